@@ -1,0 +1,13 @@
+# What another platform keeps in an information property list: version, build,
+# build date, update feed and key, support and site addresses.
+string(TIMESTAMP GLIMRA_BUILD_DATE "%Y-%m-%d" UTC)
+set(GLIMRA_VERSION "${PROJECT_VERSION}")
+set(GLIMRA_BUILD "1" CACHE STRING "Build number")
+set(GLIMRA_BUNDLE_ID "com.orvanstudio.glimra")
+# Placeholders disable update checks until a real feed and key are configured.
+set(GLIMRA_UPDATE_FEED_URL "" CACHE STRING "Address of the signed update feed")
+set(GLIMRA_UPDATE_PUBLIC_KEY "" CACHE STRING "Ed25519 public key of the update feed, base64")
+set(GLIMRA_SUPPORT_EMAIL "support@orvanstudio.com" CACHE STRING "Support mail address")
+set(GLIMRA_SITE_URL "https://orvanstudio.com/glimra" CACHE STRING "Product web site")
+configure_file(${PROJECT_SOURCE_DIR}/src/platform/build_info.h.in
+               ${PROJECT_BINARY_DIR}/generated/platform/build_info.h @ONLY)
