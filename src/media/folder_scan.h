@@ -1,0 +1,62 @@
+#pragma once
+// What the user opened (a folder, or files) becomes the ordered list of photos and
+// videos that a window steps through. Runs in a background task; reports through a
+// ProgressSink. The ordering functions are also the model's re-sort.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "media/scan_progress.h"
+#include "media/sort_order.h"
+
+namespace glimra {
+
+// A copy the model saved into the open folder, kept right behind its source.
+struct PinnedCopy {
+    QString copy;
+    QString original;
+};
+
+class FolderScan {
+public:
+    struct Request {
+        QString first;       // the folder, or the first opened file
+        QStringList extras;  // further files, in the order given; any folder
+        bool isFolder = false;
+    };
+
+    // Blocks on the file system; call off the main thread. Never fails: an
+    // unreadable folder lists as empty.
+    FolderScan(const Request& request, ProgressSink& progress, bool byName);
+
+    QString folder;
+    QStringList files;
+    int index = 0;
+    SortOrder sortOrder;
+};
+
+// The folder's own level, hidden entries skipped, chosen by extension only, in the
+// file system's order. Posts listing progress every 100 files and at the end.
+QStringList listFolderMedia(const QString& folder, ProgressSink& sink);
+
+// Orders the files; progress (when given) is called with i + 1 after each file's
+// details are read. Stable: equal items keep their input order.
+QStringList sortedURLs(const QStringList& urls, const SortOrder& order,
+                       const std::function<void(int)>& progress = {});
+
+// True when a goes before b under the order; ties fall back to ascending names.
+bool sortsBefore(const SortItem& a, const SortItem& b, const SortOrder& order);
+
+// Posts details progress when done is a multiple of 100 or equals total.
+void postSortProgress(int done, int total, ProgressSink& sink);
+
+// Moves each pinned copy right behind its source file (paths compared with links
+// resolved).
+QStringList placingPinnedCopies(const QStringList& list, const std::vector<PinnedCopy>& pinned);
+
+}  // namespace glimra
