@@ -1,0 +1,61 @@
+#pragma once
+// A fresh look at the open folder: what came, what went, whether a shown image
+// changed on disk, and the new list. Also tells available files from gone or
+// unreadable ones for the moment the user steps onto one.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "media/sort_order.h"
+
+namespace glimra {
+
+enum class FileAvailability { available, gone, unreadable };
+
+FileAvailability fileAvailability(const QString& url);
+
+class FolderRescan {
+public:
+    // The decoded-image cache's "which files of this folder changed on disk" (it
+    // also drops their cached images).
+    using ChangedFiles = std::function<QStringList(const QString& folder)>;
+
+    // Reads the file system; safe on any thread.
+    static FolderRescan compute(const QString& folder, const QStringList& snapshot, const std::optional<QString>& shown,
+                                const SortOrder& order, const ChangedFiles& changedFiles);
+
+    QStringList snapshot;
+    std::optional<QString> shown;
+    bool folderUnavailable = false;
+    QStringList files;
+    QStringList added;
+    QStringList removed;
+    bool changedOnDisk = false;
+};
+
+struct DroppedFile {
+    QString url;
+    FileAvailability availability;
+    friend bool operator==(const DroppedFile&, const DroppedFile&) = default;
+};
+
+struct DropResult {
+    QStringList files;
+    int index = 0;
+    std::vector<DroppedFile> dropped;
+};
+
+// Walks from index in the direction of travel (negative: backwards), dropping
+// unavailable files and wrapping past either end, to the first available file.
+DropResult dropUnavailableFiles(const QStringList& files, int index, int direction);
+
+// "This photo is no longer available" / "This photo can't be read", by the last
+// dropped entry; none when nothing was dropped.
+std::optional<QString> unavailableFileMessage(const std::vector<DroppedFile>& dropped);
+
+}  // namespace glimra
