@@ -1,0 +1,75 @@
+#include "media/image_decoding.h"
+
+#include "platform/content_type.h"
+
+#include <QWindow>
+
+#include <cmath>
+
+namespace glimra {
+namespace {
+
+constexpr int kBytesPerPixel = 4;
+constexpr int kTransparencyProbeSide = 16;
+
+std::optional<QSizeF> orientedSizeOf(ImageSource& source) {
+    const auto props = source.properties(0);
+    if (!props || props->pixelWidth <= 0 || props->pixelHeight <= 0) return std::nullopt;
+    QSizeF size(props->pixelWidth, props->pixelHeight);
+    if (swapsAxes(props->orientation.value_or(1))) size.transpose();
+    return size;
+}
+
+}  // namespace
+
+DecodedImage decodeImage(const QString& path, int maxPixel, const CancelCheck& cancelled) {
+    const auto source = ImageSource::open(path);
+    if (!source) return {};
+    QImage bitmap = source->createThumbnail(maxPixel, cancelled);
+    if (bitmap.isNull()) return {};
+    // Only PSD files are tested: a transparent PNG or TIFF is a real picture.
+    if (lowercasedExtensionOf(path) == QLatin1String("psd") && isFullyTransparent(bitmap)) return {};
+
+    DecodedImage result;
+    const auto full = orientedSizeOf(*source);
+    if (full) result.fullSize = full->toSize();
+    result.size = bitmap.size();
+    if (maxPixel > kThumbnailBoundLimit && full) result.size = *full;
+    result.cost = qint64(bitmap.width()) * bitmap.height() * kBytesPerPixel;
+    result.bitmap = std::move(bitmap);
+    return result;
+}
+
+std::optional<QSizeF> orientedPixelSize(const QString& path) {
+    const auto source = ImageSource::open(path);
+    if (!source) return std::nullopt;
+    return orientedSizeOf(*source);
+}
+
+int targetPixelSize(QSizeF contentSize, qreal devicePixelRatio) {
+    const double longest = std::ceil(qMax(contentSize.width(), contentSize.height()) * devicePixelRatio);
+    if (!(longest > kMinWindowBound)) return kMinWindowBound;
+    if (longest >= kMaxWindowBound) return kMaxWindowBound;
+    return int(longest);
+}
+
+int targetPixelSize(const QWindow* window) {
+    if (!window) return kMaxWindowBound;
+    return targetPixelSize(QSizeF(window->size()), window->devicePixelRatio());
+}
+
+bool isFullyTransparent(const QImage& image) {
+    if (image.isNull() || !image.hasAlphaChannel()) return false;
+    // Area-averaged, so that a few visible pixels in a large image still count.
+    const QImage probe = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                             .scaled(kTransparencyProbeSide, kTransparencyProbeSide, Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+    for (int y = 0; y < probe.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x)
+            if (qAlpha(line[x]) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace glimra

@@ -1,0 +1,45 @@
+#pragma once
+// The one bounded decoder every still photo goes through, and the sizes around
+// it. All functions share no state and may run on any thread at once; all but
+// targetPixelSize block on the file and run off the main thread.
+
+#include "media/decoded_image.h"
+#include "platform/image_source.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QWindow;
+
+namespace glimra {
+
+// Bounds up to this are thumbnail requests (filmstrip 128, transparency 256): the
+// image is laid out at its own pixel size. Above it, at the photo's full size.
+inline constexpr int kThumbnailBoundLimit = 512;
+// A viewer window decodes no smaller and no larger than these.
+inline constexpr int kMinWindowBound = 1024;
+inline constexpr int kMaxWindowBound = 6144;
+
+// Decodes image 0 of a raster photo (not SVG, not video) from the full image,
+// upright, no larger than maxPixel on its long side and never enlarged. A PSD
+// whose merged image is fully transparent gives nothing: it has no usable
+// composite. A failed or cancelled decode gives a null result with cost 0.
+DecodedImage decodeImage(const QString& path, int maxPixel, const CancelCheck& cancelled = {});
+
+// The photo's pixel size as displayed (orientation applied), from the file's
+// properties without decoding; none when unreadable or not a raster photo.
+std::optional<QSizeF> orientedPixelSize(const QString& path);
+
+// The decode bound a window of this content size and scale needs: the long side
+// in device pixels, rounded up, kept within 1024...6144.
+int targetPixelSize(QSizeF contentSize, qreal devicePixelRatio);
+// The same for a window; 6144 without one. Main thread (reads window geometry).
+int targetPixelSize(const QWindow* window);
+
+// True when every pixel of the image, reduced to 16 x 16, is fully transparent;
+// false for images without alpha.
+bool isFullyTransparent(const QImage& image);
+
+}  // namespace glimra

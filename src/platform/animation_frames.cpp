@@ -1,0 +1,173 @@
+#include "platform/animation_frames.h"
+
+#include "platform/regular_file.h"
+
+namespace glimra {
+namespace {
+
+// Delays at or under 10 ms play at 100 ms, as browsers have always done; the
+// stored value stays available as the unclamped delay.
+constexpr double kClampedDelayLimit = 0.011;
+constexpr double kClampedDelay = 0.1;
+// A hostile file cannot make the walk unbounded: no real animation has more.
+constexpr int kMaxFrames = 100000;
+constexpr qint64 kReadChunk = 64 * 1024;
+
+FrameDelays delaysOf(double seconds) {
+    return {seconds, seconds < kClampedDelayLimit ? kClampedDelay : seconds};
+}
+
+// Sequential reads over the file in large chunks: GIF data comes in sub-blocks
+// of at most 255 bytes and reading each one alone would cost a system call.
+class Cursor {
+public:
+    explicit Cursor(const RegularFile& file, qint64 at = 0) : m_file(file), m_pos(at) {}
+    qint64 pos() const { return m_pos; }
+    bool atEnd() { return !ensure(1); }
+    // The next n bytes, or fewer at the end of the file.
+    QByteArray take(qint64 n) {
+        ensure(n);
+        const qint64 start = m_pos - m_bufferStart;
+        const qint64 count = qMax<qint64>(0, qMin<qint64>(n, m_buffer.size() - start));
+        m_pos += n;
+        return m_buffer.mid(qsizetype(start), qsizetype(count));
+    }
+    int byte() {
+        if (!ensure(1)) { ++m_pos; return -1; }
+        return quint8(m_buffer[qsizetype(m_pos++ - m_bufferStart)]);
+    }
+    void skip(qint64 n) { m_pos += n; }
+
+private:
+    bool ensure(qint64 n) {
+        if (m_pos >= m_bufferStart && m_pos + n <= m_bufferStart + m_buffer.size()) return true;
+        m_bufferStart = m_pos;
+        m_buffer = m_file.read(m_pos, qMax(n, kReadChunk));
+        return m_buffer.size() >= n;
+    }
+    const RegularFile& m_file;
+    qint64 m_pos;
+    qint64 m_bufferStart = 0;
+    QByteArray m_buffer;
+};
+
+quint32 big32(const QByteArray& b, qsizetype at) {
+    return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 |
+           quint8(b[at + 3]);
+}
+quint32 little(const QByteArray& b, qsizetype at, int bytes) {
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+void skipGifSubBlocks(Cursor& c) {
+    for (int size = c.byte(); size > 0; size = c.byte()) c.skip(size);
+}
+
+QList<FrameDelays> gifFrames(const RegularFile& file) {
+    Cursor c(file);
+    const QByteArray screen = c.take(13);
+    if (screen.size() < 13) return {};
+    const int flags = quint8(screen[10]);
+    if (flags & 0x80) c.skip(3 * (1 << ((flags & 7) + 1)));  // global colour table
+    QList<FrameDelays> frames;
+    double pendingDelay = 0;
+    bool hasPendingDelay = false;
+    while (frames.size() < kMaxFrames) {
+        const int block = c.byte();
+        if (block == 0x2C) {  // image descriptor
+            const QByteArray descriptor = c.take(9);
+            if (descriptor.size() < 9) break;
+            const int local = quint8(descriptor[8]);
+            if (local & 0x80) c.skip(3 * (1 << ((local & 7) + 1)));
+            c.skip(1);  // LZW minimum code size
+            skipGifSubBlocks(c);
+            FrameDelays delays;
+            if (hasPendingDelay) delays = delaysOf(pendingDelay);
+            frames.append(delays);
+            hasPendingDelay = false;
+        } else if (block == 0x21) {  // extension
+            const int label = c.byte();
+            if (label == 0xF9) {
+                const QByteArray gce = c.take(6);  // size 4, flags, delay (2), transparent index, terminator
+                if (gce.size() < 6) break;
+                pendingDelay = little(gce, 2, 2) / 100.0;
+                hasPendingDelay = true;
+                if (gce[5] != 0) skipGifSubBlocks(c);
+            } else {
+                skipGifSubBlocks(c);
+            }
+        } else {
+            break;  // trailer 0x3B, end of file or garbage
+        }
+    }
+    return frames;
+}
+
+QList<FrameDelays> pngFrames(const RegularFile& file) {
+    Cursor c(file, 8);
+    QList<FrameDelays> frames;
+    bool animated = false;
+    while (frames.size() < kMaxFrames) {
+        const QByteArray head = c.take(8);
+        if (head.size() < 8) break;
+        const quint32 length = big32(head, 0);
+        const QByteArray type = head.mid(4, 4);
+        if (type == "acTL") animated = true;
+        if (type == "fcTL" && length >= 26) {
+            const QByteArray data = c.take(26);
+            if (data.size() < 26) break;
+            const quint16 num = quint16(quint8(data[20]) << 8 | quint8(data[21]));
+            quint16 den = quint16(quint8(data[22]) << 8 | quint8(data[23]));
+            if (den == 0) den = 100;  // the format's rule: a zero denominator means 1/100 s
+            frames.append(delaysOf(double(num) / den));
+            c.skip(qint64(length) - 26 + 4);
+            continue;
+        }
+        if (type == "IEND") break;
+        c.skip(qint64(length) + 4);
+    }
+    if (!animated || frames.isEmpty()) {
+        // A still PNG (or one whose animation control is broken) is one image.
+        if (file.read(0, 8) != QByteArray("\x89PNG\r\n\x1A\n")) return {};
+        return {FrameDelays{}};
+    }
+    return frames;
+}
+
+QList<FrameDelays> webpFrames(const RegularFile& file) {
+    Cursor c(file, 12);
+    QList<FrameDelays> frames;
+    bool sawImage = false;
+    while (frames.size() < kMaxFrames) {
+        const QByteArray head = c.take(8);
+        if (head.size() < 8) break;
+        const quint32 length = little(head, 4, 4);
+        const qint64 padded = qint64(length) + (length & 1);
+        if (head.startsWith("ANMF") && length >= 16) {
+            const QByteArray data = c.take(16);
+            if (data.size() < 16) break;
+            frames.append(delaysOf(little(data, 12, 3) / 1000.0));
+            c.skip(padded - 16);
+            continue;
+        }
+        if (head.startsWith("VP8 ") || head.startsWith("VP8L")) sawImage = true;
+        c.skip(padded);
+    }
+    if (frames.isEmpty()) return sawImage ? QList<FrameDelays>{FrameDelays{}} : QList<FrameDelays>{};
+    return frames;
+}
+
+}  // namespace
+
+QList<FrameDelays> readAnimationFrames(const RegularFile& file, ContentType type) {
+    switch (type) {
+    case ContentType::gif: return gifFrames(file);
+    case ContentType::png: return pngFrames(file);
+    case ContentType::webp: return webpFrames(file);
+    default: return {};
+    }
+}
+
+}  // namespace glimra

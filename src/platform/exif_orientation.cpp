@@ -1,0 +1,93 @@
+#include "platform/exif_orientation.h"
+
+#include "platform/regular_file.h"
+#include "platform/tiff_structure.h"
+
+namespace glimra {
+namespace {
+
+constexpr quint16 kOrientationTag = 0x0112;
+// Walks stop after this many segments or chunks: a hostile file cannot make the
+// search long, and real files keep their Exif near the start.
+constexpr int kMaxBlocks = 10000;
+// An Exif block is at most 64 KiB in a JPEG; other containers are capped alike.
+constexpr qint64 kMaxExifBytes = 1 << 20;
+
+quint32 bigEndian32(const QByteArray& b, qsizetype at) {
+    return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 |
+           quint8(b[at + 3]);
+}
+
+QByteArrayView withoutExifPrefix(QByteArrayView block) {
+    if (block.startsWith(QByteArrayView("Exif\0\0", 6))) return block.sliced(6);
+    return block;
+}
+
+QByteArray jpegExif(const RegularFile& file) {
+    qint64 at = 2;
+    for (int i = 0; i < kMaxBlocks; ++i) {
+        const QByteArray marker = file.read(at, 4);
+        if (marker.size() < 4 || quint8(marker[0]) != 0xFF) return {};
+        const quint8 code = quint8(marker[1]);
+        if (code == 0xFF) { ++at; continue; }  // fill byte
+        if (code == 0xDA || code == 0xD9) return {};  // image data or end: no Exif before it
+        const quint32 length = quint8(marker[2]) << 8 | quint8(marker[3]);
+        if (length < 2) return {};
+        if (code == 0xE1) {
+            const QByteArray data = file.read(at + 4, length - 2);
+            if (data.startsWith(QByteArrayView("Exif\0\0", 6))) return data.mid(6);
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+QByteArray pngExif(const RegularFile& file) {
+    qint64 at = 8;
+    for (int i = 0; i < kMaxBlocks; ++i) {
+        const QByteArray head = file.read(at, 8);
+        if (head.size() < 8) return {};
+        const quint32 length = bigEndian32(head, 0);
+        const QByteArray type = head.mid(4, 4);
+        if (type == "eXIf") return length <= kMaxExifBytes ? file.read(at + 8, length) : QByteArray();
+        if (type == "IEND") return {};
+        at += 12 + qint64(length);
+    }
+    return {};
+}
+
+QByteArray webpExif(const RegularFile& file) {
+    qint64 at = 12;
+    for (int i = 0; i < kMaxBlocks; ++i) {
+        const QByteArray head = file.read(at, 8);
+        if (head.size() < 8) return {};
+        const quint32 length = quint8(head[4]) | quint8(head[5]) << 8 | quint8(head[6]) << 16 |
+                               quint32(quint8(head[7])) << 24;
+        if (head.startsWith("EXIF"))
+            return length <= kMaxExifBytes ? file.read(at + 8, length) : QByteArray();
+        at += 8 + qint64(length) + (length & 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<int> fileOrientation(const RegularFile& file, ContentType type) {
+    QByteArray block;
+    switch (type) {
+    case ContentType::jpeg: block = jpegExif(file); break;
+    case ContentType::png: block = pngExif(file); break;
+    case ContentType::webp: block = webpExif(file); break;
+    case ContentType::tiff: {
+        const auto value = tiffIfd0Value(
+            [&file](qint64 offset, qint64 length) { return file.read(offset, length); }, kOrientationTag);
+        if (value && *value >= 1 && *value <= 8) return int(*value);
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+    if (block.isEmpty()) return std::nullopt;
+    return exifOrientation(withoutExifPrefix(block));
+}
+
+}  // namespace glimra

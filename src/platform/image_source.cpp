@@ -1,0 +1,65 @@
+#include "platform/image_source.h"
+
+#include <QColorSpace>
+#include <QTransform>
+
+#include <cmath>
+
+namespace glimra {
+
+std::unique_ptr<ImageSource> ImageSource::open(const QString& path) {
+    RegularFile file(path);
+    if (!file.isOpen()) return nullptr;
+    const ContentType type = sniffContentType(file, lowercasedExtensionOf(path));
+    switch (type) {
+    case ContentType::jpeg: case ContentType::png: case ContentType::gif:
+    case ContentType::tiff: case ContentType::bmp: case ContentType::webp:
+        return openQtImageSource(std::move(file), type);
+    case ContentType::heic: case ContentType::heif:
+        return openHeifImageSource(std::move(file), type);
+    case ContentType::psd:
+        return openPsdImageSource(std::move(file), type);
+    default:
+        if (isRawType(type)) return openRawImageSource(std::move(file), type);
+        return nullptr;
+    }
+}
+
+QImage orientImage(QImage image, int orientation) {
+    if (image.isNull()) return image;
+    const QTransform quarter = QTransform().rotate(90);
+    switch (orientation) {
+    case 2: return image.mirrored(true, false);
+    case 3: return image.mirrored(true, true);
+    case 4: return image.mirrored(false, true);
+    case 5: return image.transformed(quarter).mirrored(true, false);
+    case 6: return image.transformed(quarter);
+    case 7: return image.transformed(quarter).mirrored(false, true);
+    case 8: return image.transformed(QTransform().rotate(270));
+    default: return image;
+    }
+}
+
+QSize boundedSize(QSize size, int maxPixel) {
+    const int longSide = qMax(size.width(), size.height());
+    if (maxPixel <= 0 || longSide <= maxPixel || size.isEmpty()) return size;
+    const double scale = double(maxPixel) / longSide;
+    auto side = [scale, maxPixel](int value, bool isLong) {
+        if (isLong) return maxPixel;
+        return qMax(1, int(std::round(value * scale)));
+    };
+    const bool wide = size.width() >= size.height();
+    return {side(size.width(), wide), side(size.height(), !wide)};
+}
+
+QImage finishDecodedImage(QImage image, int maxPixel) {
+    if (image.isNull()) return image;
+    const QSize target = boundedSize(image.size(), maxPixel);
+    if (target != image.size())
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) image.convertToColorSpace(QColorSpace::SRgb);
+    return image;
+}
+
+}  // namespace glimra

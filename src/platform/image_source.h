@@ -1,0 +1,92 @@
+#pragma once
+// One way into every raster photo format the program lists: JPEG, PNG, GIF, BMP,
+// TIFF and WebP through Qt's readers, HEIC/HEIF through libheif, camera raw
+// through LibRaw and PSD through our own reader of the merged image. A source
+// answers what the file holds without decoding it (size, orientation, frame
+// count and delays) and decodes image 0 upright at a bound on its long side.
+// SVG is drawn elsewhere (SvgDocument); videos go through the FFmpeg layer.
+//
+// Sources are cheap to open, hold one open descriptor, and are used from one
+// thread at a time; different sources may decode on many threads at once.
+
+#include "platform/content_type.h"
+#include "platform/regular_file.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace glimra {
+
+// Asked between stages of a decode; true stops it (the decode gives a null image).
+using CancelCheck = std::function<bool()>;
+
+// The largest image any decode here holds in full: 2^28 pixels (16384 x 16384,
+// 1 GiB at 4 bytes a pixel). Files that declare more fail before any allocation.
+inline constexpr qint64 kMaxSourcePixels = qint64(1) << 28;
+
+// Delay entries of one frame, as the animation container states them.
+struct FrameDelays {
+    std::optional<double> unclampedDelayTime;  // seconds, as stored
+    std::optional<double> delayTime;           // seconds; tiny delays read as 0.1 like browsers do
+};
+
+struct ImageProperties {
+    // Pixel size as stored, before the orientation is applied.
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    // Exif orientation 1...8 when the file states one.
+    std::optional<int> orientation;
+    // Frame delays per container; present only for frames of that kind of file.
+    std::optional<FrameDelays> gif;
+    std::optional<FrameDelays> png;
+    std::optional<FrameDelays> webp;
+};
+
+class ImageSource {
+public:
+    virtual ~ImageSource() = default;
+
+    // Opens a regular file and picks the reader by its content type; none when the
+    // path is no regular file or holds no supported raster format.
+    static std::unique_ptr<ImageSource> open(const QString& path);
+
+    ContentType type() const { return m_type; }
+
+    // Number of images: frames of an animation, pages of a TIFF, 1 otherwise.
+    virtual int count() = 0;
+    // What the file says about image `index`, without decoding pixels.
+    virtual std::optional<ImageProperties> properties(int index) = 0;
+    // Image 0 decoded from the full image, orientation applied, scaled so that its
+    // long side is at most maxPixel (0: no bound). Never enlarged. Null when the
+    // file cannot be decoded, is too large, or the decode was cancelled.
+    virtual QImage createThumbnail(int maxPixel, const CancelCheck& cancelled = {}) = 0;
+
+protected:
+    ImageSource(RegularFile file, ContentType type) : m_file(std::move(file)), m_type(type) {}
+
+    RegularFile m_file;
+    ContentType m_type;
+};
+
+// Turns an image stored with an Exif orientation (1...8) upright.
+QImage orientImage(QImage image, int orientation);
+// True for the orientations that turn the image a quarter turn (5 to 8).
+inline bool swapsAxes(int orientation) { return orientation >= 5 && orientation <= 8; }
+// The size a long side of at most maxPixel gives a width x height image (never
+// larger than it is); the short side rounds half away from zero, at least 1.
+QSize boundedSize(QSize size, int maxPixel);
+// Scales to the bounded size (area-averaging when shrinking) and converts to sRGB
+// when the image carries another colour space: every source ends with this.
+QImage finishDecodedImage(QImage image, int maxPixel);
+
+// Per-backend constructors, used by open().
+std::unique_ptr<ImageSource> openQtImageSource(RegularFile file, ContentType type);
+std::unique_ptr<ImageSource> openHeifImageSource(RegularFile file, ContentType type);
+std::unique_ptr<ImageSource> openRawImageSource(RegularFile file, ContentType type);
+std::unique_ptr<ImageSource> openPsdImageSource(RegularFile file, ContentType type);
+
+}  // namespace glimra

@@ -1,0 +1,138 @@
+// HEIC and HEIF through libheif. libheif applies the file's rotation, mirror and
+// crop while decoding, so the size it reports is already the size as shown and
+// no Exif orientation is applied on top.
+
+#include "platform/image_source.h"
+
+#include <QColorSpace>
+
+#include <libheif/heif.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace glimra {
+namespace {
+
+// Beyond this side libheif refuses the file before allocating anything.
+constexpr int kMaxHeifSide = 65535;
+// The largest ICC profile we accept; real ones are a few KiB.
+constexpr size_t kMaxIccBytes = 4 << 20;
+
+struct ReadState {
+    const RegularFile* file;
+    int64_t position = 0;
+};
+
+const heif_reader& fileReader() {
+    static const heif_reader reader = [] {
+        heif_reader r{};
+        r.reader_api_version = 1;
+        r.get_position = [](void* user) { return static_cast<ReadState*>(user)->position; };
+        r.read = [](void* data, size_t size, void* user) {
+            auto* state = static_cast<ReadState*>(user);
+            const QByteArray bytes = state->file->read(state->position, qint64(size));
+            if (size_t(bytes.size()) != size) return 1;
+            std::memcpy(data, bytes.constData(), size);
+            state->position += int64_t(size);
+            return 0;
+        };
+        r.seek = [](int64_t position, void* user) {
+            auto* state = static_cast<ReadState*>(user);
+            if (position < 0 || position > state->file->size()) return 1;
+            state->position = position;
+            return 0;
+        };
+        r.wait_for_file_size = [](int64_t target, void* user) {
+            return target <= static_cast<ReadState*>(user)->file->size() ? heif_reader_grow_status_size_reached
+                                                                          : heif_reader_grow_status_size_beyond_eof;
+        };
+        return r;
+    }();
+    return reader;
+}
+
+struct ContextDeleter { void operator()(heif_context* c) const { heif_context_free(c); } };
+struct HandleDeleter { void operator()(heif_image_handle* h) const { heif_image_handle_release(h); } };
+struct ImageDeleter { void operator()(heif_image* i) const { heif_image_release(i); } };
+struct OptionsDeleter { void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); } };
+
+class HeifImageSource final : public ImageSource {
+public:
+    HeifImageSource(RegularFile file, ContentType type) : ImageSource(std::move(file), type) {
+        static std::once_flag once;
+        std::call_once(once, [] { heif_init(nullptr); });
+        m_read.file = &m_file;
+        m_context.reset(heif_context_alloc());
+        if (!m_context) return;
+        heif_context_set_maximum_image_size_limit(m_context.get(), kMaxHeifSide);
+        if (heif_context_read_from_reader(m_context.get(), &fileReader(), &m_read, nullptr).code != heif_error_Ok)
+            return;
+        heif_image_handle* handle = nullptr;
+        if (heif_context_get_primary_image_handle(m_context.get(), &handle).code != heif_error_Ok) return;
+        m_handle.reset(handle);
+    }
+
+    bool isValid() const { return m_handle != nullptr; }
+
+    int count() override { return isValid() ? 1 : 0; }
+
+    std::optional<ImageProperties> properties(int index) override {
+        if (!isValid() || index != 0) return std::nullopt;
+        ImageProperties props;
+        props.pixelWidth = heif_image_handle_get_width(m_handle.get());
+        props.pixelHeight = heif_image_handle_get_height(m_handle.get());
+        if (props.pixelWidth <= 0 || props.pixelHeight <= 0) return std::nullopt;
+        return props;
+    }
+
+    QImage createThumbnail(int maxPixel, const CancelCheck& cancelled) override {
+        const auto props = properties(0);
+        if (!props || qint64(props->pixelWidth) * props->pixelHeight > kMaxSourcePixels) return {};
+        if (cancelled && cancelled()) return {};
+        const bool alpha = heif_image_handle_has_alpha_channel(m_handle.get());
+        std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+        options->convert_hdr_to_8bit = 1;
+        heif_image* decoded = nullptr;
+        const heif_error error =
+            heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
+                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+        std::unique_ptr<heif_image, ImageDeleter> image(decoded);
+        if (error.code != heif_error_Ok || !image || (cancelled && cancelled())) return {};
+        int stride = 0;
+        const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+        const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+        const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+        if (!plane || width <= 0 || height <= 0) return {};
+        // Wraps libheif's plane, then copies: the heif_image is freed on return.
+        QImage result = QImage(plane, width, height, stride,
+                               alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888).copy();
+        if (result.isNull()) return {};
+        result.setColorSpace(profileColorSpace());
+        return finishDecodedImage(std::move(result), maxPixel);
+    }
+
+private:
+    QColorSpace profileColorSpace() const {
+        const size_t size = heif_image_handle_get_raw_color_profile_size(m_handle.get());
+        if (size == 0 || size > kMaxIccBytes) return {};
+        QByteArray icc(qsizetype(size), Qt::Uninitialized);
+        if (heif_image_handle_get_raw_color_profile(m_handle.get(), icc.data()).code != heif_error_Ok) return {};
+        return QColorSpace::fromIccProfile(icc);
+    }
+
+    ReadState m_read;
+    std::unique_ptr<heif_context, ContextDeleter> m_context;
+    std::unique_ptr<heif_image_handle, HandleDeleter> m_handle;
+};
+
+}  // namespace
+
+std::unique_ptr<ImageSource> openHeifImageSource(RegularFile file, ContentType type) {
+    auto source = std::make_unique<HeifImageSource>(std::move(file), type);
+    if (!source->isValid()) return nullptr;
+    return source;
+}
+
+}  // namespace glimra

@@ -1,0 +1,140 @@
+// JPEG, PNG, GIF, BMP, TIFF and WebP through Qt's image readers. JPEG and WebP
+// decode at reduced scale when bounded; the others decode in full and shrink.
+
+#include "platform/animation_frames.h"
+#include "platform/exif_orientation.h"
+#include "platform/image_source.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <mutex>
+
+namespace glimra {
+namespace {
+
+// Qt refuses to allocate a decoded image above this; our own pixel limit comes
+// first, this catches what slips past it (deep colour, odd formats).
+constexpr int kQtAllocationLimitMb = 1024;
+
+const char* qtFormatName(ContentType type) {
+    switch (type) {
+    case ContentType::jpeg: return "jpeg";
+    case ContentType::png: return "png";
+    case ContentType::gif: return "gif";
+    case ContentType::tiff: return "tiff";
+    case ContentType::bmp: return "bmp";
+    case ContentType::webp: return "webp";
+    default: return "";
+    }
+}
+
+bool isAnimationContainer(ContentType type) {
+    return type == ContentType::gif || type == ContentType::png || type == ContentType::webp;
+}
+
+class QtImageSource final : public ImageSource {
+public:
+    QtImageSource(RegularFile file, ContentType type) : ImageSource(std::move(file), type) {
+        static std::once_flag once;
+        std::call_once(once, [] { QImageReader::setAllocationLimit(kQtAllocationLimitMb); });
+    }
+
+    int count() override {
+        if (isAnimationContainer(m_type)) return qMax<qsizetype>(1, frames().size());
+        QFile device;
+        auto reader = makeReader(device);
+        return reader ? qMax(1, reader->imageCount()) : 0;
+    }
+
+    std::optional<ImageProperties> properties(int index) override {
+        if (index < 0) return std::nullopt;
+        const auto size = storedSize();
+        if (!size) return std::nullopt;
+        ImageProperties props;
+        props.pixelWidth = size->width();
+        props.pixelHeight = size->height();
+        if (index == 0) props.orientation = orientation();
+        if (isAnimationContainer(m_type)) {
+            const QList<FrameDelays>& all = frames();
+            if (index >= all.size()) return std::nullopt;
+            std::optional<FrameDelays>& slot =
+                m_type == ContentType::gif ? props.gif : m_type == ContentType::png ? props.png : props.webp;
+            slot = all[index];
+        } else if (index >= count()) {
+            return std::nullopt;
+        }
+        return props;
+    }
+
+    QImage createThumbnail(int maxPixel, const CancelCheck& cancelled) override {
+        const auto size = storedSize();
+        if (!size || size->isEmpty() || qint64(size->width()) * size->height() > kMaxSourcePixels) return {};
+        if (cancelled && cancelled()) return {};
+        QFile device;
+        auto reader = makeReader(device);
+        if (!reader) return {};
+        const QSize target = boundedSize(*size, maxPixel);
+        // JPEG and WebP decode straight at (about) this size; the others decode in
+        // full and QImageReader shrinks them smoothly.
+        if (target != *size) reader->setScaledSize(target);
+        QImage image = reader->read();
+        if (image.isNull() || (cancelled && cancelled())) return {};
+        return finishDecodedImage(orientImage(std::move(image), orientation().value_or(1)), maxPixel);
+    }
+
+private:
+    std::unique_ptr<QImageReader> makeReader(QFile& device) {
+        // Each reader gets its own descriptor position: Qt reads sequentially.
+        if (!device.open(m_file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return nullptr;
+        device.seek(0);
+        auto reader = std::make_unique<QImageReader>(&device, qtFormatName(m_type));
+        // Only the plugin of the sniffed type may read the file: no guessing into
+        // other plugins (some of which would follow references out of the file).
+        reader->setAutoDetectImageFormat(false);
+        reader->setAutoTransform(false);
+        return reader;
+    }
+
+    std::optional<QSize> storedSize() {
+        if (!m_sizeRead) {
+            QFile device;
+            auto reader = makeReader(device);
+            const QSize size = reader ? reader->size() : QSize();
+            m_size = size.isValid() && !size.isEmpty() ? std::optional<QSize>(size) : std::nullopt;
+            m_sizeRead = true;
+        }
+        return m_size;
+    }
+
+    std::optional<int> orientation() {
+        if (!m_orientationRead) {
+            m_orientation = fileOrientation(m_file, m_type);
+            m_orientationRead = true;
+        }
+        return m_orientation;
+    }
+
+    const QList<FrameDelays>& frames() {
+        if (!m_framesRead) {
+            m_frames = readAnimationFrames(m_file, m_type);
+            m_framesRead = true;
+        }
+        return m_frames;
+    }
+
+    std::optional<QSize> m_size;
+    bool m_sizeRead = false;
+    std::optional<int> m_orientation;
+    bool m_orientationRead = false;
+    QList<FrameDelays> m_frames;
+    bool m_framesRead = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ImageSource> openQtImageSource(RegularFile file, ContentType type) {
+    return std::make_unique<QtImageSource>(std::move(file), type);
+}
+
+}  // namespace glimra

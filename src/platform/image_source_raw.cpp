@@ -1,0 +1,156 @@
+// Camera raw through LibRaw. A bounded decode uses the preview the camera embedded
+// when it is large enough, else develops the raw data at half size when that is
+// large enough, else in full. LibRaw's own rotation is switched off and the
+// camera's orientation applied here, the same way as for every other source.
+
+#include "platform/image_source.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <libraw/libraw.h>
+
+#include <cmath>
+
+namespace glimra {
+namespace {
+
+// LibRaw refuses raw buffers above this; real sensors need a few hundred MiB.
+constexpr unsigned kMaxRawMemoryMb = 1024;
+constexpr int kBitmapChannels = 3;
+
+// LibRaw's rotation codes as Exif orientations (LibRaw keeps dcraw's codes).
+int orientationFromFlip(int flip) {
+    switch (flip) {
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 3;
+    case 4: return 5;
+    case 5: return 8;
+    case 6: return 6;
+    case 7: return 7;
+    default: return 1;
+    }
+}
+
+class RawImageSource final : public ImageSource {
+public:
+    RawImageSource(RegularFile file, ContentType type) : ImageSource(std::move(file), type) {
+        auto info = openLibRaw();
+        if (!info) return;
+        // Sizes as a full development would give them (pixel aspect, Fuji layout).
+        const qint64 rawPixels = qint64(info->imgdata.sizes.raw_width) * info->imgdata.sizes.raw_height;
+        if (rawPixels <= 0 || rawPixels > kMaxSourcePixels) return;
+        m_flip = info->imgdata.sizes.flip;
+        if (info->adjust_sizes_info_only() != LIBRAW_SUCCESS) return;
+        const int width = info->imgdata.sizes.iwidth;
+        const int height = info->imgdata.sizes.iheight;
+        if (width <= 0 || height <= 0) return;
+        // adjust_sizes_info_only reports the size turned by the camera's rotation.
+        const bool turned = info->imgdata.sizes.flip & 4;
+        m_storedSize = turned ? QSize(height, width) : QSize(width, height);
+    }
+
+    bool isValid() const { return !m_storedSize.isEmpty(); }
+
+    int count() override { return isValid() ? 1 : 0; }
+
+    std::optional<ImageProperties> properties(int index) override {
+        if (!isValid() || index != 0) return std::nullopt;
+        ImageProperties props;
+        props.pixelWidth = m_storedSize.width();
+        props.pixelHeight = m_storedSize.height();
+        props.orientation = orientationFromFlip(m_flip);
+        return props;
+    }
+
+    QImage createThumbnail(int maxPixel, const CancelCheck& cancelled) override {
+        if (!isValid()) return {};
+        const int fullLong = qMax(m_storedSize.width(), m_storedSize.height());
+        const int needed = maxPixel > 0 ? qMin(maxPixel, fullLong) : fullLong;
+        QImage image = preview(needed, cancelled);
+        if (image.isNull()) image = develop(needed, cancelled);
+        if (image.isNull() || (cancelled && cancelled())) return {};
+        return finishDecodedImage(orientImage(std::move(image), orientationFromFlip(m_flip)), maxPixel);
+    }
+
+private:
+    std::unique_ptr<LibRaw> openLibRaw() const {
+        auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+        raw->imgdata.params.max_raw_memory_mb = kMaxRawMemoryMb;
+        // LibRaw opens the path itself; the descriptor path keeps it on the file we checked.
+        if (raw->open_file(m_file.descriptorPath().constData()) != LIBRAW_SUCCESS) return nullptr;
+        return raw;
+    }
+
+    // The embedded preview, when its long side reaches `needed`.
+    QImage preview(int needed, const CancelCheck& cancelled) const {
+        auto raw = openLibRaw();
+        if (!raw || raw->unpack_thumb() != LIBRAW_SUCCESS) return {};
+        if (cancelled && cancelled()) return {};
+        const libraw_thumbnail_t& thumb = raw->imgdata.thumbnail;
+        if (!thumb.thumb || thumb.tlength == 0) return {};
+        if (thumb.tformat == LIBRAW_THUMBNAIL_JPEG) {
+            QByteArray bytes = QByteArray::fromRawData(thumb.thumb, qsizetype(thumb.tlength));
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "jpeg");
+            reader.setAutoDetectImageFormat(false);
+            reader.setAutoTransform(false);
+            const QSize size = reader.size();
+            if (!size.isValid() || qMax(size.width(), size.height()) < needed ||
+                qint64(size.width()) * size.height() > kMaxSourcePixels)
+                return {};
+            const QSize target = boundedSize(size, needed);
+            if (target != size) reader.setScaledSize(target);
+            return reader.read();
+        }
+        if (thumb.tformat == LIBRAW_THUMBNAIL_BITMAP && thumb.tcolors == kBitmapChannels) {
+            const qint64 bytes = qint64(thumb.twidth) * thumb.theight * kBitmapChannels;
+            if (qMax(thumb.twidth, thumb.theight) < needed || bytes <= 0 || bytes > thumb.tlength) return {};
+            return QImage(reinterpret_cast<const uchar*>(thumb.thumb), thumb.twidth, thumb.theight,
+                          thumb.twidth * kBitmapChannels, QImage::Format_RGB888)
+                .copy();
+        }
+        return {};
+    }
+
+    // Develops the raw data: at half size (a quarter of the work) when that still
+    // reaches `needed`.
+    QImage develop(int needed, const CancelCheck& cancelled) const {
+        auto raw = openLibRaw();
+        if (!raw) return {};
+        const int fullLong = qMax(m_storedSize.width(), m_storedSize.height());
+        raw->imgdata.params.half_size = (fullLong / 2 >= needed) ? 1 : 0;
+        raw->imgdata.params.use_camera_wb = 1;
+        raw->imgdata.params.output_bps = 8;
+        raw->imgdata.params.user_flip = 0;  // orientation is applied by the caller
+        if (raw->unpack() != LIBRAW_SUCCESS || (cancelled && cancelled())) return {};
+        if (raw->dcraw_process() != LIBRAW_SUCCESS || (cancelled && cancelled())) return {};
+        int error = 0;
+        libraw_processed_image_t* processed = raw->dcraw_make_mem_image(&error);
+        if (!processed) return {};
+        QImage image;
+        if (processed->type == LIBRAW_IMAGE_BITMAP && processed->colors == kBitmapChannels && processed->bits == 8 &&
+            qint64(processed->width) * processed->height * kBitmapChannels <= processed->data_size) {
+            image = QImage(processed->data, processed->width, processed->height, processed->width * kBitmapChannels,
+                           QImage::Format_RGB888)
+                        .copy();
+        }
+        LibRaw::dcraw_clear_mem(processed);
+        return image;
+    }
+
+    QSize m_storedSize;
+    int m_flip = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ImageSource> openRawImageSource(RegularFile file, ContentType type) {
+    auto source = std::make_unique<RawImageSource>(std::move(file), type);
+    if (!source->isValid()) return nullptr;
+    return source;
+}
+
+}  // namespace glimra

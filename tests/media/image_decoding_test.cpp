@@ -1,0 +1,274 @@
+#include "media/image_decoding.h"
+
+#include "media/photo_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace glimra {
+namespace {
+
+using test::TempDir;
+
+struct FormatCase {
+    QString extension;
+    int tolerance;
+};
+
+TEST(ImageDecoding, EveryPhotoFormatDecodesToItsSizeAndColours) {
+    TempDir dir;
+    const QImage picture = test::quadrantImage(64, 48);
+    const std::vector<FormatCase> cases{
+        {"jpg", 40}, {"jpeg", 40}, {"png", 0},  {"heic", 60}, {"heif", 60}, {"gif", 8},   {"tif", 0},
+        {"tiff", 0}, {"bmp", 0},   {"webp", 60}, {"dng", 0},  {"cr2", 0},   {"cr3", 0},   {"nef", 0},
+        {"arw", 0},  {"raf", 0},   {"orf", 0},  {"rw2", 0},   {"psd", 0},   {"JPG", 40},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.extension.toStdString());
+        const QString path = test::writePhoto(dir, QStringLiteral("photo-") + c.extension, picture, c.extension);
+        const DecodedImage decoded = decodeImage(path, 1024);
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(decoded.bitmap.size(), QSize(64, 48));
+        EXPECT_EQ(decoded.size, QSizeF(64, 48));
+        EXPECT_EQ(decoded.fullSize, QSize(64, 48));
+        EXPECT_EQ(decoded.cost, 64 * 48 * 4);
+        EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, c.tolerance));
+        EXPECT_EQ(orientedPixelSize(path), QSizeF(64, 48));
+    }
+}
+
+TEST(ImageDecoding, OrientationsOneToEightComeOutUpright) {
+    TempDir dir;
+    const QString upright = dir.file(QStringLiteral("upright.png"));
+    test::quadrantImage(64, 48).save(upright);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString name = QStringLiteral("o%1.jpg").arg(orientation);
+        const QString path = test::convertTo(dir, name, QStringList{upright} << test::storeForOrientation(orientation)
+                                                                             << QStringLiteral("-quality")
+                                                                             << QStringLiteral("95"));
+        test::setExifOrientation(path, orientation);
+        const DecodedImage decoded = decodeImage(path, 2048);
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(decoded.bitmap.size(), QSize(64, 48));
+        EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 40));
+        EXPECT_EQ(orientedPixelSize(path), QSizeF(64, 48));
+    }
+}
+
+TEST(ImageDecoding, OrientationIsReadFromEveryContainerThatStoresIt) {
+    TempDir dir;
+    const QImage stored = test::quadrantImage(64, 48).transformed(QTransform().rotate(-90));
+    struct Case {
+        QString name;
+        int tolerance;
+    };
+    for (const Case& c : {Case{"turned.png", 0}, Case{"turned.tif", 0}, Case{"turned.webp", 60}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = dir.file(c.name);
+        ASSERT_TRUE(stored.save(path, nullptr, 95));
+        test::setExifOrientation(path, 6);
+        const DecodedImage decoded = decodeImage(path, 1024);
+        EXPECT_EQ(decoded.bitmap.size(), QSize(64, 48));
+        EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, c.tolerance));
+        EXPECT_EQ(orientedPixelSize(path), QSizeF(64, 48));
+    }
+    SCOPED_TRACE("camera raw");
+    const QString raw = dir.write(QStringLiteral("turned.dng"), test::dngBytes(stored, stored, 6));
+    const DecodedImage decoded = decodeImage(raw, 1024);
+    EXPECT_EQ(decoded.bitmap.size(), QSize(64, 48));
+    EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 0));
+    EXPECT_EQ(orientedPixelSize(raw), QSizeF(64, 48));
+}
+
+TEST(ImageDecoding, HalfTurnKeepsTheSizeQuarterTurnSwapsIt) {
+    TempDir dir;
+    for (const auto& [orientation, size] : {std::pair{3, QSizeF(40, 30)}, std::pair{6, QSizeF(30, 40)}}) {
+        const QString path = dir.file(QStringLiteral("s%1.jpg").arg(orientation));
+        QImage(40, 30, QImage::Format_RGB32).save(path);
+        test::setExifOrientation(path, orientation);
+        EXPECT_EQ(orientedPixelSize(path), size) << orientation;
+    }
+}
+
+TEST(ImageDecoding, BoundedDecodesNeverExceedTheBoundAndNeverEnlarge) {
+    TempDir dir;
+    const QImage picture = test::quadrantImage(400, 300);
+    const QStringList formats{"jpg", "png", "gif", "webp", "tif", "bmp", "heic", "psd", "dng"};
+    struct Bound {
+        int maxPixel;
+        QSize expected;
+    };
+    const std::vector<Bound> bounds{{1, {1, 1}}, {128, {128, 96}}, {399, {399, 299}}, {400, {400, 300}},
+                                    {1000, {400, 300}}, {0, {400, 300}}};
+    for (const QString& format : formats) {
+        const QString path = test::writePhoto(dir, QStringLiteral("big-") + format, picture, format);
+        for (const Bound& b : bounds) {
+            SCOPED_TRACE((format + QStringLiteral(" at %1").arg(b.maxPixel)).toStdString());
+            const DecodedImage decoded = decodeImage(path, b.maxPixel);
+            ASSERT_FALSE(decoded.isNull());
+            EXPECT_EQ(decoded.bitmap.size(), b.expected);
+            EXPECT_EQ(decoded.cost, qint64(b.expected.width()) * b.expected.height() * 4);
+        }
+    }
+}
+
+TEST(ImageDecoding, LayoutSizeIsPixelSizeForThumbnailsAndFullSizeForDisplay) {
+    TempDir dir;
+    const QString wide = dir.file(QStringLiteral("wide.png"));
+    QImage(2000, 1000, QImage::Format_RGB32).save(wide);
+    DecodedImage decoded = decodeImage(wide, 512);
+    EXPECT_EQ(decoded.bitmap.size(), QSize(512, 256));
+    EXPECT_EQ(decoded.size, QSizeF(512, 256));
+    decoded = decodeImage(wide, 513);
+    EXPECT_EQ(decoded.bitmap.size(), QSize(513, 257));
+    EXPECT_EQ(decoded.size, QSizeF(2000, 1000));
+
+    // A 4000 x 3000 photo stored turned a quarter.
+    const QString turned = dir.file(QStringLiteral("turned.jpg"));
+    QImage(4000, 3000, QImage::Format_RGB32).save(turned);
+    test::setExifOrientation(turned, 6);
+    decoded = decodeImage(turned, 1024);
+    EXPECT_EQ(decoded.bitmap.size(), QSize(768, 1024));
+    EXPECT_EQ(decoded.size, QSizeF(3000, 4000));
+    EXPECT_EQ(decoded.cost, 3'145'728);
+    decoded = decodeImage(turned, 128);
+    EXPECT_EQ(decoded.bitmap.size(), QSize(96, 128));
+    EXPECT_EQ(decoded.size, QSizeF(96, 128));
+    EXPECT_EQ(decoded.cost, 49'152);
+
+    // Smaller than the bound: its own size in both regimes.
+    const QString small = dir.file(QStringLiteral("small.png"));
+    QImage(64, 48, QImage::Format_RGB32).save(small);
+    EXPECT_EQ(decodeImage(small, 128).size, QSizeF(64, 48));
+    EXPECT_EQ(decodeImage(small, 2048).size, QSizeF(64, 48));
+}
+
+TEST(ImageDecoding, RawUsesItsPreviewWhenLargeEnoughElseDevelopsTheSensorData) {
+    TempDir dir;
+    // The preview is mirrored so that the test can tell which road was taken.
+    const QImage mirroredPreview = test::quadrantImage(64, 48).mirrored(true, false);
+    const QString path =
+        dir.write(QStringLiteral("camera.nef"), test::dngBytes(test::quadrantImage(256, 192), mirroredPreview));
+
+    DecodedImage decoded = decodeImage(path, 32);
+    EXPECT_EQ(decoded.bitmap.size(), QSize(32, 24));
+    EXPECT_TRUE(test::showsQuadrants(decoded.bitmap.mirrored(true, false), 0)) << "the preview";
+
+    decoded = decodeImage(path, 100);  // preview too small, half size (128) is enough
+    EXPECT_EQ(decoded.bitmap.size(), QSize(100, 75));
+    EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 64)) << "the developed sensor data";
+
+    decoded = decodeImage(path, 0);  // the whole photo: a full development
+    EXPECT_EQ(decoded.bitmap.size(), QSize(256, 192));
+    EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 64));
+    EXPECT_EQ(orientedPixelSize(path), QSizeF(256, 192));
+}
+
+TEST(ImageDecoding, PsdMergedImagesInEveryLayout) {
+    TempDir dir;
+    const QString source = dir.file(QStringLiteral("source.png"));
+    test::quadrantImage(64, 48).save(source);
+    struct Case {
+        const char* name;
+        QStringList options;
+        int mode;  // as stored: 2 indexed, 3 RGB, 4 CMYK, 1 greyscale
+        int depth;
+    };
+    const std::vector<Case> cases{
+        {"rgb-rle", {"-type", "TrueColor", "-compress", "RLE"}, 3, 8},
+        {"rgb-raw", {"-type", "TrueColor", "-compress", "None"}, 3, 8},
+        {"rgb-16-bit", {"-type", "TrueColor", "-depth", "16"}, 3, 16},
+        {"rgb-16-bit-raw", {"-type", "TrueColor", "-depth", "16", "-compress", "None"}, 3, 16},
+        {"indexed", {"-type", "Palette"}, 2, 8},
+        {"cmyk", {"-colorspace", "CMYK"}, 4, 8},
+        {"cmyk-16-bit-raw", {"-colorspace", "CMYK", "-depth", "16", "-compress", "None"}, 4, 16},
+        {"grey", {"-colorspace", "Gray"}, 1, 8},
+        {"grey-16-bit-raw", {"-colorspace", "Gray", "-depth", "16", "-compress", "None"}, 1, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString psd =
+            test::convertTo(dir, QLatin1String(c.name) + QStringLiteral(".psd"), QStringList{source} << c.options);
+        QFile file(psd);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray header = file.read(26);
+        ASSERT_EQ(header.size(), 26);
+        ASSERT_EQ(quint8(header[25]), c.mode);
+        ASSERT_EQ(quint8(header[23]), c.depth);
+        const DecodedImage decoded = decodeImage(psd, 1024);
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(decoded.bitmap.size(), QSize(64, 48));
+        if (c.mode != 1) {
+            EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 2));
+            continue;
+        }
+        const QString reference = test::convertTo(dir, QLatin1String(c.name) + QStringLiteral(".png"),
+                                                  {source, QStringLiteral("-colorspace"), QStringLiteral("Gray")});
+        const QImage want(reference);
+        for (const QPoint p : {QPoint(16, 12), QPoint(48, 12), QPoint(16, 36), QPoint(48, 36)})
+            EXPECT_NEAR(decoded.bitmap.pixelColor(p).red(), want.pixelColor(p).red(), 2);
+    }
+}
+
+TEST(ImageDecoding, FullyTransparentPsdCompositeGivesNothingButOtherFormatsKeepIt) {
+    TempDir dir;
+    const QString source = dir.file(QStringLiteral("source.png"));
+    test::quadrantImage(64, 48).save(source);
+    const QStringList clear{source, "-alpha", "set", "-channel", "A", "-evaluate", "set", "0", "+channel"};
+    EXPECT_TRUE(decodeImage(test::convertTo(dir, QStringLiteral("blank.psd"), clear), 1024).isNull());
+    EXPECT_TRUE(decodeImage(test::convertTo(dir, QStringLiteral("BLANK.PSD"), clear), 128).isNull());
+    EXPECT_FALSE(decodeImage(test::convertTo(dir, QStringLiteral("blank.png"), clear), 1024).isNull());
+    EXPECT_FALSE(decodeImage(test::convertTo(dir, QStringLiteral("blank.tif"), clear), 1024).isNull());
+
+    // With some of it visible, the composite is shown with its transparency.
+    const QString partial = test::convertTo(
+        dir, QStringLiteral("partial.psd"),
+        {source, "-alpha", "set", "-region", "32x48+0+0", "-channel", "A", "-evaluate", "set", "0", "+channel"});
+    const DecodedImage decoded = decodeImage(partial, 1024);
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(decoded.bitmap.pixelColor(8, 8).alpha(), 0);
+    EXPECT_EQ(decoded.bitmap.pixelColor(56, 8), QColor(0, 255, 0));
+}
+
+TEST(ImageDecoding, IsFullyTransparentLooksAtAlphaOnly) {
+    QImage clear(100, 100, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QImage corner = clear;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) corner.setPixelColor(x, y, Qt::red);
+    QImage opaque(100, 100, QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    EXPECT_TRUE(isFullyTransparent(clear));
+    EXPECT_FALSE(isFullyTransparent(corner));
+    EXPECT_FALSE(isFullyTransparent(opaque));
+    EXPECT_FALSE(isFullyTransparent(QImage()));
+}
+
+TEST(ImageDecoding, TargetPixelSizeFollowsTheWindowWithinLimits) {
+    struct Case {
+        QSizeF content;
+        qreal scale;
+        int expected;
+    };
+    const std::vector<Case> cases{
+        {{800, 600}, 2, 1600}, {{400, 300}, 2, 1024}, {{3200, 1800}, 2, 6144},
+        {{1000.2, 10}, 1.5, 1501},  // 1500.3 rounds up
+        {{0, 0}, 1, 1024},
+    };
+    for (const Case& c : cases) EXPECT_EQ(targetPixelSize(c.content, c.scale), c.expected);
+    EXPECT_EQ(targetPixelSize(static_cast<const QWindow*>(nullptr)), 6144);
+}
+
+TEST(ImageDecoding, CancelledDecodeGivesNothing) {
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("p.png"));
+    test::quadrantImage(64, 48).save(path);
+    EXPECT_TRUE(decodeImage(path, 128, [] { return true; }).isNull());
+    EXPECT_FALSE(decodeImage(path, 128, [] { return false; }).isNull());
+}
+
+}  // namespace
+}  // namespace glimra
