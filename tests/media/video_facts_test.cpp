@@ -1,0 +1,117 @@
+#include "media/pixel_dimensions.h"
+#include "platform/video_asset.h"
+
+#include "media/photo_fixtures.h"
+
+namespace glimra {
+namespace {
+
+using test::TempDir;
+
+class VideoFacts : public ::testing::Test {
+protected:
+    // Encodes a one-second video of the image with ffmpeg; extra arguments go
+    // before the output name.
+    QString encode(const QString& name, const QImage& frame, const QStringList& extra = {}, bool audio = false) {
+        const QString still = m_dir.file(name + QStringLiteral(".png"));
+        frame.save(still);
+        QStringList args{"-v", "error", "-y", "-loop", "1", "-framerate", "10", "-i", still};
+        if (audio) args << QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=1"};
+        args << QStringList{"-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv420p"};
+        if (audio) args << QStringList{"-c:a", "aac", "-shortest"};
+        args << extra << m_dir.file(name);
+        QByteArray log;
+        EXPECT_EQ(test::runTool(QStringLiteral("ffmpeg"), args, &log), 0) << log.toStdString();
+        return m_dir.file(name);
+    }
+    TempDir m_dir;
+};
+
+TEST_F(VideoFacts, SizeDurationAndSound) {
+    const QImage picture = test::quadrantImage(64, 48);
+    struct Case {
+        const char* name;
+        QString path;
+        bool audio;
+    };
+    const std::vector<Case> cases{
+        {"plain.mp4", encode("plain.mp4", picture), false},
+        {"sound.mov", encode("sound.mov", picture, {}, true), true},
+        {"sound.m4v", encode("sound.m4v", picture, {"-f", "mp4"}, true), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(videoPixelDimensions(c.path), (PixelDimensions{64, 48}));
+        EXPECT_EQ(readDimensions(c.path), (PixelDimensions{64, 48}));
+        const auto duration = videoDuration(c.path);
+        ASSERT_TRUE(duration);
+        EXPECT_NEAR(*duration, 1.0, 0.1);
+        EXPECT_EQ(videoHasAudio(c.path), c.audio);
+        const QImage poster = videoPosterFrame(c.path, 1024);
+        EXPECT_EQ(poster.size(), QSize(64, 48));
+        EXPECT_TRUE(test::showsQuadrants(poster, 40));
+        const QImage thumbnail = quickLook(c.path, 32);
+        EXPECT_EQ(thumbnail.size(), QSize(32, 24));
+        EXPECT_TRUE(test::showsQuadrants(thumbnail, 40));
+    }
+}
+
+TEST_F(VideoFacts, RotatedRecordingsComeOutUpright) {
+    // Each video is stored turned, with a display matrix that turns it back. ffmpeg
+    // writes the rotate tag as that many degrees counter-clockwise: "rotate=270" is
+    // what a phone recording in portrait carries (ffprobe: "rotation=-90").
+    struct Case {
+        const char* tag;
+        int storedTurn;
+    };
+    for (const Case& c : {Case{"rotate=90", 90}, Case{"rotate=270", -90}, Case{"rotate=180", 180}}) {
+        SCOPED_TRACE(c.tag);
+        const QImage stored = test::quadrantImage(64, 48).transformed(QTransform().rotate(c.storedTurn));
+        const QString plain = encode(QStringLiteral("stored.mov"), stored);
+        const QString path = m_dir.file(QStringLiteral("turned.mov"));
+        QByteArray log;
+        // The tag becomes the track's display matrix when the stream is copied.
+        ASSERT_EQ(test::runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", plain, "-c", "copy",
+                                                          "-metadata:s:v:0", QLatin1String(c.tag), path},
+                                &log),
+                  0)
+            << log.toStdString();
+        EXPECT_EQ(videoPixelDimensions(path), (PixelDimensions{64, 48}));
+        const QImage poster = videoPosterFrame(path, 512);
+        EXPECT_EQ(poster.size(), QSize(64, 48));
+        EXPECT_TRUE(test::showsQuadrants(poster, 40));
+        EXPECT_TRUE(test::showsQuadrants(quickLook(path, 512), 40));
+    }
+}
+
+TEST_F(VideoFacts, PosterFramesFitTheBoundKeepingTheAspect) {
+    const QString path = m_dir.file(QStringLiteral("wide.mp4"));
+    QByteArray log;
+    ASSERT_EQ(test::runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                      "color=c=red:s=1920x1080:d=0.2", "-c:v", "libx264", path},
+                            &log),
+              0)
+        << log.toStdString();
+    EXPECT_EQ(videoPosterFrame(path, 256).size(), QSize(256, 144));
+    EXPECT_EQ(quickLook(path, 256).size(), QSize(256, 144));
+    EXPECT_EQ(videoDisplaySize(path), QSizeF(1920, 1080));
+}
+
+TEST_F(VideoFacts, UnreadableFilesGiveNothing) {
+    const QString garbage = m_dir.write(QStringLiteral("garbage.mp4"), QByteArray(5000, '\x42'));
+    const QString missing = m_dir.file(QStringLiteral("missing.mov"));
+    // An HLS playlist dressed as a movie: never followed, never fetched.
+    const QString playlist = m_dir.write(QStringLiteral("playlist.mp4"),
+                                         "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/a.ts\n");
+    for (const QString& path : {garbage, missing, playlist}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(videoDuration(path));
+        EXPECT_FALSE(videoHasAudio(path));
+        EXPECT_TRUE(videoPosterFrame(path, 256).isNull());
+        EXPECT_TRUE(quickLook(path, 256).isNull());
+        EXPECT_FALSE(videoPixelDimensions(path));
+    }
+}
+
+}  // namespace
+}  // namespace glimra
