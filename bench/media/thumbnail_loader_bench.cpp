@@ -1,0 +1,138 @@
+// Filmstrip thumbnails for 1,000 distinct 12-megapixel JPEGs: through the
+// thumbnail loader (four decodes at once, transparency analysed, cached), beside a
+// plain one-at-a-time QImageReader scaled decode of the same files. Reports wall
+// time and the peak resident memory of each pass.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+
+#include <benchmark/benchmark.h>
+
+#include <numeric>
+
+#include "media/thumbnail_loader.h"
+
+namespace glimra {
+namespace {
+
+constexpr int kFileCount = 1000;
+constexpr int kWidth = 4000;  // 12 megapixels
+constexpr int kHeight = 3000;
+constexpr int kJpegQuality = 88;
+constexpr int kBound = ThumbnailLoader::kThumbnailBound;
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "glimra-bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+// A photo-like picture: a gradient, shapes and fine grain, different in every file.
+QImage makePhoto(int seed) {
+    QRandomGenerator rng(quint32(seed) * 7919u + 17u);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, kWidth, kHeight);
+    gradient.setColorAt(0, QColor::fromHsv(rng.bounded(360), 120, 200));
+    gradient.setColorAt(1, QColor::fromHsv(rng.bounded(360), 200, 90));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 150; ++i) {
+        painter.setBrush(QColor::fromHsv(rng.bounded(360), rng.bounded(256), rng.bounded(256), 160));
+        painter.drawEllipse(rng.bounded(kWidth), rng.bounded(kHeight), 50 + rng.bounded(900), 50 + rng.bounded(700));
+    }
+    QImage grain(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < grain.height(); ++y)
+        for (int x = 0; x < grain.width(); ++x) grain.setPixel(x, y, qRgba(0, 0, 0, rng.bounded(40)));
+    painter.fillRect(image.rect(), QBrush(grain));
+    return image;
+}
+
+QStringList fixtureFiles() {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/glimra-bench-thumbs-XXXXXX"));
+    static const QStringList files = [] {
+        QList<int> indices(kFileCount);
+        std::iota(indices.begin(), indices.end(), 0);
+        QtConcurrent::blockingMap(indices, [](int i) {
+            makePhoto(i).save(dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))), "JPEG",
+                              kJpegQuality);
+        });
+        QStringList list;
+        for (int i = 0; i < kFileCount; ++i)
+            list.append(dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+        return list;
+    }();
+    return files;
+}
+
+// Peak resident memory, reset before each pass so the fixture's making does not count.
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+double peakMemoryMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void BM_ThumbnailsThroughLoader(benchmark::State& state) {
+    application();
+    const QStringList files = fixtureFiles();
+    resetPeakMemory();
+    int made = 0;
+    for (auto _ : state) {
+        ThumbnailLoader loader;  // a fresh one: nothing cached
+        QEventLoop loop;
+        int answered = 0;
+        made = 0;
+        std::vector<ThumbnailRequest> requests;
+        requests.reserve(files.size());
+        for (const QString& path : files) {
+            requests.push_back(loader.thumbnail(path, ThumbnailLoader::kVisiblePriority, [&](StripThumbPtr thumb) {
+                if (thumb && std::max(thumb->image.width(), thumb->image.height()) == kBound) ++made;
+                if (++answered == int(files.size())) loop.quit();
+            }));
+        }
+        loop.exec();
+        state.counters["peakInFlight"] = loader.peakInFlight();
+    }
+    state.counters["thumbnails"] = made;
+    state.counters["peakMiB"] = peakMemoryMiB();
+}
+BENCHMARK(BM_ThumbnailsThroughLoader)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_PlainScaledReads(benchmark::State& state) {
+    application();
+    const QStringList files = fixtureFiles();
+    resetPeakMemory();
+    int made = 0;
+    for (auto _ : state) {
+        made = 0;
+        for (const QString& path : files) {
+            QImageReader reader(path);
+            reader.setScaledSize(reader.size().scaled(kBound, kBound, Qt::KeepAspectRatio));
+            const QImage image = reader.read();
+            if (!image.isNull()) ++made;
+        }
+    }
+    state.counters["thumbnails"] = made;
+    state.counters["peakMiB"] = peakMemoryMiB();
+}
+BENCHMARK(BM_PlainScaledReads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace glimra

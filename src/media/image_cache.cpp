@@ -1,0 +1,197 @@
+// Lookup, store and the removal rules of the decoded-image cache.
+
+#include "media/image_cache.h"
+
+#include "media/media_extensions.h"
+#include "platform/work_pools.h"
+
+#include <QMutexLocker>
+
+#include <cmath>
+
+namespace glimra {
+
+namespace {
+
+const QLatin1Char kKeySeparator('#');
+constexpr double kMaxCost = 1e15;
+
+// The file a key belongs to: the text before its last '#' (a path may hold '#').
+QStringView pathOfKey(const QString& key) {
+    const qsizetype separator = key.lastIndexOf(kKeySeparator);
+    return separator < 0 ? QStringView() : QStringView(key).left(separator);
+}
+
+}  // namespace
+
+ImageCache::ImageCache(Roads roads, std::chrono::milliseconds svgTimeLimit)
+    : m_roads(std::move(roads)), m_svgTimeLimit(svgTimeLimit), m_images(kCountLimit, kTotalCostLimit) {}
+
+ImageCache& ImageCache::shared() {
+    static ImageCache* cache = new ImageCache;  // lives as long as the process, like its pools
+    return *cache;
+}
+
+QString ImageCache::key(const QString& path, int maxPixel) { return path + kKeySeparator + QString::number(maxPixel); }
+
+qint64 ImageCache::costOfSize(QSizeF size) {
+    const double cost = size.width() * size.height() * 4.0;
+    if (!std::isfinite(cost) || cost <= 0) return 0;
+    return qint64(std::min(cost, kMaxCost));
+}
+
+bool ImageCache::holds(const QString& path, int maxPixel) const { return m_images.contains(key(path, maxPixel)); }
+
+void ImageCache::load(const QString& path, int maxPixel, QObject* context, Done done) {
+    ContextGuard guard(context);
+    userInitiatedPool().start([this, path, maxPixel, guard, done = std::move(done)]() mutable {
+        CachedImage image = loadBlocking(path, maxPixel);
+        if (!done) return;
+        postToMainThread([guard, image = std::move(image), done = std::move(done)] {
+            if (guard.isAlive()) done(image);
+        });
+    });
+}
+
+CachedImage ImageCache::loadBlocking(const QString& path, int maxPixel) {
+    const QString k = key(path, maxPixel);
+    // The stamp is read afresh on every call, so a changed file loses its images
+    // before the lookup.
+    const QString stamp = noteStampOf(path).first;
+    if (std::optional<CachedImage> hit = m_images.object(k)) return *hit;
+
+    CachedImage decoded = decode(path, maxPixel);
+    if (decoded.isNull()) return {};
+
+    // Stored only while the file still has the stamp this decode started from: a
+    // decode that raced with a change on disk (or with removeAll after a save in
+    // place) must not leave the old picture behind under the key.
+    QMutexLocker lock(&m_lock);
+    const auto known = m_stamps.constFind(path);
+    if (known != m_stamps.cend() && *known == stamp) {
+        m_images.setObject(k, decoded, decoded.cost);
+        m_keys.insert(k);
+    }
+    return decoded;
+}
+
+CachedImage ImageCache::decode(const QString& path, int maxPixel) {
+    const QString extension = lowercasedExtension(path);
+    if (isVideoExtension(extension)) {
+        CachedImage frame;
+        if (maxPixel > kThumbnailBound) {
+            frame = m_roads.posterFrame(path, maxPixel);
+        } else {
+            frame = m_roads.videoThumbnail(path, maxPixel);
+            if (frame.isNull()) frame = m_roads.posterFrame(path, maxPixel);
+        }
+        frame.cost = costOfSize(frame.size);
+        return frame;
+    }
+    if (extension == QLatin1String("svg")) {
+        const auto svgPreview = m_roads.svgPreview;
+        CachedImage drawing =
+            bounded([svgPreview, path, maxPixel] { return svgPreview(path, maxPixel); }).value_or(CachedImage{});
+        drawing.cost = costOfSize(drawing.size);
+        return drawing;
+    }
+    return m_roads.photo(path, maxPixel);
+}
+
+std::optional<CachedImage> ImageCache::bounded(std::function<CachedImage()> work) {
+    // Interim: no road draws SVG files yet, so nothing can overrun; the shared
+    // time-limited runner takes this over together with the SVG road.
+    CachedImage image = work();
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+std::pair<QString, bool> ImageCache::noteStampOf(const QString& path) {
+    const QString stamp = m_roads.stamp(path);
+    QStringList collected;
+    {
+        QMutexLocker lock(&m_lock);
+        auto it = m_stamps.find(path);
+        if (it == m_stamps.end()) {
+            m_stamps.insert(path, stamp);
+        } else if (*it != stamp) {
+            *it = stamp;
+            for (auto k = m_keys.begin(); k != m_keys.end();) {
+                if (pathOfKey(*k) == path) {
+                    collected.append(*k);
+                    k = m_keys.erase(k);
+                } else {
+                    ++k;
+                }
+            }
+        }
+    }
+    removeKeys(collected);
+    return {stamp, !collected.isEmpty()};
+}
+
+bool ImageCache::noteStamp(const QString& path) { return noteStampOf(path).second; }
+
+QStringList ImageCache::changedFiles(const QString& folder) {
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QList<std::pair<QString, QString>> seen;
+    {
+        QMutexLocker lock(&m_lock);
+        for (auto it = m_stamps.cbegin(); it != m_stamps.cend(); ++it)
+            if (it.key().startsWith(prefix)) seen.append({it.key(), it.value()});
+    }
+    QStringList changed;
+    for (const auto& [path, oldStamp] : seen) {
+        if (m_roads.stamp(path) == oldStamp) continue;
+        if (noteStamp(path)) changed.append(path);
+    }
+    return changed;
+}
+
+void ImageCache::removeAll() {
+    m_images.removeAllObjects();
+    QMutexLocker lock(&m_lock);
+    m_keys.clear();
+    m_stamps.clear();
+}
+
+void ImageCache::keepOnly(const QStringList& paths) {
+    const QSet<QString> kept(paths.cbegin(), paths.cend());
+    QStringList collected;
+    {
+        QMutexLocker lock(&m_lock);
+        for (auto k = m_keys.begin(); k != m_keys.end();) {
+            const QStringView owner = pathOfKey(*k);
+            if (owner.isNull() || !kept.contains(owner.toString())) {
+                collected.append(*k);
+                k = m_keys.erase(k);
+            } else {
+                ++k;
+            }
+        }
+    }
+    removeKeys(collected);
+}
+
+void ImageCache::evictOtherSizes(const QString& path, int maxPixel) {
+    const QString keep = key(path, maxPixel);
+    QStringList collected;
+    {
+        QMutexLocker lock(&m_lock);
+        for (auto k = m_keys.begin(); k != m_keys.end();) {
+            if (*k != keep && pathOfKey(*k) == path) {
+                collected.append(*k);
+                k = m_keys.erase(k);
+            } else {
+                ++k;
+            }
+        }
+    }
+    removeKeys(collected);
+}
+
+void ImageCache::removeKeys(const QStringList& keys) {
+    for (const QString& k : keys) m_images.removeObject(k);
+}
+
+}  // namespace glimra

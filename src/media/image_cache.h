@@ -1,0 +1,131 @@
+#pragma once
+// The one process-wide store of decoded images. Every window's photo, its
+// prefetched neighbours, the transparency sample and the filmstrip pictures of
+// videos and SVG files come through load(), which turns a file and a pixel bound
+// into an image by one of three roads (video frame, SVG drawing, bounded photo
+// decode) and keeps it for the next request. The cache watches each file's stamp
+// and drops a file's images as soon as the file changes on disk.
+//
+// Every function may be called from any thread. Callers check, once the answer is
+// back, whether it is still wanted; the cache never cancels a decode.
+
+#include "platform/memory_cache.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace glimra {
+
+// An image the cache hands out.
+struct CachedImage {
+    // Upright bitmap, its long side at most the bound it was asked for.
+    QImage bitmap;
+    // The size views lay the image out at, in pixels: the bitmap's own size for
+    // bounds up to 512 (thumbnails, samples), the photo's full oriented size for
+    // larger bounds, so a window-sized decode still zooms to actual pixels.
+    QSizeF size;
+    // Bytes of the bitmap at 4 bytes a pixel, as the photo decoder reports it.
+    qint64 cost = 0;
+
+    bool isNull() const { return bitmap.isNull(); }
+};
+
+class ImageCache {
+public:
+    static constexpr qsizetype kCountLimit = 60;
+    static constexpr qint64 kTotalCostLimit = qint64(256) * 1024 * 1024;
+    // An SVG drawing that takes longer gives no image.
+    static constexpr std::chrono::milliseconds kSvgTimeLimit{2000};
+    // Bounds above this show a video's poster frame rather than its thumbnail.
+    static constexpr int kThumbnailBound = 512;
+
+    // The ways a file becomes an image. Each is blocking and thread-safe; a failure
+    // gives a null image. Tests replace them with fakes.
+    struct Roads {
+        std::function<QString(const QString& path)> stamp;
+        std::function<CachedImage(const QString& path, int maxPixel)> photo;
+        std::function<CachedImage(const QString& path, int maxPixel)> videoThumbnail;
+        std::function<CachedImage(const QString& path, int maxPixel)> posterFrame;
+        std::function<CachedImage(const QString& path, int maxPixel)> svgPreview;
+
+        // The program's own decoders.
+        static Roads standard();
+    };
+
+    // The cache must outlive the loads it runs in the background.
+    explicit ImageCache(Roads roads = Roads::standard(), std::chrono::milliseconds svgTimeLimit = kSvgTimeLimit);
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    // The shared cache, made on first use with the standard roads.
+    static ImageCache& shared();
+
+    using Done = std::function<void(const CachedImage& image)>;
+
+    // Looks up or decodes on a background thread of user-initiated priority, then
+    // calls done on the main thread with the image (null when the file cannot be
+    // decoded). Dropped when the context, a main-thread object, is gone by then.
+    // Without done it only fills the cache (neighbour prefetch).
+    void load(const QString& path, int maxPixel, QObject* context = nullptr, Done done = {});
+
+    // The same on the calling thread, which it blocks: for code that already runs
+    // in the background (thumbnails, transparency analysis). Never on the main thread.
+    CachedImage loadBlocking(const QString& path, int maxPixel);
+
+    // Records the file's current stamp and drops its images when it changed; true
+    // when at least one image was dropped.
+    bool noteStamp(const QString& path);
+    // Files under the folder (subfolders too) whose stamp changed since the cache
+    // last saw them and whose images were therefore dropped.
+    QStringList changedFiles(const QString& folder);
+    // Empties everything, stamps included (an edited photo was saved in place).
+    void removeAll();
+    // Drops every image that does not belong to one of the files.
+    void keepOnly(const QStringList& paths);
+    // Drops every image of the file except the one at maxPixel.
+    void evictOtherSizes(const QString& path, int maxPixel);
+
+    // Runs the work on the pool for time-limited work; none when it takes longer
+    // than the SVG time limit. The work runs on to its end; its result is dropped.
+    std::optional<CachedImage> bounded(std::function<CachedImage()> work);
+
+    // The key of one file at one bound: "/Photos/a.jpg#1600".
+    static QString key(const QString& path, int maxPixel);
+    // What an image of a video frame or SVG drawing is charged: 4 bytes per
+    // laid-out pixel, 0 when that is not a finite positive number.
+    static qint64 costOfSize(QSizeF size);
+
+    // What is held right now (tests and diagnostics).
+    bool holds(const QString& path, int maxPixel) const;
+    qsizetype count() const { return m_images.count(); }
+    qint64 totalCost() const { return m_images.totalCost(); }
+
+private:
+    // Notes the stamp; gives it and whether images were dropped.
+    std::pair<QString, bool> noteStampOf(const QString& path);
+    void removeKeys(const QStringList& keys);
+    // Decodes by the file's road, with the cost the cache charges for the image.
+    CachedImage decode(const QString& path, int maxPixel);
+
+    const Roads m_roads;
+    const std::chrono::milliseconds m_svgTimeLimit;
+    mutable MemoryCache<QString, CachedImage> m_images;
+    // Guards m_keys and m_stamps together.
+    mutable QMutex m_lock;
+    // Every key stored and not yet removed through this class; a superset of what
+    // m_images still holds, since the memory cache drops entries on its own.
+    QSet<QString> m_keys;
+    QHash<QString, QString> m_stamps;  // path -> last stamp seen
+};
+
+}  // namespace glimra

@@ -1,0 +1,54 @@
+// The standard functions of the thumbnail loader.
+
+#include "media/thumbnail_loader.h"
+
+#include "media/image_cache.h"
+#include "media/media_extensions.h"
+#include "media/transparency_probe.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+namespace glimra {
+
+QThreadPool& ThumbnailLoader::decodePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;  // never destroyed, like the other pools
+        p->setMaxThreadCount(kMaxInFlight);
+        p->setThreadPriority(QThread::LowPriority);
+        return p;
+    }();
+    return *pool;
+}
+
+ThumbnailLoader::Functions ThumbnailLoader::Functions::standard() {
+    Functions functions;
+    functions.decode = [](const QString& path, DecodeDone done) {
+        decodePool().start([path, done = std::move(done)] { done(defaultDecode(path)); });
+    };
+    functions.isCloudOnly = defaultIsCloudOnly;
+    static const ImageCache::Roads roads = ImageCache::Roads::standard();
+    functions.stampOf = roads.stamp;
+    return functions;
+}
+
+StripThumbPtr ThumbnailLoader::defaultDecode(const QString& path) {
+    const QString extension = lowercasedExtension(path);
+    const bool video = isVideoExtension(extension);
+    QImage image;
+    if (video || extension == QLatin1String("svg")) {
+        image = ImageCache::shared().loadBlocking(path, kThumbnailBound).bitmap;
+    } else {
+        static const ImageCache::Roads roads = ImageCache::Roads::standard();
+        image = roads.photo(path, kThumbnailBound).bitmap;
+    }
+    if (image.isNull()) return nullptr;
+    auto thumb = std::make_shared<StripThumb>();
+    thumb->transparency = video ? TransparencyInfo::opaque() : TransparencyProbe::analyse(image);
+    thumb->image = std::move(image);
+    return thumb;
+}
+
+bool ThumbnailLoader::defaultIsCloudOnly(const QString&) { return false; }
+
+}  // namespace glimra

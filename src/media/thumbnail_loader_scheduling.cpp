@@ -1,0 +1,106 @@
+// The loader's queue: priority buckets, at most four decodes at once, merging,
+// abandonment of requests nobody needs, and the hand-back of finished decodes.
+
+#include "media/thumbnail_loader.h"
+
+#include "media/thumbnail_loader_entry.h"
+#include "platform/work_pools.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace glimra {
+
+ThumbnailLoader::EntryPtr ThumbnailLoader::makeEntry(const QString& key, const QString& path, const QString& stamp,
+                                                     int priority) {
+    auto entry = std::make_shared<Entry>();
+    entry->key = key;
+    entry->path = path;
+    entry->stamp = stamp;
+    entry->priority = priority;
+    m_entries.insert(key, entry);
+    m_waiting[priority].push_back(entry);
+    return entry;
+}
+
+void ThumbnailLoader::attach(const std::shared_ptr<Waiter>& waiter, const EntryPtr& entry) {
+    // A waiter given up before it got here has nothing to wait for; its entry stays
+    // queued and is dropped when reached unless someone else wants it.
+    if (waiter->isCancelled()) return;
+    entry->waiters.push_back(waiter);
+    pump();
+}
+
+void ThumbnailLoader::pump() {
+    if (m_inFlight >= kMaxInFlight) return;
+    while (EntryPtr entry = nextEntry()) {
+        entry->running = true;
+        ++m_inFlight;
+        ++m_started;
+        m_startOrder.append(entry->path);
+        m_peakInFlight = std::max(m_peakInFlight, m_inFlight);
+        QPointer<ThumbnailLoader> self(this);
+        m_functions.decode(entry->path, [self, entry](StripThumbPtr thumb) {
+            postToMainThread([self, entry, thumb = std::move(thumb)]() mutable {
+                if (self) self->finish(entry, std::move(thumb));
+            });
+        });
+        if (m_inFlight >= kMaxInFlight) return;
+    }
+}
+
+ThumbnailLoader::EntryPtr ThumbnailLoader::nextEntry() {
+    while (!m_waiting.empty()) {
+        const auto smallest = m_waiting.begin();
+        std::deque<EntryPtr>& bucket = smallest->second;
+        if (bucket.empty()) {
+            m_waiting.erase(smallest);
+            continue;
+        }
+        EntryPtr entry = std::move(bucket.front());
+        bucket.pop_front();
+        if (bucket.empty()) m_waiting.erase(smallest);
+        if (entry->dead) continue;
+        if (entry->wanted || entry->hasLiveWaiter()) return entry;
+        // Nobody waits for it any more and no list wishes for it.
+        entry->dead = true;
+        m_entries.remove(entry->key);
+    }
+    return nullptr;
+}
+
+void ThumbnailLoader::reprioritise(const EntryPtr& entry, int priority) {
+    if (const auto bucket = m_waiting.find(entry->priority); bucket != m_waiting.end()) {
+        auto& queue = bucket->second;
+        queue.erase(std::remove(queue.begin(), queue.end(), entry), queue.end());  // the bucket stays, maybe empty
+    }
+    entry->priority = priority;
+    m_waiting[priority].push_back(entry);
+}
+
+void ThumbnailLoader::finish(const EntryPtr& entry, StripThumbPtr thumb) {
+    --m_inFlight;
+    if (m_entries.value(entry->key) == entry) m_entries.remove(entry->key);
+    if (thumb) {
+        m_cache.setObject(entry->key, thumb);
+        m_knownStamp.insert(entry->path, entry->stamp);
+    }
+    // A failed decode answers none to everyone and caches nothing, so the next
+    // request tries again.
+    for (const auto& waiter : entry->waiters) deliver(waiter, thumb);
+    entry->waiters.clear();
+    pump();
+}
+
+void ThumbnailLoader::deliver(const std::shared_ptr<Waiter>& waiter, StripThumbPtr thumb) {
+    // Always after the current call has returned, so no caller is re-entered.
+    QMetaObject::invokeMethod(
+        this,
+        [waiter, thumb = std::move(thumb)] {
+            if (Completion completion = waiter->takeForAnswer()) completion(thumb);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace glimra

@@ -1,0 +1,26 @@
+#pragma once
+// The user's app-wide choice of what shows behind transparent photos, and its
+// stored form under "transparentBackdrop" ("checker" or "none").
+
+#include <QString>
+
+#include <optional>
+
+namespace glimra {
+
+class DefaultsStore;
+
+enum class TransparentBackdropMode { checker, off };
+
+inline constexpr const char* kTransparentBackdropKey = "transparentBackdrop";
+
+// "checker" or "none".
+QString rawValue(TransparentBackdropMode mode);
+// Exactly the two raw values give a mode; any other text gives none.
+std::optional<TransparentBackdropMode> transparentBackdropModeFromRaw(const QString& raw);
+// The stored string "none" gives off; anything else, or nothing, gives checker.
+TransparentBackdropMode storedTransparentBackdropMode(const DefaultsStore& store);
+// The help text of the window's backdrop button.
+QString backdropHelpText(TransparentBackdropMode mode);
+
+}  // namespace glimra

@@ -1,0 +1,217 @@
+#include "media/image_cache.h"
+
+#include "media/fake_image_roads.h"
+#include "platform/work_pools.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace glimra {
+namespace {
+
+using test::FakeImageRoads;
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    FakeImageRoads fake;
+    ImageCache cache{fake.roads()};
+};
+
+TEST_F(ImageCacheTest, EachBoundIsItsOwnEntryAndAHitDecodesNothing) {
+    const QString a = QStringLiteral("/Photos/a.jpg");
+    EXPECT_EQ(cache.loadBlocking(a, 128).bitmap.width(), 128);
+    EXPECT_EQ(cache.loadBlocking(a, 1600).bitmap.width(), 1600);
+    EXPECT_EQ(cache.loadBlocking(a, 1600).bitmap.width(), 1600);
+    EXPECT_EQ(fake.photoCalls(a, 128), 1);
+    EXPECT_EQ(fake.photoCalls(a, 1600), 1);
+    EXPECT_EQ(cache.count(), 2);
+
+    cache.evictOtherSizes(a, 1600);
+    EXPECT_FALSE(cache.holds(a, 128));
+    EXPECT_TRUE(cache.holds(a, 1600));
+}
+
+TEST_F(ImageCacheTest, ARewrittenFileLosesAllItsSizes) {
+    const QString a = QStringLiteral("/Photos/a.jpg");
+    const QString b = QStringLiteral("/Photos/b.jpg");
+    cache.loadBlocking(a, 128);
+    cache.loadBlocking(a, 1600);
+    cache.loadBlocking(b, 128);
+    EXPECT_FALSE(cache.noteStamp(a));  // unchanged
+
+    fake.setStamp(a, QStringLiteral("2.0-100"));
+    cache.loadBlocking(a, 128);
+    EXPECT_EQ(fake.photoCalls(a, 128), 2);
+    EXPECT_FALSE(cache.holds(a, 1600));
+    EXPECT_TRUE(cache.holds(b, 128));
+
+    fake.setStamp(a, QStringLiteral("3.0-100"));
+    EXPECT_TRUE(cache.noteStamp(a));
+    EXPECT_FALSE(cache.noteStamp(a));
+}
+
+TEST_F(ImageCacheTest, ChangedFilesReportsEachChangeOnce) {
+    const QString folder = QStringLiteral("/Photos");
+    const QString a = QStringLiteral("/Photos/a.jpg");
+    const QString deep = QStringLiteral("/Photos/sub/c.jpg");
+    const QString kept = QStringLiteral("/Photos/b.jpg");
+    const QString outside = QStringLiteral("/Photos2/x.jpg");
+    EXPECT_TRUE(cache.changedFiles(folder).isEmpty());  // nothing loaded yet
+    for (const QString& path : {a, deep, kept, outside}) cache.loadBlocking(path, 256);
+
+    for (const QString& path : {a, deep, kept, outside}) fake.setStamp(path, QStringLiteral("9.5-1"));
+    cache.keepOnly({a, deep, outside});  // b's images are gone: its change is not reported
+
+    QStringList changed = cache.changedFiles(folder + QLatin1Char('/'));
+    changed.sort();
+    EXPECT_EQ(changed, (QStringList{a, deep}));
+    EXPECT_TRUE(cache.changedFiles(folder).isEmpty());  // already seen, with or without the slash
+
+    // b's new stamp was recorded all the same: decoding it again and asking again
+    // reports nothing; a further change of a, decoded anew, is reported once more.
+    cache.loadBlocking(kept, 256);
+    cache.loadBlocking(a, 256);
+    fake.setStamp(a, QStringLiteral("10.0-1"));
+    EXPECT_EQ(cache.changedFiles(folder), QStringList{a});
+}
+
+TEST_F(ImageCacheTest, VideoRoadsByBound) {
+    const QString video = QStringLiteral("/Movies/clip.mp4");
+    const QString noThumb = QStringLiteral("/Movies/nothumb.MOV");
+    EXPECT_EQ(cache.loadBlocking(video, 512).bitmap.pixel(0, 0), FakeImageRoads::kVideoThumbnail);
+    EXPECT_EQ(cache.loadBlocking(video, 513).bitmap.pixel(0, 0), FakeImageRoads::kPosterFrame);
+    EXPECT_EQ(cache.loadBlocking(noThumb, 128).bitmap.pixel(0, 0), FakeImageRoads::kPosterFrame);
+    EXPECT_EQ(fake.calls(QStringLiteral("videoThumbnail"), noThumb, 128), 1);
+    EXPECT_EQ(fake.calls(QStringLiteral("posterFrame"), noThumb, 128), 1);
+    EXPECT_EQ(fake.calls(QStringLiteral("videoThumbnail"), video, 513), 0);
+}
+
+TEST_F(ImageCacheTest, KeepOnlyKeepsEverySizeOfTheListedFiles) {
+    const QString shown = QStringLiteral("/P/#1 shown.jpg");  // '#' inside a path
+    const QString next = QStringLiteral("/P/next.jpg");
+    const QString other = QStringLiteral("/P/other.jpg");
+    for (const QString& path : {shown, next, other}) {
+        cache.loadBlocking(path, 128);
+        cache.loadBlocking(path, 2048);
+    }
+    cache.keepOnly({shown, next});
+    EXPECT_TRUE(cache.holds(shown, 128));
+    EXPECT_TRUE(cache.holds(shown, 2048));
+    EXPECT_TRUE(cache.holds(next, 2048));
+    EXPECT_FALSE(cache.holds(other, 128));
+    EXPECT_FALSE(cache.holds(other, 2048));
+
+    cache.keepOnly({});
+    EXPECT_EQ(cache.count(), 0);
+}
+
+TEST_F(ImageCacheTest, EvictOtherSizesLeavesFilesWithSimilarNamesAlone) {
+    const QString a = QStringLiteral("/P/a.jpg");
+    const QString similar = QStringLiteral("/P/a.jpg#2.jpg");
+    cache.loadBlocking(a, 128);
+    cache.loadBlocking(similar, 128);
+    cache.evictOtherSizes(a, 1600);
+    EXPECT_FALSE(cache.holds(a, 128));
+    EXPECT_TRUE(cache.holds(similar, 128));
+}
+
+TEST_F(ImageCacheTest, RemoveAllForgetsImagesAndStamps) {
+    const QString a = QStringLiteral("/P/a.jpg");
+    cache.loadBlocking(a, 1024);
+    cache.removeAll();
+    EXPECT_EQ(cache.count(), 0);
+    fake.setStamp(a, QStringLiteral("5.0-7"));
+    EXPECT_FALSE(cache.noteStamp(a));  // a first sighting again
+    cache.loadBlocking(a, 1024);
+    EXPECT_EQ(fake.photoCalls(a, 1024), 2);
+}
+
+TEST_F(ImageCacheTest, FailuresAreNotCached) {
+    const QString bad = QStringLiteral("/P/bad.jpg");
+    fake.setFails(bad, true);
+    EXPECT_TRUE(cache.loadBlocking(bad, 512).isNull());
+    EXPECT_EQ(cache.count(), 0);
+    fake.setFails(bad, false);
+    EXPECT_FALSE(cache.loadBlocking(bad, 512).isNull());
+    EXPECT_EQ(fake.photoCalls(bad, 512), 2);
+}
+
+TEST_F(ImageCacheTest, LimitsOfCountAndBytes) {
+    for (int i = 0; i < 70; ++i) cache.loadBlocking(QStringLiteral("/P/%1.jpg").arg(i), 64);
+    EXPECT_EQ(cache.count(), ImageCache::kCountLimit);
+    EXPECT_FALSE(cache.holds(QStringLiteral("/P/0.jpg"), 64));  // the oldest left first
+    EXPECT_TRUE(cache.holds(QStringLiteral("/P/69.jpg"), 64));
+
+    cache.removeAll();
+    // 6144 x 3072 x 4 = 72 MiB each: the fourth one pushes the first out of 256 MiB.
+    for (int i = 0; i < 4; ++i) cache.loadBlocking(QStringLiteral("/P/big%1.jpg").arg(i), 6144);
+    EXPECT_EQ(cache.count(), 3);
+    EXPECT_LE(cache.totalCost(), ImageCache::kTotalCostLimit);
+    EXPECT_FALSE(cache.holds(QStringLiteral("/P/big0.jpg"), 6144));
+}
+
+TEST(ImageCacheCost, OfLaidOutSize) {
+    EXPECT_EQ(ImageCache::costOfSize({20, 10}), 800);
+    EXPECT_EQ(ImageCache::costOfSize({0, 10}), 0);
+    EXPECT_EQ(ImageCache::costOfSize({-3, 10}), 0);
+    EXPECT_EQ(ImageCache::costOfSize({qInf(), 10}), 0);
+    EXPECT_EQ(ImageCache::costOfSize({1e9, 1e9}), qint64(1e15));
+}
+
+// A decode that started before the file changed must not leave the old picture
+// under the key once the new version has been seen.
+TEST_F(ImageCacheTest, ADecodeOvertakenByAChangeIsNotStored) {
+    const QString a = QStringLiteral("/P/a.jpg");
+    fake.setHangs(a);
+    std::atomic<bool> answered = false;
+    QThread* caller = QThread::create([&] {
+        EXPECT_FALSE(cache.loadBlocking(a, 1024).isNull());  // the caller still gets its picture
+        answered = true;
+    });
+    caller->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 1; }));
+    fake.setStamp(a, QStringLiteral("2.0-100"));
+    EXPECT_FALSE(cache.noteStamp(a));  // seen changed; nothing stored yet to drop
+    fake.release(a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load(); }));
+    caller->wait();
+    delete caller;
+    EXPECT_FALSE(cache.holds(a, 1024));
+    cache.loadBlocking(a, 1024);
+    EXPECT_EQ(fake.photoCalls(a, 1024), 2);
+    EXPECT_TRUE(cache.holds(a, 1024));
+}
+
+TEST_F(ImageCacheTest, AsyncLoadAnswersOnTheMainThreadWhileTheContextLives) {
+    const QString a = QStringLiteral("/P/a.jpg");
+    QThread* mainThread = QThread::currentThread();
+    QObject context;
+    int answers = 0;
+    cache.load(a, 300, &context, [&](const CachedImage& image) {
+        EXPECT_EQ(QThread::currentThread(), mainThread);
+        EXPECT_EQ(image.bitmap.width(), 300);
+        ++answers;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 1; }));
+
+    auto gone = std::make_unique<QObject>();
+    bool late = false;
+    fake.setHangs(a);
+    cache.load(a, 400, gone.get(), [&](const CachedImage&) { late = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 1; }));
+    gone.reset();
+    fake.release(a);
+    userInitiatedPool().waitForDone();  // the answer has been posted by now
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cache.holds(a, 400));
+    EXPECT_FALSE(late);
+}
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,286 @@
+#include "media/thumbnail_loader.h"
+
+#include "media/neighbour_order.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace glimra {
+namespace {
+
+// Decodes that end only when the test says so, which makes order, concurrency and
+// merging observable without any timing.
+class FakeThumbnails {
+public:
+    ThumbnailLoader::Functions functions() {
+        ThumbnailLoader::Functions f;
+        f.decode = [this](const QString& path, ThumbnailLoader::DecodeDone done) {
+            m_running.emplace(path, std::move(done));
+        };
+        f.isCloudOnly = [this](const QString& path) { return m_cloud.contains(path); };
+        f.stampOf = [this](const QString& path) {
+            QMutexLocker lock(&m_mutex);
+            return m_stamps.value(path, QStringLiteral("1.0-10"));
+        };
+        return f;
+    }
+
+    void setStamp(const QString& path, const QString& stamp) {
+        QMutexLocker lock(&m_mutex);
+        m_stamps.insert(path, stamp);
+    }
+    void setCloudOnly(const QString& path) { m_cloud.insert(path); }
+    int running() const { return int(m_running.size()); }
+    bool isRunning(const QString& path) const { return m_running.count(path) > 0; }
+
+    // Ends the decode of the path (the first one started for it) with a picture
+    // or with nothing, and lets the loader take the result in.
+    void finish(const QString& path, bool succeeds = true) {
+        const auto it = m_running.find(path);
+        ASSERT_NE(it, m_running.end()) << path.toStdString();
+        ThumbnailLoader::DecodeDone done = std::move(it->second);
+        m_running.erase(it);
+        StripThumbPtr thumb;
+        if (succeeds) {
+            auto made = std::make_shared<StripThumb>();
+            made->image = QImage(128, 96, QImage::Format_ARGB32);
+            thumb = made;
+        }
+        done(thumb);
+        settle();
+    }
+
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+private:
+    std::multimap<QString, ThumbnailLoader::DecodeDone> m_running;
+    QSet<QString> m_cloud;
+    QMutex m_mutex;
+    QHash<QString, QString> m_stamps;
+};
+
+const QString kStamp = QStringLiteral("1.0-10");
+
+QString file(int i) { return QStringLiteral("/P/%1.jpg").arg(i); }
+
+// Records what every completion received.
+struct Answers {
+    QList<QString> order;
+    QHash<QString, StripThumbPtr> thumbs;
+    ThumbnailLoader::Completion forFile(const QString& path) {
+        return [this, path](StripThumbPtr thumb) {
+            order.append(path);
+            thumbs.insert(path, thumb);
+        };
+    }
+};
+
+class ThumbnailLoaderTest : public ::testing::Test {
+protected:
+    FakeThumbnails fake;
+    ThumbnailLoader loader{fake.functions()};
+    Answers answers;
+};
+
+TEST_F(ThumbnailLoaderTest, AtMostFourDecodesAtOnce) {
+    std::vector<ThumbnailRequest> requests;
+    for (int i = 0; i < 5; ++i) requests.push_back(loader.load(file(i), kStamp, 0, answers.forFile(file(i))));
+    EXPECT_EQ(fake.running(), 4);
+    EXPECT_FALSE(fake.isRunning(file(4)));
+    fake.finish(file(2));
+    EXPECT_TRUE(fake.isRunning(file(4)));
+    EXPECT_EQ(loader.peakInFlight(), 4);
+    EXPECT_EQ(loader.started(), 5);
+    EXPECT_EQ(answers.order, QList<QString>{file(2)});
+    EXPECT_FALSE(requests[2].isPending());
+    EXPECT_TRUE(requests[0].isPending());
+}
+
+TEST_F(ThumbnailLoaderTest, EqualRequestsShareOneDecode) {
+    StripThumbPtr first, second;
+    auto a = loader.load(file(1), kStamp, 0, [&](StripThumbPtr t) { first = t; });
+    auto b = loader.load(file(1), kStamp, 3, [&](StripThumbPtr t) { second = t; });
+    EXPECT_EQ(loader.started(), 1);
+    fake.finish(file(1));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);  // the very same thumbnail
+    EXPECT_EQ(loader.cachedThumb(file(1)), first);
+
+    // Now cached: answered without a decode, but never inside the call.
+    StripThumbPtr third;
+    auto c = loader.load(file(1), kStamp, 0, [&](StripThumbPtr t) { third = t; });
+    EXPECT_FALSE(third);
+    FakeThumbnails::settle();
+    EXPECT_EQ(third, first);
+    EXPECT_EQ(loader.started(), 1);
+}
+
+TEST_F(ThumbnailLoaderTest, VisibleRequestsOvertakeWishesInArrivalOrder) {
+    // Four decodes keep the queue busy while the order builds up.
+    std::vector<ThumbnailRequest> held;
+    for (int i = 0; i < 4; ++i) held.push_back(loader.load(file(100 + i), kStamp, 0, {}));
+    QList<QPair<QString, QString>> wishes;
+    for (int i = 1; i <= 6; ++i) wishes.append({file(i), kStamp});
+    loader.markWanted(wishes);  // priorities 1 to 6
+    held.push_back(loader.load(file(7), kStamp, 0, {}));
+    held.push_back(loader.load(file(5), kStamp, 0, {}));  // wish 5 moves behind 7 in bucket 0
+
+    for (int i = 0; i < 4; ++i) fake.finish(file(100 + i));
+    QStringList expected{file(100), file(101), file(102), file(103), file(7), file(5), file(1), file(2)};
+    EXPECT_EQ(loader.startOrder(), expected);
+    for (const QString& path : {file(7), file(5), file(1), file(2)}) fake.finish(path);
+    expected << file(3) << file(4) << file(6);
+    EXPECT_EQ(loader.startOrder(), expected);
+}
+
+TEST_F(ThumbnailLoaderTest, ARunningEntryKeepsItsPriority) {
+    loader.markWanted({{file(1), kStamp}});
+    ASSERT_TRUE(fake.isRunning(file(1)));
+    StripThumbPtr got;
+    auto request = loader.load(file(1), kStamp, 0, [&](StripThumbPtr t) { got = t; });
+    EXPECT_EQ(loader.started(), 1);  // waits for the decode already running
+    fake.finish(file(1));
+    EXPECT_TRUE(got);
+}
+
+TEST_F(ThumbnailLoaderTest, CancellingGivesUpAtOnceAndDropsUnneededWork) {
+    std::vector<ThumbnailRequest> busy;
+    for (int i = 0; i < 4; ++i) busy.push_back(loader.load(file(100 + i), kStamp, 0, {}));
+
+    // Queued, then given up by its only waiter: never decoded.
+    bool abandonedAnswered = false;
+    auto abandoned = loader.load(file(1), kStamp, 0, [&](StripThumbPtr) { abandonedAnswered = true; });
+    abandoned.cancel();
+    EXPECT_FALSE(abandoned.isPending());
+
+    // Queued, given up by one of two waiters: still decoded, and cached.
+    bool otherAnswered = false;
+    auto leaving = loader.load(file(2), kStamp, 0, [&](StripThumbPtr) { ADD_FAILURE() << "cancelled"; });
+    auto staying = loader.load(file(2), kStamp, 0, [&](StripThumbPtr t) { otherAnswered = t != nullptr; });
+    leaving = ThumbnailRequest();  // replacing the handle gives the request up
+
+    // Queued, given up, but wished for by a prefetch list: still decoded.
+    {
+        auto dropped = loader.load(file(3), kStamp, 0, {});
+    }
+    loader.markWanted({{file(3), kStamp}});
+
+    for (int i = 0; i < 4; ++i) fake.finish(file(100 + i));
+    EXPECT_FALSE(fake.isRunning(file(1)));
+    EXPECT_TRUE(fake.isRunning(file(2)));
+    EXPECT_TRUE(fake.isRunning(file(3)));
+    fake.finish(file(2));
+    fake.finish(file(3));
+    EXPECT_FALSE(loader.startOrder().contains(file(1)));
+    EXPECT_TRUE(otherAnswered);
+    EXPECT_FALSE(abandonedAnswered);
+    EXPECT_TRUE(loader.cachedThumb(file(3)));
+    EXPECT_EQ(loader.pendingCount(), 0);
+
+    // A request given up while its decode runs: the decode ends and is cached.
+    auto running = loader.load(file(4), kStamp, 0, [&](StripThumbPtr) { ADD_FAILURE() << "cancelled"; });
+    running.cancel();
+    fake.finish(file(4));
+    EXPECT_TRUE(loader.cachedThumb(file(4)));
+}
+
+TEST_F(ThumbnailLoaderTest, ANewPrefetchListDropsStaleWishes) {
+    std::vector<ThumbnailRequest> busy;
+    for (int i = 0; i < 4; ++i) busy.push_back(loader.load(file(100 + i), kStamp, 0, {}));
+    loader.markWanted({{file(1), kStamp}, {file(2), kStamp}, {file(3), kStamp}});
+    auto awaited = loader.load(file(2), kStamp, 5, {});  // also awaited: survives
+    loader.markWanted({{file(4), kStamp}, {file(3), kStamp}});
+
+    // 1 and 3 of the first list are dropped; 3 comes back as a new wish at 2,
+    // behind 2, which kept its place for the request that awaits it.
+    for (int i = 0; i < 4; ++i) fake.finish(file(100 + i));
+    for (const QString& path : {file(4), file(2), file(3)}) fake.finish(path);
+    EXPECT_FALSE(loader.startOrder().contains(file(1)));
+    EXPECT_EQ(loader.startOrder().mid(4), (QStringList{file(4), file(2), file(3)}));
+    EXPECT_EQ(loader.pendingCount(), 0);
+}
+
+TEST_F(ThumbnailLoaderTest, FailuresAndRemoteFiles) {
+    fake.setCloudOnly(file(9));
+    auto remote = loader.load(file(9), kStamp, 0, answers.forFile(file(9)));
+    loader.markWanted({{file(9), kStamp}});
+    FakeThumbnails::settle();
+    EXPECT_EQ(loader.started(), 0);
+    EXPECT_EQ(loader.pendingCount(), 0);
+    ASSERT_TRUE(answers.thumbs.contains(file(9)));
+    EXPECT_FALSE(answers.thumbs[file(9)]);
+
+    auto bad = loader.load(file(1), kStamp, 0, answers.forFile(file(1)));
+    fake.finish(file(1), false);
+    EXPECT_FALSE(answers.thumbs[file(1)]);
+    EXPECT_FALSE(loader.cachedThumb(file(1)));
+    auto again = loader.load(file(1), kStamp, 0, {});
+    EXPECT_EQ(loader.started(), 2);  // nothing cached: decoded again
+}
+
+TEST_F(ThumbnailLoaderTest, ThumbnailReadsTheStampAndAChangedFileDecodesAnew) {
+    const QString path = file(1);
+    StripThumbPtr first;
+    auto request = loader.thumbnail(path, 0, [&](StripThumbPtr t) { first = t; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.isRunning(path); }));
+    fake.finish(path);
+    ASSERT_TRUE(first);
+
+    fake.setStamp(path, QStringLiteral("2.0-10"));
+    StripThumbPtr second;
+    auto renewed = loader.thumbnail(path, 0, [&](StripThumbPtr t) { second = t; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.isRunning(path); }));
+    EXPECT_EQ(loader.cachedThumb(path), first);  // the older one until the new one is stored
+    fake.finish(path);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(loader.cachedThumb(path), second);
+
+    // Given up while its stamp is read: nothing is queued.
+    auto given = loader.thumbnail(file(2), 0, [](StripThumbPtr) { ADD_FAILURE() << "cancelled"; });
+    given.cancel();
+    auto marker = loader.thumbnail(file(3), 0, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.isRunning(file(3)); }));
+    FakeThumbnails::settle();
+    EXPECT_FALSE(loader.startOrder().contains(file(2)));
+}
+
+TEST_F(ThumbnailLoaderTest, PrefetchReadsStampsAndCanBeGivenUp) {
+    auto dropped = loader.prefetch({file(1), file(2)});
+    dropped.cancel();
+    auto kept = loader.prefetch({file(3), file(4), file(5), file(6), file(7)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.running() == 4; }));
+    FakeThumbnails::settle();
+    EXPECT_EQ(loader.startOrder(), (QStringList{file(3), file(4), file(5), file(6)}));
+    EXPECT_FALSE(kept.isPending());
+}
+
+TEST(NeighbourOrder, AroundTheCurrentPosition) {
+    const struct Case {
+        int count, current, radius;
+        QList<int> expected;
+    } cases[] = {
+        {10, 4, 30, {5, 3, 6, 2, 7, 1, 8, 0, 9}},
+        {10, 0, 30, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {1, 0, 30, {}},
+        {10, 10, 30, {}},
+        {10, -1, 30, {}},
+        {10, 4, 1, {5, 3}},
+        {10, 4, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " " << c.current << " " << c.radius);
+        EXPECT_EQ(neighbourOrder(c.count, c.current, c.radius), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace glimra
