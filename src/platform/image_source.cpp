@@ -59,6 +59,11 @@ QImage finishDecodedImage(QImage image, int maxPixel) {
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QColorSpace space = image.colorSpace();
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) image.convertToColorSpace(QColorSpace::SRgb);
+    // Four bytes a pixel in the formats the painter draws fastest, whatever the
+    // file held (16-bit PNG, palette GIF, RGB888 from libheif and LibRaw).
+    const QImage::Format format =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != format) image.convertTo(format);
     return image;
 }
 

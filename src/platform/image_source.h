@@ -62,7 +62,8 @@ public:
     virtual std::optional<ImageProperties> properties(int index) = 0;
     // Image 0 decoded from the full image, orientation applied, scaled so that its
     // long side is at most maxPixel (0: no bound). Never enlarged. Null when the
-    // file cannot be decoded, is too large, or the decode was cancelled.
+    // file cannot be decoded, is too large, or the decode was cancelled. Always
+    // 4 bytes a pixel: Format_ARGB32_Premultiplied, or Format_RGB32 without alpha.
     virtual QImage createThumbnail(int maxPixel, const CancelCheck& cancelled = {}) = 0;
 
 protected:
@@ -79,8 +80,9 @@ inline bool swapsAxes(int orientation) { return orientation >= 5 && orientation 
 // The size a long side of at most maxPixel gives a width x height image (never
 // larger than it is); the short side rounds half away from zero, at least 1.
 QSize boundedSize(QSize size, int maxPixel);
-// Scales to the bounded size (area-averaging when shrinking) and converts to sRGB
-// when the image carries another colour space: every source ends with this.
+// Scales to the bounded size (area-averaging when shrinking), converts to sRGB
+// when the image carries another colour space, and to premultiplied ARGB32 (or
+// RGB32 without alpha): every source ends with this.
 QImage finishDecodedImage(QImage image, int maxPixel);
 
 // Per-backend constructors, used by open().

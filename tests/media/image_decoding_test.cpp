@@ -34,6 +34,7 @@ TEST(ImageDecoding, EveryPhotoFormatDecodesToItsSizeAndColours) {
         EXPECT_EQ(decoded.size, QSizeF(64, 48));
         EXPECT_EQ(decoded.fullSize, QSize(64, 48));
         EXPECT_EQ(decoded.cost, 64 * 48 * 4);
+        EXPECT_EQ(decoded.bitmap.format(), QImage::Format_RGB32) << "4 bytes a pixel, ready to draw";
         EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, c.tolerance));
         EXPECT_EQ(orientedPixelSize(path), QSizeF(64, 48));
     }
@@ -165,6 +166,13 @@ TEST(ImageDecoding, RawUsesItsPreviewWhenLargeEnoughElseDevelopsTheSensorData) {
     EXPECT_EQ(decoded.bitmap.size(), QSize(256, 192));
     EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 64));
     EXPECT_EQ(orientedPixelSize(path), QSizeF(256, 192));
+
+    // Cameras store their previews as JPEG.
+    const QString jpegPreview = dir.write(
+        QStringLiteral("camera.arw"), test::dngBytes(test::quadrantImage(256, 192), mirroredPreview, 1, true));
+    decoded = decodeImage(jpegPreview, 32);
+    EXPECT_EQ(decoded.bitmap.size(), QSize(32, 24));
+    EXPECT_TRUE(test::showsQuadrants(decoded.bitmap.mirrored(true, false), 40)) << "the JPEG preview";
 }
 
 TEST(ImageDecoding, PsdMergedImagesInEveryLayout) {
