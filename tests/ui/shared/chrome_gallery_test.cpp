@@ -158,7 +158,6 @@ TEST(ChromeGallery, EveryAppearanceOverAPhoto) {
         {"dark-increase-contrast-reduce-transparency",
          {.dark = true, .increasedContrast = true, .reduceTransparency = true}},
     };
-    QColor lightPanel;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Appearance appearance(c.traits);
@@ -169,16 +168,15 @@ TEST(ChromeGallery, EveryAppearanceOverAPhoto) {
         // Under the panel's middle the photo's bright sky shows through,
         // except with Reduce Transparency.
         const QColor panelPixel = one.pixelColor(scene.panel->geometry().center().x(), 200);
-        if (!c.traits.dark && !c.traits.reduceTransparency && !c.traits.increasedContrast) lightPanel = panelPixel;
-        if (c.traits.reduceTransparency)
+        if (c.traits.reduceTransparency) {
             EXPECT_TRUE(test::near(panelPixel, glassLayers(SurfaceKind::panel, Material::thin, c.traits).fill, 1));
+        }
         if (c.traits.dark) {
             EXPECT_LT(panelPixel.lightness(), 110);
         } else {
             EXPECT_GT(panelPixel.lightness(), 200);
         }
     }
-    EXPECT_TRUE(lightPanel.isValid());
 }
 
 }  // namespace
