@@ -33,6 +33,8 @@ public:
     // Blocks on the file system; call off the main thread. Never fails: an
     // unreadable folder lists as empty.
     FolderScan(const Request& request, ProgressSink& progress, bool byName);
+    // A listing put together by hand (the model's preview of a single file).
+    FolderScan() = default;
 
     QString folder;
     QStringList files;

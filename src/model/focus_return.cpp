@@ -1,0 +1,25 @@
+#include "model/focus_return.h"
+
+#include <QApplication>
+
+namespace glimra {
+
+void FocusReturn::capture() {
+    m_openerWindow = QApplication::activeWindow();
+    m_opener = m_openerWindow ? m_openerWindow->focusWidget() : nullptr;
+}
+
+void FocusReturn::restore(const std::function<void()>& fallback) {
+    QPointer<QWidget> opener = m_opener;
+    QPointer<QWidget> window = m_openerWindow;
+    m_opener.clear();
+    m_openerWindow.clear();
+    const bool openerCounts = opener && opener->window() == window;
+    if (window && openerCounts && QApplication::activeWindow() == window) {
+        opener->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (fallback) fallback();
+}
+
+}  // namespace glimra

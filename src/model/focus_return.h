@@ -1,0 +1,30 @@
+#pragma once
+// Remembers where keyboard focus was before an in-window dialog or a crop took
+// it, and gives it back afterwards.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace glimra {
+
+class FocusReturn {
+public:
+    // Remembers the active window and its focus widget (both weakly); without an
+    // active window both are cleared.
+    void capture();
+    // Gives focus back to the remembered widget when it is still in a window and
+    // its window is active again; otherwise runs the fallback (the model hands
+    // the keyboard back to the photo). Forgets the capture in every case.
+    void restore(const std::function<void()>& fallback);
+
+    QWidget* opener() const { return m_opener; }
+    QWidget* openerWindow() const { return m_openerWindow; }
+
+private:
+    QPointer<QWidget> m_opener;
+    QPointer<QWidget> m_openerWindow;
+};
+
+}  // namespace glimra

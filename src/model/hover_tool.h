@@ -1,0 +1,40 @@
+#pragma once
+// The keyboard stops of a viewer window, in Tab order within their groups. The
+// model keeps the focused one; the key router moves and activates it.
+
+#include <array>
+
+namespace glimra {
+
+enum class HoverTool {
+    tbZoomOut,
+    tbZoomIn,
+    tbBackground,
+    tbSlideshow,
+    tbCopy,
+    tbShare,
+    tbInfo,
+    tbFinder,
+    tbTrash,
+    previous,
+    next,
+    rotateLeft,
+    rotateRight,
+    flip,
+    crop,
+    markup,
+    statusSort,
+    updateBarNotesLink,
+    updateBarSkip,
+    updateBarUpdate,
+};
+
+inline constexpr std::array<HoverTool, 20> kAllHoverTools{
+    HoverTool::tbZoomOut,   HoverTool::tbZoomIn,          HoverTool::tbBackground,  HoverTool::tbSlideshow,
+    HoverTool::tbCopy,      HoverTool::tbShare,           HoverTool::tbInfo,        HoverTool::tbFinder,
+    HoverTool::tbTrash,     HoverTool::previous,          HoverTool::next,          HoverTool::rotateLeft,
+    HoverTool::rotateRight, HoverTool::flip,              HoverTool::crop,          HoverTool::markup,
+    HoverTool::statusSort,  HoverTool::updateBarNotesLink, HoverTool::updateBarSkip, HoverTool::updateBarUpdate,
+};
+
+}  // namespace glimra

@@ -1,0 +1,60 @@
+#pragma once
+// What a viewer model uses of the rest of the program, gathered in one place so
+// that tests can replace each piece: the clock behind every timer, the folder
+// listing, the thumbnail loader of the first strip, and the steps that the file
+// layer and the application shell carry out on the model's behalf.
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+#include "media/folder_scan.h"
+#include "platform/clock.h"
+
+class QWidget;
+
+namespace glimra {
+
+// The three answers of the unsaved-edits question.
+enum class UnsavedEditsAnswer { save, dontSave, cancel };
+
+struct ModelServices {
+    Clock* clock = &systemClock();
+
+    // Lists what the user opened. Runs off the main thread; blocks on the disk.
+    std::function<FolderScan(const FolderScan::Request&, ProgressSink&, bool byName)> scanFolder;
+
+    // Asks the thumbnail loader for one file's filmstrip picture at a priority
+    // (0 first). answered runs on the main thread once the loader has answered,
+    // picture or not, and never after the returned hold was dropped (which gives
+    // the request up) or context is gone.
+    std::function<std::shared_ptr<void>(const QString& url, int priority, QObject* context,
+                                        std::function<void()> answered)>
+        requestThumbnail;
+
+    // Removes the folder's leftover temporary files in the background.
+    std::function<void(const QString& folder, const QDateTime& reference)> sweepTemporaryFiles;
+    // Puts what was opened at the top of the recent folders.
+    std::function<void(const QString& url, bool isFolder)> rememberRecentFolder;
+
+    // The saved list of open windows, told when a window closes.
+    std::function<void(const QUuid& windowID)> finishRestoring;
+    std::function<void(const QUuid& windowID)> removeWindowEntry;
+    // Keeps the window's size within the reference window's screen and centres it.
+    std::function<void(QWidget* window, QWidget* reference)> fitAndCenterWindow;
+
+    // Asks Save, Don't Save or Cancel for unsaved edits of the named file: as a
+    // sheet on the window when there is one, else application-modal.
+    std::function<void(QWidget* window, const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer)>
+        askToSaveEdits;
+
+    // The real program's services.
+    static ModelServices standard();
+    // What ViewerModel() uses; tests replace it for the models they make.
+    static ModelServices& defaults();
+};
+
+}  // namespace glimra

@@ -1,0 +1,34 @@
+#pragma once
+// A short notice at the top of a window that goes away by itself. One at a time
+// per window; a new toast replaces the shown one.
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace glimra {
+
+// A link button inside a toast ("Show in Folder", "Open").
+struct ToastAction {
+    QString title;
+    std::function<void()> run;
+};
+
+struct Toast {
+    QUuid id = QUuid::createUuid();
+    QString text;
+    // Icon name drawn before the text.
+    QString symbol;
+    bool isError = false;
+    // Title of an Undo button; only the move to the Bin has one.
+    std::optional<QString> undoTitle;
+    QList<ToastAction> actions;
+
+    // Two toasts are the same toast exactly when their ids match.
+    friend bool operator==(const Toast& a, const Toast& b) { return a.id == b.id; }
+};
+
+}  // namespace glimra

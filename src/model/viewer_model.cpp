@@ -1,0 +1,157 @@
+// The model's core: construction, the registry of live models behind active(),
+// and the published state's setters.
+
+#include "model/viewer_model.h"
+
+#include <QCoreApplication>
+
+#include "model/viewer_close_guard.h"
+#include "platform/defaults_store.h"
+
+namespace glimra {
+
+namespace {
+
+const QString kInfoPanelShownKey = QStringLiteral("infoPanelShown");
+
+// Held strongly (through the application object) until a window takes it.
+QPointer<ViewerModel>& spareSlot() {
+    static QPointer<ViewerModel> slot;
+    return slot;
+}
+
+}  // namespace
+
+// Live models in the order they were made; entries of freed models turn null.
+QList<QPointer<ViewerModel>>& ViewerModel::registryList() {
+    static QList<QPointer<ViewerModel>> list;
+    return list;
+}
+
+QPointer<ViewerModel>& ViewerModel::lastActiveSlot() {
+    static QPointer<ViewerModel> slot;
+    return slot;
+}
+
+ViewerModel::ViewerModel(QObject* parent) : ViewerModel(ModelServices::defaults(), parent) {}
+
+ViewerModel::ViewerModel(ModelServices services, QObject* parent)
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_clock(*m_services.clock),
+      m_openProgress(new OpenProgress(this)),
+      m_photoInfo(new PhotoInfoStore({}, this)) {
+    m_infoShown = sharedDefaults().boolValue(kInfoPanelShownKey).value_or(false);
+    m_closeGuard = new ViewerCloseGuard(this);
+    registryList().append(this);
+    installAppObservers();
+}
+
+ViewerModel::~ViewerModel() {
+    registryList().removeAll(this);
+    if (m_videoSession) m_videoSession->teardown();
+}
+
+QList<ViewerModel*> ViewerModel::registry() {
+    QList<ViewerModel*> live;
+    auto& list = registryList();
+    list.removeAll(nullptr);
+    for (const auto& model : list) live.append(model);
+    return live;
+}
+
+ViewerModel* ViewerModel::lastActive() { return lastActiveSlot(); }
+
+ViewerModel* ViewerModel::active() {
+    if (ViewerModel* last = lastActiveSlot()) return last;
+    for (ViewerModel* model : registry()) {
+        if (model->window()) return model;
+    }
+    if (!spareSlot()) spareSlot() = new ViewerModel(QCoreApplication::instance());
+    return spareSlot();
+}
+
+ViewerModel* ViewerModel::spare() { return spareSlot(); }
+
+ViewerModel* ViewerModel::takeSpare() {
+    ViewerModel* model = spareSlot();
+    spareSlot().clear();
+    if (model) model->setParent(nullptr);
+    return model;
+}
+
+std::optional<QString> ViewerModel::currentURL() const {
+    if (m_index < 0 || m_index >= m_files.size()) return std::nullopt;
+    return m_files.at(m_index);
+}
+
+void ViewerModel::setFiles(QStringList files) {
+    if (files != m_files) {
+        m_files = std::move(files);
+        emit filesChanged();
+    }
+    loadMedia();
+}
+
+void ViewerModel::setIndex(int index) {
+    if (index != m_index) {
+        m_index = index;
+        emit indexChanged();
+    }
+    currentItemChanged();
+}
+
+void ViewerModel::setEmptyFolderName(std::optional<QString> name) {
+    assign(m_emptyFolderName, std::move(name), &ViewerModel::emptyFolderNameChanged);
+}
+void ViewerModel::setSortOrder(SortOrder order) { assign(m_sortOrder, order, &ViewerModel::sortOrderChanged); }
+void ViewerModel::setListState(ListState state) { assign(m_listState, state, &ViewerModel::listStateChanged); }
+void ViewerModel::setNavigationReady(bool ready) {
+    assign(m_navigationReady, ready, &ViewerModel::navigationReadyChanged);
+}
+void ViewerModel::setTravel(int travel) { assign(m_travel, travel, &ViewerModel::travelChanged); }
+void ViewerModel::setOpeningName(const QString& name) {
+    assign(m_openingName, name, &ViewerModel::openingNameChanged);
+}
+void ViewerModel::setLoading(LoadingState loading) { assign(m_loading, loading, &ViewerModel::loadingChanged); }
+void ViewerModel::setAwaitingOpen(bool awaiting) {
+    assign(m_awaitingOpen, awaiting, &ViewerModel::awaitingOpenChanged);
+}
+void ViewerModel::setSearchFieldFocused(bool focused) {
+    assign(m_searchFieldFocused, focused, &ViewerModel::searchFieldFocusedChanged);
+}
+void ViewerModel::setZoom(double zoom) { assign(m_zoom, zoom, &ViewerModel::zoomChanged); }
+void ViewerModel::setZoomRequest(std::optional<ZoomRequest> request) {
+    assign(m_zoomRequest, request, &ViewerModel::zoomRequestChanged);
+}
+void ViewerModel::setFocusedTool(std::optional<HoverTool> tool) {
+    assign(m_focusedTool, tool, &ViewerModel::focusedToolChanged);
+}
+void ViewerModel::setShowShortcuts(bool show) { assign(m_showShortcuts, show, &ViewerModel::showShortcutsChanged); }
+void ViewerModel::setRotation(int rotation) { assign(m_rotation, rotation, &ViewerModel::rotationChanged); }
+void ViewerModel::setFlipped(bool flipped) { assign(m_flipped, flipped, &ViewerModel::flippedChanged); }
+void ViewerModel::setSlideshow(bool slideshow) { assign(m_slideshow, slideshow, &ViewerModel::slideshowChanged); }
+void ViewerModel::setSlideshowPaused(bool paused) {
+    assign(m_slideshowPaused, paused, &ViewerModel::slideshowPausedChanged);
+}
+void ViewerModel::setDialog(std::optional<DialogSpec> dialog) {
+    assign(m_dialog, std::move(dialog), &ViewerModel::dialogChanged);
+}
+void ViewerModel::setDefaultOffer(std::optional<DefaultOfferFormat> offer) {
+    assign(m_defaultOffer, offer, &ViewerModel::defaultOfferChanged);
+}
+
+// Every move to another file fits the new photo to the window, unanimated.
+void ViewerModel::requestFit() {
+    m_zoomRequestCount += 1;
+    setZoomRequest(ZoomRequest::fit(m_zoomRequestCount));
+}
+
+void ViewerModel::setCropSession(CropSession* session) {
+    adopt(m_cropSession, session, &ViewerModel::cropSessionChanged);
+}
+void ViewerModel::setMarkupSession(MarkupSession* session) {
+    adopt(m_markupSession, session, &ViewerModel::markupSessionChanged);
+}
+
+}  // namespace glimra

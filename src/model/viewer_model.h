@@ -1,0 +1,529 @@
+#pragma once
+// The model of one viewer window: everything the window shows and does. Views
+// observe its properties and call its methods; menus and app-level code act on
+// ViewerModel::active(). Main thread only.
+//
+// One class, its methods spread over files by concern:
+//   viewer_model.cpp                core, registry, published state
+//   viewer_model_window.cpp         window adoption, close guard, window and app events
+//   viewer_model_open.cpp           opening a folder or files, staged lists, first strip
+//   viewer_model_loading.cpp        loading screen timing, progress poll, cancel
+//   viewer_model_unsaved_edits.cpp  the question before edits would be lost
+//   viewer_model_navigation.cpp     position, search
+//   viewer_model_media.cpp          the current file's media and video session
+//   viewer_model_slideshow.cpp      slideshow
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "edit/crop_session.h"
+#include "edit/markup_session.h"
+#include "info/photo_info_store.h"
+#include "media/folder_scan.h"
+#include "media/scan_progress.h"
+#include "media/sort_order.h"
+#include "model/dialog_spec.h"
+#include "model/focus_return.h"
+#include "model/hover_tool.h"
+#include "model/loading_state.h"
+#include "model/model_services.h"
+#include "model/rename_surface.h"
+#include "model/slideshow_transition_kind.h"
+#include "model/system_title_guard.h"
+#include "model/toast.h"
+#include "model/zoom_request.h"
+#include "settings/default_offer_format.h"
+#include "video/video_session.h"
+
+class QWidget;
+
+namespace glimra {
+
+class ViewerCloseGuard;
+
+class ViewerModel : public QObject {
+    Q_OBJECT
+
+    // List and position.
+    Q_PROPERTY(QStringList files READ files NOTIFY filesChanged)
+    Q_PROPERTY(int index READ index NOTIFY indexChanged)
+    Q_PROPERTY(std::optional<QString> emptyFolderName READ emptyFolderName NOTIFY emptyFolderNameChanged)
+    Q_PROPERTY(glimra::SortOrder sortOrder READ sortOrder NOTIFY sortOrderChanged)
+    Q_PROPERTY(glimra::ViewerModel::ListState listState READ listState NOTIFY listStateChanged)
+    Q_PROPERTY(bool navigationReady READ navigationReady NOTIFY navigationReadyChanged)
+    Q_PROPERTY(int travel READ travel NOTIFY travelChanged)
+    // Opening and loading.
+    Q_PROPERTY(QString openingName READ openingName NOTIFY openingNameChanged)
+    Q_PROPERTY(glimra::LoadingState loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool awaitingOpen READ awaitingOpen WRITE setAwaitingOpen NOTIFY awaitingOpenChanged)
+    Q_PROPERTY(glimra::OpenProgress* openProgress READ openProgress CONSTANT)
+    // Media and video.
+    Q_PROPERTY(bool animationPaused READ animationPaused NOTIFY animationPausedChanged)
+    Q_PROPERTY(glimra::VideoSession* videoSession READ videoSession NOTIFY videoSessionChanged)
+    // Search.
+    Q_PROPERTY(int searchFocusRequests READ searchFocusRequests NOTIFY searchFocusRequestsChanged)
+    Q_PROPERTY(int searchFocusReturns READ searchFocusReturns NOTIFY searchFocusReturnsChanged)
+    Q_PROPERTY(bool searchFieldFocused READ searchFieldFocused WRITE setSearchFieldFocused NOTIFY
+                   searchFieldFocusedChanged)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
+    // View state.
+    Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    Q_PROPERTY(std::optional<glimra::ZoomRequest> zoomRequest READ zoomRequest NOTIFY zoomRequestChanged)
+    Q_PROPERTY(std::optional<glimra::HoverTool> focusedTool READ focusedTool WRITE setFocusedTool NOTIFY
+                   focusedToolChanged)
+    Q_PROPERTY(bool infoShown READ infoShown NOTIFY infoShownChanged)
+    Q_PROPERTY(bool showShortcuts READ showShortcuts WRITE setShowShortcuts NOTIFY showShortcutsChanged)
+    // Edits.
+    Q_PROPERTY(int rotation READ rotation NOTIFY rotationChanged)
+    Q_PROPERTY(bool flipped READ flipped NOTIFY flippedChanged)
+    Q_PROPERTY(glimra::CropSession* cropSession READ cropSession NOTIFY cropSessionChanged)
+    Q_PROPERTY(glimra::MarkupSession* markupSession READ markupSession NOTIFY markupSessionChanged)
+    Q_PROPERTY(bool cropSaving READ cropSaving NOTIFY cropSavingChanged)
+    Q_PROPERTY(int contentVersion READ contentVersion NOTIFY contentVersionChanged)
+    // Slideshow.
+    Q_PROPERTY(bool slideshow READ slideshow NOTIFY slideshowChanged)
+    Q_PROPERTY(bool slideshowPaused READ slideshowPaused NOTIFY slideshowPausedChanged)
+    Q_PROPERTY(std::optional<QString> slideshowIndicator READ slideshowIndicator NOTIFY slideshowIndicatorChanged)
+    Q_PROPERTY(int slideshowTicks READ slideshowTicks NOTIFY slideshowTicksChanged)
+    Q_PROPERTY(glimra::SlideshowTransitionKind slideshowKind READ slideshowKind NOTIFY slideshowKindChanged)
+    Q_PROPERTY(int slideshowStep READ slideshowStep NOTIFY slideshowStepChanged)
+    // Toasts, dialogs, offers.
+    Q_PROPERTY(std::optional<glimra::Toast> toast READ toast NOTIFY toastChanged)
+    Q_PROPERTY(std::optional<glimra::DialogSpec> dialog READ dialog WRITE setDialog NOTIFY dialogChanged)
+    Q_PROPERTY(std::optional<glimra::DefaultOfferFormat> defaultOffer READ defaultOffer WRITE setDefaultOffer NOTIFY
+                   defaultOfferChanged)
+    // Bin and rename.
+    Q_PROPERTY(bool canUndoBin READ canUndoBin NOTIFY canUndoBinChanged)
+    Q_PROPERTY(std::optional<QString> renameDraft READ renameDraft NOTIFY renameDraftChanged)
+    Q_PROPERTY(glimra::RenameSurface renameSurface READ renameSurface NOTIFY renameSurfaceChanged)
+    Q_PROPERTY(std::optional<QString> renameMessage READ renameMessage NOTIFY renameMessageChanged)
+    Q_PROPERTY(int renameRefusals READ renameRefusals NOTIFY renameRefusalsChanged)
+    Q_PROPERTY(int renameReseeds READ renameReseeds NOTIFY renameReseedsChanged)
+    Q_PROPERTY(std::optional<QString> renameUndoTitle READ renameUndoTitle NOTIFY renameUndoTitleChanged)
+
+public:
+    // How far the list of an opening arrived. complete is also the state at rest
+    // and while a folder (or several files) is listed, since that list arrives
+    // whole; sorting, rename and the Bin wait for complete.
+    enum class ListState { complete, previewOnly, nameOrdered };
+    Q_ENUM(ListState)
+
+    // A sort record of one listed file.
+    using Item = SortItem;
+
+    // Timings of an open.
+    static constexpr double kLoadingShowDelay = 0.5;
+    static constexpr double kProgressPollSeconds = 0.1;
+    static constexpr double kFirstImageGraceSeconds = 1.5;
+    static constexpr int kFirstStripMaxCount = 25;
+
+    // A model with ModelServices::defaults(); registers itself.
+    explicit ViewerModel(QObject* parent = nullptr);
+    explicit ViewerModel(ModelServices services, QObject* parent = nullptr);
+    ~ViewerModel() override;
+
+    // ---- Registry (viewer_model.cpp) ----
+
+    // Live models in the order they were made.
+    static QList<ViewerModel*> registry();
+    // The model whose window last became active.
+    static ViewerModel* lastActive();
+    // The model menus and app-level commands act on: the last active one, else
+    // the first live model with a window, else the spare, made once on demand.
+    // Never null.
+    static ViewerModel* active();
+    // The model made by active() while no model had a window; the next new
+    // viewer window takes it (and its ownership) with takeSpare().
+    static ViewerModel* spare();
+    static ViewerModel* takeSpare();
+
+    // The element of files at index, when index lies inside files.
+    std::optional<QString> currentURL() const;
+
+    // ---- Window (viewer_model_window.cpp) ----
+
+    QWidget* window() const { return m_window; }
+    // Set by the viewer window; adopts the new window with the previous one.
+    void setWindow(QWidget* window);
+    // Puts the close guard in front of the window's own close handling, centres
+    // a window made for opened files once, notes an active window as the last
+    // active model.
+    void attachWindow(QWidget* previous);
+    // Made on first use; answers whether this model shows a file.
+    SystemTitleGuard& titleGuard();
+
+    std::optional<QUuid> windowID() const { return m_windowID; }
+    void setWindowID(std::optional<QUuid> id) { m_windowID = id; }
+    bool centersWindow() const { return m_centersWindow; }
+    void setCentersWindow(bool centers) { m_centersWindow = centers; }
+    bool contextMenuOpen() const { return m_contextMenuOpen; }
+    void setContextMenuOpen(bool open) { m_contextMenuOpen = open; }
+    bool imageFailedNow() const { return m_imageFailedNow; }
+    void setImageFailedNow(bool failed) { m_imageFailedNow = failed; }
+    const QList<HoverTool>& toolbarStops() const { return m_toolbarStops; }
+    void setToolbarStops(QList<HoverTool> stops) { m_toolbarStops = std::move(stops); }
+    QWidget* sortButtonAnchor() const { return m_sortButtonAnchor; }
+    void setSortButtonAnchor(QWidget* anchor) { m_sortButtonAnchor = anchor; }
+    bool slideshowEnteredFullScreen() const { return m_slideshowEnteredFullScreen; }
+
+    // ---- Opening (viewer_model_open.cpp) ----
+
+    // One URL the user chose: asks about unsaved edits first.
+    void openChosen(const QString& url);
+    // The first URL decides what opens; the others go along as extras.
+    void open(const QStringList& urls);
+    // Opens in the model when it still exists.
+    static void openIfAlive(const QPointer<ViewerModel>& model, const QStringList& urls);
+    // Loads the thumbnails of up to 25 files around the current one; navigation
+    // opens when the loader has answered for all of them.
+    void prefetchStrip();
+
+    // ---- Loading screen (viewer_model_loading.cpp) ----
+
+    void beginLoading();
+    void finishLoading();
+    // The window has drawn the current item.
+    void firstImageDidAppear();
+    // The loading screen's Cancel and Escape during an open.
+    void cancelOpen();
+
+    // ---- Unsaved edits (viewer_model_unsaved_edits.cpp) ----
+
+    bool hasUnsavedEdits() const;
+    bool hasUnsavedMarkup() const;
+    // Runs the action at once without unsaved edits, else after the user let it
+    // go on.
+    void confirmUnsavedEdits(std::function<void()> action);
+    // Closes the window after the user let it go on.
+    void confirmUnsavedEditsBeforeClose(QWidget* window);
+    static void handleUnsavedEditsResponse(UnsavedEditsAnswer answer, const QPointer<ViewerModel>& model,
+                                           const std::function<void(bool)>& continuation);
+
+    // ---- Navigation and search (viewer_model_navigation.cpp) ----
+
+    void setSearchText(const QString& text);
+
+    // ---- Slideshow (viewer_model_slideshow.cpp) ----
+
+    void stopSlideshow();
+
+    // ---- Media (viewer_model_media.cpp) ----
+
+    // Replaces the session of the current video; the old one is torn down.
+    void setVideoSession(VideoSession* session);
+
+    // ---- State ----
+
+    const QStringList& files() const { return m_files; }
+    int index() const { return m_index; }
+    const QStringList& allFiles() const { return m_allFiles; }
+    const std::vector<PinnedCopy>& pinnedCopies() const { return m_pinnedCopies; }
+    const std::optional<QString>& folder() const { return m_folder; }
+    const std::optional<QString>& emptyFolderName() const { return m_emptyFolderName; }
+    SortOrder sortOrder() const { return m_sortOrder; }
+    ListState listState() const { return m_listState; }
+    bool navigationReady() const { return m_navigationReady; }
+    int travel() const { return m_travel; }
+    bool quietIndexChange() const { return m_quietIndexChange; }
+
+    const QString& openingName() const { return m_openingName; }
+    LoadingState loading() const { return m_loading; }
+    bool awaitingOpen() const { return m_awaitingOpen; }
+    void setAwaitingOpen(bool awaiting);
+    OpenProgress* openProgress() const { return m_openProgress; }
+    bool scanInFlight() const { return m_scanInFlight; }
+    bool awaitingFirstImage() const { return m_awaitingFirstImage; }
+    bool stripPending() const { return m_stripPending; }
+    bool stripRunning() const { return m_stripTask != nullptr; }
+    int openGeneration() const { return m_openGeneration; }
+    ProgressSink* progressSink() const { return m_progressSink.get(); }
+
+    bool animationPaused() const { return m_animationPaused; }
+    VideoSession* videoSession() const { return m_videoSession; }
+
+    int searchFocusRequests() const { return m_searchFocusRequests; }
+    int searchFocusReturns() const { return m_searchFocusReturns; }
+    bool searchFieldFocused() const { return m_searchFieldFocused; }
+    void setSearchFieldFocused(bool focused);
+    const QString& searchText() const { return m_searchText; }
+
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+    const std::optional<ZoomRequest>& zoomRequest() const { return m_zoomRequest; }
+    int zoomRequestCount() const { return m_zoomRequestCount; }
+    std::optional<HoverTool> focusedTool() const { return m_focusedTool; }
+    void setFocusedTool(std::optional<HoverTool> tool);
+    bool infoShown() const { return m_infoShown; }
+    bool showShortcuts() const { return m_showShortcuts; }
+    void setShowShortcuts(bool show);
+
+    int rotation() const { return m_rotation; }
+    bool flipped() const { return m_flipped; }
+    CropSession* cropSession() const { return m_cropSession; }
+    MarkupSession* markupSession() const { return m_markupSession; }
+    bool cropSaving() const { return m_cropSaving; }
+    int contentVersion() const { return m_contentVersion; }
+
+    bool slideshow() const { return m_slideshow; }
+    bool slideshowPaused() const { return m_slideshowPaused; }
+    const std::optional<QString>& slideshowIndicator() const { return m_slideshowIndicator; }
+    int slideshowTicks() const { return m_slideshowTicks; }
+    SlideshowTransitionKind slideshowKind() const { return m_slideshowKind; }
+    int slideshowStep() const { return m_slideshowStep; }
+
+    const std::optional<Toast>& toast() const { return m_toast; }
+    const std::optional<DialogSpec>& dialog() const { return m_dialog; }
+    void setDialog(std::optional<DialogSpec> dialog);
+    std::optional<DefaultOfferFormat> defaultOffer() const { return m_defaultOffer; }
+    void setDefaultOffer(std::optional<DefaultOfferFormat> offer);
+    bool nextShowIsFromOutside() const { return m_nextShowIsFromOutside; }
+    void setNextShowIsFromOutside(bool fromOutside) { m_nextShowIsFromOutside = fromOutside; }
+
+    bool canUndoBin() const { return m_canUndoBin; }
+    const std::optional<QString>& renameDraft() const { return m_renameDraft; }
+    RenameSurface renameSurface() const { return m_renameSurface; }
+    const std::optional<QString>& renameMessage() const { return m_renameMessage; }
+    int renameRefusals() const { return m_renameRefusals; }
+    int renameReseeds() const { return m_renameReseeds; }
+    const std::optional<QString>& renameUndoTitle() const { return m_renameUndoTitle; }
+
+    FocusReturn& cardFocus() { return m_cardFocus; }
+    FocusReturn& cropFocus() { return m_cropFocus; }
+    PhotoInfoStore* photoInfo() const { return m_photoInfo; }
+    const ModelServices& services() const { return m_services; }
+
+    // The continuation of a save chosen in the unsaved-edits question.
+    std::function<void(bool)> pendingEditSave;
+
+signals:
+    void filesChanged();
+    void indexChanged();
+    void emptyFolderNameChanged();
+    void sortOrderChanged();
+    void listStateChanged();
+    void navigationReadyChanged();
+    void travelChanged();
+    void openingNameChanged();
+    void loadingChanged();
+    void awaitingOpenChanged();
+    void animationPausedChanged();
+    void videoSessionChanged();
+    void searchFocusRequestsChanged();
+    void searchFocusReturnsChanged();
+    void searchFieldFocusedChanged();
+    void searchTextChanged();
+    void zoomChanged();
+    void zoomRequestChanged();
+    void focusedToolChanged();
+    void infoShownChanged();
+    void showShortcutsChanged();
+    void rotationChanged();
+    void flippedChanged();
+    void cropSessionChanged();
+    void markupSessionChanged();
+    void cropSavingChanged();
+    void contentVersionChanged();
+    void slideshowChanged();
+    void slideshowPausedChanged();
+    void slideshowIndicatorChanged();
+    void slideshowTicksChanged();
+    void slideshowKindChanged();
+    void slideshowStepChanged();
+    void toastChanged();
+    void dialogChanged();
+    void defaultOfferChanged();
+    void canUndoBinChanged();
+    void renameDraftChanged();
+    void renameSurfaceChanged();
+    void renameMessageChanged();
+    void renameRefusalsChanged();
+    void renameReseedsChanged();
+    void renameUndoTitleChanged();
+
+private:
+    struct OpenTask;
+    struct StripTask;
+    friend class ViewerCloseGuard;
+    friend struct ViewerModelTestAccess;
+
+    // Assigns and publishes when the value changed.
+    template <typename T>
+    bool assign(T& field, T value, void (ViewerModel::*changed)()) {
+        if (field == value) return false;
+        field = std::move(value);
+        emit(this->*changed)();
+        return true;
+    }
+
+    // The model owns its sessions; a replaced one goes once the views let go.
+    template <typename T>
+    void adopt(QPointer<T>& slot, T* session, void (ViewerModel::*changed)()) {
+        if (session == slot) return;
+        if (slot) slot->deleteLater();
+        slot = session;
+        if (session) session->setParent(this);
+        emit(this->*changed)();
+    }
+
+    // Assigning the list runs the media load; assigning the position runs the
+    // current-item step. Both run on every assignment, changed or not.
+    void setFiles(QStringList files);
+    void setIndex(int index);
+    void loadMedia();
+    void currentItemChanged();
+
+    // viewer_model.cpp
+    static QList<QPointer<ViewerModel>>& registryList();
+    static QPointer<ViewerModel>& lastActiveSlot();
+    void setEmptyFolderName(std::optional<QString> name);
+    void setSortOrder(SortOrder order);
+    void setListState(ListState state);
+    void setNavigationReady(bool ready);
+    void setTravel(int travel);
+    void setOpeningName(const QString& name);
+    void setLoading(LoadingState loading);
+    void setZoomRequest(std::optional<ZoomRequest> request);
+    void requestFit();
+    void setRotation(int rotation);
+    void setFlipped(bool flipped);
+    void setCropSession(CropSession* session);
+    void setMarkupSession(MarkupSession* session);
+    void setSlideshow(bool slideshow);
+    void setSlideshowPaused(bool paused);
+
+    // viewer_model_window.cpp
+    void installAppObservers();
+    void applicationActivityChanged(bool active);
+    void windowMinimizedChanged(bool minimized);
+    void windowBecameActive();
+    void windowLeftFullScreen();
+    void windowWillClose();
+    void syncBackdropFromStore();
+
+    // viewer_model_open.cpp
+    void openSingleFile(const FolderScan::Request& request);
+    void waitForFirstImage(const std::shared_ptr<OpenTask>& task, std::function<void()> then);
+    void resumeFirstImageWait();
+    void listSingleFileFolder(const std::shared_ptr<OpenTask>& task, int generation, FolderScan::Request request,
+                              QString file);
+    void finishFolderScan(const FolderScan& scan);
+    void applyScan(const FolderScan& scan);
+    void applyNameOrdered(const FolderScan& scan, const QString& file);
+    void applyComplete(const FolderScan& scan);
+    QStringList mergedWithListed(const QStringList& list) const;
+    void replaceList(QStringList list, const std::optional<QString>& keep);
+    void cancelStrip();
+    void setAwaitingFirstImage(bool awaiting);
+
+    // viewer_model_loading.cpp
+    void pollProgress(std::shared_ptr<ProgressSink> sink);
+    double uptimeNow() const;
+
+    ModelServices m_services;
+    Clock& m_clock;
+
+    // Window and lifecycle.
+    std::optional<QUuid> m_windowID;
+    QPointer<QWidget> m_window;
+    ViewerCloseGuard* m_closeGuard = nullptr;
+    std::unique_ptr<SystemTitleGuard> m_titleGuard;
+    bool m_centersWindow = false;
+    bool m_contextMenuOpen = false;
+    bool m_imageFailedNow = false;
+    QList<HoverTool> m_toolbarStops;
+    QPointer<QWidget> m_sortButtonAnchor;
+    bool m_slideshowEnteredFullScreen = false;
+
+    // List and position.
+    QStringList m_files;
+    int m_index = 0;
+    QStringList m_allFiles;
+    std::vector<PinnedCopy> m_pinnedCopies;
+    std::optional<QString> m_folder;
+    std::optional<QString> m_emptyFolderName;
+    SortOrder m_sortOrder;
+    ListState m_listState = ListState::complete;
+    bool m_navigationReady = true;
+    int m_travel = 0;
+    bool m_quietIndexChange = false;
+
+    // Opening and loading.
+    QString m_openingName;
+    LoadingState m_loading;
+    bool m_awaitingOpen = false;
+    OpenProgress* m_openProgress;
+    std::shared_ptr<ProgressSink> m_progressSink;
+    TimerHandle m_progressTask;
+    TimerHandle m_showTimer;
+    TimerHandle m_hideTimer;
+    std::shared_ptr<OpenTask> m_scanTask;
+    std::shared_ptr<StripTask> m_stripTask;
+    bool m_scanInFlight = false;
+    bool m_awaitingFirstImage = false;
+    bool m_stripPending = false;
+    int m_openGeneration = 0;
+
+    // Media and video.
+    bool m_animationPaused = false;
+    QPointer<VideoSession> m_videoSession;
+
+    // Search.
+    int m_searchFocusRequests = 0;
+    int m_searchFocusReturns = 0;
+    bool m_searchFieldFocused = false;
+    QString m_searchText;
+
+    // View state.
+    double m_zoom = 1.0;
+    std::optional<ZoomRequest> m_zoomRequest;
+    int m_zoomRequestCount = 0;
+    std::optional<HoverTool> m_focusedTool;
+    bool m_infoShown = false;
+    bool m_showShortcuts = false;
+
+    // Edits.
+    int m_rotation = 0;
+    bool m_flipped = false;
+    QPointer<CropSession> m_cropSession;
+    QPointer<MarkupSession> m_markupSession;
+    bool m_cropSaving = false;
+    int m_contentVersion = 0;
+    FocusReturn m_cardFocus;
+    FocusReturn m_cropFocus;
+
+    // Slideshow.
+    bool m_slideshow = false;
+    bool m_slideshowPaused = false;
+    std::optional<QString> m_slideshowIndicator;
+    int m_slideshowTicks = 0;
+    SlideshowTransitionKind m_slideshowKind = SlideshowTransitionKind::fade;
+    int m_slideshowStep = 1;
+
+    // Toasts, dialogs, offers.
+    std::optional<Toast> m_toast;
+    std::optional<DialogSpec> m_dialog;
+    std::optional<DefaultOfferFormat> m_defaultOffer;
+    bool m_nextShowIsFromOutside = false;
+
+    // Bin and rename.
+    bool m_canUndoBin = false;
+    std::optional<QString> m_renameDraft;
+    RenameSurface m_renameSurface = RenameSurface::infoBar;
+    std::optional<QString> m_renameMessage;
+    int m_renameRefusals = 0;
+    int m_renameReseeds = 0;
+    std::optional<QString> m_renameUndoTitle;
+
+    PhotoInfoStore* m_photoInfo;
+};
+
+}  // namespace glimra

@@ -1,0 +1,28 @@
+#include "settings/default_offer_format.h"
+
+namespace glimra {
+
+QString rawValue(DefaultOfferFormat format) { return label(format).toLower(); }
+
+std::optional<DefaultOfferFormat> defaultOfferFormatFromRawValue(const QString& raw) {
+    for (DefaultOfferFormat format : kAllDefaultOfferFormats) {
+        if (rawValue(format) == raw) return format;
+    }
+    return std::nullopt;
+}
+
+QString label(DefaultOfferFormat format) {
+    switch (format) {
+        case DefaultOfferFormat::jpeg: return QStringLiteral("JPEG");
+        case DefaultOfferFormat::png: return QStringLiteral("PNG");
+        case DefaultOfferFormat::heic: return QStringLiteral("HEIC");
+        case DefaultOfferFormat::heif: return QStringLiteral("HEIF");
+        case DefaultOfferFormat::gif: return QStringLiteral("GIF");
+        case DefaultOfferFormat::tiff: return QStringLiteral("TIFF");
+        case DefaultOfferFormat::bmp: return QStringLiteral("BMP");
+        case DefaultOfferFormat::webp: return QStringLiteral("WebP");
+    }
+    return {};
+}
+
+}  // namespace glimra

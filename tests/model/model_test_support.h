@@ -1,0 +1,195 @@
+#pragma once
+// Fixtures of the model tests: a manual clock, a folder listing that can be held
+// back, a thumbnail loader that answers when told, and recorders for the steps
+// the shell and the file layer carry out.
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThreadPool>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "model/viewer_model.h"
+#include "support/manual_clock.h"
+#include "support/temp_dir.h"
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace glimra {
+
+// Reaches the model's private state the tests set up directly.
+struct ViewerModelTestAccess {
+    static void setRotation(ViewerModel& model, int rotation) { model.setRotation(rotation); }
+    static void setFlipped(ViewerModel& model, bool flipped) { model.setFlipped(flipped); }
+    static void setSlideshow(ViewerModel& model, bool on) { model.setSlideshow(on); }
+    static void setList(ViewerModel& model, const QStringList& files, int index) {
+        model.m_allFiles = files;
+        model.setFiles(files);
+        model.setIndex(index);
+    }
+};
+
+namespace test {
+
+// The folder listing of the model, run for real on the disk, that tests can hold
+// back and whose results they can adjust. Thread-safe.
+class ScanControl {
+public:
+    struct Call {
+        FolderScan::Request request;
+        bool byName;
+    };
+
+    void hold() {
+        std::lock_guard lock(m_mutex);
+        m_held = true;
+    }
+    void releaseAll() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held = false;
+        }
+        m_released.notify_all();
+    }
+    int finished() const { return m_finished.load(); }
+    std::vector<Call> calls() const {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+
+    // Run in the scanning thread: before the listing is held back (posting
+    // progress), and before a result goes back (dropping files...).
+    std::function<void(ProgressSink&)> onStart;
+    std::function<void(FolderScan&, ProgressSink&)> adjust;
+
+    std::function<FolderScan(const FolderScan::Request&, ProgressSink&, bool)> scanner() {
+        return [this](const FolderScan::Request& request, ProgressSink& sink, bool byName) {
+            if (onStart) onStart(sink);
+            {
+                std::unique_lock lock(m_mutex);
+                m_calls.push_back({request, byName});
+                m_released.wait(lock, [this] { return !m_held; });
+            }
+            FolderScan scan(request, sink, byName);
+            if (adjust) adjust(scan, sink);
+            m_finished += 1;
+            return scan;
+        };
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_held = false;
+    std::vector<Call> m_calls;
+    std::atomic<int> m_finished{0};
+};
+
+// A thumbnail loader that answers only when the test says so.
+class FakeThumbnails {
+public:
+    struct Request {
+        QString url;
+        int priority;
+        std::function<void()> answered;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+
+    std::shared_ptr<void> request(const QString& url, int priority, std::function<void()> answered) {
+        auto cancelled = std::make_shared<std::atomic<bool>>(false);
+        m_requests.push_back({url, priority, std::move(answered), cancelled});
+        // Dropping the hold gives the request up.
+        return std::shared_ptr<void>(nullptr, [cancelled](void*) { cancelled->store(true); });
+    }
+    // Answers every request still waiting, in order.
+    void answerAll() {
+        auto requests = std::move(m_requests);
+        m_requests.clear();
+        for (auto& r : requests) {
+            if (!r.cancelled->exchange(true)) r.answered();
+        }
+    }
+    QStringList waitingURLs() const {
+        QStringList urls;
+        for (const auto& r : m_requests) {
+            if (!r.cancelled->load()) urls.append(r.url);
+        }
+        return urls;
+    }
+    void clear() { m_requests.clear(); }
+
+private:
+    std::vector<Request> m_requests;
+};
+
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedDefaults = ModelServices::defaults();
+        services.clock = &clock;
+        services.scanFolder = scans.scanner();
+        services.requestThumbnail = [this](const QString& url, int priority, QObject*, std::function<void()> done) {
+            return thumbnails.request(url, priority, std::move(done));
+        };
+        services.sweepTemporaryFiles = [this](const QString& folder, const QDateTime&) { swept.append(folder); };
+        services.rememberRecentFolder = [this](const QString& url, bool) { remembered.append(url); };
+        services.finishRestoring = [this](const QUuid& id) { windowListCalls.append("finish " + id.toString()); };
+        services.removeWindowEntry = [this](const QUuid& id) { windowListCalls.append("remove " + id.toString()); };
+        services.fitAndCenterWindow = [this](QWidget* window, QWidget* reference) {
+            centred.append(std::make_pair(window, reference));
+        };
+        services.askToSaveEdits = [this](QWidget*, const QString& name, std::function<void(UnsavedEditsAnswer)> answer) {
+            askedAbout.append(name);
+            pendingAnswer = std::move(answer);
+        };
+        ModelServices::defaults() = services;
+    }
+
+    void TearDown() override {
+        scans.releaseAll();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        delete ViewerModel::takeSpare();
+        ModelServices::defaults() = m_savedDefaults;
+    }
+
+    std::unique_ptr<ViewerModel> makeModel() { return std::make_unique<ViewerModel>(services); }
+
+    // Lets background results come back (waits on threads, not on timings).
+    template <typename Predicate>
+    static bool settle(Predicate predicate) {
+        return QTest::qWaitFor(predicate, 10000);
+    }
+    // Drains the event loop once the listing threads are done.
+    void drain() {
+        QThreadPool::globalInstance()->waitForDone();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+
+    ManualClock clock;
+    ScanControl scans;
+    FakeThumbnails thumbnails;
+    ModelServices services;
+    QStringList swept;
+    QStringList remembered;
+    QStringList windowListCalls;
+    QList<std::pair<QWidget*, QWidget*>> centred;
+    QStringList askedAbout;
+    std::function<void(UnsavedEditsAnswer)> pendingAnswer;
+
+private:
+    ModelServices m_savedDefaults;
+};
+
+}  // namespace test
+}  // namespace glimra
