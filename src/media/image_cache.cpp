@@ -3,6 +3,7 @@
 #include "media/image_cache.h"
 
 #include "media/media_extensions.h"
+#include "platform/run_with_timeout.h"
 #include "platform/work_pools.h"
 
 #include <QMutexLocker>
@@ -43,24 +44,23 @@ qint64 ImageCache::costOfSize(QSizeF size) {
 bool ImageCache::holds(const QString& path, int maxPixel) const { return m_images.contains(key(path, maxPixel)); }
 
 void ImageCache::load(const QString& path, int maxPixel, QObject* context, Done done) {
-    ContextGuard guard(context);
-    userInitiatedPool().start([this, path, maxPixel, guard, done = std::move(done)]() mutable {
-        CachedImage image = loadBlocking(path, maxPixel);
-        if (!done) return;
-        postToMainThread([guard, image = std::move(image), done = std::move(done)] {
-            if (guard.isAlive()) done(image);
-        });
-    });
+    auto work = [this, path, maxPixel] { return loadBlocking(path, maxPixel); };
+    if (!done) {
+        userInitiatedPool().start(std::move(work));
+        return;
+    }
+    runThenAnswer(userInitiatedPool(), context, std::move(work),
+                  [done = std::move(done)](const DecodedImage& image) { done(image); });
 }
 
-CachedImage ImageCache::loadBlocking(const QString& path, int maxPixel) {
+DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel) {
     const QString k = key(path, maxPixel);
     // The stamp is read afresh on every call, so a changed file loses its images
     // before the lookup.
     const QString stamp = noteStampOf(path).first;
-    if (std::optional<CachedImage> hit = m_images.object(k)) return *hit;
+    if (std::optional<DecodedImage> hit = m_images.object(k)) return *hit;
 
-    CachedImage decoded = decode(path, maxPixel);
+    DecodedImage decoded = decode(path, maxPixel);
     if (decoded.isNull()) return {};
 
     // Stored only while the file still has the stamp this decode started from: a
@@ -75,10 +75,10 @@ CachedImage ImageCache::loadBlocking(const QString& path, int maxPixel) {
     return decoded;
 }
 
-CachedImage ImageCache::decode(const QString& path, int maxPixel) {
+DecodedImage ImageCache::decode(const QString& path, int maxPixel) {
     const QString extension = lowercasedExtension(path);
     if (isVideoExtension(extension)) {
-        CachedImage frame;
+        DecodedImage frame;
         if (maxPixel > kThumbnailBound) {
             frame = m_roads.posterFrame(path, maxPixel);
         } else {
@@ -90,20 +90,22 @@ CachedImage ImageCache::decode(const QString& path, int maxPixel) {
     }
     if (extension == QLatin1String("svg")) {
         const auto svgPreview = m_roads.svgPreview;
-        CachedImage drawing =
-            bounded([svgPreview, path, maxPixel] { return svgPreview(path, maxPixel); }).value_or(CachedImage{});
+        DecodedImage drawing =
+            bounded([svgPreview, path, maxPixel] { return svgPreview(path, maxPixel); }).value_or(DecodedImage{});
         drawing.cost = costOfSize(drawing.size);
         return drawing;
     }
     return m_roads.photo(path, maxPixel);
 }
 
-std::optional<CachedImage> ImageCache::bounded(std::function<CachedImage()> work) {
-    // Interim: no road draws SVG files yet, so nothing can overrun; the shared
-    // time-limited runner takes this over together with the SVG road.
-    CachedImage image = work();
-    if (image.isNull()) return std::nullopt;
-    return image;
+std::optional<DecodedImage> ImageCache::bounded(std::function<DecodedImage()> work) {
+    return runWithTimeout<DecodedImage>(
+        [work = std::move(work)]() -> std::optional<DecodedImage> {
+            DecodedImage image = work();
+            if (image.isNull()) return std::nullopt;
+            return image;
+        },
+        m_svgTimeLimit);
 }
 
 std::pair<QString, bool> ImageCache::noteStampOf(const QString& path) {

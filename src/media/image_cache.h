@@ -9,14 +9,13 @@
 // Every function may be called from any thread. Callers check, once the answer is
 // back, whether it is still wanted; the cache never cancels a decode.
 
+#include "media/decoded_image.h"
 #include "platform/memory_cache.h"
 
 #include <QHash>
-#include <QImage>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -26,19 +25,8 @@
 
 namespace glimra {
 
-// An image the cache hands out.
-struct CachedImage {
-    // Upright bitmap, its long side at most the bound it was asked for.
-    QImage bitmap;
-    // The size views lay the image out at, in pixels: the bitmap's own size for
-    // bounds up to 512 (thumbnails, samples), the photo's full oriented size for
-    // larger bounds, so a window-sized decode still zooms to actual pixels.
-    QSizeF size;
-    // Bytes of the bitmap at 4 bytes a pixel, as the photo decoder reports it.
-    qint64 cost = 0;
-
-    bool isNull() const { return bitmap.isNull(); }
-};
+// What the cache hands out is what the decoders make.
+using CachedImage = DecodedImage;
 
 class ImageCache {
 public:
@@ -53,10 +41,10 @@ public:
     // gives a null image. Tests replace them with fakes.
     struct Roads {
         std::function<QString(const QString& path)> stamp;
-        std::function<CachedImage(const QString& path, int maxPixel)> photo;
-        std::function<CachedImage(const QString& path, int maxPixel)> videoThumbnail;
-        std::function<CachedImage(const QString& path, int maxPixel)> posterFrame;
-        std::function<CachedImage(const QString& path, int maxPixel)> svgPreview;
+        std::function<DecodedImage(const QString& path, int maxPixel)> photo;
+        std::function<DecodedImage(const QString& path, int maxPixel)> videoThumbnail;
+        std::function<DecodedImage(const QString& path, int maxPixel)> posterFrame;
+        std::function<DecodedImage(const QString& path, int maxPixel)> svgPreview;
 
         // The program's own decoders.
         static Roads standard();
@@ -70,7 +58,7 @@ public:
     // The shared cache, made on first use with the standard roads.
     static ImageCache& shared();
 
-    using Done = std::function<void(const CachedImage& image)>;
+    using Done = std::function<void(const DecodedImage& image)>;
 
     // Looks up or decodes on a background thread of user-initiated priority, then
     // calls done on the main thread with the image (null when the file cannot be
@@ -80,7 +68,7 @@ public:
 
     // The same on the calling thread, which it blocks: for code that already runs
     // in the background (thumbnails, transparency analysis). Never on the main thread.
-    CachedImage loadBlocking(const QString& path, int maxPixel);
+    DecodedImage loadBlocking(const QString& path, int maxPixel);
 
     // Records the file's current stamp and drops its images when it changed; true
     // when at least one image was dropped.
@@ -97,7 +85,7 @@ public:
 
     // Runs the work on the pool for time-limited work; none when it takes longer
     // than the SVG time limit. The work runs on to its end; its result is dropped.
-    std::optional<CachedImage> bounded(std::function<CachedImage()> work);
+    std::optional<DecodedImage> bounded(std::function<DecodedImage()> work);
 
     // The key of one file at one bound: "/Photos/a.jpg#1600".
     static QString key(const QString& path, int maxPixel);
@@ -115,11 +103,11 @@ private:
     std::pair<QString, bool> noteStampOf(const QString& path);
     void removeKeys(const QStringList& keys);
     // Decodes by the file's road, with the cost the cache charges for the image.
-    CachedImage decode(const QString& path, int maxPixel);
+    DecodedImage decode(const QString& path, int maxPixel);
 
     const Roads m_roads;
     const std::chrono::milliseconds m_svgTimeLimit;
-    mutable MemoryCache<QString, CachedImage> m_images;
+    mutable MemoryCache<QString, DecodedImage> m_images;
     // Guards m_keys and m_stamps together.
     mutable QMutex m_lock;
     // Every key stored and not yet removed through this class; a superset of what

@@ -2,7 +2,9 @@
 
 #include "media/thumbnail_loader.h"
 
+#include "media/file_stamp.h"
 #include "media/image_cache.h"
+#include "media/image_decoding.h"
 #include "media/media_extensions.h"
 #include "media/transparency_probe.h"
 
@@ -27,8 +29,7 @@ ThumbnailLoader::Functions ThumbnailLoader::Functions::standard() {
         decodePool().start([path, done = std::move(done)] { done(defaultDecode(path)); });
     };
     functions.isCloudOnly = defaultIsCloudOnly;
-    static const ImageCache::Roads roads = ImageCache::Roads::standard();
-    functions.stampOf = roads.stamp;
+    functions.stampOf = fileStamp;
     return functions;
 }
 
@@ -39,8 +40,7 @@ StripThumbPtr ThumbnailLoader::defaultDecode(const QString& path) {
     if (video || extension == QLatin1String("svg")) {
         image = ImageCache::shared().loadBlocking(path, kThumbnailBound).bitmap;
     } else {
-        static const ImageCache::Roads roads = ImageCache::Roads::standard();
-        image = roads.photo(path, kThumbnailBound).bitmap;
+        image = decodeImage(path, kThumbnailBound).bitmap;
     }
     if (image.isNull()) return nullptr;
     auto thumb = std::make_shared<StripThumb>();

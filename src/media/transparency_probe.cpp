@@ -123,7 +123,7 @@ TransparencyInfo TransparencyProbe::infoBlocking(const QString& path) {
     if (isVideoExtension(lowercasedExtension(path))) return TransparencyInfo::opaque();
     const QString key = cacheKey(path);
     if (std::optional<TransparencyInfo> known = m_results.object(key)) return *known;
-    const CachedImage image = m_images.loadBlocking(path, kSampleBound);
+    const DecodedImage image = m_images.loadBlocking(path, kSampleBound);
     if (image.isNull()) return TransparencyInfo::opaque();  // not cached: the next call tries again
     const TransparencyInfo info = analyse(image.bitmap);
     m_results.setObject(key, info);
@@ -132,14 +132,11 @@ TransparencyInfo TransparencyProbe::infoBlocking(const QString& path) {
 
 void TransparencyProbe::info(const QString& path, QObject* context,
                              std::function<void(const TransparencyInfo&)> done) {
-    ContextGuard guard(context);
-    userInitiatedPool().start([this, path, guard, done = std::move(done)]() mutable {
-        const TransparencyInfo result = infoBlocking(path);
-        if (!done) return;
-        postToMainThread([guard, result, done = std::move(done)] {
-            if (guard.isAlive()) done(result);
+    runThenAnswer(
+        userInitiatedPool(), context, [this, path] { return infoBlocking(path); },
+        [done = std::move(done)](const TransparencyInfo& info) {
+            if (done) done(info);
         });
-    });
 }
 
 }  // namespace glimra

@@ -23,11 +23,6 @@ QThreadPool& userInitiatedPool() {
     return *pool;
 }
 
-QThreadPool& utilityPool() {
-    static QThreadPool* pool = makePool(QThread::idealThreadCount(), QThread::LowPriority);
-    return *pool;
-}
-
 void postToMainThread(std::function<void()> action) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;

@@ -8,13 +8,13 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace glimra {
 
 // Work the user waits for: the shown photo's decode and its neighbours.
 QThreadPool& userInitiatedPool();
-// Work nobody waits for at once: metadata, analyses, sweeps.
-QThreadPool& utilityPool();
 
 // Runs the action on the main thread, from any thread, after the current event.
 void postToMainThread(std::function<void()> action);
@@ -32,5 +32,19 @@ private:
     bool m_hasContext;
     QPointer<QObject> m_context;
 };
+
+// Runs the work on the pool, then hands its result to done on the main thread,
+// unless the context (a main-thread object; null for none) is gone by then.
+// Callers check their own staleness key when the answer arrives.
+template <typename Work, typename Done>
+void runThenAnswer(QThreadPool& pool, QObject* context, Work work, Done done) {
+    ContextGuard guard(context);
+    pool.start([guard, work = std::move(work), done = std::move(done)]() mutable {
+        auto result = work();
+        postToMainThread([guard, result = std::move(result), done = std::move(done)]() mutable {
+            if (guard.isAlive()) done(std::move(result));
+        });
+    });
+}
 
 }  // namespace glimra

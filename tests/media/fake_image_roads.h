@@ -32,13 +32,13 @@ public:
         if (fails) m_failing.insert(path);
         else m_failing.remove(path);
     }
-    // The next decodes of the path wait until release() is called as often.
+    // Decodes of the path wait until release() lets them go.
     void setHangs(const QString& path) {
         QMutexLocker lock(&m_mutex);
         m_hanging.insert(path);
     }
-    void release(const QString& path) {
-        m_gate.release();
+    void release(const QString& path, int decodes = 1) {
+        m_gate.release(decodes);
         QMutexLocker lock(&m_mutex);
         m_hanging.remove(path);
     }
@@ -56,14 +56,14 @@ public:
             return m_stamps.value(path, QStringLiteral("1.0-100"));
         };
         roads.photo = [this](const QString& path, int bound) {
-            CachedImage image = make(QStringLiteral("photo"), path, bound, kPhoto);
+            DecodedImage image = make(QStringLiteral("photo"), path, bound, kPhoto);
             image.cost = qint64(image.bitmap.width()) * image.bitmap.height() * 4;
             return image;
         };
         roads.videoThumbnail = [this](const QString& path, int bound) {
             if (path.contains(QStringLiteral("nothumb"))) {
                 count(QStringLiteral("videoThumbnail"), path, bound);
-                return CachedImage{};
+                return DecodedImage{};
             }
             return make(QStringLiteral("videoThumbnail"), path, bound, kVideoThumbnail);
         };
@@ -81,7 +81,7 @@ private:
         QMutexLocker lock(&m_mutex);
         ++m_calls[road + QLatin1Char(':') + ImageCache::key(path, bound)];
     }
-    CachedImage make(const QString& road, const QString& path, int bound, QRgb colour) {
+    DecodedImage make(const QString& road, const QString& path, int bound, QRgb colour) {
         count(road, path, bound);
         bool hangs = false;
         bool fails = false;

@@ -92,6 +92,27 @@ TEST_F(ImageCacheTest, VideoRoadsByBound) {
     EXPECT_EQ(fake.calls(QStringLiteral("videoThumbnail"), video, 513), 0);
 }
 
+TEST(ImageCacheSvg, ADrawingPastTheLimitGivesNothingAndIsTriedAgain) {
+    FakeImageRoads fake;
+    // The drawing hangs until the test lets it go, so the limit always passes first.
+    ImageCache cache(fake.roads(), std::chrono::milliseconds(1));
+    const QString svg = QStringLiteral("/Art/slow.svg");
+    fake.setHangs(svg);
+    EXPECT_TRUE(cache.loadBlocking(svg, 128).isNull());
+    EXPECT_FALSE(cache.holds(svg, 128));
+    EXPECT_TRUE(cache.loadBlocking(svg, 128).isNull());
+    // Nothing was cached: a second drawing starts.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.calls(QStringLiteral("svg"), svg, 128) == 2; }));
+
+    fake.release(svg, 2);  // the late drawings end; their results are dropped
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 0; }));
+    EXPECT_FALSE(cache.holds(svg, 128));
+
+    ImageCache patient(fake.roads());
+    EXPECT_EQ(patient.loadBlocking(svg, 128).bitmap.pixel(0, 0), FakeImageRoads::kSvg);
+    EXPECT_TRUE(patient.holds(svg, 128));
+}
+
 TEST_F(ImageCacheTest, KeepOnlyKeepsEverySizeOfTheListedFiles) {
     const QString shown = QStringLiteral("/P/#1 shown.jpg");  // '#' inside a path
     const QString next = QStringLiteral("/P/next.jpg");
@@ -193,7 +214,7 @@ TEST_F(ImageCacheTest, AsyncLoadAnswersOnTheMainThreadWhileTheContextLives) {
     QThread* mainThread = QThread::currentThread();
     QObject context;
     int answers = 0;
-    cache.load(a, 300, &context, [&](const CachedImage& image) {
+    cache.load(a, 300, &context, [&](const DecodedImage& image) {
         EXPECT_EQ(QThread::currentThread(), mainThread);
         EXPECT_EQ(image.bitmap.width(), 300);
         ++answers;
@@ -203,7 +224,7 @@ TEST_F(ImageCacheTest, AsyncLoadAnswersOnTheMainThreadWhileTheContextLives) {
     auto gone = std::make_unique<QObject>();
     bool late = false;
     fake.setHangs(a);
-    cache.load(a, 400, gone.get(), [&](const CachedImage&) { late = true; });
+    cache.load(a, 400, gone.get(), [&](const DecodedImage&) { late = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 1; }));
     gone.reset();
     fake.release(a);

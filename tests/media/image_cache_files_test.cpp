@@ -1,0 +1,166 @@
+// The cache, the thumbnail loader and the transparency probe over real files and
+// the program's own decoders.
+
+#include "media/image_cache.h"
+#include "media/thumbnail_loader.h"
+#include "media/transparency_probe.h"
+
+#include "media/photo_fixtures.h"
+
+#include <QPainter>
+#include <QTest>
+#include <QTransform>
+
+#include <sys/time.h>
+
+namespace glimra {
+namespace {
+
+using test::TempDir;
+
+// The quadrant picture stored turned a quarter to the left with orientation 6,
+// which shows it upright again: 400 x 300 as displayed.
+QString orientedJpeg(const TempDir& dir, const QString& name) {
+    const QString path = dir.file(name);
+    test::quadrantImage(400, 300).transformed(QTransform().rotate(-90)).save(path, "JPEG", 95);
+    test::setExifOrientation(path, 6);
+    return path;
+}
+
+// An opaque picture with a transparent hole in the middle.
+QString pngWithHole(const TempDir& dir, const QString& name) {
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(Qt::darkGreen);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(90, 60, 120, 80, Qt::transparent);
+    painter.end();
+    const QString path = dir.file(name);
+    image.save(path);
+    return path;
+}
+
+QString svgDrawing(const TempDir& dir, const QString& name) {
+    return dir.write(name, R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10">
+<circle cx="10" cy="5" r="3" fill="white"/></svg>)");
+}
+
+QString video(const TempDir& dir, const QString& name) {
+    const QString still = dir.file(name + QStringLiteral(".png"));
+    test::quadrantImage(64, 48).save(still);
+    QByteArray log;
+    EXPECT_EQ(test::runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-loop", "1", "-framerate", "10", "-i",
+                                                       still, "-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                                       dir.file(name)},
+                            &log),
+              0)
+        << log.toStdString();
+    return dir.file(name);
+}
+
+void setModificationTime(const QString& path, time_t seconds) {
+    const struct timeval times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
+}
+
+TEST(ImageCacheFiles, EachRoadGivesItsImage) {
+    TempDir dir;
+    ImageCache cache;
+
+    const QString jpeg = orientedJpeg(dir, "turned.jpg");
+    const DecodedImage shown = cache.loadBlocking(jpeg, 1024);
+    EXPECT_EQ(shown.bitmap.size(), QSize(400, 300));
+    EXPECT_TRUE(test::showsQuadrants(shown.bitmap, 40));
+    EXPECT_EQ(shown.cost, 400 * 300 * 4);
+    const DecodedImage small = cache.loadBlocking(jpeg, 128);
+    EXPECT_EQ(small.bitmap.size(), QSize(128, 96));
+    EXPECT_EQ(small.size, QSizeF(128, 96));
+    EXPECT_TRUE(cache.holds(jpeg, 1024));
+    EXPECT_TRUE(cache.holds(jpeg, 128));
+
+    const QString svg = svgDrawing(dir, "dot.svg");
+    EXPECT_EQ(cache.loadBlocking(svg, 128).bitmap.size(), QSize(128, 64));
+    const DecodedImage drawing = cache.loadBlocking(svg, 1600);
+    EXPECT_TRUE(drawing.vector);  // drawn again at every zoom
+    EXPECT_EQ(drawing.size, QSizeF(20, 10));
+
+    const QString movie = video(dir, "clip.mp4");
+    const DecodedImage frame = cache.loadBlocking(movie, 128);
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_LE(std::max(frame.bitmap.width(), frame.bitmap.height()), 128);
+    EXPECT_EQ(cache.loadBlocking(movie, 1024).bitmap.size(), QSize(64, 48));
+
+    const QString garbage = dir.write("garbage.jpg", "not a picture at all");
+    EXPECT_TRUE(cache.loadBlocking(garbage, 1024).isNull());
+    EXPECT_FALSE(cache.holds(garbage, 1024));
+    EXPECT_TRUE(cache.loadBlocking(dir.file("vanished.jpg"), 1024).isNull());
+}
+
+TEST(ImageCacheFiles, ARewrittenFileIsDecodedAnew) {
+    TempDir dir;
+    ImageCache cache;
+    const QString path = dir.file("p.png");
+    QImage(40, 30, QImage::Format_RGB32).save(path);
+    setModificationTime(path, 1000000);
+    EXPECT_EQ(cache.loadBlocking(path, 1024).bitmap.size(), QSize(40, 30));
+
+    QImage(80, 20, QImage::Format_RGB32).save(path);
+    setModificationTime(path, 2000000);
+    EXPECT_EQ(cache.changedFiles(dir.path()), QStringList{path});
+    EXPECT_EQ(cache.loadBlocking(path, 1024).bitmap.size(), QSize(80, 20));
+}
+
+TEST(ThumbnailLoaderFiles, StandardDecodes) {
+    TempDir dir;
+    ThumbnailLoader loader;
+    const struct Case {
+        const char* name;
+        QString path;
+        QSize size;  // empty: no thumbnail
+        bool transparent;
+    } cases[] = {
+        {"photo, upright", orientedJpeg(dir, "turned.jpg"), QSize(128, 96), false},
+        {"photo with a hole", pngWithHole(dir, "hole.png"), QSize(128, 85), true},
+        {"drawing on nothing", svgDrawing(dir, "dot.svg"), QSize(128, 64), true},
+        {"video", video(dir, "clip.mp4"), QSize(64, 48), false},
+        {"not a picture", dir.write("garbage.png", "garbage"), QSize(), false},
+    };
+    std::map<QString, StripThumbPtr> thumbs;
+    int answered = 0;
+    std::vector<ThumbnailRequest> requests;
+    for (const auto& c : cases)
+        requests.push_back(loader.thumbnail(c.path, ThumbnailLoader::kVisiblePriority, [&, path = c.path](StripThumbPtr t) {
+            thumbs[path] = t;
+            ++answered;
+        }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered == int(std::size(cases)); }, 60000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StripThumbPtr thumb = thumbs[c.path];
+        if (c.size.isEmpty()) {
+            EXPECT_FALSE(thumb);
+            EXPECT_FALSE(loader.cachedThumb(c.path));
+            continue;
+        }
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(thumb->image.size(), c.size);
+        EXPECT_EQ(thumb->transparency.hasTransparency, c.transparent);
+        EXPECT_EQ(loader.cachedThumb(c.path), thumb);
+    }
+    EXPECT_TRUE(test::showsQuadrants(thumbs[cases[0].path]->image, 40));
+    EXPECT_EQ(thumbs[cases[3].path]->transparency, TransparencyInfo::opaque());
+}
+
+TEST(TransparencyProbeFiles, AnalysesTheSampleDecode) {
+    TempDir dir;
+    ImageCache cache;
+    TransparencyProbe probe(cache);
+    const TransparencyInfo hole = probe.infoBlocking(pngWithHole(dir, "hole.png"));
+    EXPECT_TRUE(hole.hasTransparency);
+    EXPECT_NEAR(hole.averageColour.g, 128 / 255.0, 0.01);
+    EXPECT_TRUE(cache.holds(dir.file("hole.png"), TransparencyProbe::kSampleBound));
+    EXPECT_FALSE(probe.infoBlocking(orientedJpeg(dir, "turned.jpg")).hasTransparency);
+}
+
+}  // namespace
+}  // namespace glimra
