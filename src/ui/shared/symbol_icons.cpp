@@ -81,10 +81,10 @@ void tint(QImage& mask, const QColor& colour) {
     p.fillRect(mask.rect(), colour);
 }
 
-QString cacheKey(const QString& name, int side, const SymbolStyle& style) {
+QString cacheKey(const QString& name, int side, qreal ratio, const SymbolStyle& style) {
     const QString second = style.secondColour ? QString::number(style.secondColour->rgba(), 16) : QString();
-    return QStringLiteral("glimra-symbol:%1:%2:%3:%4:%5")
-        .arg(name, QString::number(side), QString::number(style.colour.rgba(), 16),
+    return QStringLiteral("glimra-symbol:%1:%2@%3:%4:%5:%6")
+        .arg(name, QString::number(side), QString::number(ratio), QString::number(style.colour.rgba(), 16),
              QString::number(int(style.weight)), second);
 }
 
@@ -105,7 +105,7 @@ QPixmap symbolPixmap(const QString& name, qreal pointSize, const SymbolStyle& st
     if (drawing == drawings().cend() || pointSize <= 0 || devicePixelRatio <= 0) return {};
     const int side = std::max(1, int(std::lround(symbolBoxSide(pointSize) * devicePixelRatio)));
 
-    const QString key = cacheKey(name, side, style);
+    const QString key = cacheKey(name, side, devicePixelRatio, style);
     QPixmap cached;
     if (QPixmapCache::find(key, &cached)) return cached;
 

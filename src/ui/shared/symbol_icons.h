@@ -3,6 +3,7 @@
 // ("chevron.left", "trash", "checkmark.circle.fill"...). Sizes are given as a
 // point size, like a font: a symbol at 15 pt sits in a square of 15 x 1.35 px and
 // a plain ring fills about 17 px of it, the size of a capital letter's box.
+// Pixmaps are made and cached on the GUI thread only.
 
 #include <QColor>
 #include <QIcon>

@@ -110,6 +110,14 @@ TEST(SymbolIcons, CutGlyphIsAHoleOrTheFirstColour) {
     EXPECT_EQ(two.pixelColor(disc).red(), 0);
 }
 
+TEST(SymbolIcons, SameSizeInPixelsAtAnotherRatioIsAnotherPicture) {
+    const QPixmap twoTimes = symbolPixmap(QStringLiteral("trash"), 15, {}, 2);
+    const QPixmap oneTime = symbolPixmap(QStringLiteral("trash"), 30, {}, 1);
+    EXPECT_EQ(twoTimes.size(), oneTime.size());
+    EXPECT_EQ(twoTimes.devicePixelRatio(), 2);
+    EXPECT_EQ(oneTime.devicePixelRatio(), 1);
+}
+
 TEST(SymbolIcons, IconHoldsOneAndTwoTimesPictures) {
     const QIcon icon = symbolIcon(QStringLiteral("trash"), 15, Qt::black, SymbolWeight::medium);
     ASSERT_FALSE(icon.isNull());
