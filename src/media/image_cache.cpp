@@ -3,8 +3,8 @@
 #include "media/image_cache.h"
 
 #include "media/media_extensions.h"
+#include "platform/background_work.h"
 #include "platform/run_with_timeout.h"
-#include "platform/work_pools.h"
 
 #include <QMutexLocker>
 
@@ -46,11 +46,11 @@ bool ImageCache::holds(const QString& path, int maxPixel) const { return m_image
 void ImageCache::load(const QString& path, int maxPixel, QObject* context, Done done) {
     auto work = [this, path, maxPixel] { return loadBlocking(path, maxPixel); };
     if (!done) {
-        userInitiatedPool().start(std::move(work));
+        QThreadPool::globalInstance()->start(std::move(work), int(WorkPriority::userInitiated));
         return;
     }
-    runThenAnswer(userInitiatedPool(), context, std::move(work),
-                  [done = std::move(done)](const DecodedImage& image) { done(image); });
+    runInBackground(WorkPriority::userInitiated, context ? context : QCoreApplication::instance(), std::move(work),
+                    [done = std::move(done)](const DecodedImage& image) { done(image); });
 }
 
 DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel) {

@@ -4,7 +4,7 @@
 #include "media/thumbnail_loader.h"
 
 #include "media/thumbnail_loader_entry.h"
-#include "platform/work_pools.h"
+#include "platform/background_work.h"
 
 #include <QPointer>
 

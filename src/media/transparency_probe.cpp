@@ -3,8 +3,8 @@
 #include "media/transparency_probe.h"
 
 #include "media/media_extensions.h"
+#include "platform/background_work.h"
 #include "platform/file_resource_values.h"
-#include "platform/work_pools.h"
 
 #include <QLocale>
 
@@ -132,8 +132,9 @@ TransparencyInfo TransparencyProbe::infoBlocking(const QString& path) {
 
 void TransparencyProbe::info(const QString& path, QObject* context,
                              std::function<void(const TransparencyInfo&)> done) {
-    runThenAnswer(
-        userInitiatedPool(), context, [this, path] { return infoBlocking(path); },
+    runInBackground(
+        WorkPriority::userInitiated, context ? context : QCoreApplication::instance(),
+        [this, path] { return infoBlocking(path); },
         [done = std::move(done)](const TransparencyInfo& info) {
             if (done) done(info);
         });

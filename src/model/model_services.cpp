@@ -1,5 +1,7 @@
 #include "model/model_services.h"
 
+#include "media/thumbnail_loader.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -8,18 +10,14 @@ namespace glimra {
 
 namespace {
 
-// Until thumbnails are decoded, the loader answers every request on the next
-// turn of the event loop, without a picture.
-std::shared_ptr<void> answerWithoutThumbnail(const QString&, int, QObject* context, std::function<void()> answered) {
-    auto hold = std::make_shared<int>(0);
-    std::weak_ptr<int> alive = hold;
-    QMetaObject::invokeMethod(
-        context,
-        [alive, answered = std::move(answered)] {
-            if (alive.lock()) answered();
-        },
-        Qt::QueuedConnection);
-    return hold;
+// The shared thumbnail loader; the hold is the request, dropping it gives it up.
+std::shared_ptr<void> requestFromLoader(const QString& url, int priority, QObject* context,
+                                        std::function<void()> answered) {
+    QPointer<QObject> guard(context);
+    return std::make_shared<ThumbnailRequest>(ThumbnailLoader::shared().thumbnail(
+        url, priority, [guard, answered = std::move(answered)](const StripThumbPtr&) {
+            if (guard) answered();
+        }));
 }
 
 void askWithMessageBox(QWidget* window, const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) {
@@ -58,7 +56,7 @@ ModelServices ModelServices::standard() {
     services.scanFolder = [](const FolderScan::Request& request, ProgressSink& sink, bool byName) {
         return FolderScan(request, sink, byName);
     };
-    services.requestThumbnail = answerWithoutThumbnail;
+    services.requestThumbnail = requestFromLoader;
     services.askToSaveEdits = askWithMessageBox;
     return services;
 }

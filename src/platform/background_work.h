@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -16,6 +17,13 @@ namespace glimra {
 // Queue order in the shared pool: work the user waits on goes first.
 enum class WorkPriority { utility = 0, userInitiated = 1 };
 
+// Runs the action on the main thread, from any thread, after the current event.
+// Posted to the application object, which lives as long as the event loop.
+inline void postToMainThread(std::function<void()> action) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(action), Qt::QueuedConnection);
+}
+
 template <typename Work, typename Done>
 void runInBackground(WorkPriority priority, QObject* context, Work work, Done done) {
     using Result = std::invoke_result_t<Work&>;
@@ -23,14 +31,11 @@ void runInBackground(WorkPriority priority, QObject* context, Work work, Done do
     QThreadPool::globalInstance()->start(
         [target, work = std::move(work), done = std::move(done)]() mutable {
             Result result = work();
-            // Posted to the application object, never to the context itself, which
-            // may be destroyed on the main thread meanwhile; checked there.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [target, done = std::move(done), result = std::move(result)]() mutable {
-                    if (target) done(std::move(result));
-                },
-                Qt::QueuedConnection);
+            // Never posted to the context itself, which may be destroyed on the
+            // main thread meanwhile; checked there.
+            postToMainThread([target, done = std::move(done), result = std::move(result)]() mutable {
+                if (target) done(std::move(result));
+            });
         },
         int(priority));
 }

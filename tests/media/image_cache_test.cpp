@@ -1,7 +1,7 @@
 #include "media/image_cache.h"
 
 #include "media/fake_image_roads.h"
-#include "platform/work_pools.h"
+#include "platform/background_work.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -228,7 +228,7 @@ TEST_F(ImageCacheTest, AsyncLoadAnswersOnTheMainThreadWhileTheContextLives) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 1; }));
     gone.reset();
     fake.release(a);
-    userInitiatedPool().waitForDone();  // the answer has been posted by now
+    QThreadPool::globalInstance()->waitForDone();  // the answer has been posted by now
     QCoreApplication::processEvents();
     EXPECT_TRUE(cache.holds(a, 400));
     EXPECT_FALSE(late);
