@@ -45,12 +45,12 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
     m_closeGuard = new ViewerCloseGuard(this);
     registryList().append(this);
     installAppObservers();
+    m_transparentBackdrop = storedTransparentBackdropMode(sharedDefaults());
+    // A change made in the Settings window or in another window reaches this one.
+    connect(&sharedDefaults(), &DefaultsStore::valueChanged, this, [this] { syncBackdropFromStore(); });
 }
 
-ViewerModel::~ViewerModel() {
-    registryList().removeAll(this);
-    if (m_videoSession) m_videoSession->teardown();
-}
+ViewerModel::~ViewerModel() { registryList().removeAll(this); }
 
 QList<ViewerModel*> ViewerModel::registry() {
     QList<ViewerModel*> live;

@@ -29,8 +29,10 @@
 #include "edit/markup_session.h"
 #include "info/photo_info_store.h"
 #include "media/folder_scan.h"
+#include "media/media_info.h"
 #include "media/scan_progress.h"
 #include "media/sort_order.h"
+#include "media/transparent_backdrop_mode.h"
 #include "model/dialog_spec.h"
 #include "model/focus_return.h"
 #include "model/hover_tool.h"
@@ -67,6 +69,7 @@ class ViewerModel : public QObject {
     Q_PROPERTY(bool awaitingOpen READ awaitingOpen WRITE setAwaitingOpen NOTIFY awaitingOpenChanged)
     Q_PROPERTY(glimra::OpenProgress* openProgress READ openProgress CONSTANT)
     // Media and video.
+    Q_PROPERTY(glimra::MediaInfo currentMedia READ currentMedia NOTIFY currentMediaChanged)
     Q_PROPERTY(bool animationPaused READ animationPaused NOTIFY animationPausedChanged)
     Q_PROPERTY(glimra::VideoSession* videoSession READ videoSession NOTIFY videoSessionChanged)
     // Search.
@@ -78,6 +81,8 @@ class ViewerModel : public QObject {
     // View state.
     Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     Q_PROPERTY(std::optional<glimra::ZoomRequest> zoomRequest READ zoomRequest NOTIFY zoomRequestChanged)
+    Q_PROPERTY(glimra::TransparentBackdropMode transparentBackdrop READ transparentBackdrop NOTIFY
+                   transparentBackdropChanged)
     Q_PROPERTY(std::optional<glimra::HoverTool> focusedTool READ focusedTool WRITE setFocusedTool NOTIFY
                    focusedToolChanged)
     Q_PROPERTY(bool infoShown READ infoShown NOTIFY infoShownChanged)
@@ -247,6 +252,7 @@ public:
     int openGeneration() const { return m_openGeneration; }
     ProgressSink* progressSink() const { return m_progressSink.get(); }
 
+    const MediaInfo& currentMedia() const { return m_currentMedia; }
     bool animationPaused() const { return m_animationPaused; }
     VideoSession* videoSession() const { return m_videoSession; }
 
@@ -260,6 +266,7 @@ public:
     void setZoom(double zoom);
     const std::optional<ZoomRequest>& zoomRequest() const { return m_zoomRequest; }
     int zoomRequestCount() const { return m_zoomRequestCount; }
+    TransparentBackdropMode transparentBackdrop() const { return m_transparentBackdrop; }
     std::optional<HoverTool> focusedTool() const { return m_focusedTool; }
     void setFocusedTool(std::optional<HoverTool> tool);
     bool infoShown() const { return m_infoShown; }
@@ -315,6 +322,7 @@ signals:
     void openingNameChanged();
     void loadingChanged();
     void awaitingOpenChanged();
+    void currentMediaChanged();
     void animationPausedChanged();
     void videoSessionChanged();
     void searchFocusRequestsChanged();
@@ -323,6 +331,7 @@ signals:
     void searchTextChanged();
     void zoomChanged();
     void zoomRequestChanged();
+    void transparentBackdropChanged();
     void focusedToolChanged();
     void infoShownChanged();
     void showShortcutsChanged();
@@ -473,6 +482,7 @@ private:
     int m_openGeneration = 0;
 
     // Media and video.
+    MediaInfo m_currentMedia;
     bool m_animationPaused = false;
     QPointer<VideoSession> m_videoSession;
 
@@ -486,6 +496,7 @@ private:
     double m_zoom = 1.0;
     std::optional<ZoomRequest> m_zoomRequest;
     int m_zoomRequestCount = 0;
+    TransparentBackdropMode m_transparentBackdrop = TransparentBackdropMode::checker;
     std::optional<HoverTool> m_focusedTool;
     bool m_infoShown = false;
     bool m_showShortcuts = false;

@@ -8,6 +8,7 @@
 
 #include "model/viewer_close_guard.h"
 #include "model/viewer_model.h"
+#include "platform/defaults_store.h"
 
 namespace glimra {
 
@@ -59,6 +60,11 @@ void ViewerModel::windowLeftFullScreen() {
     // The window already left full screen; ending the slideshow must not toggle it.
     m_slideshowEnteredFullScreen = false;
     stopSlideshow();
+}
+
+void ViewerModel::syncBackdropFromStore() {
+    assign(m_transparentBackdrop, storedTransparentBackdropMode(sharedDefaults()),
+           &ViewerModel::transparentBackdropChanged);
 }
 
 void ViewerModel::windowWillClose() {

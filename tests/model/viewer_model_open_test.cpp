@@ -259,6 +259,19 @@ TEST_F(OpenTest, ANewOpenGivesUpTheRunningStrip) {
     EXPECT_TRUE(model->navigationReady());
 }
 
+TEST_F(OpenTest, TheSharedThumbnailLoaderOpensNavigation) {
+    const QString a = standardizedPath(dir.writeImage("a.png", 40, 30));
+    const QString b = standardizedPath(dir.writeImage("b.png", 30, 40));
+    const QString c = standardizedPath(dir.write("c.jpg", "not a photo"));  // answered too, without a picture
+    ModelServices program = ModelServices::standard();
+    program.clock = &clock;
+    ViewerModel model(program);
+    model.open({b});
+    ASSERT_TRUE(settle([&] { return model.listState() == ListState::complete && model.navigationReady(); }));
+    EXPECT_EQ(model.files(), (QStringList{a, b, c}));
+    EXPECT_EQ(model.currentURL(), b);
+}
+
 TEST_F(OpenTest, WithOneFileNavigationIsReadyWithoutAStrip) {
     const QString a = file("a.jpg");
     auto model = makeModel();

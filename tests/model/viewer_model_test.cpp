@@ -109,6 +109,7 @@ TEST_F(ModelTest, ActiveFollowsTheActiveWindowAndForgetsAClosedOne) {
 TEST_F(ModelTest, CurrentURLOnlyInsideTheList) {
     auto model = makeModel();
     EXPECT_EQ(model->currentURL(), std::nullopt);
+    EXPECT_EQ(model->currentMedia(), (MediaInfo{MediaKind::photo, 1, 0}));
     const QStringList files{"/p/a.jpg", "/p/b.jpg"};
     const struct Case {
         int index;
@@ -126,6 +127,29 @@ TEST_F(ModelTest, InfoPanelStartsFromTheStoredSetting) {
     EXPECT_TRUE(makeModel()->infoShown());
     sharedDefaults().remove(QStringLiteral("infoPanelShown"));
     EXPECT_FALSE(makeModel()->infoShown());
+}
+
+TEST_F(ModelTest, TheBackdropFollowsTheStoredSettingInEveryWindow) {
+    DefaultsStore& store = sharedDefaults();
+    store.setString(QLatin1String(kTransparentBackdropKey), QStringLiteral("none"));
+    auto first = makeModel();
+    EXPECT_EQ(first->transparentBackdrop(), TransparentBackdropMode::off);
+    store.remove(QLatin1String(kTransparentBackdropKey));
+    EXPECT_EQ(first->transparentBackdrop(), TransparentBackdropMode::checker);
+    auto second = makeModel();
+
+    QSignalSpy firstChanges(first.get(), &ViewerModel::transparentBackdropChanged);
+    QSignalSpy secondChanges(second.get(), &ViewerModel::transparentBackdropChanged);
+    store.setString(QLatin1String(kTransparentBackdropKey), QStringLiteral("checker"));  // the same mode
+    store.setBool(QStringLiteral("slideshowLoop"), true);                                // another key
+    EXPECT_EQ(firstChanges.count(), 0);
+    store.setString(QLatin1String(kTransparentBackdropKey), QStringLiteral("none"));
+    EXPECT_EQ(first->transparentBackdrop(), TransparentBackdropMode::off);
+    EXPECT_EQ(second->transparentBackdrop(), TransparentBackdropMode::off);
+    EXPECT_EQ(firstChanges.count(), 1);
+    EXPECT_EQ(secondChanges.count(), 1);
+    store.remove(QLatin1String(kTransparentBackdropKey));
+    store.remove(QStringLiteral("slideshowLoop"));
 }
 
 TEST_F(ModelTest, CloseWithoutUnsavedEditsIsTheWindowsOwnAnswer) {
