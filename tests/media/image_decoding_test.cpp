@@ -3,6 +3,7 @@
 #include "media/photo_fixtures.h"
 
 #include <QDir>
+#include <QtConcurrent>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -221,6 +222,51 @@ TEST(ImageDecoding, PsdMergedImagesInEveryLayout) {
     }
 }
 
+// A PSD written by hand: raw (uncompressed) planes, and a layer section whose
+// count says whether the first extra channel is the merged image's transparency.
+QByteArray handMadePsd(int mode, int depth, int width, int height, const QList<QByteArray>& planes,
+                       qint16 layerCount = 0) {
+    auto be = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = bytes - 1; i >= 0; --i) out.append(char((v >> (8 * i)) & 0xFF));
+        return out;
+    };
+    QByteArray psd = QByteArray("8BPS") + be(1, 2) + QByteArray(6, '\0') + be(quint32(planes.size()), 2) +
+                     be(quint32(height), 4) + be(quint32(width), 4) + be(quint32(depth), 2) + be(quint32(mode), 2);
+    psd += be(0, 4) + be(0, 4);  // no colour mode data, no resources
+    if (layerCount != 0) psd += be(6, 4) + be(2, 4) + be(quint16(layerCount), 2);
+    else psd += be(0, 4);
+    psd += be(0, 2);  // raw planes follow
+    for (const QByteArray& plane : planes) psd += plane;
+    return psd;
+}
+
+TEST(ImageDecoding, PsdBitmapModeAndMattedTransparency) {
+    TempDir dir;
+    // 16 x 2 bitmap: the left half ink (1 bits, black), the right half paper.
+    const QByteArray bits = QByteArray("\xFF\x00\xFF\x00", 4);
+    DecodedImage decoded =
+        decodeImage(dir.write(QStringLiteral("bitmap.psd"), handMadePsd(0, 1, 16, 2, {bits})), 1024);
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(decoded.bitmap.pixelColor(2, 1), QColor(Qt::black));
+    EXPECT_EQ(decoded.bitmap.pixelColor(12, 1), QColor(Qt::white));
+
+    // Red at half cover, stored blended over white as Photoshop stores it.
+    const int pixels = 4;
+    const QList<QByteArray> planes{QByteArray(pixels, char(255)), QByteArray(pixels, char(127)),
+                                   QByteArray(pixels, char(127)), QByteArray(pixels, char(128))};
+    decoded = decodeImage(dir.write(QStringLiteral("half.psd"), handMadePsd(3, 8, 2, 2, planes, -1)), 1024);
+    ASSERT_FALSE(decoded.isNull());
+    const QColor colour = decoded.bitmap.pixelColor(0, 0);
+    EXPECT_EQ(colour.alpha(), 128);
+    EXPECT_NEAR(colour.red(), 255, 2);
+    EXPECT_NEAR(colour.green(), 0, 2);
+    // Without a negative layer count the extra channel is a saved selection, not transparency.
+    decoded = decodeImage(dir.write(QStringLiteral("selection.psd"), handMadePsd(3, 8, 2, 2, planes)), 1024);
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(decoded.bitmap.pixelColor(0, 0), QColor(255, 127, 127));
+}
+
 TEST(ImageDecoding, FullyTransparentPsdCompositeGivesNothingButOtherFormatsKeepIt) {
     TempDir dir;
     const QString source = dir.file(QStringLiteral("source.png"));
@@ -268,6 +314,21 @@ TEST(ImageDecoding, TargetPixelSizeFollowsTheWindowWithinLimits) {
     };
     for (const Case& c : cases) EXPECT_EQ(targetPixelSize(c.content, c.scale), c.expected);
     EXPECT_EQ(targetPixelSize(static_cast<const QWindow*>(nullptr)), 6144);
+}
+
+TEST(ImageDecoding, ManyDecodesRunAtOnce) {
+    TempDir dir;
+    const QImage picture = test::quadrantImage(200, 150);
+    QStringList paths;
+    for (const QString& ext : {"jpg", "png", "heic", "dng", "psd", "webp", "tif", "gif"})
+        paths << test::writePhoto(dir, QStringLiteral("many-") + ext, picture, ext);
+    QStringList work;
+    for (int round = 0; round < 6; ++round) work += paths;
+    const QList<bool> upright = QtConcurrent::blockingMapped(work, [](const QString& path) {
+        const DecodedImage decoded = decodeImage(path, 100);
+        return decoded.bitmap.size() == QSize(100, 75) && bool(test::showsQuadrants(decoded.bitmap, 60));
+    });
+    for (qsizetype i = 0; i < upright.size(); ++i) EXPECT_TRUE(upright[i]) << work[i].toStdString();
 }
 
 TEST(ImageDecoding, CancelledDecodeGivesNothing) {
