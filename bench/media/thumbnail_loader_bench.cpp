@@ -81,11 +81,13 @@ void resetPeakMemory() {
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
-double peakMemoryMiB() {
+// A memory line of /proc/self/status ("VmHWM", "VmRSS") in MiB.
+double statusMiB(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray prefix = field + ':';
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
 }
 
@@ -93,6 +95,7 @@ void BM_ThumbnailsThroughLoader(benchmark::State& state) {
     application();
     const QStringList files = fixtureFiles();
     resetPeakMemory();
+    state.counters["startMiB"] = statusMiB("VmRSS");
     int made = 0;
     for (auto _ : state) {
         ThumbnailLoader loader;  // a fresh one: nothing cached
@@ -111,7 +114,7 @@ void BM_ThumbnailsThroughLoader(benchmark::State& state) {
         state.counters["peakInFlight"] = loader.peakInFlight();
     }
     state.counters["thumbnails"] = made;
-    state.counters["peakMiB"] = peakMemoryMiB();
+    state.counters["peakMiB"] = statusMiB("VmHWM");
 }
 BENCHMARK(BM_ThumbnailsThroughLoader)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -119,6 +122,7 @@ void BM_PlainScaledReads(benchmark::State& state) {
     application();
     const QStringList files = fixtureFiles();
     resetPeakMemory();
+    state.counters["startMiB"] = statusMiB("VmRSS");
     int made = 0;
     for (auto _ : state) {
         made = 0;
@@ -130,7 +134,7 @@ void BM_PlainScaledReads(benchmark::State& state) {
         }
     }
     state.counters["thumbnails"] = made;
-    state.counters["peakMiB"] = peakMemoryMiB();
+    state.counters["peakMiB"] = statusMiB("VmHWM");
 }
 BENCHMARK(BM_PlainScaledReads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -84,7 +84,8 @@ public:
     explicit ThumbnailLoader(Functions functions = Functions::standard(), QObject* parent = nullptr);
     ~ThumbnailLoader() override;
 
-    // The shared loader, made on first use with the standard functions.
+    // The shared loader, made on first use (on the main thread) with the standard
+    // functions.
     static ThumbnailLoader& shared();
 
     // The thumbnail stored for the file's last known stamp, without touching the
