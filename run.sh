@@ -4,6 +4,6 @@ set -eu
 cd "$(dirname "$0")"
 scripts/install-deps
 BUILD_DIR="${BUILD_DIR:-build}"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMRA_BUILD_TESTS=OFF -DGLIMRA_BUILD_BENCH=OFF >/dev/null
+scripts/configure-build "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --target glimra
 exec "$BUILD_DIR/glimra" "$@"

@@ -13,7 +13,7 @@ else
   EXTRA="-DCMAKE_BUILD_TYPE=RelWithDebInfo"
 fi
 # shellcheck disable=SC2086
-cmake -S . -B "$BUILD_DIR" -G Ninja $EXTRA >/dev/null
+scripts/configure-build "$BUILD_DIR" $EXTRA
 cmake --build "$BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"

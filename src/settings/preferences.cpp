@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "media/transparent_backdrop_mode.h"
 #include "platform/defaults_store.h"
 
 namespace glimra::prefs {
@@ -39,7 +40,7 @@ bool videoStartMuted(const DefaultsStore& store) { return store.boolValue(kVideo
 bool translucentWindow(const DefaultsStore& store) { return store.boolValue(kTranslucentWindow).value_or(true); }
 
 bool transparentBackdropShown(const DefaultsStore& store) {
-    return store.stringValue(kTransparentBackdrop) != QStringLiteral("none");
+    return storedTransparentBackdropMode(store) == TransparentBackdropMode::checker;
 }
 
 bool rememberRecentFolders(const DefaultsStore& store) {
