@@ -7,6 +7,7 @@
 //   viewer_model.cpp                core, registry, published state
 //   viewer_model_window.cpp         window adoption, close guard, window and app events
 //   viewer_model_open.cpp           opening a folder or files, staged lists, first strip
+//   viewer_model_routing.cpp        routing outside opens to windows
 //   viewer_model_loading.cpp        loading screen timing, progress poll, cancel
 //   viewer_model_unsaved_edits.cpp  the question before edits would be lost
 //   viewer_model_navigation.cpp     position, search
@@ -191,6 +192,21 @@ public:
     // Loads the thumbnails of up to 25 files around the current one; navigation
     // opens when the loader has answered for all of them.
     void prefetchStrip();
+
+    // ---- Outside opens (viewer_model_routing.cpp) ----
+
+    // Files and folders given from outside go to the window that shows their
+    // folder, else to a window that shows nothing, else to a new window.
+    static void routeOpenedURLs(const QStringList& urls);
+    // Closes every window that shows no folder except the one kept (the first
+    // that shows a folder, else the first); run once shortly after launch.
+    static void closeDuplicateWindows();
+    // URLs waiting for the next viewer window; taking them clears them.
+    static std::optional<QStringList> takePendingURLs();
+    static bool hasPendingURLs();
+    // The window scene's "open a new viewer window"; each window registers it.
+    static void setOpenWindowAction(std::function<void()> action);
+    static const std::function<void()>& openWindowAction();
 
     // ---- Loading screen (viewer_model_loading.cpp) ----
 
