@@ -1,8 +1,8 @@
-// Entry point: starts the application and shows its main window.
+// Entry point: runs the application with the paths given on the command line.
 
 #include <QApplication>
-#include <QMainWindow>
 
+#include "app/glimra_app.h"
 #include "platform/build_info.h"
 #include "platform/defaults_store.h"
 
@@ -12,10 +12,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(glimra::buildinfo::kVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(glimra::buildinfo::kBundleId));
 
-    QMainWindow window;
-    window.setWindowTitle(QString::fromLatin1(glimra::buildinfo::kProductName));
-    window.resize(1100, 760);
-    window.show();
+    glimra::GlimraApp glimraApp;
+    glimraApp.launch(QApplication::arguments().mid(1));
 
     const int status = app.exec();
     glimra::sharedDefaults().synchronize();

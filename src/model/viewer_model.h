@@ -13,6 +13,7 @@
 //   viewer_model_navigation.cpp     position, search
 //   viewer_model_media.cpp          the current file's media and video session
 //   viewer_model_slideshow.cpp      slideshow
+//   viewer_model_view.cpp           what the viewer window hands the model
 
 #include <QList>
 #include <QObject>
@@ -154,6 +155,11 @@ public:
 
     // The element of files at index, when index lies inside files.
     std::optional<QString> currentURL() const;
+
+    // ---- Set by the viewer window (viewer_model_view.cpp) ----
+
+    // The photo load ends a step's travel once its photo is shown or has failed.
+    void resetTravel();
 
     // ---- Window (viewer_model_window.cpp) ----
 

@@ -33,6 +33,7 @@ struct ViewerModelTestAccess {
     static void setFlipped(ViewerModel& model, bool flipped) { model.setFlipped(flipped); }
     static void setSlideshow(ViewerModel& model, bool on) { model.setSlideshow(on); }
     static void setFolder(ViewerModel& model, std::optional<QString> folder) { model.m_folder = std::move(folder); }
+    static void requestFit(ViewerModel& model) { model.requestFit(); }
     static void setList(ViewerModel& model, const QStringList& files, int index) {
         model.m_allFiles = files;
         model.setFiles(files);

@@ -1,0 +1,67 @@
+#pragma once
+// The area of a viewer window that shows the current photo: the picture over its
+// transparency backdrop with the rotation and flip preview, zoomed and panned,
+// or a spinner while nothing is ready. It paints the viewer view's state and
+// turns pointer input into the view's canvas calls (viewer_view_canvas.cpp):
+// pan by drag, pinch, double-click zoom and dragging the file out.
+
+#include <QPointF>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/viewer/photo_rendition.h"
+
+namespace glimra {
+
+class PinchZoom;
+class ViewerView;
+
+class PhotoCanvas : public QWidget {
+    Q_OBJECT
+public:
+    // A drag pans once it has moved this far.
+    static constexpr double kPanMinimumDistance = 10;
+    static constexpr double kSpinnerRadius = 16;
+    static constexpr int kSpinnerSpokes = 12;
+    static constexpr int kSpinnerStepMs = 80;
+    static constexpr int kDragImageSide = 128;
+
+    explicit PhotoCanvas(ViewerView* view);
+
+    // The decoded photo to draw (null for none).
+    void setBitmap(const QImage& bitmap);
+    PhotoRendition& rendition() { return m_rendition; }
+    // True while the spinner turns.
+    bool spinning() const { return m_spinner.isActive(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    enum class Press { none, pending, panning, draggingOut };
+
+    void paintPhoto(QPainter& painter);
+    void paintSpinner(QPainter& painter);
+    void startDragOut();
+    void updateSpinner();
+
+    ViewerView* m_view;
+    PhotoRendition m_rendition;
+    PinchZoom* m_pinch;
+    QTimer m_spinner;
+    int m_spinnerPhase = 0;
+    Press m_press = Press::none;
+    QPointF m_pressPoint;
+    // The press began on the photo while it could be dragged out.
+    bool m_pressCanDragOut = false;
+};
+
+}  // namespace glimra

@@ -1,0 +1,63 @@
+#include "ui/viewer/root_view.h"
+
+#include <QGridLayout>
+
+#include "model/viewer_model.h"
+
+namespace glimra {
+
+RootView::RootView(ViewerModel* model, bool holdsBlank, QWidget* parent)
+    : RootView(model, holdsBlank, ViewerViewServices::standard(), &sharedAppearance(), parent) {}
+
+RootView::RootView(ViewerModel* model, bool holdsBlank, ViewerViewServices services, Appearance* appearance,
+                   QWidget* parent)
+    : QWidget(parent), m_model(model) {
+    m_viewer = new ViewerView(model, holdsBlank, std::move(services), appearance, this);
+    // The layout carries the viewer's minimum size up to the window; the spacer
+    // in the same cell holds the window's own minimum content size.
+    m_layout = new QGridLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_viewer, 0, 0);
+    m_minimum = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    m_layout->addItem(m_minimum, 0, 0);
+    connect(model, &ViewerModel::dialogChanged, this, [this] { showDialog(); });
+    showDialog();
+}
+
+RootView::DialogCardFactory& RootView::dialogCardFactory() {
+    static DialogCardFactory factory;
+    return factory;
+}
+
+void RootView::setDialogCardFactory(DialogCardFactory factory) { dialogCardFactory() = std::move(factory); }
+
+// A new question (a new id) replaces the card with a fresh one; the same
+// question keeps the card on screen.
+void RootView::showDialog() {
+    const std::optional<DialogSpec>& spec = m_model->dialog();
+    const std::optional<QUuid> id = spec ? std::optional<QUuid>(spec->id) : std::nullopt;
+    if (id == m_cardID && (m_card || !id)) return;
+    if (m_card) m_card->deleteLater();
+    m_card = nullptr;
+    m_cardID = id;
+    if (!spec || !dialogCardFactory()) return;
+    m_card = dialogCardFactory()(*spec, [this] { closeDialog(); }, this);
+    if (!m_card) return;
+    m_card->setGeometry(rect());
+    m_card->show();
+    m_card->raise();
+}
+
+void RootView::setMinimumContentSize(QSize size) {
+    m_minimum->changeSize(size.width(), size.height(), QSizePolicy::Minimum, QSizePolicy::Minimum);
+    m_layout->invalidate();
+}
+
+void RootView::closeDialog() { m_model->setDialog(std::nullopt); }
+
+void RootView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_card) m_card->setGeometry(rect());
+}
+
+}  // namespace glimra

@@ -1,0 +1,205 @@
+// Creation, the settings and appearance the view follows, the values derived
+// from its state and the model, and the render pass that acts on model changes.
+
+#include "ui/viewer/viewer_view.h"
+
+#include <QMetaObject>
+#include <QVariantAnimation>
+#include <QWindow>
+
+#include "media/image_cache.h"
+#include "media/image_decoding.h"
+#include "media/transparency_probe.h"
+#include "model/viewer_model.h"
+#include "platform/defaults_store.h"
+#include "platform/image_source.h"
+#include "settings/preferences.h"
+#include "ui/viewer/photo_canvas.h"
+
+namespace glimra {
+
+ViewerViewServices ViewerViewServices::standard() {
+    ViewerViewServices services;
+    services.images = &ImageCache::shared();
+    services.transparency = &TransparencyProbe::shared();
+    services.defaults = &sharedDefaults();
+    services.windowBound = [](QWidget* window) {
+        return targetPixelSize(window ? window->windowHandle() : nullptr);
+    };
+    services.orientedPixelSize = [](const QString& path) { return glimra::orientedPixelSize(path); };
+    services.imageSourceOpens = [](const QString& path) { return ImageSource::open(path) != nullptr; };
+    return services;
+}
+
+ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, QWidget* parent)
+    : ViewerView(model, holdsBlank, ViewerViewServices::standard(), &sharedAppearance(), parent) {}
+
+ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices services, Appearance* appearance,
+                       QWidget* parent)
+    : QWidget(parent),
+      m_model(model),
+      m_services(std::move(services)),
+      m_appearance(this),
+      m_clock(*model->services().clock),
+      m_holdsBlank(holdsBlank) {
+    m_appearance.setAppearance(appearance);
+    setMinimumWidth(kMinimumWidth);
+    m_seenZoom = m_model->zoom();
+    m_presented = {m_model->zoom(), {}};
+
+    m_zoomAnimation = new QVariantAnimation(this);
+    buildRegions();
+    readSettings();
+    connect(m_services.defaults, &DefaultsStore::valueChanged, this, [this](const QString& key) {
+        if (key == prefs::kMouseWheelMode || key == prefs::kTranslucentWindow) {
+            readSettings();
+            update();
+            m_canvas->update();
+        }
+    });
+    connect(appearance, &Appearance::changed, this, [this] { m_canvas->update(); });
+    connectModel();
+    scheduleRender();
+}
+
+ViewerView::~ViewerView() {
+    // Answers still on their way find the load cancelled.
+    m_load.reset();
+}
+
+void ViewerView::setHoldsBlank(bool holdsBlank) {
+    if (m_holdsBlank == holdsBlank) return;
+    m_holdsBlank = holdsBlank;
+    scheduleRender();
+}
+
+void ViewerView::readSettings() {
+    const DefaultsStore& store = *m_services.defaults;
+    m_mouseWheelMode = prefs::mouseWheelMode(store);
+    m_translucentSetting = prefs::translucentWindow(store);
+}
+
+void ViewerView::connectModel() {
+    ViewerModel* model = m_model;
+    // Everything the body reads re-renders it; the pass itself runs once per turn.
+    const auto render = [this] { scheduleRender(); };
+    connect(model, &ViewerModel::filesChanged, this, render);
+    connect(model, &ViewerModel::indexChanged, this, render);
+    connect(model, &ViewerModel::contentVersionChanged, this, render);
+    connect(model, &ViewerModel::zoomChanged, this, render);
+    connect(model, &ViewerModel::zoomRequestChanged, this, render);
+    connect(model, &ViewerModel::loadingChanged, this, render);
+    connect(model, &ViewerModel::awaitingOpenChanged, this, render);
+    connect(model, &ViewerModel::slideshowChanged, this, render);
+    connect(model, &ViewerModel::navigationReadyChanged, this, render);
+    connect(model, &ViewerModel::cropSessionChanged, this, render);
+    connect(model, &ViewerModel::markupSessionChanged, this, render);
+    connect(model, &ViewerModel::currentMediaChanged, this, render);
+    connect(model, &ViewerModel::videoSessionChanged, this, render);
+    connect(model, &ViewerModel::infoShownChanged, this, render);
+    // The canvas repaints at once for what only changes its picture.
+    const auto repaint = [this] { m_canvas->update(); };
+    connect(model, &ViewerModel::rotationChanged, this, repaint);
+    connect(model, &ViewerModel::flippedChanged, this, repaint);
+    connect(model, &ViewerModel::transparentBackdropChanged, this, repaint);
+}
+
+void ViewerView::scheduleRender() {
+    if (m_renderPending) return;
+    m_renderPending = true;
+    QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
+}
+
+// The view's reactions to model changes, in the order the body declares them.
+void ViewerView::render() {
+    m_renderPending = false;
+
+    // A change of the load failure goes to the model's own flows.
+    const bool failure = showsLoadFailure();
+    if (failure != m_seenLoadFailure) {
+        m_seenLoadFailure = failure;
+        m_model->setImageFailedNow(failure);
+    }
+
+    // A zoom past 1 wants the full-resolution decode; back at 1, the window's.
+    const double zoom = m_model->zoom();
+    if (zoom != m_seenZoom) {
+        m_seenZoom = zoom;
+        if (zoom > 1) upgradeToFullResolution();
+        else returnToFittedResolution();
+    }
+
+    // The picture follows a zoom the model set without the canvas.
+    const zoom::ZoomState wanted{zoom, m_offset};
+    if ((zoomAnimating() ? m_animationTo : m_presented) != wanted) presentZoom(wanted, false);
+
+    applyContentState();
+
+    // The photo load follows its key.
+    const PhotoLoadKey key = photoLoadKey();
+    if (!m_loadKey || *m_loadKey != key) {
+        m_loadKey = key;
+        loadPhoto();
+    }
+
+    // Zoom requests are carried out by the photo branch only, once per id.
+    const std::optional<ZoomRequest>& request = m_model->zoomRequest();
+    if (request && request->id != m_seenZoomRequest) {
+        m_seenZoomRequest = request->id;
+        if (m_image && m_contentState == ContentState::canvas) applyZoomRequest(*request, canvasSize());
+    }
+
+    setMinimumWidth(infoPanelVisible() ? kMinimumWidthWithPanel : kMinimumWidth);
+    layoutRegions();
+    update();
+    m_canvas->update();
+}
+
+// ---- Derived values ----
+
+bool ViewerView::isTranslucent() const {
+    const AppearanceTraits t = traits();
+    return m_translucentSetting && !m_fullScreen && !m_model->slideshow() && !t.reduceTransparency &&
+           !t.increasedContrast;
+}
+
+bool ViewerView::infoPanelVisible() const {
+    const bool canShowInfo = m_model->currentURL().has_value() && !m_model->loading().isShowing();
+    return m_model->infoShown() && !m_model->slideshow() && canShowInfo && m_panelWindowWidth &&
+           *m_panelWindowWidth > 0;
+}
+
+bool ViewerView::showsLoadFailure() const { return m_failedURL && m_failedURL == m_model->currentURL(); }
+
+bool ViewerView::hasNoPicture() const {
+    return (!m_model->currentURL() && m_model->allFiles().isEmpty()) || showsLoadFailure();
+}
+
+bool ViewerView::isVideo() const { return m_model->currentMedia().kind == MediaKind::video; }
+
+bool ViewerView::videoBarShown() const { return m_model->currentURL() && isVideo() && !m_model->slideshow(); }
+
+double ViewerView::bottomBarHeight() const {
+    if (m_model->slideshow() || !m_model->currentURL()) return 0;
+    if (m_model->files().size() < 2) return kStatusRowHeight;
+    return m_model->navigationReady() ? kBottomBarHeight : kStatusRowHeight;
+}
+
+double ViewerView::bottomInset() const {
+    double inset = bottomBarHeight();
+    if (m_model->cropSession() || m_model->markupSession()) inset += kEditBarInset;
+    if (videoBarShown()) inset += kVideoBarInset;
+    return inset;
+}
+
+ViewerView::ContentState ViewerView::contentState() const {
+    if (m_model->loading().isShowing()) return ContentState::loadingScreen;
+    if (!m_model->currentURL()) {
+        if (m_model->awaitingOpen() || m_holdsBlank) return ContentState::blank;
+        if (!m_model->allFiles().isEmpty()) return ContentState::noResults;
+        return ContentState::emptyState;
+    }
+    return ContentState::canvas;
+}
+
+}  // namespace glimra

@@ -1,0 +1,285 @@
+#pragma once
+// The main view of a viewer window: everything inside the window from the
+// backdrop behind the photo to the bars over it. It holds all window-local view
+// state (what is decoded and shown, the pan offset, hover and drop flags) and
+// changes the model only through its methods. Every region of the window plugs
+// in here; a region whose view has not been built yet stays empty.
+//
+// One class, its methods spread over files by concern:
+//   viewer_view.cpp          creation, settings and appearance, derived values, the render pass
+//   viewer_view_layout.cpp   composition: backdrop, content state, regions
+//   viewer_view_loading.cpp  decoding the current photo, prefetch, full-resolution upgrade
+//   viewer_view_zoom.cpp     zoom and pan geometry, zoom requests, the zoom animation
+//   viewer_view_canvas.cpp   the canvas's gestures: pan, pinch, double-click, drag-out, hover
+//
+// Main thread only. Model changes are gathered and acted on once per turn of the
+// event loop (render()), so that a list and its position assigned one after the
+// other count as one change, the way a declarative view sees them.
+
+#include <QElapsedTimer>
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "media/decoded_image.h"
+#include "media/pixel_dimensions.h"
+#include "media/transparency_info.h"
+#include "model/zoom_request.h"
+#include "platform/appearance.h"
+#include "platform/clock.h"
+#include "ui/shared/appearance_follower.h"
+#include "ui/viewer/photo_load_key.h"
+#include "ui/viewer/pointer_tracker.h"
+#include "ui/viewer/scroll_event.h"
+#include "ui/viewer/zoom_geometry.h"
+
+class QVariantAnimation;
+
+namespace glimra {
+
+class DefaultsStore;
+class ImageCache;
+class PhotoCanvas;
+class TransparencyProbe;
+class ViewerModel;
+
+// What the view uses of the rest of the program; tests replace each piece.
+struct ViewerViewServices {
+    ImageCache* images = nullptr;
+    TransparencyProbe* transparency = nullptr;
+    DefaultsStore* defaults = nullptr;
+    // The decode bound of a window (its long side in device pixels, 1024...6144).
+    std::function<int(QWidget* window)> windowBound;
+    // The photo's pixel size as shown; blocks on the file, runs off the main thread.
+    std::function<std::optional<QSizeF>(const QString& path)> orientedPixelSize;
+    // Whether the file opens as an image at all; blocks, runs off the main thread.
+    std::function<bool(const QString& path)> imageSourceOpens;
+
+    static ViewerViewServices standard();
+};
+
+class ViewerView : public QWidget {
+    Q_OBJECT
+public:
+    // Loading and zoom figures of the photo canvas.
+    static constexpr int kUnknownSizeBound = 4096;
+    static constexpr int kLargestBound = 6144;
+    static constexpr double kSlideshowSwapSeconds = 0.6;
+    static constexpr double kTravelSwapSeconds = 0.15;
+    // Bottom bar heights: status row alone, status row with filmstrip.
+    static constexpr double kStatusRowHeight = 44;
+    static constexpr double kBottomBarHeight = 120;
+    static constexpr double kEditBarInset = 72;
+    static constexpr double kVideoBarInset = 64;
+    static constexpr int kMinimumWidth = 680;
+    static constexpr int kMinimumWidthWithPanel = 960;
+    static constexpr double kInitialContentWidth = 1100;
+
+    // Which of the content states shows, tested in this order.
+    enum class ContentState { loadingScreen, blank, noResults, emptyState, canvas };
+
+    ViewerView(ViewerModel* model, bool holdsBlank, QWidget* parent = nullptr);
+    ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices services, Appearance* appearance,
+               QWidget* parent = nullptr);
+    ~ViewerView() override;
+
+    ViewerModel* model() const { return m_model; }
+    PhotoCanvas* canvas() const { return m_canvas; }
+    Appearance* appearance() const { return m_appearance.appearance(); }
+    AppearanceTraits traits() const { return m_appearance.traits(); }
+
+    bool holdsBlank() const { return m_holdsBlank; }
+    void setHoldsBlank(bool holdsBlank);
+
+    // ---- State (the fields other views of the window read and write) ----
+
+    const std::optional<DecodedImage>& image() const { return m_image; }
+    const std::optional<QString>& shownURL() const { return m_shownURL; }
+    const std::optional<QString>& failedURL() const { return m_failedURL; }
+    const std::optional<QString>& failureNote() const { return m_failureNote; }
+    const std::optional<TransparencyInfo>& transparency() const { return m_transparency; }
+    const std::optional<QString>& transparencyURL() const { return m_transparencyURL; }
+    QPointF offset() const { return m_offset; }
+    QPointF lastOffset() const { return m_lastOffset; }
+    PointerTracker& pointer() { return *m_pointer; }
+    std::optional<double> pinchStartZoom() const { return m_pinchStartZoom; }
+    double contentWidth() const { return m_contentWidth; }
+    bool collapsedToolbar() const { return m_collapsedToolbar; }
+    std::optional<double> panelWindowWidth() const { return m_panelWindowWidth; }
+    bool fullScreen() const { return m_fullScreen; }
+    bool photoHovered() const { return m_photoHovered; }
+    bool dropTargeted() const { return m_dropTargeted; }
+    bool barVisible() const { return m_barVisible; }
+    double bannerHeight() const { return m_bannerHeight; }
+    QString mouseWheelMode() const { return m_mouseWheelMode; }
+    bool translucentSetting() const { return m_translucentSetting; }
+
+    // ---- Derived values (viewer_view.cpp) ----
+
+    bool isTranslucent() const;
+    bool infoPanelVisible() const;
+    bool showsLoadFailure() const;
+    bool hasNoPicture() const;
+    bool videoBarShown() const;
+    // Kept free at the bottom for the bars: 0, 44 or 120.
+    double bottomBarHeight() const;
+    double bottomInset() const;
+    ContentState contentState() const;
+    bool isVideo() const;
+
+    // ---- Photo loading (viewer_view_loading.cpp) ----
+
+    PhotoLoadKey photoLoadKey() const;
+    // The bound the current file is decoded at: its own size (capped) while zoomed
+    // in, else the window's.
+    int windowBound() const;
+    // How long the change to the last swapped-in photo animates: 0.6 s in a
+    // slideshow with a transition, 0.15 s after a step that travels, else 0.
+    double swapAnimationSeconds() const;
+    double lastSwapSeconds() const { return m_swapSeconds; }
+
+    // ---- Zoom and pan (viewer_view_zoom.cpp) ----
+
+    // Canvas-local rectangles of the photo: fitted (zoom 1) and as displayed.
+    QRectF fittedImageRect(QSizeF canvas) const;
+    QRectF displayedImageRect(QSizeF canvas) const;
+    QPointF clampedOffset(QPointF offset, double zoom, QSizeF canvas) const;
+    // Zooms to the target about a canvas point; animated unless Reduce Motion.
+    void zoomTo(double target, QPointF point, QSizeF canvas, bool animated);
+    void applyZoomRequest(const ZoomRequest& request, QSizeF canvas);
+    void wheelPan(const ScrollEvent& event);
+    void wheelZoom(const ScrollEvent& event);
+    // What the canvas draws this frame: the zoom and offset on their way to the
+    // model's values while an animation runs.
+    zoom::ZoomState presentedZoom() const { return m_presented; }
+    bool zoomAnimating() const;
+
+    // ---- Canvas input (viewer_view_canvas.cpp) ----
+
+    void pointerMoved(QPointF point);
+    void pointerLeft();
+    // A drag of at least the pan distance: translation from its start.
+    void panChanged(QPointF translation);
+    void panEnded();
+    void pinchChanged(double scale, QPointF point);
+    void pinchEnded();
+    void doubleClicked(QPointF point);
+    void canvasResized(QSizeF size);
+    // The photo can be dragged out of the window as a file right now.
+    bool dragOutEnabled() const;
+    // The file a drag out carries.
+    std::optional<QString> dragOutURL() const;
+    // The canvas's cursor for the pointer over it.
+    Qt::CursorShape hoverCursor() const;
+    // Whether the backdrop behind a transparent photo shows.
+    bool showsTransparencyBackdrop() const;
+
+signals:
+    // A decoded photo was swapped in and is about to be painted.
+    void photoShown(const QString& url);
+    // The canvas painted the shown photo for the first time since it was swapped in.
+    void photoPainted(const QString& url);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class PhotoCanvas;
+    struct PhotoLoad;
+
+    // viewer_view.cpp
+    void connectModel();
+    void readSettings();
+    void scheduleRender();
+    void render();
+
+    // viewer_view_layout.cpp
+    void buildRegions();
+    void layoutRegions();
+    void paintBackdrop(QPainter& painter);
+    void applyContentState();
+
+    // viewer_view_loading.cpp
+    void loadPhoto();
+    void finishLoad(const std::shared_ptr<PhotoLoad>& load);
+    void failLoad(const std::shared_ptr<PhotoLoad>& load);
+    void showLoadedPhoto(const DecodedImage& decoded, const QString& url, const TransparencyInfo& info);
+    void prefetchNeighbours(const QString& current);
+    void upgradeToFullResolution();
+    void returnToFittedResolution();
+    void setImage(std::optional<DecodedImage> image);
+    void photoWasPainted();
+
+    // viewer_view_zoom.cpp
+    void setOffsets(QPointF offset);
+    void presentZoom(zoom::ZoomState target, bool animated);
+    QSizeF fittedSize(QSizeF canvas) const;
+    QSizeF canvasSize() const;
+
+    ViewerModel* m_model;
+    ViewerViewServices m_services;
+    AppearanceFollower m_appearance;
+    Clock& m_clock;
+
+    // Regions.
+    PhotoCanvas* m_canvas = nullptr;
+
+    // Window-local state.
+    bool m_sortHovered = false;
+    bool m_holdsBlank;
+    double m_contentWidth = kInitialContentWidth;
+    bool m_collapsedToolbar = false;
+    std::optional<double> m_panelWindowWidth;
+    std::optional<DecodedImage> m_image;
+    std::optional<QString> m_shownURL;
+    std::optional<QString> m_failedURL;
+    std::optional<QString> m_failureNote;
+    std::optional<TransparencyInfo> m_transparency;
+    std::optional<QString> m_transparencyURL;
+    QPointF m_offset;
+    QPointF m_lastOffset;
+    std::shared_ptr<PointerTracker> m_pointer = std::make_shared<PointerTracker>();
+    std::optional<double> m_pinchStartZoom;
+    std::optional<std::pair<PhotoLoadKey, std::optional<PixelDimensions>>> m_dimensions;
+    bool m_dropTargeted = false;
+    bool m_barVisible = true;
+    bool m_barHovered = false;
+    double m_bannerHeight = 0;
+    TimerHandle m_idleTask;
+    bool m_photoHovered = false;
+    bool m_fullScreen = false;
+
+    // Settings.
+    QString m_mouseWheelMode;
+    bool m_translucentSetting = true;
+
+    // The render pass and the values it last acted on.
+    bool m_renderPending = false;
+    std::optional<PhotoLoadKey> m_loadKey;
+    double m_seenZoom = 1.0;
+    int m_seenZoomRequest = 0;
+    bool m_seenLoadFailure = false;
+    ContentState m_contentState = ContentState::blank;
+
+    // The running photo load; replaced on every key change.
+    std::shared_ptr<PhotoLoad> m_load;
+    // Re-decodes of the shown file; a newer one makes older answers stale.
+    int m_redecodeGeneration = 0;
+    bool m_awaitingPaint = false;
+    double m_swapSeconds = 0;
+
+    // The zoom on screen and its animation towards the model's zoom.
+    zoom::ZoomState m_presented;
+    zoom::ZoomState m_animationFrom;
+    zoom::ZoomState m_animationTo;
+    QVariantAnimation* m_zoomAnimation = nullptr;
+};
+
+}  // namespace glimra

@@ -1,0 +1,71 @@
+// What the photo canvas's pointer input does: the pan drag, the pinch, the
+// double-click zoom, the file dragged out of the window and the hover that
+// anchors pointer zooms. The canvas widget turns events into these calls.
+
+#include "ui/viewer/viewer_view.h"
+
+#include "model/viewer_model.h"
+#include "ui/viewer/photo_canvas.h"
+
+namespace glimra {
+
+namespace {
+
+constexpr double kDoubleClickZoom = 2.0;
+
+}  // namespace
+
+void ViewerView::pointerMoved(QPointF point) { m_pointer->point = point; }
+
+void ViewerView::pointerLeft() { m_pointer->point.reset(); }
+
+void ViewerView::panChanged(QPointF translation) {
+    if (!(m_model->zoom() > 1) || m_model->cropSession() || m_model->markupSession()) return;
+    m_offset = clampedOffset(m_lastOffset + translation, m_model->zoom(), canvasSize());
+    presentZoom({m_model->zoom(), m_offset}, false);
+}
+
+void ViewerView::panEnded() { m_lastOffset = m_offset; }
+
+void ViewerView::pinchChanged(double scale, QPointF point) {
+    if (m_model->cropSession() || isVideo()) return;
+    const double start = m_pinchStartZoom.value_or(m_model->zoom());
+    m_pinchStartZoom = start;
+    zoomTo(scale * start, point, canvasSize(), false);
+}
+
+void ViewerView::pinchEnded() { m_pinchStartZoom.reset(); }
+
+void ViewerView::doubleClicked(QPointF point) {
+    if (m_model->cropSession() || isVideo()) return;
+    const QSizeF canvas = canvasSize();
+    if (m_model->zoom() > 1) {
+        zoomTo(1, QPointF(canvas.width() / 2, canvas.height() / 2), canvas, true);
+    } else {
+        zoomTo(kDoubleClickZoom, point, canvas, true);
+    }
+}
+
+void ViewerView::canvasResized(QSizeF size) {
+    if (!(m_model->zoom() > 1)) return;
+    setOffsets(clampedOffset(m_offset, m_model->zoom(), size));
+    presentZoom({m_model->zoom(), m_offset}, false);
+}
+
+bool ViewerView::dragOutEnabled() const {
+    return m_image && m_model->zoom() == 1 && m_offset.isNull() && !m_model->cropSession() && !isVideo();
+}
+
+std::optional<QString> ViewerView::dragOutURL() const { return m_shownURL ? m_shownURL : m_model->currentURL(); }
+
+Qt::CursorShape ViewerView::hoverCursor() const {
+    return m_image && m_model->zoom() > 1 ? Qt::OpenHandCursor : Qt::ArrowCursor;
+}
+
+bool ViewerView::showsTransparencyBackdrop() const {
+    return m_transparency && m_transparency->hasTransparency && m_shownURL &&
+           m_shownURL == m_model->currentURL() && m_transparencyURL == m_shownURL && !isVideo() &&
+           m_model->transparentBackdrop() != TransparentBackdropMode::off;
+}
+
+}  // namespace glimra

@@ -1,0 +1,182 @@
+// Loading the current photo into the canvas: bounded decodes, the neighbours
+// decoded ahead, stale loads dropped, failures, and the full-resolution decode
+// while zoomed in.
+
+#include "ui/viewer/viewer_test_support.h"
+
+namespace glimra {
+namespace {
+
+using test::ViewerTest;
+
+class ViewerLoadingTest : public ViewerTest {};
+
+TEST_F(ViewerLoadingTest, ShowsTheCurrentPhotoAndDecodesItsNeighboursAhead) {
+    const QStringList files = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"};
+    for (const QString& file : files) photos.add(file, {});
+    // A decode of a file that is no neighbour leaves the cache with the load.
+    cache->loadBlocking("/p/old.jpg", kBound);
+    list(files, 0);
+    makeView();
+
+    ASSERT_TRUE(shows("/p/a.jpg"));
+    EXPECT_EQ(view->image()->size, QSizeF(4000, 3000));
+    EXPECT_EQ(view->image()->bitmap.size(), QSize(1500, 1125));
+    EXPECT_EQ(view->transparencyURL(), "/p/a.jpg");
+    EXPECT_EQ(view->offset(), QPointF());
+    // Next and previous (wrapping to the last), at the window's bound, once each.
+    ASSERT_TRUE(settle([&] { return photos.decodes("/p/b.jpg", kBound) == 1 && photos.decodes("/p/d.jpg", kBound) == 1; }));
+    EXPECT_EQ(photos.decodes("/p/c.jpg", kBound), 0);
+    EXPECT_FALSE(cache->holds("/p/old.jpg", kBound));
+    EXPECT_TRUE(cache->holds("/p/a.jpg", kBound));
+
+    // A step to the neighbour is served from the cache.
+    QThreadPool::globalInstance()->waitForDone();
+    list(files, 1);
+    ASSERT_TRUE(shows("/p/b.jpg"));
+    EXPECT_EQ(photos.decodes("/p/b.jpg", kBound), 1);
+}
+
+TEST_F(ViewerLoadingTest, AFolderOfOneFileKeepsOnlyThatFile) {
+    photos.add("/p/only.jpg", {});
+    cache->loadBlocking("/p/other.jpg", kBound);
+    list({"/p/only.jpg"}, 0);
+    makeView();
+    ASSERT_TRUE(shows("/p/only.jpg"));
+    EXPECT_FALSE(cache->holds("/p/other.jpg", kBound));
+    EXPECT_EQ(cache->count(), 2);  // the display decode and the transparency sample
+}
+
+TEST_F(ViewerLoadingTest, OnlyTheLastOfQuickStepsReachesTheCanvas) {
+    const QStringList files = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"};
+    for (const QString& file : files) photos.add(file, {});
+    photos.hold("/p/a.jpg");
+    list(files, 0);
+    makeView();
+    ASSERT_TRUE(settle([&] { return photos.decodes("/p/a.jpg", kBound) == 1; }));
+    EXPECT_TRUE(view->canvas()->isVisible());  // the spinner's place
+
+    list(files, 2);
+    ASSERT_TRUE(shows("/p/c.jpg"));
+    photos.release("/p/a.jpg");
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(view->shownURL(), "/p/c.jpg");
+    EXPECT_EQ(view->transparencyURL(), "/p/c.jpg");
+}
+
+TEST_F(ViewerLoadingTest, AFailedDecodeShowsTheFailureForThatFile) {
+    const struct Case {
+        const char* name;
+        QString file;
+        bool opens;
+        std::optional<QString> note;
+    } cases[] = {
+        {"photo", "/p/broken.jpg", true, std::nullopt},
+        {"Photoshop file without a composite", "/p/layers.PSD", true,
+         QStringLiteral("Save it from Photoshop with Maximize Compatibility on to preview it here.")},
+        {"Photoshop file that does not open", "/p/junk.psd", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        photos.setFails(c.file);
+        if (c.opens) opensAsImage.insert(c.file);
+        photos.add("/p/good.jpg", {});
+        list({"/p/good.jpg", c.file}, 0);
+        makeView();
+        ASSERT_TRUE(shows("/p/good.jpg"));
+
+        list({"/p/good.jpg", c.file}, 1);
+        ASSERT_TRUE(settle([&] { return view->failedURL() == c.file; }));
+        EXPECT_FALSE(view->image());
+        EXPECT_FALSE(view->shownURL());
+        EXPECT_FALSE(view->transparency());
+        EXPECT_EQ(view->failureNote(), c.note);
+        EXPECT_TRUE(view->showsLoadFailure());
+        EXPECT_TRUE(view->hasNoPicture());
+        ASSERT_TRUE(settle([&] { return model->imageFailedNow(); }));
+
+        // Another file: the failure is stale and shows nothing.
+        list({"/p/good.jpg", c.file}, 0);
+        ASSERT_TRUE(shows("/p/good.jpg"));
+        EXPECT_FALSE(view->showsLoadFailure());
+        ASSERT_TRUE(settle([&] { return !model->imageFailedNow(); }));
+    }
+}
+
+TEST_F(ViewerLoadingTest, VideosAreNotDecodedAhead) {
+    photos.add("/p/a.jpg", {});
+    photos.add("/p/c.jpg", {});
+    list({"/p/a.jpg", "/p/clip.MP4", "/p/c.jpg"}, 0);
+    makeView();
+    ASSERT_TRUE(shows("/p/a.jpg"));
+    ASSERT_TRUE(settle([&] { return photos.decodes("/p/c.jpg", kBound) == 1; }));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(photos.decodes("/p/clip.MP4", kBound), 0);
+}
+
+TEST_F(ViewerLoadingTest, ZoomingInDecodesAtFullSizeAndBackAtTheWindowsBound) {
+    const struct Case {
+        const char* name;
+        QString file;
+        std::optional<QSize> size;  // none: the size cannot be read
+        int fullBound;
+    } cases[] = {
+        {"large photo capped", "/p/huge.jpg", QSize(10000, 5000), 6144},
+        {"photo at its own size", "/p/mid.jpg", QSize(3000, 4500), 4500},
+        {"size unknown", "/p/unknown.jpg", std::nullopt, 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.size) photos.add(c.file, {*c.size, Qt::red});
+        list({c.file}, 0);
+        makeView();
+        ASSERT_TRUE(shows(c.file));
+        const QSize fitted = view->image()->bitmap.size();
+
+        model->setZoom(2);
+        ASSERT_TRUE(settle([&] { return view->image()->bitmap.size() != fitted; }));
+        EXPECT_EQ(photos.decodes(c.file, c.fullBound), 1);
+        EXPECT_TRUE(cache->holds(c.file, c.fullBound));
+
+        model->setZoom(1);
+        ASSERT_TRUE(settle([&] { return view->image()->bitmap.size() == fitted; }));
+        EXPECT_FALSE(cache->holds(c.file, c.fullBound));
+        EXPECT_TRUE(cache->holds(c.file, kBound));
+    }
+}
+
+TEST_F(ViewerLoadingTest, ZoomingInBeforeTheNewPhotoArrivesDecodesNothingLarge) {
+    const QStringList files = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"};
+    photos.add("/p/a.jpg", {QSize(2000, 1000)});
+    photos.add("/p/c.jpg", {QSize(3000, 1000)});
+    list(files, 0);
+    makeView();
+    ASSERT_TRUE(shows("/p/a.jpg"));
+    QThreadPool::globalInstance()->waitForDone();
+    photos.hold("/p/c.jpg");
+    list(files, 2);
+    ASSERT_TRUE(settle([&] { return photos.decodes("/p/c.jpg", kBound) == 1; }));
+    model->setZoom(2);
+    QCoreApplication::processEvents();
+    photos.release("/p/c.jpg");
+    ASSERT_TRUE(shows("/p/c.jpg"));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(photos.decodes("/p/a.jpg", 2000), 0);
+    EXPECT_EQ(photos.decodes("/p/c.jpg", 3000), 0);
+}
+
+TEST_F(ViewerLoadingTest, ASwapAnimatesAfterAStepOrInASlideshow) {
+    photos.add("/p/a.jpg", {});
+    list({"/p/a.jpg"}, 0);
+    makeView();
+    ASSERT_TRUE(shows("/p/a.jpg"));
+    EXPECT_EQ(view->lastSwapSeconds(), 0);
+    EXPECT_EQ(view->swapAnimationSeconds(), 0);
+    ViewerModelTestAccess::setSlideshow(*model, true);
+    EXPECT_EQ(view->swapAnimationSeconds(), ViewerView::kSlideshowSwapSeconds);
+}
+
+}  // namespace
+}  // namespace glimra

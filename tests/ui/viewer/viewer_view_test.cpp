@@ -1,0 +1,203 @@
+// The viewer view's composition: which content shows, the room kept for the
+// bars, and the canvas's picture (own size, fitted, turned, over its backdrop).
+
+#include "ui/viewer/viewer_test_support.h"
+
+#include <QSignalSpy>
+
+#include "media/transparent_backdrop_mode.h"
+#include "ui/shared/screenshot.h"
+#include "ui/shared/system_colours.h"
+#include "ui/viewer/root_view.h"
+
+namespace glimra {
+namespace {
+
+using test::ViewerTest;
+
+class ViewerViewTest : public ViewerTest {
+protected:
+    // The canvas as painted, over a ground colour the photos never use.
+    QImage paintedCanvas() {
+        QCoreApplication::processEvents();
+        QImage image(view->canvas()->size(), QImage::Format_RGB32);
+        image.fill(kGround);
+        view->canvas()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+    static constexpr QRgb kGround = 0xff00ff00;
+};
+
+TEST_F(ViewerViewTest, ContentStateFollowsTheModel) {
+    makeView(true);
+    EXPECT_EQ(view->contentState(), ViewerView::ContentState::blank);  // the window is being set up
+    view->setHoldsBlank(false);
+    EXPECT_EQ(view->contentState(), ViewerView::ContentState::emptyState);
+    model->setAwaitingOpen(true);
+    EXPECT_EQ(view->contentState(), ViewerView::ContentState::blank);
+    model->setAwaitingOpen(false);
+
+    photos.add("/p/a.jpg", {});
+    list({"/p/a.jpg"}, 0);
+    ASSERT_TRUE(settle([&] { return view->canvas()->isVisible(); }));
+    EXPECT_EQ(view->contentState(), ViewerView::ContentState::canvas);
+
+    // The loading screen replaces everything else once it shows.
+    model->beginLoading();
+    clock.advance(ViewerModel::kLoadingShowDelay);
+    EXPECT_EQ(view->contentState(), ViewerView::ContentState::loadingScreen);
+    ASSERT_TRUE(settle([&] { return !view->canvas()->isVisible(); }));
+}
+
+TEST_F(ViewerViewTest, RoomKeptForTheBottomBars) {
+    makeView();
+    const struct Case {
+        const char* name;
+        QStringList files;
+        bool slideshow;
+        double height;
+    } cases[] = {
+        {"no file", {}, false, 0},
+        {"one file: status row", {"/p/a.jpg"}, false, ViewerView::kStatusRowHeight},
+        {"a folder: status row and filmstrip", {"/p/a.jpg", "/p/b.jpg"}, false, ViewerView::kBottomBarHeight},
+        {"slideshow", {"/p/a.jpg", "/p/b.jpg"}, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list(c.files, 0);
+        ViewerModelTestAccess::setSlideshow(*model, c.slideshow);
+        EXPECT_EQ(view->bottomBarHeight(), c.height);
+        EXPECT_EQ(view->bottomInset(), c.height);
+        if (!c.files.isEmpty()) {
+            ASSERT_TRUE(settle([&] { return view->canvas()->height() == int(kHeight - c.height); }));
+        }
+    }
+}
+
+TEST_F(ViewerViewTest, ASmallPhotoShowsAtItsOwnSizeAndALargeOneFitted) {
+    photos.add("/p/small.png", {QSize(320, 200), Qt::red});
+    photos.add("/p/large.jpg", {QSize(6000, 4000), Qt::blue});
+    list({"/p/small.png"}, 0);
+    makeView();
+    ASSERT_TRUE(shows("/p/small.png"));
+    // Canvas 1100 x 716: the small photo copied pixel for pixel in the middle.
+    QImage painted = paintedCanvas();
+    test::saveScreenshot(painted, "canvas-small");
+    const QRect small(390, 258, 320, 200);
+    EXPECT_EQ(painted.pixel(small.topLeft()), QColor(Qt::red).rgb());
+    EXPECT_EQ(painted.pixel(small.bottomRight()), QColor(Qt::red).rgb());
+    EXPECT_EQ(painted.pixel(small.topLeft() - QPoint(1, 1)), kGround);
+    EXPECT_EQ(painted.pixel(small.bottomRight() + QPoint(1, 1)), kGround);
+
+    list({"/p/large.jpg"}, 0);
+    ASSERT_TRUE(shows("/p/large.jpg"));
+    painted = paintedCanvas();
+    test::saveScreenshot(painted, "canvas-large");
+    // Height-limited: 1074 x 716, centred.
+    EXPECT_EQ(painted.pixel(14, 358), QColor(Qt::blue).rgb());
+    EXPECT_EQ(painted.pixel(1085, 358), QColor(Qt::blue).rgb());
+    EXPECT_EQ(painted.pixel(11, 358), kGround);
+    EXPECT_EQ(painted.pixel(1088, 358), kGround);
+}
+
+TEST_F(ViewerViewTest, TheRotationPreviewTurnsTheFittedPhoto) {
+    photos.add("/p/wide.jpg", {QSize(4000, 1000), Qt::red});
+    list({"/p/wide.jpg"}, 0);
+    makeView();
+    ASSERT_TRUE(shows("/p/wide.jpg"));
+    ViewerModelTestAccess::setRotation(*model, 1);
+    // Turned, it is 1000 wide and 4000 high: fitted at 0.179 in 716 high.
+    const QRectF fitted = view->fittedImageRect(canvas());
+    EXPECT_NEAR(fitted.width(), 179, 1);
+    EXPECT_NEAR(fitted.height(), 716, 1e-9);
+    const QImage painted = paintedCanvas();
+    test::saveScreenshot(painted, "canvas-turned");
+    EXPECT_EQ(painted.pixel(550, 5), QColor(Qt::red).rgb());
+    EXPECT_EQ(painted.pixel(550, 710), QColor(Qt::red).rgb());
+    EXPECT_EQ(painted.pixel(400, 358), kGround);
+}
+
+TEST_F(ViewerViewTest, ATransparentPhotoShowsTheCheckerboardUnlessSwitchedOff) {
+    photos.add("/p/clear.png", {QSize(600, 600), Qt::red, true});
+    list({"/p/clear.png"}, 0);
+    makeView();
+    ASSERT_TRUE(shows("/p/clear.png"));
+    ASSERT_TRUE(view->transparency()->hasTransparency);
+    EXPECT_TRUE(view->showsTransparencyBackdrop());
+    QImage painted = paintedCanvas();
+    test::saveScreenshot(painted, "canvas-checker");
+    // The clear half (x 550...850) is covered by the checkerboard.
+    const QRgb behind = painted.pixel(700, 300);
+    EXPECT_NE(behind, kGround);
+    EXPECT_EQ(painted.pixel(400, 300), QColor(Qt::red).rgb());
+
+    sharedDefaults().setValue(QString::fromLatin1(kTransparentBackdropKey), QStringLiteral("none"));
+    ASSERT_TRUE(settle([&] { return model->transparentBackdrop() == TransparentBackdropMode::off; }));
+    EXPECT_FALSE(view->showsTransparencyBackdrop());
+    painted = paintedCanvas();
+    EXPECT_EQ(painted.pixel(700, 300), kGround);
+    sharedDefaults().remove(QString::fromLatin1(kTransparentBackdropKey));
+}
+
+TEST_F(ViewerViewTest, TheSpinnerTurnsUntilThePhotoArrives) {
+    photos.add("/p/slow.jpg", {});
+    photos.hold("/p/slow.jpg");
+    list({"/p/slow.jpg"}, 0);
+    makeView();
+    view->show();
+    ASSERT_TRUE(settle([&] { return view->canvas()->spinning(); }));
+    QSignalSpy painted(view.get(), &ViewerView::photoPainted);
+    photos.release("/p/slow.jpg");
+    ASSERT_TRUE(shows("/p/slow.jpg"));
+    ASSERT_TRUE(settle([&] { return painted.count() == 1; }));
+    EXPECT_EQ(painted.at(0).at(0).toString(), "/p/slow.jpg");
+    EXPECT_FALSE(view->canvas()->spinning());
+}
+
+TEST_F(ViewerViewTest, ThePhotoDragsOutOnlyAtRestAtZoomOne) {
+    photos.add("/p/a.jpg", {});
+    list({"/p/a.jpg"}, 0);
+    makeView();
+    EXPECT_FALSE(view->dragOutEnabled());  // nothing shown yet
+    ASSERT_TRUE(shows("/p/a.jpg"));
+    EXPECT_TRUE(view->dragOutEnabled());
+    EXPECT_EQ(view->dragOutURL(), "/p/a.jpg");
+    EXPECT_EQ(view->hoverCursor(), Qt::ArrowCursor);
+    view->zoomTo(2, QPointF(600, 300), canvas(), false);
+    EXPECT_FALSE(view->dragOutEnabled());
+    EXPECT_EQ(view->hoverCursor(), Qt::OpenHandCursor);
+    view->zoomTo(1, QPointF(), canvas(), false);
+    EXPECT_TRUE(view->dragOutEnabled());
+}
+
+TEST_F(ViewerViewTest, TheRootViewShowsOneCardPerQuestion) {
+    int made = 0;
+    RootView::setDialogCardFactory([&](const DialogSpec&, std::function<void()>, QWidget* parent) {
+        ++made;
+        return new QWidget(parent);
+    });
+    RootView root(model.get(), false, viewServices(), &appearance);
+    root.resize(kWidth, kHeight);
+    EXPECT_EQ(root.dialogCard(), nullptr);
+
+    DialogSpec question;
+    question.title = QStringLiteral("Rename?");
+    model->setDialog(question);
+    ASSERT_NE(root.dialogCard(), nullptr);
+    EXPECT_EQ(root.dialogCard()->geometry(), root.rect());
+    QWidget* first = root.dialogCard();
+    // The same question keeps its card; a new one replaces it.
+    model->setDialog(question);
+    EXPECT_EQ(root.dialogCard(), first);
+    model->setDialog(DialogSpec{});
+    EXPECT_NE(root.dialogCard(), first);
+    EXPECT_EQ(made, 2);
+
+    root.closeDialog();
+    EXPECT_FALSE(model->dialog());
+    EXPECT_EQ(root.dialogCard(), nullptr);
+    RootView::setDialogCardFactory({});
+}
+
+}  // namespace
+}  // namespace glimra
