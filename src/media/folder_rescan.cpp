@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "media/folder_scan.h"
+#include "media/image_cache.h"
 #include "platform/file_paths.h"
 
 namespace glimra {
@@ -64,7 +65,14 @@ FolderRescan FolderRescan::compute(const QString& folder, const QStringList& sna
     return result;
 }
 
-DropResult dropUnavailableFiles(const QStringList& files, int index, int direction) {
+FolderRescan FolderRescan::compute(const QString& folder, const QStringList& snapshot,
+                                   const std::optional<QString>& shown, const SortOrder& order) {
+    return compute(folder, snapshot, shown, order,
+                   [](const QString& changedIn) { return ImageCache::shared().changedFiles(changedIn); });
+}
+
+DropResult dropUnavailableFiles(const QStringList& files, int index, int direction,
+                                const AvailabilityCheck& availability) {
     DropResult result{files, index, {}};
     if (result.files.isEmpty()) {
         result.index = 0;
@@ -73,9 +81,9 @@ DropResult dropUnavailableFiles(const QStringList& files, int index, int directi
     if (index < 0 || index >= result.files.size()) return result;
     for (;;) {
         const QString url = result.files.at(result.index);
-        const FileAvailability availability = fileAvailability(url);
-        if (availability == FileAvailability::available) return result;
-        result.dropped.push_back({url, availability});
+        const FileAvailability state = availability ? availability(url) : fileAvailability(url);
+        if (state == FileAvailability::available) return result;
+        result.dropped.push_back({url, state});
         result.files.removeAt(result.index);
         if (result.files.isEmpty()) {
             result.index = 0;

@@ -28,6 +28,9 @@ public:
     // Reads the file system; safe on any thread.
     static FolderRescan compute(const QString& folder, const QStringList& snapshot, const std::optional<QString>& shown,
                                 const SortOrder& order, const ChangedFiles& changedFiles);
+    // The same, asking the shared decoded-image cache which files changed.
+    static FolderRescan compute(const QString& folder, const QStringList& snapshot, const std::optional<QString>& shown,
+                                const SortOrder& order);
 
     QStringList snapshot;
     std::optional<QString> shown;
@@ -50,9 +53,13 @@ struct DropResult {
     std::vector<DroppedFile> dropped;
 };
 
+using AvailabilityCheck = std::function<FileAvailability(const QString& url)>;
+
 // Walks from index in the direction of travel (negative: backwards), dropping
 // unavailable files and wrapping past either end, to the first available file.
-DropResult dropUnavailableFiles(const QStringList& files, int index, int direction);
+// The check is fileAvailability unless the caller brings its own.
+DropResult dropUnavailableFiles(const QStringList& files, int index, int direction,
+                                const AvailabilityCheck& availability = {});
 
 // "This photo is no longer available" / "This photo can't be read", by the last
 // dropped entry; none when nothing was dropped.

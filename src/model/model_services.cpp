@@ -1,10 +1,13 @@
 #include "model/model_services.h"
 
-#include "media/thumbnail_loader.h"
-
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+
+#include "media/thumbnail_loader.h"
+#include "platform/appearance.h"
+#include "platform/mpv_player.h"
 
 namespace glimra {
 
@@ -57,6 +60,18 @@ ModelServices ModelServices::standard() {
         return FolderScan(request, sink, byName);
     };
     services.requestThumbnail = requestFromLoader;
+    services.prefetchThumbnails = [](const QStringList& urls) -> std::shared_ptr<void> {
+        return std::make_shared<ThumbnailRequest>(ThumbnailLoader::shared().prefetch(urls));
+    };
+    services.makeVideoPlayer = [](const QString& path) -> std::unique_ptr<VideoPlayer> {
+        // Frames are drawn only when a view asks for them, so drawing costs nothing
+        // while no view shows the video.
+        MpvPlayer::Options options;
+        options.renderFrames = true;
+        return std::make_unique<MpvPlayer>(path, options);
+    };
+    services.applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    services.reduceMotion = [] { return sharedAppearance().reduceMotion(); };
     services.askToSaveEdits = askWithMessageBox;
     return services;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What a viewer model uses of the rest of the program, gathered in one place so
 // that tests can replace each piece: the clock behind every timer, the folder
-// listing, the thumbnail loader of the first strip, and the steps that the file
-// layer and the application shell carry out on the model's behalf.
+// listing, the thumbnail loader, the file checks, media facts and video player,
+// and the steps that the file layer and the application shell carry out on the
+// model's behalf.
 
 #include <QDateTime>
 #include <QString>
@@ -10,9 +11,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "media/folder_rescan.h"
 #include "media/folder_scan.h"
+#include "media/media_info.h"
 #include "platform/clock.h"
+#include "platform/video_asset.h"
+#include "platform/video_player.h"
 
 class QWidget;
 
@@ -34,6 +40,26 @@ struct ModelServices {
     std::function<std::shared_ptr<void>(const QString& url, int priority, QObject* context,
                                         std::function<void()> answered)>
         requestThumbnail;
+
+    // Wishes for the filmstrip pictures of the files, nearest first; dropping the
+    // returned hold gives the wishes up. Without it nothing is prefetched.
+    std::function<std::shared_ptr<void>(const QStringList& urls)> prefetchThumbnails;
+
+    // Whether a file or folder is there and readable (tests stand in for the
+    // permissions that the root user ignores).
+    std::function<FileAvailability(const QString& url)> fileAvailability = &glimra::fileAvailability;
+    // Frame count and duration of an animated-image candidate; blocking, run off
+    // the main thread.
+    std::function<MediaInfo(const QString& path)> readAnimationFacts = &glimra::readAnimationFacts;
+    // A video's duration and whether it has sound; blocking, run off the main thread.
+    std::function<std::optional<double>(const QString& path)> videoDuration = &glimra::videoDuration;
+    std::function<bool(const QString& path)> videoHasAudio = &glimra::videoHasAudio;
+    // Makes the player of one video file, paused. Without it no video plays.
+    std::function<std::unique_ptr<VideoPlayer>(const QString& path)> makeVideoPlayer;
+    // The application is active (not in the background); without it, it counts as active.
+    std::function<bool()> applicationIsActive;
+    // The desktop asks for reduced motion; without it, it does not.
+    std::function<bool()> reduceMotion;
 
     // Removes the folder's leftover temporary files in the background.
     std::function<void(const QString& folder, const QDateTime& reference)> sweepTemporaryFiles;

@@ -134,6 +134,19 @@ void ViewerModel::setSlideshow(bool slideshow) { assign(m_slideshow, slideshow, 
 void ViewerModel::setSlideshowPaused(bool paused) {
     assign(m_slideshowPaused, paused, &ViewerModel::slideshowPausedChanged);
 }
+void ViewerModel::setSlideshowIndicator(std::optional<QString> symbol) {
+    assign(m_slideshowIndicator, std::move(symbol), &ViewerModel::slideshowIndicatorChanged);
+}
+void ViewerModel::setToast(std::optional<Toast> toast) { assign(m_toast, std::move(toast), &ViewerModel::toastChanged); }
+void ViewerModel::setCurrentMedia(MediaInfo media) {
+    assign(m_currentMedia, media, &ViewerModel::currentMediaChanged);
+}
+void ViewerModel::setAnimationPaused(bool paused) {
+    assign(m_animationPaused, paused, &ViewerModel::animationPausedChanged);
+}
+void ViewerModel::setSearchFocusReturns(int count) {
+    assign(m_searchFocusReturns, count, &ViewerModel::searchFocusReturnsChanged);
+}
 void ViewerModel::setDialog(std::optional<DialogSpec> dialog) {
     assign(m_dialog, std::move(dialog), &ViewerModel::dialogChanged);
 }

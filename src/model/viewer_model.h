@@ -10,10 +10,12 @@
 //   viewer_model_routing.cpp        routing outside opens to windows
 //   viewer_model_loading.cpp        loading screen timing, progress poll, cancel
 //   viewer_model_unsaved_edits.cpp  the question before edits would be lost
-//   viewer_model_navigation.cpp     position, search
+//   viewer_model_navigation.cpp     moves, search, vanished files and folders
 //   viewer_model_media.cpp          the current file's media and video session
 //   viewer_model_slideshow.cpp      slideshow
 //   viewer_model_view.cpp           what the viewer window hands the model
+//   viewer_model_toasts.cpp         toasts
+//   viewer_model_rename.cpp         rename in place
 
 #include <QList>
 #include <QObject>
@@ -23,6 +25,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +50,7 @@
 #include "model/zoom_request.h"
 #include "settings/default_offer_format.h"
 #include "video/video_session.h"
+#include "video/video_start_scheduler.h"
 
 class QWidget;
 
@@ -237,16 +241,79 @@ public:
 
     // ---- Navigation and search (viewer_model_navigation.cpp) ----
 
+    // Steps closer together than this change the photo without a travelling
+    // animation.
+    static constexpr double kRapidStepSeconds = 0.25;
+    // Thumbnails prefetched on each side of the current file.
+    static constexpr int kPrefetchRadius = 30;
+
+    // Jumps to a position of files (Home, End, a filmstrip thumbnail). Selecting
+    // the current position again still fits the photo and resets its edits.
+    void select(int index);
+    // One file forward (+1) or backward (-1), wrapping around the ends.
+    void step(int delta);
+    // Restarts the thumbnail prefetch around the current file.
+    void prefetchNeighbours();
+    // The next and the previous file, next first; empty with fewer than 2 files.
+    QStringList neighbourURLs() const;
+    // The search field's text; a change re-filters the list.
     void setSearchText(const QString& text);
+    // Rebuilds files from allFiles by the search text, keeping the given file
+    // (or the current one) current when it is still listed.
+    void applySearchFilter(const std::optional<QString>& keep = std::nullopt);
+    // Takes keyboard focus out of the search field.
+    void leaveSearchField();
+    // After a move: empties the list when the folder has gone, else drops the
+    // files that have gone or cannot be read, in the direction of travel.
+    void checkFolderAvailable(int direction);
 
     // ---- Slideshow (viewer_model_slideshow.cpp) ----
 
+    static constexpr double kSlideshowIndicatorSeconds = 1.5;
+
     void stopSlideshow();
+    // Moves to the next slide or ends the slideshow.
+    void advanceSlideshow();
+    // The pause/play badge ("pause.fill", "play.fill") for a moment.
+    void showSlideshowIndicator(const QString& symbol);
 
     // ---- Media (viewer_model_media.cpp) ----
 
+    // A shown video starts this long after it became current.
+    static constexpr double kVideoStartDelay = 0.3;
+
+    // Cancels the pending start and the duration read and tears the session down.
+    void stopVideo();
+    // Reads the video's duration and starts it after the delay, if it is still current.
+    void scheduleVideoStart(const QString& url);
+    // Creates and installs the session of the video, playing or not by the
+    // autoplay, slideshow and mute rules; a start asked for by the user always
+    // plays with sound.
+    void startVideo(const QString& url, bool userInitiated);
+    // The Space key: play/pause of an animated image or the shown video. False
+    // when the key was not used (slideshow, crop, a still photo).
+    bool togglePlayPause();
+    // The end of the shown video: a running slideshow moves on.
+    void videoDidFinish();
     // Replaces the session of the current video; the old one is torn down.
     void setVideoSession(VideoSession* session);
+
+    // ---- Rename (viewer_model_rename.cpp) ----
+
+    // Closes the rename field without renaming.
+    void endRename();
+
+    // ---- Toasts (viewer_model_toasts.cpp) ----
+
+    static constexpr double kToastSeconds = 2.0;
+    static constexpr double kToastWithActionsSeconds = 6.0;
+
+    // The one step by which commands show a toast. Outside an error, nothing
+    // shows during a slideshow or in full screen.
+    void showToast(const QString& text, const QString& symbol, bool isError = false,
+                   std::optional<QString> undoTitle = std::nullopt, QList<ToastAction> actions = {});
+    void scheduleToastDismissal(double seconds);
+    void dismissToast();
 
     // ---- State ----
 
@@ -275,8 +342,10 @@ public:
     ProgressSink* progressSink() const { return m_progressSink.get(); }
 
     const MediaInfo& currentMedia() const { return m_currentMedia; }
+    const std::optional<QString>& mediaURL() const { return m_mediaURL; }
     bool animationPaused() const { return m_animationPaused; }
     VideoSession* videoSession() const { return m_videoSession; }
+    const VideoStartScheduler& videoScheduler() const { return m_videoScheduler; }
 
     int searchFocusRequests() const { return m_searchFocusRequests; }
     int searchFocusReturns() const { return m_searchFocusReturns; }
@@ -319,6 +388,7 @@ public:
 
     bool canUndoBin() const { return m_canUndoBin; }
     const std::optional<QString>& renameDraft() const { return m_renameDraft; }
+    const std::optional<QString>& renameTarget() const { return m_renameTarget; }
     RenameSurface renameSurface() const { return m_renameSurface; }
     const std::optional<QString>& renameMessage() const { return m_renameMessage; }
     int renameRefusals() const { return m_renameRefusals; }
@@ -430,6 +500,28 @@ private:
     void setMarkupSession(MarkupSession* session);
     void setSlideshow(bool slideshow);
     void setSlideshowPaused(bool paused);
+    void setSlideshowIndicator(std::optional<QString> symbol);
+    void setToast(std::optional<Toast> toast);
+    void setCurrentMedia(MediaInfo media);
+    void setAnimationPaused(bool paused);
+    void setSearchFocusReturns(int count);
+
+    // viewer_model_navigation.cpp
+    bool readyToMove(const std::function<void(ViewerModel&)>& again);
+    FileAvailability availabilityOf(const QString& url) const;
+    bool travels(double elapsed) const;
+
+    // viewer_model_slideshow.cpp
+    void pickTransition(int delta);
+    std::optional<int> nextShuffleIndex(int delta);
+
+    // viewer_model_toasts.cpp
+    bool windowIsFullScreen() const;
+
+    // viewer_model_rename.cpp
+    void setRenameDraft(std::optional<QString> draft);
+    void setRenameMessage(std::optional<QString> message);
+    void reseedRename(const QString& url);
 
     // viewer_model_window.cpp
     void installAppObservers();
@@ -504,9 +596,19 @@ private:
     int m_openGeneration = 0;
 
     // Media and video.
+    std::optional<QString> m_mediaURL;
     MediaInfo m_currentMedia;
     bool m_animationPaused = false;
     QPointer<VideoSession> m_videoSession;
+    // Cleared to drop the animation facts being read. (The duration read needs no
+    // such flag: its result counts for as long as its video is the media URL.)
+    std::shared_ptr<bool> m_mediaTask;
+    VideoStartScheduler m_videoScheduler{m_clock};
+
+    // Navigation.
+    // Uptime of the last step that passed its guards; the first step may travel.
+    double m_lastNavigation = -std::numeric_limits<double>::infinity();
+    std::shared_ptr<void> m_prefetchTask;
 
     // Search.
     int m_searchFocusRequests = 0;
@@ -540,9 +642,11 @@ private:
     int m_slideshowTicks = 0;
     SlideshowTransitionKind m_slideshowKind = SlideshowTransitionKind::fade;
     int m_slideshowStep = 1;
+    TimerHandle m_indicatorDismissal;
 
     // Toasts, dialogs, offers.
     std::optional<Toast> m_toast;
+    TimerHandle m_toastDismissal;
     std::optional<DialogSpec> m_dialog;
     std::optional<DefaultOfferFormat> m_defaultOffer;
     bool m_nextShowIsFromOutside = false;
@@ -550,6 +654,7 @@ private:
     // Bin and rename.
     bool m_canUndoBin = false;
     std::optional<QString> m_renameDraft;
+    std::optional<QString> m_renameTarget;
     RenameSurface m_renameSurface = RenameSurface::infoBar;
     std::optional<QString> m_renameMessage;
     int m_renameRefusals = 0;

@@ -68,6 +68,8 @@ void ViewerModel::syncBackdropFromStore() {
 }
 
 void ViewerModel::windowWillClose() {
+    // A start still waiting would make a player for a window that is gone.
+    m_videoScheduler.cancel();
     if (m_videoSession) m_videoSession->teardown();
     registryList().removeAll(this);
     if (lastActiveSlot() == this) lastActiveSlot().clear();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "media/folder_scan.h"
+#include "media/image_cache.h"
 #include "support/temp_dir.h"
 
 namespace glimra {
@@ -82,6 +83,21 @@ TEST(FolderRescan, UnchangedListIsNotResorted) {
                                                  [](const QString&) { return QStringList{QStringLiteral("/x")}; });
     EXPECT_EQ(r.files, reversed);
     EXPECT_TRUE(r.changedOnDisk);
+}
+
+TEST(FolderRescan, AShownImageRewrittenOnDiskIsNoticedThroughTheSharedCache) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("p.png"));
+    QImage(40, 30, QImage::Format_RGB32).save(path);
+    ASSERT_FALSE(ImageCache::shared().loadBlocking(path, 1024).isNull());
+    const FolderRescan unchanged = FolderRescan::compute(dir.path(), {path}, path, kByName);
+    EXPECT_FALSE(unchanged.changedOnDisk);
+
+    QImage(80, 20, QImage::Format_RGB32).save(path);  // another size: another stamp
+    const FolderRescan rewritten = FolderRescan::compute(dir.path(), {path}, path, kByName);
+    EXPECT_TRUE(rewritten.changedOnDisk);
+    EXPECT_FALSE(ImageCache::shared().holds(path, 1024));
+    EXPECT_EQ(rewritten.files, QStringList{path});
 }
 
 TEST(FolderRescan, DeletedFolderIsUnavailableWithTheSnapshotKept) {

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "model/viewer_model.h"
+#include "platform/fake_video_player.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 
@@ -34,10 +35,23 @@ struct ViewerModelTestAccess {
     static void setSlideshow(ViewerModel& model, bool on) { model.setSlideshow(on); }
     static void setFolder(ViewerModel& model, std::optional<QString> folder) { model.m_folder = std::move(folder); }
     static void requestFit(ViewerModel& model) { model.requestFit(); }
+    static void setSlideshowPaused(ViewerModel& model, bool on) { model.setSlideshowPaused(on); }
+    static void setCropSession(ViewerModel& model, CropSession* session) { model.setCropSession(session); }
+    static void setNavigationReady(ViewerModel& model, bool ready) { model.setNavigationReady(ready); }
+    static void setRenameDraft(ViewerModel& model, const QString& draft) { model.setRenameDraft(draft); }
+    static void applicationActivityChanged(ViewerModel& model, bool active) {
+        model.applicationActivityChanged(active);
+    }
     static void setList(ViewerModel& model, const QStringList& files, int index) {
         model.m_allFiles = files;
         model.setFiles(files);
         model.setIndex(index);
+    }
+    // As the opening and the rescan set the position: without prefetch or speech.
+    static void setListQuietly(ViewerModel& model, const QStringList& files, int index) {
+        model.m_quietIndexChange = true;
+        setList(model, files, index);
+        model.m_quietIndexChange = false;
     }
 };
 
@@ -154,6 +168,19 @@ protected:
             askedAbout.append(name);
             pendingAnswer = std::move(answer);
         };
+        services.prefetchThumbnails = [this](const QStringList& urls) -> std::shared_ptr<void> {
+            prefetched.append(urls);
+            return std::make_shared<int>(0);
+        };
+        services.makeVideoPlayer = [this](const QString& path) -> std::unique_ptr<VideoPlayer> {
+            auto player = std::make_unique<FakeVideoPlayer>();
+            players.append({path, player.get()});
+            return player;
+        };
+        services.videoDuration = [](const QString&) { return std::optional<double>(); };
+        services.videoHasAudio = [](const QString&) { return true; };
+        services.applicationIsActive = [this] { return applicationActive; };
+        services.reduceMotion = [this] { return reduceMotion; };
         ModelServices::defaults() = services;
     }
 
@@ -188,6 +215,12 @@ protected:
     QList<std::pair<QWidget*, QWidget*>> centred;
     QStringList askedAbout;
     std::function<void(UnsavedEditsAnswer)> pendingAnswer;
+    // Each prefetch wish, in order.
+    QList<QStringList> prefetched;
+    // Every player made, with its file; owned by its session.
+    QList<std::pair<QString, QPointer<FakeVideoPlayer>>> players;
+    bool applicationActive = true;
+    bool reduceMotion = false;
 
 private:
     ModelServices m_savedDefaults;

@@ -6,6 +6,7 @@
 
 #include "model_test_support.h"
 #include "platform/defaults_store.h"
+#include "platform/fake_video_player.h"
 
 namespace glimra {
 namespace {
@@ -30,22 +31,12 @@ protected:
     }
 };
 
-class FakePlayer : public VideoPlayer {
-public:
-    explicit FakePlayer(bool playing) : playing(playing) {}
-    bool isPlaying() const override { return playing; }
-    void play() override { playing = true; }
-    void pause() override { playing = false; }
-    void seek(double) override {}
-    void unload() override { unloaded = true; }
-    bool playing;
-    bool unloaded = false;
-};
+using FakePlayer = FakeVideoPlayer;
 
 VideoSession* sessionWith(FakePlayer*& player, bool playing) {
     auto owned = std::make_unique<FakePlayer>(playing);
     player = owned.get();
-    return new VideoSession(QStringLiteral("/v.mp4"), std::move(owned));
+    return new VideoSession(QStringLiteral("/v.mp4"), false, std::move(owned));
 }
 
 void activate(QWidget& window) {
