@@ -4,34 +4,18 @@
 
 #include "media/image_decoding.h"
 
-// Header-only fixture writer shared with the tests.
+// Header-only fixture writers shared with the tests and the other benchmarks.
 #include "../../tests/media/dng_fixture.h"
+#include "../support/photo_like_image.h"
 
 #include <QDir>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace glimra {
 namespace {
-
-// Something like a photo: smooth gradients with fine grain, so that the
-// encoders produce files of realistic size.
-QImage photoLikeImage(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int grain = int(random.bounded(24));
-            line[x] = qRgb((x * 255 / width + grain) & 0xFF, (y * 255 / height + grain) & 0xFF,
-                           ((x + y) * 127 / (width + height) + 64 + grain) & 0xFF);
-        }
-    }
-    return image;
-}
 
 struct Fixtures {
     QTemporaryDir dir;

@@ -60,18 +60,38 @@ DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel) {
     const QString stamp = noteStampOf(path).first;
     if (std::optional<DecodedImage> hit = m_images.object(k)) return *hit;
 
-    DecodedImage decoded = decode(path, maxPixel);
-    if (decoded.isNull()) return {};
+    // One decode per key and file version at a time: a second caller (a step
+    // onto the neighbour still being decoded ahead) waits for the first one's
+    // picture instead of decoding the file again.
+    std::shared_ptr<Decoding> decoding;
+    {
+        QMutexLocker lock(&m_lock);
+        const auto running = m_decodings.constFind(k);
+        if (running != m_decodings.cend() && (*running)->stamp == stamp) {
+            const std::shared_ptr<Decoding> other = *running;
+            while (!other->done) other->finished.wait(&m_lock);
+            return other->image;
+        }
+        decoding = std::make_shared<Decoding>();
+        decoding->stamp = stamp;
+        m_decodings.insert(k, decoding);
+    }
 
+    DecodedImage decoded = decode(path, maxPixel);
+
+    QMutexLocker lock(&m_lock);
     // Stored only while the file still has the stamp this decode started from: a
     // decode that raced with a change on disk (or with removeAll after a save in
     // place) must not leave the old picture behind under the key.
-    QMutexLocker lock(&m_lock);
     const auto known = m_stamps.constFind(path);
-    if (known != m_stamps.cend() && *known == stamp) {
+    if (!decoded.isNull() && known != m_stamps.cend() && *known == stamp) {
         m_images.setObject(k, decoded, decoded.cost);
         m_keys.insert(k);
     }
+    decoding->image = decoded;
+    decoding->done = true;
+    if (m_decodings.value(k) == decoding) m_decodings.remove(k);
+    decoding->finished.wakeAll();
     return decoded;
 }
 

@@ -7,7 +7,8 @@
 // and drops a file's images as soon as the file changes on disk.
 //
 // Every function may be called from any thread. Callers check, once the answer is
-// back, whether it is still wanted; the cache never cancels a decode.
+// back, whether it is still wanted; the cache never cancels a decode. Callers
+// asking for an image that is being decoded share that decode.
 
 #include "media/decoded_image.h"
 #include "platform/memory_cache.h"
@@ -18,9 +19,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace glimra {
@@ -108,12 +111,20 @@ private:
     const Roads m_roads;
     const std::chrono::milliseconds m_svgTimeLimit;
     mutable MemoryCache<QString, DecodedImage> m_images;
-    // Guards m_keys and m_stamps together.
+    // Guards m_keys, m_stamps and m_decodings together.
     mutable QMutex m_lock;
     // Every key stored and not yet removed through this class; a superset of what
     // m_images still holds, since the memory cache drops entries on its own.
     QSet<QString> m_keys;
     QHash<QString, QString> m_stamps;  // path -> last stamp seen
+    // Decodes under way, by key; later callers of the same key wait for them.
+    struct Decoding {
+        QString stamp;
+        bool done = false;
+        DecodedImage image;
+        QWaitCondition finished;
+    };
+    QHash<QString, std::shared_ptr<Decoding>> m_decodings;
 };
 
 }  // namespace glimra

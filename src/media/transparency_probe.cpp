@@ -4,6 +4,7 @@
 
 #include "media/media_extensions.h"
 #include "platform/background_work.h"
+#include "platform/content_type.h"
 #include "platform/file_resource_values.h"
 
 #include <QLocale>
@@ -121,6 +122,9 @@ TransparencyInfo TransparencyProbe::analyse(const QImage& image) {
 
 TransparencyInfo TransparencyProbe::infoBlocking(const QString& path) {
     if (isVideoExtension(lowercasedExtension(path))) return TransparencyInfo::opaque();
+    // A JPEG holds no alpha: the answer needs no second decode of what may be a
+    // large photo (the viewer waits for it before showing the photo).
+    if (contentTypeOfFile(path) == ContentType::jpeg) return TransparencyInfo::opaque();
     const QString key = cacheKey(path);
     if (std::optional<TransparencyInfo> known = m_results.object(key)) return *known;
     const DecodedImage image = m_images.loadBlocking(path, kSampleBound);

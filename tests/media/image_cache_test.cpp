@@ -209,6 +209,40 @@ TEST_F(ImageCacheTest, ADecodeOvertakenByAChangeIsNotStored) {
     EXPECT_TRUE(cache.holds(a, 1024));
 }
 
+TEST_F(ImageCacheTest, CallersOfOneKeyShareOneDecode) {
+    const QString a = QStringLiteral("/P/a.jpg");
+    fake.setHangs(a);
+    std::atomic<int> answered = 0;
+    auto load = [&] {
+        EXPECT_EQ(cache.loadBlocking(a, 1024).bitmap.width(), 1024);
+        ++answered;
+    };
+    QThread* first = QThread::create(load);
+    QThread* second = QThread::create(load);
+    first->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 1; }));
+    second->start();
+    // Another size of the same file is a decode of its own.
+    QThread* other = QThread::create([&] { EXPECT_FALSE(cache.loadBlocking(a, 512).isNull()); });
+    other->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 2; }));
+    fake.release(a, 2);
+    for (QThread* thread : {first, second, other}) {
+        thread->wait();
+        delete thread;
+    }
+    EXPECT_EQ(answered.load(), 2);
+    EXPECT_EQ(fake.photoCalls(a, 1024), 1);
+    EXPECT_EQ(fake.photoCalls(a, 512), 1);
+
+    // A failed decode is shared as a failure, and tried again afterwards.
+    const QString bad = QStringLiteral("/P/bad.jpg");
+    fake.setFails(bad, true);
+    EXPECT_TRUE(cache.loadBlocking(bad, 1024).isNull());
+    EXPECT_TRUE(cache.loadBlocking(bad, 1024).isNull());
+    EXPECT_EQ(fake.photoCalls(bad, 1024), 2);
+}
+
 TEST_F(ImageCacheTest, AsyncLoadAnswersOnTheMainThreadWhileTheContextLives) {
     const QString a = QStringLiteral("/P/a.jpg");
     QThread* mainThread = QThread::currentThread();

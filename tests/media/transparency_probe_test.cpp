@@ -171,6 +171,21 @@ TEST(TransparencyProbe, InfoOfFilesIsCachedPerVersion) {
     EXPECT_EQ(fake.photoCalls(photo, 256), 2);
 }
 
+TEST(TransparencyProbe, AJpegIsOpaqueWithoutADecode) {
+    test::TempDir dir;
+    test::FakeImageRoads fake;
+    ImageCache images(fake.roads());
+    TransparencyProbe probe(images);
+    const QString jpeg = dir.writeImage(QStringLiteral("photo.jpg"), 40, 30);
+    EXPECT_EQ(probe.infoBlocking(jpeg), TransparencyInfo::opaque());
+    EXPECT_EQ(fake.photoCalls(jpeg, 256), 0);
+    // Decided by the bytes: a PNG named like a JPEG is analysed.
+    const QString png = dir.file(QStringLiteral("named.jpg"));
+    ASSERT_TRUE(QFile::copy(dir.writeImage(QStringLiteral("real.png"), 40, 30), png));
+    probe.infoBlocking(png);
+    EXPECT_EQ(fake.photoCalls(png, 256), 1);
+}
+
 TEST(TransparencyProbe, AsyncInfoAnswersOnTheMainThread) {
     test::TempDir dir;
     test::FakeImageRoads fake;

@@ -142,6 +142,8 @@ void ViewerView::render() {
         loadPhoto();
     }
 
+    prefetchNewNeighbours();
+
     // Zoom requests are carried out by the photo branch only, once per id.
     const std::optional<ZoomRequest>& request = m_model->zoomRequest();
     if (request && request->id != m_seenZoomRequest) {

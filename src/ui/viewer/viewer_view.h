@@ -20,6 +20,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -212,6 +213,7 @@ private:
     void failLoad(const std::shared_ptr<PhotoLoad>& load);
     void showLoadedPhoto(const DecodedImage& decoded, const QString& url, const TransparencyInfo& info);
     void prefetchNeighbours(const QString& current);
+    void prefetchNewNeighbours();
     void upgradeToFullResolution();
     void returnToFittedResolution();
     void setImage(std::optional<DecodedImage> image);
@@ -273,6 +275,7 @@ private:
     // Re-decodes of the shown file; a newer one makes older answers stale.
     int m_redecodeGeneration = 0;
     bool m_awaitingPaint = false;
+    QStringList m_prefetchedNeighbours;
     double m_swapSeconds = 0;
 
     // The zoom on screen and its animation towards the model's zoom.

@@ -30,16 +30,6 @@ int fullResolutionBound(const std::optional<QSizeF>& size) {
     return std::min(int(std::max(size->width(), size->height())), ViewerView::kLargestBound);
 }
 
-// The next and the previous file of the list, wrapping around; none for fewer
-// than two files.
-QStringList neighbourURLsOf(const ViewerModel& model) {
-    const QStringList& files = model.files();
-    const int n = int(files.size());
-    const int index = model.index();
-    if (n < 2 || index < 0 || index >= n) return {};
-    return {files.at((index + 1) % n), files.at((index - 1 + n) % n)};
-}
-
 }  // namespace
 
 // One run of loadPhoto: what it has received so far, and whether a newer key
@@ -139,12 +129,35 @@ void ViewerView::finishLoad(const std::shared_ptr<PhotoLoad>& load) {
     showLoadedPhoto(*load->decoded, url, *load->probe);
     m_model->resetTravel();
 
-    // The cache keeps the shown file and its neighbours, all sizes; the
-    // neighbours are decoded ahead at the window's bound.
-    const QStringList neighbours = neighbourURLsOf(*m_model);
-    m_services.images->keepOnly(QStringList{url} + neighbours);
     prefetchNeighbours(url);
     m_model->firstImageDidAppear();
+}
+
+// The cache keeps the shown file and its neighbours, all sizes; the neighbours
+// are decoded ahead at the window's bound.
+void ViewerView::prefetchNeighbours(const QString& current) {
+    const QStringList neighbours = m_model->neighbourURLs();
+    m_prefetchedNeighbours = neighbours;
+    m_services.images->keepOnly(QStringList{current} + neighbours);
+    const int bound = windowBound();
+    QStringList started;
+    for (const QString& neighbour : neighbours) {
+        // With two files the next one is also the previous one: decode it once.
+        if (neighbour == current || started.contains(neighbour) || isVideoFile(neighbour)) continue;
+        started.append(neighbour);
+        m_services.images->load(neighbour, bound);
+        // Its transparency facts too, so that a step shows it without waiting.
+        m_services.transparency->info(neighbour, nullptr, {});
+    }
+}
+
+// A list that arrives while its photo is shown (the folder of a photo opened on
+// its own, a rescan, a new sort) brings new neighbours: they are decoded ahead
+// too, or the first step would wait for a decode.
+void ViewerView::prefetchNewNeighbours() {
+    if (m_load || !m_shownURL || m_shownURL != m_model->currentURL()) return;
+    if (m_model->neighbourURLs() == m_prefetchedNeighbours) return;
+    prefetchNeighbours(*m_shownURL);
 }
 
 double ViewerView::swapAnimationSeconds() const {
@@ -166,17 +179,6 @@ void ViewerView::showLoadedPhoto(const DecodedImage& decoded, const QString& url
     m_awaitingPaint = true;
     emit photoShown(url);
     scheduleRender();
-}
-
-void ViewerView::prefetchNeighbours(const QString& current) {
-    const int bound = windowBound();
-    QStringList started;
-    for (const QString& neighbour : neighbourURLsOf(*m_model)) {
-        // With two files the next one is also the previous one: decode it once.
-        if (neighbour == current || started.contains(neighbour) || isVideoFile(neighbour)) continue;
-        started.append(neighbour);
-        m_services.images->load(neighbour, bound);
-    }
 }
 
 void ViewerView::upgradeToFullResolution() {

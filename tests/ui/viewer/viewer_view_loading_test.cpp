@@ -47,6 +47,21 @@ TEST_F(ViewerLoadingTest, AFolderOfOneFileKeepsOnlyThatFile) {
     EXPECT_EQ(cache->count(), 2);  // the display decode and the transparency sample
 }
 
+TEST_F(ViewerLoadingTest, NeighboursThatArriveWithTheFolderAreDecodedAhead) {
+    const QStringList files = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"};
+    for (const QString& file : files) photos.add(file, {});
+    // A photo opened on its own shows before its folder is listed.
+    list({"/p/b.jpg"}, 0);
+    makeView();
+    ASSERT_TRUE(shows("/p/b.jpg"));
+    list(files, 1);
+    ASSERT_TRUE(settle([&] { return photos.decodes("/p/c.jpg", kBound) == 1 && photos.decodes("/p/a.jpg", kBound) == 1; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(photos.decodes("/p/b.jpg", kBound), 1);  // the shown photo is not loaded again
+    EXPECT_EQ(photos.decodes("/p/d.jpg", kBound), 0);
+}
+
 TEST_F(ViewerLoadingTest, OnlyTheLastOfQuickStepsReachesTheCanvas) {
     const QStringList files = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"};
     for (const QString& file : files) photos.add(file, {});
