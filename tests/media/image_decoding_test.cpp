@@ -320,7 +320,7 @@ TEST(ImageDecoding, ManyDecodesRunAtOnce) {
     TempDir dir;
     const QImage picture = test::quadrantImage(200, 150);
     QStringList paths;
-    for (const QString& ext : {"jpg", "png", "heic", "dng", "psd", "webp", "tif", "gif"})
+    for (const char* ext : {"jpg", "png", "heic", "dng", "psd", "webp", "tif", "gif"})
         paths << test::writePhoto(dir, QStringLiteral("many-") + ext, picture, ext);
     QStringList work;
     for (int round = 0; round < 6; ++round) work += paths;

@@ -175,7 +175,9 @@ TEST(SvgImage, NeverReadsOtherFilesOrTheNetwork) {
         SCOPED_TRACE(body.toStdString());
         const QString path = dir.write(QStringLiteral("refs.svg"), (header + body + QStringLiteral("</svg>")).toUtf8());
         const QImage image = SVGImage::render(path, 1.0);
-        if (!image.isNull()) EXPECT_NE(image.pixelColor(5, 5), QColor(255, 0, 0));
+        if (!image.isNull()) {
+            EXPECT_NE(image.pixelColor(5, 5), QColor(255, 0, 0));
+        }
         EXPECT_FALSE(server.wasContacted());
     }
 }
