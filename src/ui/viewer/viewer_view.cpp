@@ -14,6 +14,7 @@
 #include "platform/defaults_store.h"
 #include "platform/image_source.h"
 #include "settings/preferences.h"
+#include "ui/shared/toolbar_visibility.h"
 #include "ui/viewer/photo_canvas.h"
 
 namespace glimra {
@@ -134,6 +135,7 @@ void ViewerView::render() {
     if ((zoomAnimating() ? m_animationTo : m_presented) != wanted) presentZoom(wanted, false);
 
     applyContentState();
+    if (m_toolbarVisibility->toolbarHidden() != m_model->slideshow()) m_toolbarVisibility->setHidden(m_model->slideshow());
 
     // The photo load follows its key.
     const PhotoLoadKey key = photoLoadKey();

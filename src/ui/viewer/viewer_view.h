@@ -46,6 +46,7 @@ namespace glimra {
 class DefaultsStore;
 class ImageCache;
 class PhotoCanvas;
+class ToolbarVisibility;
 class TransparencyProbe;
 class ViewerModel;
 
@@ -232,6 +233,7 @@ private:
 
     // Regions.
     PhotoCanvas* m_canvas = nullptr;
+    ToolbarVisibility* m_toolbarVisibility = nullptr;
 
     // Window-local state.
     bool m_sortHovered = false;

@@ -9,6 +9,7 @@
 #include "model/viewer_model.h"
 #include "ui/shared/dark_scrim_layer.h"
 #include "ui/shared/system_colours.h"
+#include "ui/shared/toolbar_visibility.h"
 #include "ui/shared/window_accessor.h"
 #include "ui/viewer/photo_canvas.h"
 
@@ -21,6 +22,8 @@ void ViewerView::buildRegions() {
     new WindowAccessor(this, [this](QWidget* window) {
         if (window) m_model->setWindow(window);
     });
+    // A slideshow hides the window's toolbar.
+    m_toolbarVisibility = new ToolbarVisibility(this, m_model->slideshow());
 }
 
 // The content group fills the view above the bottom inset.
