@@ -185,7 +185,9 @@ bool ViewerView::videoBarShown() const { return m_model->currentURL() && isVideo
 
 double ViewerView::bottomBarHeight() const {
     if (m_model->slideshow() || !m_model->currentURL()) return 0;
-    if (m_model->files().size() < 2) return kStatusRowHeight;
+    // A filmstrip needs something to move to.
+    constexpr qsizetype kFilmstripMinimumFiles = 2;
+    if (m_model->files().size() < kFilmstripMinimumFiles) return kStatusRowHeight;
     return m_model->navigationReady() ? kBottomBarHeight : kStatusRowHeight;
 }
 

@@ -16,10 +16,12 @@ namespace glimra {
 
 namespace {
 
-// A standard ease-out: quick start, gentle arrival.
+// The standard ease-out curve: quick start, gentle arrival.
+constexpr double kEaseOutControlX = 0.58;
+
 QEasingCurve easeOut() {
     QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(kEaseOutControlX, 1), QPointF(1, 1));
     return curve;
 }
 
