@@ -1,5 +1,6 @@
 #include "app/glimra_app.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -9,23 +10,34 @@
 #include "media/transparency_probe.h"
 #include "model/viewer_model.h"
 #include "platform/file_paths.h"
-#include "settings/defaults_migration.h"
 
 namespace glimra {
 
-GlimraApp::GlimraApp(QObject* parent) : QObject(parent) { runDefaultsMigrations(); }
+QStringList absolutePaths(const QStringList& paths) {
+    QStringList urls;
+    for (const QString& path : paths) urls.append(standardizedPath(QFileInfo(path).absoluteFilePath()));
+    return urls;
+}
+
+GlimraApp::GlimraApp(QObject* parent) : GlimraApp(AppDelegateServices::standard(), parent) {}
+
+GlimraApp::GlimraApp(AppDelegateServices services, QObject* parent)
+    : QObject(parent), m_delegate(new AppDelegate(std::move(services), this)) {}
 
 ViewerWindow* GlimraApp::openWindow() {
     auto* window = new ViewerWindow([this] { openWindow(); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(kDefaultWidth, kDefaultHeight);
+    window->addAction(m_delegate->openAction());
+    window->addAction(m_delegate->quitAction());
     window->show();
+    window->raise();
+    window->activateWindow();
     return window;
 }
 
 void GlimraApp::launch(const QStringList& paths) {
-    QStringList urls;
-    for (const QString& path : paths) urls.append(standardizedPath(QFileInfo(path).absoluteFilePath()));
+    const QStringList urls = absolutePaths(paths);
     // A photo opened on its own starts decoding while the window is being built:
     // the window asks the cache for it at the same bound and shares the decode.
     if (urls.size() == 1 && !isDirectory(urls.first())) {
@@ -33,8 +45,17 @@ void GlimraApp::launch(const QStringList& paths) {
         ImageCache::shared().load(urls.first(), bound);
         TransparencyProbe::shared().info(urls.first(), nullptr, {});
     }
-    if (!urls.isEmpty()) ViewerModel::routeOpenedURLs(urls);
+    m_delegate->applicationOpenURLs(urls);
     openWindow();
+    m_delegate->applicationDidFinishLaunching();
+}
+
+void GlimraApp::openRequested(const QStringList& paths) {
+    if (paths.isEmpty()) {
+        openWindow();
+        return;
+    }
+    m_delegate->applicationOpenURLs(absolutePaths(paths));
 }
 
 }  // namespace glimra

@@ -1,10 +1,11 @@
 #pragma once
 // The application: the one "main" window scene, whose windows are viewer
-// windows. The launch and open handling of the application delegate, the menu
-// bar and the key routing attach here.
+// windows, and the application delegate that launches, opens and quits.
 
 #include <QObject>
 #include <QStringList>
+
+#include "app/app_delegate.h"
 
 namespace glimra {
 
@@ -16,16 +17,31 @@ public:
     static constexpr int kDefaultWidth = 1100;
     static constexpr int kDefaultHeight = 760;
 
-    // Runs the one-time preference migration before any window reads a preference.
+    // Creates the delegate first, which runs the one-time preference migration
+    // before any window reads a preference.
     explicit GlimraApp(QObject* parent = nullptr);
+    explicit GlimraApp(AppDelegateServices services, QObject* parent = nullptr);
 
-    // Opens a new "main" window at the scene's default size.
+    AppDelegate* delegate() const { return m_delegate; }
+
+    // Opens a new "main" window at the scene's default size, in front.
     ViewerWindow* openWindow();
 
     // The launch: the paths given on the command line are routed like any
-    // outside open; with no window yet they wait for the first one, which opens
-    // them when it is shown.
+    // outside open (with no window yet they wait for the first one, which
+    // opens them when it is shown); then the scene's first window; then the
+    // launch sequence.
     void launch(const QStringList& paths);
+
+    // A later launch handed its paths over: opened like the command line's;
+    // none asks for a new window.
+    void openRequested(const QStringList& paths);
+
+private:
+    AppDelegate* m_delegate;
 };
+
+// Absolute, standardized paths of command-line arguments.
+QStringList absolutePaths(const QStringList& paths);
 
 }  // namespace glimra

@@ -238,6 +238,12 @@ public:
     void confirmUnsavedEditsBeforeClose(QWidget* window);
     static void handleUnsavedEditsResponse(UnsavedEditsAnswer answer, const QPointer<ViewerModel>& model,
                                            const std::function<void(bool)>& continuation);
+    // The live models with a window and unsaved edits, in registry order.
+    static QList<ViewerModel*> modelsWithUnsavedEdits();
+    // Asks the models in turn before the program quits; a model whose edits
+    // went meanwhile is skipped. done(false) as soon as one answer stops the
+    // quit (or a model is gone), done(true) after the last one.
+    static void confirmUnsavedEditsBeforeQuit(QList<QPointer<ViewerModel>> models, std::function<void(bool)> done);
 
     // ---- Navigation and search (viewer_model_navigation.cpp) ----
 

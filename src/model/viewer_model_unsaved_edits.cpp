@@ -58,6 +58,38 @@ void ViewerModel::confirmUnsavedEditsBeforeClose(QWidget* window) {
     ask(this, continuation);
 }
 
+QList<ViewerModel*> ViewerModel::modelsWithUnsavedEdits() {
+    QList<ViewerModel*> models;
+    for (ViewerModel* model : registry()) {
+        if (model->window() && model->hasUnsavedEdits()) models.append(model);
+    }
+    return models;
+}
+
+void ViewerModel::confirmUnsavedEditsBeforeQuit(QList<QPointer<ViewerModel>> models, std::function<void(bool)> done) {
+    if (models.isEmpty()) {
+        done(true);
+        return;
+    }
+    const QPointer<ViewerModel> model = models.takeFirst();
+    if (!model) {
+        done(false);
+        return;
+    }
+    auto next = [rest = std::move(models), done](bool goOn) {
+        if (!goOn) {
+            done(false);
+            return;
+        }
+        confirmUnsavedEditsBeforeQuit(rest, done);
+    };
+    if (!model->hasUnsavedEdits()) {
+        next(true);
+        return;
+    }
+    ask(model, next);
+}
+
 void ViewerModel::handleUnsavedEditsResponse(UnsavedEditsAnswer answer, const QPointer<ViewerModel>& model,
                                              const std::function<void(bool)>& continuation) {
     if (!model) {

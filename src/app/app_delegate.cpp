@@ -1,0 +1,118 @@
+#include "app/app_delegate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QTimer>
+
+#include "app/event_monitors.h"
+#include "app/menu_tracking_observer.h"
+#include "app/open_panel.h"
+#include "model/viewer_model.h"
+#include "platform/defaults_store.h"
+#include "settings/defaults_migration.h"
+
+namespace glimra {
+
+namespace {
+
+const QString kTermsAcceptedVersionKey = QStringLiteral("termsAcceptedVersion");
+
+}  // namespace
+
+AppDelegateServices AppDelegateServices::standard() {
+    AppDelegateServices services;
+    services.runMigrations = runDefaultsMigrations;
+    services.routeOpenedURLs = ViewerModel::routeOpenedURLs;
+    services.closeDuplicateWindows = ViewerModel::closeDuplicateWindows;
+    services.makeEventMonitors = [](QObject* parent) { return new EventMonitors(KeyRouter(), parent); };
+    services.showOpenPanel = glimra::showOpenPanel;
+    services.exit = QCoreApplication::exit;
+    // The update object, the temporary-file sweep, the title-bar double-click,
+    // the saved window list, the terms and move-to-Applications prompts, the
+    // default-offer session count, the recent folders and the slideshow's
+    // display-sleep hold plug in here as they are built.
+    return services;
+}
+
+AppDelegate::AppDelegate(AppDelegateServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)) {
+    if (m_services.runMigrations) m_services.runMigrations();
+
+    m_openAction = new QAction(QStringLiteral("Open\u2026"), this);
+    m_openAction->setShortcut(QKeySequence::Open);
+    connect(m_openAction, &QAction::triggered, this, [this] {
+        if (m_services.showOpenPanel) m_services.showOpenPanel();
+    });
+    m_quitAction = new QAction(QStringLiteral("Quit Glimra"), this);
+    m_quitAction->setShortcut(QKeySequence::Quit);
+    m_quitAction->setMenuRole(QAction::QuitRole);
+    connect(m_quitAction, &QAction::triggered, this, &AppDelegate::requestQuit);
+
+    // Every quit the platform asks for (the last window closing included)
+    // arrives as a Quit event on the application.
+    qApp->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::prepareForQuit);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::commitData, Qt::DirectConnection);
+    connect(qApp, &QGuiApplication::saveStateRequest, this, &AppDelegate::saveState, Qt::DirectConnection);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::termsAccepted() const {
+    if (!m_services.ensureTermsAccepted) return true;
+    return sharedDefaults().integer(kTermsAcceptedVersionKey) >= 1;
+}
+
+void AppDelegate::applicationOpenURLs(const QStringList& urls) {
+    if (urls.isEmpty()) return;
+    if (!termsAccepted()) {
+        m_pendingOpen = urls;
+        return;
+    }
+    // The window that takes them comes to the front: the routing raises a
+    // window it reuses, and a new window is shown active.
+    if (m_services.routeOpenedURLs) m_services.routeOpenedURLs(urls);
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    if (m_services.createUpdates) m_services.createUpdates();
+    if (m_services.sweepTemporaryFiles) m_services.sweepTemporaryFiles(m_services.clock->now());
+    m_closeDuplicates = m_services.clock->schedule(kCloseDuplicatesDelay, this, [this] {
+        if (m_services.closeDuplicateWindows) m_services.closeDuplicateWindows();
+    });
+    installEventMonitors();
+    if (m_services.installTitleBarDoubleClick) m_services.installTitleBarDoubleClick();
+    if (m_services.observeRestoring) m_services.observeRestoring();
+    QTimer::singleShot(0, this, &AppDelegate::deferredLaunchSteps);
+}
+
+void AppDelegate::deferredLaunchSteps() {
+    if (m_services.ensureTermsAccepted && !m_services.ensureTermsAccepted()) {
+        // Refused: the program ends and nothing waiting is opened.
+        m_pendingOpen.reset();
+        requestQuit();
+        return;
+    }
+    if (auto urls = std::exchange(m_pendingOpen, std::nullopt)) {
+        if (m_services.routeOpenedURLs) m_services.routeOpenedURLs(*urls);
+    }
+    if (m_services.offerMoveToApplications) m_services.offerMoveToApplications();
+    if (m_services.countDefaultOfferSession) m_services.countDefaultOfferSession();
+    if (m_recentCheckObserver) {
+        qApp->removeEventFilter(m_recentCheckObserver);
+        delete m_recentCheckObserver;
+    }
+    m_recentCheckObserver = new MenuTrackingObserver(kRecentCheckSeconds, *m_services.clock, [this] {
+        if (m_services.refreshRecentFolders) m_services.refreshRecentFolders();
+    }, this);
+    qApp->installEventFilter(m_recentCheckObserver);
+}
+
+void AppDelegate::installEventMonitors() {
+    if (m_eventMonitors || !m_services.makeEventMonitors) return;
+    m_eventMonitors = m_services.makeEventMonitors(this);
+    qApp->installEventFilter(m_eventMonitors);
+}
+
+}  // namespace glimra

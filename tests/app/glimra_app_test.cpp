@@ -1,0 +1,112 @@
+// Paths from the command line and from later launches reach the windows the
+// way outside opens are routed: the window showing their folder, else an empty
+// window, else a new one; a later launch without paths asks for a new window.
+
+#include "app/glimra_app.h"
+#include "app/viewer_window.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include "model/model_test_support.h"
+#include "platform/defaults_store.h"
+
+namespace glimra {
+namespace {
+
+class GlimraAppTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        test::ModelTest::SetUp();
+        services = AppDelegateServices::standard();
+        services.clock = &clock;
+        services.exit = [](int) {};
+        app = std::make_unique<GlimraApp>(services);
+    }
+
+    void TearDown() override {
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(windows());
+        ViewerModel::takePendingURLs();
+        ViewerModel::setOpenWindowAction(nullptr);
+        test::ModelTest::TearDown();
+    }
+
+    static QList<ViewerWindow*> windows() {
+        QList<ViewerWindow*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<ViewerWindow*>(widget)) found.append(window);
+        }
+        std::sort(found.begin(), found.end(), [](ViewerWindow* a, ViewerWindow* b) {
+            return ViewerModel::registry().indexOf(a->model()) < ViewerModel::registry().indexOf(b->model());
+        });
+        return found;
+    }
+
+    // Lets the newest windows adopt their models and finish opening.
+    bool showing(ViewerWindow* window, const QString& photo) {
+        return settle([&] { return window->model()->window() && window->model()->currentURL() == photo; });
+    }
+
+    test::TempDir dir;
+    AppDelegateServices services;
+    std::unique_ptr<GlimraApp> app;
+};
+
+TEST_F(GlimraAppTest, LaterLaunchesReuseTheFoldersWindowAnEmptyOneOrANewOne) {
+    const QString a1 = dir.writeImage(QStringLiteral("a/one.png"), 8, 8);
+    const QString a2 = dir.writeImage(QStringLiteral("a/two.png"), 8, 8);
+    const QString b1 = dir.writeImage(QStringLiteral("b/one.png"), 8, 8);
+    const QString c1 = dir.writeImage(QStringLiteral("c/one.png"), 8, 8);
+
+    // The command line's file opens in the first window, given relative to
+    // the working folder.
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    app->launch({QStringLiteral("a/./one.png")});
+    QDir::setCurrent(saved);
+    ASSERT_EQ(windows().size(), 1);
+    ViewerWindow* first = windows().at(0);
+    ASSERT_TRUE(showing(first, a1));
+
+    // Same folder: the same window shows the other file.
+    app->openRequested({a2});
+    EXPECT_EQ(windows().size(), 1);
+    EXPECT_TRUE(showing(first, a2));
+
+    // Another folder: a new window.
+    app->openRequested({b1});
+    ASSERT_EQ(windows().size(), 2);
+    ViewerWindow* second = windows().at(1);
+    EXPECT_TRUE(showing(second, b1));
+    EXPECT_TRUE(second->model()->nextShowIsFromOutside());
+
+    // No paths: a new, empty window.
+    app->openRequested({});
+    ASSERT_EQ(windows().size(), 3);
+    ViewerWindow* empty = windows().at(2);
+    ASSERT_TRUE(settle([&] { return empty->model()->window() != nullptr; }));
+    EXPECT_FALSE(empty->model()->currentURL());
+
+    // A folder no window shows goes to the empty window.
+    app->openRequested({c1});
+    EXPECT_EQ(windows().size(), 3);
+    EXPECT_TRUE(showing(empty, c1));
+
+    // The folder itself is routed like its files.
+    app->openRequested({QFileInfo(b1).absolutePath()});
+    EXPECT_EQ(windows().size(), 3);
+    EXPECT_TRUE(showing(second, b1));
+}
+
+TEST_F(GlimraAppTest, EveryWindowCarriesTheOpenAndQuitKeys) {
+    ViewerWindow* window = app->openWindow();
+    EXPECT_TRUE(window->actions().contains(app->delegate()->openAction()));
+    EXPECT_TRUE(window->actions().contains(app->delegate()->quitAction()));
+    EXPECT_EQ(app->delegate()->openAction()->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(app->delegate()->quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
+}
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,208 @@
+// The key router installed app-wide over a real viewer window: keys reach the
+// model once, before the views and the menu shortcuts, and text fields,
+// dialogs, crops and buttons get what is theirs.
+
+#include "app/event_monitors.h"
+#include "app/key_router.h"
+#include "app/viewer_window.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "edit/last_tab_press.h"
+#include "model/model_test_support.h"
+#include "platform/app_notifications.h"
+#include "ui/viewer/root_view.h"
+
+namespace glimra {
+namespace {
+
+// A focusable widget that notes the keys that reach it.
+class KeyLog : public QWidget {
+public:
+    explicit KeyLog(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    QList<int> keys;
+
+protected:
+    // Before the widget's own Tab handling would move the focus.
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QWidget::event(event);
+        keys.append(static_cast<QKeyEvent*>(event)->key());
+        return true;
+    }
+};
+
+class KeyRouterTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        test::ModelTest::SetUp();
+        for (const char* name : {"a.png", "b.png", "c.png"}) {
+            photos.append(dir.writeImage(QString::fromLatin1(name), 8, 8));
+        }
+        window = std::make_unique<ViewerWindow>([] {});
+        // Extra widgets of the test sit inside the window, over its viewer.
+        auto* extras = new QWidget(window->rootView());
+        auto* layout = new QVBoxLayout(extras);
+        log = new KeyLog(extras);
+        field = new QLineEdit(extras);
+        button = new QPushButton(QStringLiteral("Button"), extras);
+        layout->addWidget(log);
+        layout->addWidget(field);
+        layout->addWidget(button);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(settle([&] { return model()->window() != nullptr; }));
+        ViewerModelTestAccess::setListQuietly(*model(), photos, 0);
+        monitors = std::make_unique<EventMonitors>(KeyRouter(commands, clock));
+        qApp->installEventFilter(monitors.get());
+        log->setFocus();
+    }
+
+    void TearDown() override {
+        monitors.reset();
+        window.reset();
+        ViewerModel::setOpenWindowAction(nullptr);
+        test::ModelTest::TearDown();
+    }
+
+    // As the window system delivers a key: through the window, with its
+    // shortcut override first.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
+    }
+
+    ViewerModel* model() const { return window->model(); }
+
+    test::TempDir dir;
+    QStringList photos;
+    KeyCommands commands;
+    std::unique_ptr<ViewerWindow> window;
+    KeyLog* log = nullptr;
+    QLineEdit* field = nullptr;
+    QPushButton* button = nullptr;
+    std::unique_ptr<EventMonitors> monitors;
+};
+
+TEST_F(KeyRouterTest, ArrowsMoveOnceAndBeforeAnyShortcut) {
+    int shortcutRuns = 0;
+    auto* next = new QAction(window.get());
+    next->setShortcut(Qt::Key_Right);
+    window->addAction(next);
+    QObject::connect(next, &QAction::triggered, [&] { ++shortcutRuns; });
+
+    press(Qt::Key_Right);
+    EXPECT_EQ(model()->index(), 1);
+    press(Qt::Key_Down);
+    EXPECT_EQ(model()->index(), 2);
+    press(Qt::Key_Left);
+    EXPECT_EQ(model()->index(), 1);
+    press(Qt::Key_Home);
+    EXPECT_EQ(model()->index(), 0);
+    press(Qt::Key_End);
+    EXPECT_EQ(model()->index(), 2);
+    EXPECT_EQ(shortcutRuns, 0);
+    EXPECT_TRUE(log->keys.isEmpty());
+
+    // Keys with Ctrl are the menus' and the views'.
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Right));
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(shortcutRuns, 1);
+    EXPECT_EQ(model()->index(), 2);
+}
+
+TEST_F(KeyRouterTest, TextFieldsAndButtonsKeepTheirKeys) {
+    field->setFocus();
+    field->setText(QStringLiteral("abc"));
+    press(Qt::Key_Left);
+    EXPECT_EQ(model()->index(), 0);
+    EXPECT_EQ(field->cursorPosition(), 2);
+    press(Qt::Key_B);
+    EXPECT_EQ(field->text(), QStringLiteral("abbc"));
+
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    button->setFocus();
+    press(Qt::Key_Space);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(KeyRouterTest, ADialogKeepsPlainKeysAndEscapeClosesIt) {
+    QSignalSpy escape(&appNotifications(), &AppNotifications::dialogEscapePressed);
+    DialogSpec question;
+    question.title = QStringLiteral("Replace the original?");
+    model()->setDialog(question);
+
+    press(Qt::Key_Right);
+    press(Qt::Key_X);
+    EXPECT_EQ(model()->index(), 0);
+    EXPECT_TRUE(log->keys.isEmpty());
+    press(Qt::Key_Return);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(log->keys, (QList<int>{Qt::Key_Return, Qt::Key_Tab}));
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(escape.count(), 1);
+    EXPECT_EQ(log->keys.size(), 2);
+}
+
+TEST_F(KeyRouterTest, TabDuringACropIsNotedAndReachesTheCrop) {
+    lastTabPress() = {};
+    ViewerModelTestAccess::setCropSession(*model(), new CropSession(QSizeF(100, 80)));
+    clock.advance(5);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(lastTabPress().shift, std::optional<bool>(true));
+    EXPECT_EQ(lastTabPress().time, clock.uptime());
+    ASSERT_FALSE(log->keys.isEmpty());
+    EXPECT_EQ(log->keys.last(), Qt::Key_Tab);
+    // Arrows belong to the crop as well.
+    press(Qt::Key_Right);
+    EXPECT_EQ(model()->index(), 0);
+    ViewerModelTestAccess::setCropSession(*model(), nullptr);
+}
+
+TEST_F(KeyRouterTest, CommandsNotBuiltRouteToNothingAndBuiltOnesConsume) {
+    press(Qt::Key_B);
+    EXPECT_EQ(log->keys, QList<int>{Qt::Key_B});
+
+    int toggles = 0;
+    commands.toggleTransparentBackdrop = [&](ViewerModel& m) {
+        EXPECT_EQ(&m, model());
+        ++toggles;
+    };
+    qApp->removeEventFilter(monitors.get());
+    monitors = std::make_unique<EventMonitors>(KeyRouter(commands, clock));
+    qApp->installEventFilter(monitors.get());
+    press(Qt::Key_B);
+    EXPECT_EQ(toggles, 1);
+    EXPECT_EQ(log->keys.size(), 1);
+}
+
+TEST_F(KeyRouterTest, EscapeClearsAFocusedControlAndSlideshowKeysStopIt) {
+    model()->setFocusedTool(HoverTool::tbInfo);
+    ViewerModelTestAccess::setSlideshow(*model(), true);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(model()->focusedTool());
+    EXPECT_TRUE(model()->slideshow());
+    press(Qt::Key_Q);
+    EXPECT_FALSE(model()->slideshow());
+}
+
+TEST_F(KeyRouterTest, AClickOutsideTextFieldsEndsSearchEditing) {
+    model()->setSearchFieldFocused(true);
+    ASSERT_EQ(ViewerModel::active(), model());
+    QTest::mouseClick(field, Qt::LeftButton);
+    EXPECT_TRUE(model()->searchFieldFocused());
+    QTest::mouseClick(log, Qt::RightButton);
+    EXPECT_TRUE(model()->searchFieldFocused());
+    const int returns = model()->searchFocusReturns();
+    QTest::mouseClick(log, Qt::LeftButton);
+    EXPECT_FALSE(model()->searchFieldFocused());
+    EXPECT_EQ(model()->searchFocusReturns(), returns + 1);
+}
+
+}  // namespace
+}  // namespace glimra
