@@ -104,7 +104,7 @@ void ViewerModel::setIndex(int index) {
 void ViewerModel::setEmptyFolderName(std::optional<QString> name) {
     assign(m_emptyFolderName, std::move(name), &ViewerModel::emptyFolderNameChanged);
 }
-void ViewerModel::setSortOrder(SortOrder order) { assign(m_sortOrder, order, &ViewerModel::sortOrderChanged); }
+void ViewerModel::publishSortOrder(SortOrder order) { assign(m_sortOrder, order, &ViewerModel::sortOrderChanged); }
 void ViewerModel::setListState(ListState state) { assign(m_listState, state, &ViewerModel::listStateChanged); }
 void ViewerModel::setNavigationReady(bool ready) {
     assign(m_navigationReady, ready, &ViewerModel::navigationReadyChanged);

@@ -16,6 +16,7 @@
 //   viewer_model_view.cpp           what the viewer window hands the model
 //   viewer_model_toasts.cpp         toasts
 //   viewer_model_rename.cpp         rename in place
+//   viewer_model_sort.cpp           the sort command and re-sorting after insertions
 
 #include <QList>
 #include <QObject>
@@ -273,6 +274,18 @@ public:
     // files that have gone or cannot be read, in the direction of travel.
     void checkFolderAvailable(int direction);
 
+    // ---- Sorting (viewer_model_sort.cpp) ----
+
+    // A current file exists and the listing is complete.
+    bool canSort() const;
+    // The sort command: applies a new order once the listing is complete,
+    // remembers it for the open folder and re-sorts with the current file kept.
+    void setSortOrder(SortOrder order);
+    // Re-sorts allFiles by the order, puts pinned copies behind their originals,
+    // re-filters files and makes the given file (else the current one) current.
+    // Callers first add or replace the URL in allFiles themselves.
+    void insertKeepingOrder(const std::optional<QString>& keep = std::nullopt);
+
     // ---- Slideshow (viewer_model_slideshow.cpp) ----
 
     static constexpr double kSlideshowIndicatorSeconds = 1.5;
@@ -308,6 +321,9 @@ public:
 
     // Closes the rename field without renaming.
     void endRename();
+    // Before navigation: ends a rename whose name is unchanged (or none) and
+    // answers whether the move may go on.
+    bool commitRename();
 
     // ---- Toasts (viewer_model_toasts.cpp) ----
 
@@ -492,7 +508,7 @@ private:
     static QList<QPointer<ViewerModel>>& registryList();
     static QPointer<ViewerModel>& lastActiveSlot();
     void setEmptyFolderName(std::optional<QString> name);
-    void setSortOrder(SortOrder order);
+    void publishSortOrder(SortOrder order);
     void setListState(ListState state);
     void setNavigationReady(bool ready);
     void setTravel(int travel);

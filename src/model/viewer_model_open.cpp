@@ -197,7 +197,7 @@ void ViewerModel::applyScan(const FolderScan& scan) {
     const std::optional<QString> before = currentURL();
 
     m_folder = scan.folder;
-    setSortOrder(scan.sortOrder);
+    publishSortOrder(scan.sortOrder);
     setCropSession(nullptr);
     setMarkupSession(nullptr);
     setTravel(0);
@@ -227,7 +227,7 @@ void ViewerModel::applyScan(const FolderScan& scan) {
 void ViewerModel::applyNameOrdered(const FolderScan& scan, const QString& file) {
     if (m_listState != ListState::previewOnly) return;
     setListState(ListState::nameOrdered);
-    setSortOrder(scan.sortOrder);
+    publishSortOrder(scan.sortOrder);
     const std::optional<QString> current = currentURL();
     replaceList(mergedWithListed(scan.files), current ? current : std::optional<QString>(file));
     if (m_awaitingFirstImage && m_window) {
@@ -242,7 +242,7 @@ void ViewerModel::applyComplete(const FolderScan& scan) {
     if (m_listState == ListState::complete) return;
     m_scanInFlight = false;
     setListState(ListState::complete);
-    setSortOrder(scan.sortOrder);
+    publishSortOrder(scan.sortOrder);
     replaceList(mergedWithListed(scan.files), currentURL());
     // Otherwise the strip opens navigation when it ends.
     if (!m_navigationReady && !m_stripTask) setNavigationReady(true);

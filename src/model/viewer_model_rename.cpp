@@ -11,6 +11,16 @@ void ViewerModel::endRename() {
     setRenameMessage(std::nullopt);
 }
 
+bool ViewerModel::commitRename() {
+    if (!m_renameDraft || !m_renameTarget || *m_renameDraft == fileNameOf(*m_renameTarget)) {
+        endRename();
+        return true;
+    }
+    // A changed name is only ever submitted by the field itself (Return, its
+    // confirm button, leaving it); a move meanwhile would drop what was typed.
+    return false;
+}
+
 // The current file changed while the field was open: the field now edits the
 // new file's name (the field takes the new text when the counter moves).
 void ViewerModel::reseedRename(const QString& url) {

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "model/viewer_model.h"
+#include "platform/announcer.h"
 #include "platform/fake_video_player.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
@@ -39,6 +40,20 @@ struct ViewerModelTestAccess {
     static void setCropSession(ViewerModel& model, CropSession* session) { model.setCropSession(session); }
     static void setNavigationReady(ViewerModel& model, bool ready) { model.setNavigationReady(ready); }
     static void setRenameDraft(ViewerModel& model, const QString& draft) { model.setRenameDraft(draft); }
+    static void startRename(ViewerModel& model, const QString& target, const QString& draft) {
+        model.m_renameTarget = target;
+        model.setRenameDraft(draft);
+    }
+    static void setListState(ViewerModel& model, ViewerModel::ListState state) { model.setListState(state); }
+    static void pinCopy(ViewerModel& model, const QString& copy, const QString& original) {
+        model.m_pinnedCopies.push_back({copy, original});
+    }
+    static QStringList& allFiles(ViewerModel& model) { return model.m_allFiles; }
+    // As a saved edit does.
+    static void bumpContentVersion(ViewerModel& model) {
+        model.m_contentVersion += 1;
+        emit model.contentVersionChanged();
+    }
     static void applicationActivityChanged(ViewerModel& model, bool active) {
         model.applicationActivityChanged(active);
     }
@@ -56,6 +71,19 @@ struct ViewerModelTestAccess {
 };
 
 namespace test {
+
+// Sentences the shared announcer posts; plugged in by the tests that listen.
+class RecordingSink : public AnnouncementSink {
+public:
+    void post(const QString& text) override { posted.append(text); }
+    QStringList posted;
+};
+
+// The shared announcer outlives every test; its sink lives as long.
+inline RecordingSink& spokenSentences() {
+    static RecordingSink sink;
+    return sink;
+}
 
 // The folder listing of the model, run for real on the disk, that tests can hold
 // back and whose results they can adjust. Thread-safe.

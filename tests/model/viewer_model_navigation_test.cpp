@@ -16,25 +16,13 @@ namespace {
 
 using Access = ViewerModelTestAccess;
 
-class RecordingSink : public AnnouncementSink {
-public:
-    void post(const QString& text) override { posted.append(text); }
-    QStringList posted;
-};
-
-// The shared announcer outlives every test; its sink lives as long.
-RecordingSink& spoken() {
-    static RecordingSink sink;
-    return sink;
-}
-
 class NavigationTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
         sharedAnnouncer().setClock(clock);
-        sharedAnnouncer().setSink(spoken());
-        spoken().posted.clear();
+        sharedAnnouncer().setSink(test::spokenSentences());
+        test::spokenSentences().posted.clear();
         sharedDefaults().remove(QStringLiteral("photoTransition"));
         // The named files below stand for files on disk.
         services.fileAvailability = [](const QString& url) {
@@ -57,7 +45,7 @@ protected:
     // Everything spoken so far (the announcer speaks after a quiet moment).
     QStringList speech() {
         clock.advance(1);
-        return spoken().posted;
+        return test::spokenSentences().posted;
     }
 
     std::unique_ptr<ViewerModel> model;
@@ -334,7 +322,7 @@ TEST_F(VanishedFilesTest, SteppingOntoADeletedFileSkipsItAndSaysSo) {
     EXPECT_EQ(model->toast()->text, "This photo is no longer available");
     EXPECT_EQ(model->toast()->symbol, "exclamationmark.triangle");
     EXPECT_TRUE(model->toast()->isError);
-    EXPECT_TRUE(spoken().posted.contains("This photo is no longer available"));  // at once
+    EXPECT_TRUE(test::spokenSentences().posted.contains("This photo is no longer available"));  // at once
 
     // Backwards from the first, over the wrap, past a deleted last file.
     model->select(0);
@@ -413,7 +401,7 @@ TEST_F(VanishedFilesTest, ADeletedFolderEmptiesTheList) {
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_EQ(model->toast()->text, "This folder is no longer available");
     EXPECT_TRUE(model->toast()->isError);
-    EXPECT_TRUE(spoken().posted.contains("This folder is no longer available"));
+    EXPECT_TRUE(test::spokenSentences().posted.contains("This folder is no longer available"));
 }
 
 TEST_F(VanishedFilesTest, AnErrorToastShowsEvenInASlideshow) {

@@ -1,0 +1,28 @@
+// The sort command, and the one re-sort that every change of order or insertion
+// into the list goes through: a duplicate, a file back from the Bin, a saved
+// copy and a renamed file all land at their sorted place this way.
+
+#include "media/folder_scan.h"
+#include "media/folder_sort_memory.h"
+#include "model/viewer_model.h"
+
+namespace glimra {
+
+bool ViewerModel::canSort() const { return currentURL().has_value() && m_listState == ListState::complete; }
+
+void ViewerModel::setSortOrder(SortOrder order) {
+    if (order == m_sortOrder) return;
+    // While a folder is still being listed, its list has no final order to change.
+    if (m_listState != ListState::complete) return;
+    publishSortOrder(order);
+    if (m_folder) rememberSortOrder(*m_folder, order);
+    insertKeepingOrder();
+}
+
+void ViewerModel::insertKeepingOrder(const std::optional<QString>& keep) {
+    const std::optional<QString> kept = keep ? keep : currentURL();
+    m_allFiles = placingPinnedCopies(sortedURLs(m_allFiles, m_sortOrder), m_pinnedCopies);
+    applySearchFilter(kept);
+}
+
+}  // namespace glimra
