@@ -71,6 +71,9 @@ ThumbnailRequest ThumbnailLoader::thumbnail(const QString& path, int priority, C
     auto waiter = std::make_shared<Waiter>(std::move(done));
     QPointer<ThumbnailLoader> self(this);
     stampPool().start([self, path, priority, waiter, stampOf = m_functions.stampOf] {
+        // A request given up while it waited for the pool (a tile scrolled past)
+        // costs no file access.
+        if (waiter->isCancelled()) return;
         QString stamp = stampOf(path);
         postToMainThread([self, path, stamp = std::move(stamp), priority, waiter] {
             if (!self || waiter->isCancelled()) return;

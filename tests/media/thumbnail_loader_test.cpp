@@ -1,6 +1,7 @@
 #include "media/thumbnail_loader.h"
 
 #include "media/neighbour_order.h"
+#include "support/fake_thumbnail_decodes.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -14,58 +15,7 @@
 namespace glimra {
 namespace {
 
-// Decodes that end only when the test says so, which makes order, concurrency and
-// merging observable without any timing.
-class FakeThumbnails {
-public:
-    ThumbnailLoader::Functions functions() {
-        ThumbnailLoader::Functions f;
-        f.decode = [this](const QString& path, ThumbnailLoader::DecodeDone done) {
-            m_running.emplace(path, std::move(done));
-        };
-        f.isCloudOnly = [this](const QString& path) { return m_cloud.contains(path); };
-        f.stampOf = [this](const QString& path) {
-            QMutexLocker lock(&m_mutex);
-            return m_stamps.value(path, QStringLiteral("1.0-10"));
-        };
-        return f;
-    }
-
-    void setStamp(const QString& path, const QString& stamp) {
-        QMutexLocker lock(&m_mutex);
-        m_stamps.insert(path, stamp);
-    }
-    void setCloudOnly(const QString& path) { m_cloud.insert(path); }
-    int running() const { return int(m_running.size()); }
-    bool isRunning(const QString& path) const { return m_running.count(path) > 0; }
-
-    // Ends the decode of the path (the first one started for it) with a picture
-    // or with nothing, and lets the loader take the result in.
-    void finish(const QString& path, bool succeeds = true) {
-        const auto it = m_running.find(path);
-        ASSERT_NE(it, m_running.end()) << path.toStdString();
-        ThumbnailLoader::DecodeDone done = std::move(it->second);
-        m_running.erase(it);
-        StripThumbPtr thumb;
-        if (succeeds) {
-            auto made = std::make_shared<StripThumb>();
-            made->image = QImage(128, 96, QImage::Format_ARGB32);
-            thumb = made;
-        }
-        done(thumb);
-        settle();
-    }
-
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-
-private:
-    std::multimap<QString, ThumbnailLoader::DecodeDone> m_running;
-    QSet<QString> m_cloud;
-    QMutex m_mutex;
-    QHash<QString, QString> m_stamps;
-};
+using FakeThumbnails = test::FakeThumbnailDecodes;
 
 const QString kStamp = QStringLiteral("1.0-10");
 

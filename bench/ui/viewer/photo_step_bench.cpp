@@ -21,6 +21,7 @@
 
 #include <functional>
 
+#include "../../support/bench_application.h"
 #include "../../support/photo_like_image.h"
 #include "media/image_cache.h"
 #include "media/image_decoding.h"
@@ -37,16 +38,6 @@ constexpr int kJpegQuality = 90;
 constexpr int kWindowWidth = 1100;
 constexpr int kWindowHeight = 760;
 constexpr int kWaitMs = 30000;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "glimra-bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // One encoded photo under many names (hard links: separate files to the viewer).
 QString fixtureFolder() {
@@ -79,7 +70,7 @@ bool waitFor(const std::function<bool()>& done) {
 }
 
 void BM_StepToPrefetchedNeighbour(benchmark::State& state) {
-    application();
+    benchApplication();
     const QString folder = fixtureFolder();
     if (folder.isEmpty()) {
         state.SkipWithError("could not make the fixture folder");

@@ -36,9 +36,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF button = QRectF(rect()).adjusted(kLayerMargin, kLayerMargin, -kLayerMargin, -kLayerMargin);
         const auto ring = [&](const QColor& colour, qreal width, qreal outset) {
-            QPen pen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-            pen.setMiterLimit(10);
-            p.setPen(pen);
+            p.setPen(ringPen(colour, width));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(ringCircle(button, outset));
         };

@@ -25,11 +25,6 @@ constexpr qreal kUltraThinMaterialOpacity = 0.48;
 const QColor kLightMaterial(250, 250, 250);
 const QColor kDarkMaterial(44, 44, 48);
 
-QColor withOpacity(QColor c, qreal opacity) {
-    c.setAlphaF(c.alphaF() * opacity);
-    return c;
-}
-
 QColor materialColour(Material material, bool dark) {
     const qreal opacity = material == Material::thin ? kThinMaterialOpacity : kUltraThinMaterialOpacity;
     return withOpacity(dark ? kDarkMaterial : kLightMaterial, opacity);

@@ -13,6 +13,7 @@ constexpr qreal kLabelOpacity = 0.85;
 constexpr qreal kSeparatorOpacity = 0.1;
 const QColor kLightWindowBackground(236, 236, 236);
 constexpr int kLightLimit = 128;
+constexpr qreal kRingMiterLimit = 10;
 
 }  // namespace
 
@@ -34,6 +35,17 @@ QColor SystemColours::windowBackground(const AppearanceTraits& traits) {
     if (traits.dark) return darkSurface();
     const QColor window = QGuiApplication::palette().color(QPalette::Active, QPalette::Window);
     return window.lightness() >= kLightLimit ? window : kLightWindowBackground;
+}
+
+QColor withOpacity(QColor colour, qreal opacity) {
+    colour.setAlphaF(float(colour.alphaF() * opacity));
+    return colour;
+}
+
+QPen ringPen(const QColor& colour, qreal width) {
+    QPen pen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(kRingMiterLimit);
+    return pen;
 }
 
 QColor SystemColours::accent() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight); }

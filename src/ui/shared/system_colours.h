@@ -7,6 +7,7 @@
 #include "platform/appearance.h"
 
 #include <QColor>
+#include <QPen>
 
 namespace glimra {
 
@@ -24,5 +25,12 @@ public:
     // The user's accent (selection) colour from the palette.
     static QColor accent();
 };
+
+// The colour with its opacity multiplied by the factor.
+QColor withOpacity(QColor colour, qreal opacity);
+
+// The stroke of focus and selection rings: solid, square ends, mitred corners
+// (limit 10).
+QPen ringPen(const QColor& colour, qreal width);
 
 }  // namespace glimra

@@ -9,12 +9,15 @@
 
 #include "media/image_cache.h"
 #include "media/image_decoding.h"
+#include "media/media_dimensions_cache.h"
+#include "media/thumbnail_loader.h"
 #include "media/transparency_probe.h"
 #include "model/viewer_model.h"
 #include "platform/defaults_store.h"
 #include "platform/image_source.h"
 #include "settings/preferences.h"
 #include "ui/shared/toolbar_visibility.h"
+#include "ui/viewer/bottom_bar.h"
 #include "ui/viewer/photo_canvas.h"
 
 namespace glimra {
@@ -29,6 +32,10 @@ ViewerViewServices ViewerViewServices::standard() {
     };
     services.orientedPixelSize = [](const QString& path) { return glimra::orientedPixelSize(path); };
     services.imageSourceOpens = [](const QString& path) { return ImageSource::open(path) != nullptr; };
+    services.thumbnails = &ThumbnailLoader::shared();
+    services.pixelDimensions = [](const QString& path, int version) {
+        return MediaDimensionsCache::shared().dimensions(path, version);
+    };
     return services;
 }
 
@@ -143,6 +150,11 @@ void ViewerView::render() {
         m_loadKey = key;
         loadPhoto();
     }
+    // So does the status row's pixel size, on the same identity.
+    if (!m_dimensionsKey || *m_dimensionsKey != key) {
+        m_dimensionsKey = key;
+        loadPixelDimensions();
+    }
 
     prefetchNewNeighbours();
 
@@ -185,10 +197,7 @@ bool ViewerView::videoBarShown() const { return m_model->currentURL() && isVideo
 
 double ViewerView::bottomBarHeight() const {
     if (m_model->slideshow() || !m_model->currentURL()) return 0;
-    // A filmstrip needs something to move to.
-    constexpr qsizetype kFilmstripMinimumFiles = 2;
-    if (m_model->files().size() < kFilmstripMinimumFiles) return kStatusRowHeight;
-    return m_model->navigationReady() ? kBottomBarHeight : kStatusRowHeight;
+    return BottomBar::showsFilmstrip(*m_model) ? kBottomBarHeight : kStatusRowHeight;
 }
 
 double ViewerView::bottomInset() const {

@@ -11,6 +11,8 @@
 //   viewer_view_loading.cpp  decoding the current photo, prefetch, full-resolution upgrade
 //   viewer_view_zoom.cpp     zoom and pan geometry, zoom requests, the zoom animation
 //   viewer_view_canvas.cpp   the canvas's gestures: pan, pinch, double-click, drag-out, hover
+//   viewer_view_overlays.cpp the floating overlays over the content: bars, badges, toast
+//   viewer_view_status.cpp   the status row's pixel size
 //
 // Main thread only. Model changes are gathered and acted on once per turn of the
 // event loop (render()), so that a list and its position assigned one after the
@@ -23,6 +25,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,9 +46,11 @@ class QVariantAnimation;
 
 namespace glimra {
 
+class BottomBar;
 class DefaultsStore;
 class ImageCache;
 class PhotoCanvas;
+class ThumbnailLoader;
 class ToolbarVisibility;
 class TransparencyProbe;
 class ViewerModel;
@@ -61,6 +66,10 @@ struct ViewerViewServices {
     std::function<std::optional<QSizeF>(const QString& path)> orientedPixelSize;
     // Whether the file opens as an image at all; blocks, runs off the main thread.
     std::function<bool(const QString& path)> imageSourceOpens;
+    // The filmstrip's pictures.
+    ThumbnailLoader* thumbnails = nullptr;
+    // A file's pixel size for a content version; blocks, runs off the main thread.
+    std::function<std::optional<PixelDimensions>(const QString& path, int version)> pixelDimensions;
 
     static ViewerViewServices standard();
 };
@@ -85,6 +94,16 @@ public:
     // Which of the content states shows, tested in this order.
     enum class ContentState { loadingScreen, blank, noResults, emptyState, canvas };
 
+    // The floating overlays over the content, in the order they are attached:
+    // each later one lies above the earlier ones.
+    enum class Overlay { slideshowControls, slideshowIndicator, toast, cropBar, markupBar, bottomBar };
+    static constexpr int kOverlayCount = 6;
+    // Overlay placement.
+    static constexpr int kBottomBarPadding = 8;
+    static constexpr int kSlideshowControlsBottom = 24;
+    static constexpr int kSlideshowIndicatorBottom = 88;
+    static constexpr int kEditBarGap = 12;
+
     ViewerView(ViewerModel* model, bool holdsBlank, QWidget* parent = nullptr);
     ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices services, Appearance* appearance,
                QWidget* parent = nullptr);
@@ -92,6 +111,7 @@ public:
 
     ViewerModel* model() const { return m_model; }
     PhotoCanvas* canvas() const { return m_canvas; }
+    BottomBar* bottomBar() const { return m_bottomBar; }
     Appearance* appearance() const { return m_appearance.appearance(); }
     AppearanceTraits traits() const { return m_appearance.traits(); }
 
@@ -118,6 +138,9 @@ public:
     bool dropTargeted() const { return m_dropTargeted; }
     bool barVisible() const { return m_barVisible; }
     double bannerHeight() const { return m_bannerHeight; }
+    const std::optional<std::pair<PhotoLoadKey, std::optional<PixelDimensions>>>& dimensions() const {
+        return m_dimensions;
+    }
     QString mouseWheelMode() const { return m_mouseWheelMode; }
     bool translucentSetting() const { return m_translucentSetting; }
 
@@ -160,6 +183,17 @@ public:
     // model's values while an animation runs.
     zoom::ZoomState presentedZoom() const { return m_presented; }
     bool zoomAnimating() const;
+
+    // ---- Floating overlays (viewer_view_overlays.cpp) ----
+
+    // Puts a view in an overlay's place (null empties it); the view is shown
+    // while its overlay exists and laid out in its place.
+    void setOverlay(Overlay overlay, QWidget* widget);
+    QWidget* overlay(Overlay overlay) const { return m_overlays[size_t(overlay)]; }
+    // Whether the overlay is in the window now (by the model and the view state).
+    bool overlayExists(Overlay overlay) const;
+    // Where a view of that size sits in its overlay's place.
+    QRect overlayRect(Overlay overlay, QSize size) const;
 
     // ---- Canvas input (viewer_view_canvas.cpp) ----
 
@@ -220,6 +254,13 @@ private:
     void setImage(std::optional<DecodedImage> image);
     void photoWasPainted();
 
+    // viewer_view_overlays.cpp
+    void buildOverlays();
+    void layoutOverlays();
+
+    // viewer_view_status.cpp
+    void loadPixelDimensions();
+
     // viewer_view_zoom.cpp
     void setOffsets(QPointF offset);
     void presentZoom(zoom::ZoomState target, bool animated);
@@ -234,9 +275,10 @@ private:
     // Regions.
     PhotoCanvas* m_canvas = nullptr;
     ToolbarVisibility* m_toolbarVisibility = nullptr;
+    BottomBar* m_bottomBar = nullptr;
+    std::array<QPointer<QWidget>, kOverlayCount> m_overlays;
 
     // Window-local state.
-    bool m_sortHovered = false;
     bool m_holdsBlank;
     double m_contentWidth = kInitialContentWidth;
     bool m_collapsedToolbar = false;
@@ -271,6 +313,11 @@ private:
     int m_seenZoomRequest = 0;
     bool m_seenLoadFailure = false;
     ContentState m_contentState = ContentState::blank;
+
+    // The pixel-size read of the status row: its identity, and the flag that
+    // drops its answer once the identity moved on.
+    std::optional<PhotoLoadKey> m_dimensionsKey;
+    std::shared_ptr<bool> m_dimensionsCancelled;
 
     // The running photo load; replaced on every key change.
     std::shared_ptr<PhotoLoad> m_load;

@@ -18,6 +18,7 @@ namespace glimra {
 void ViewerView::buildRegions() {
     m_canvas = new PhotoCanvas(this);
     m_canvas->hide();
+    buildOverlays();
     // The window the view joins becomes the model's: its size bounds the decodes.
     new WindowAccessor(this, [this](QWidget* window) {
         if (window) m_model->setWindow(window);
@@ -31,6 +32,7 @@ void ViewerView::layoutRegions() {
     const int inset = int(bottomInset());
     const QRect content(0, 0, width(), std::max(0, height() - inset));
     if (m_canvas->geometry() != content) m_canvas->setGeometry(content);
+    layoutOverlays();
 }
 
 void ViewerView::applyContentState() {

@@ -10,20 +10,12 @@
 #include <QVariantAnimation>
 
 #include "model/viewer_model.h"
+#include "ui/shared/animation_curves.h"
 #include "ui/viewer/photo_canvas.h"
 
 namespace glimra {
 
 namespace {
-
-// The standard ease-out curve: quick start, gentle arrival.
-constexpr double kEaseOutControlX = 0.58;
-
-QEasingCurve easeOut() {
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(kEaseOutControlX, 1), QPointF(1, 1));
-    return curve;
-}
 
 zoom::ZoomState interpolated(const zoom::ZoomState& from, const zoom::ZoomState& to, double t) {
     return {from.zoom + (to.zoom - from.zoom) * t, from.offset + (to.offset - from.offset) * t};
@@ -108,7 +100,7 @@ void ViewerView::presentZoom(zoom::ZoomState target, bool animated) {
     m_zoomAnimation->setStartValue(0.0);
     m_zoomAnimation->setEndValue(1.0);
     m_zoomAnimation->setDuration(int(zoom::kAnimationSeconds * 1000));
-    m_zoomAnimation->setEasingCurve(easeOut());
+    m_zoomAnimation->setEasingCurve(easeOutCurve());
     connect(m_zoomAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_presented = interpolated(m_animationFrom, m_animationTo, value.toDouble());
         m_canvas->update();

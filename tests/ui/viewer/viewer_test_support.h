@@ -11,8 +11,10 @@
 #include <memory>
 
 #include "media/image_cache.h"
+#include "media/thumbnail_loader.h"
 #include "media/transparency_probe.h"
 #include "model/model_test_support.h"
+#include "support/fake_thumbnail_decodes.h"
 #include "platform/appearance.h"
 #include "platform/defaults_store.h"
 #include "ui/viewer/photo_canvas.h"
@@ -121,12 +123,14 @@ protected:
         ModelTest::SetUp();
         cache = std::make_unique<ImageCache>(photos.roads());
         probe = std::make_unique<TransparencyProbe>(*cache);
+        thumbnails = std::make_unique<ThumbnailLoader>(stripThumbs.functions());
         model = makeModel();
     }
 
     void TearDown() override {
         view.reset();
         QThreadPool::globalInstance()->waitForDone();
+        thumbnails.reset();
         QCoreApplication::processEvents();
         model.reset();
         ModelTest::TearDown();
@@ -140,6 +144,12 @@ protected:
         s.windowBound = [](QWidget*) { return kBound; };
         s.orientedPixelSize = [this](const QString& path) { return photos.sizeOf(path); };
         s.imageSourceOpens = [this](const QString& path) { return opensAsImage.contains(path); };
+        s.thumbnails = thumbnails.get();
+        s.pixelDimensions = [this](const QString& path, int) -> std::optional<PixelDimensions> {
+            const std::optional<QSizeF> size = photos.sizeOf(path);
+            if (!size) return std::nullopt;
+            return PixelDimensions{int(size->width()), int(size->height())};
+        };
         return s;
     }
 
@@ -165,6 +175,8 @@ protected:
     QSet<QString> opensAsImage;
     std::unique_ptr<ImageCache> cache;
     std::unique_ptr<TransparencyProbe> probe;
+    FakeThumbnailDecodes stripThumbs;
+    std::unique_ptr<ThumbnailLoader> thumbnails;
     // Zooms land at once unless a test turns motion back on.
     Appearance appearance{AppearanceTraits{false, false, false, true}};
     std::unique_ptr<ViewerModel> model;

@@ -1,0 +1,30 @@
+#pragma once
+// The photo context menu as the viewer's views ask for it (the canvas for the
+// current file, each filmstrip thumbnail for its own position). The menus
+// themselves come from the application shell, which registers its maker once;
+// without one there is no menu.
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace glimra {
+
+class ViewerModel;
+
+// Makes the menu for the file at the index of the model's files (the current
+// file without one); null for no menu (a slideshow's own menu is the maker's
+// business, as is giving none during a crop).
+using PhotoMenuMaker = std::function<QMenu*(ViewerModel& model, std::optional<int> index, QWidget* parent)>;
+
+void setPhotoMenuMaker(PhotoMenuMaker maker);
+QMenu* makePhotoMenu(ViewerModel& model, std::optional<int> index, QWidget* parent);
+
+// Runs the menu at a global position, with the model told that a context menu
+// of its window is open meanwhile, and deletes it afterwards.
+void execPhotoMenu(ViewerModel& model, QMenu* menu, const QPoint& globalPosition);
+
+}  // namespace glimra

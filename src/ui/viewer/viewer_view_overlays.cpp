@@ -1,0 +1,96 @@
+// The floating overlays over the content area, in the order they are attached
+// (each later one above the earlier ones): the slideshow controls, the
+// slideshow badge, the toast, the crop and markup bars, and the bottom bar with
+// the filmstrip and status row. Each exists only while its condition holds and
+// sits in a fixed place; the views that fill the places come from their own
+// features.
+
+#include "ui/viewer/viewer_view.h"
+
+#include "media/thumbnail_loader.h"
+#include "model/viewer_model.h"
+#include "ui/viewer/bottom_bar.h"
+
+namespace glimra {
+
+namespace {
+
+QRect bottomCentred(QSize size, QSize area, int bottom) {
+    return {(area.width() - size.width()) / 2, area.height() - bottom - size.height(), size.width(), size.height()};
+}
+
+}  // namespace
+
+void ViewerView::buildOverlays() {
+    ThumbnailLoader& loader = m_services.thumbnails ? *m_services.thumbnails : ThumbnailLoader::shared();
+    m_bottomBar = new BottomBar(m_model, loader, m_appearance.appearance(), this);
+    m_bottomBar->hide();
+    setOverlay(Overlay::bottomBar, m_bottomBar);
+}
+
+void ViewerView::setOverlay(Overlay which, QWidget* widget) {
+    QPointer<QWidget>& slot = m_overlays[size_t(which)];
+    if (slot == widget) return;
+    if (slot) slot->hide();
+    slot = widget;
+    if (widget && widget->parentWidget() != this) widget->setParent(this);
+    // Stacked in attachment order, above the content.
+    for (const QPointer<QWidget>& overlay : m_overlays) {
+        if (overlay) overlay->raise();
+    }
+    layoutOverlays();
+}
+
+bool ViewerView::overlayExists(Overlay which) const {
+    const ViewerModel& model = *m_model;
+    switch (which) {
+        case Overlay::slideshowControls: return model.slideshow();
+        case Overlay::slideshowIndicator: return true;
+        case Overlay::toast: return true;
+        case Overlay::cropBar: return model.cropSession() != nullptr;
+        case Overlay::markupBar: return model.markupSession() != nullptr;
+        case Overlay::bottomBar: return !model.slideshow() && model.currentURL().has_value();
+    }
+    return false;
+}
+
+QRect ViewerView::overlayRect(Overlay which, QSize size) const {
+    const QSize area = this->size();
+    switch (which) {
+        case Overlay::slideshowControls: return bottomCentred(size, area, kSlideshowControlsBottom);
+        case Overlay::slideshowIndicator: return bottomCentred(size, area, kSlideshowIndicatorBottom);
+        case Overlay::toast: {
+            // The whole area below the banner: the toast slides in from its top
+            // edge and is clipped there.
+            const int top = int(m_bannerHeight);
+            return {0, top, area.width(), std::max(0, area.height() - top)};
+        }
+        case Overlay::cropBar:
+        case Overlay::markupBar: return bottomCentred(size, area, int(bottomBarHeight()) + kEditBarGap);
+        case Overlay::bottomBar: {
+            const int padding = kBottomBarPadding;
+            const int height = std::max(0, int(bottomBarHeight()) - 2 * padding);
+            return {padding, area.height() - padding - height, std::max(0, area.width() - 2 * padding), height};
+        }
+    }
+    return {};
+}
+
+void ViewerView::layoutOverlays() {
+    for (int i = 0; i < kOverlayCount; ++i) {
+        QWidget* widget = m_overlays[size_t(i)];
+        if (!widget) continue;
+        const auto which = Overlay(i);
+        bool shown = overlayExists(which);
+        // Hidden bars of the slideshow stay in place but take no clicks; until
+        // they fade, they are simply not shown.
+        if (which == Overlay::slideshowControls) shown = shown && m_barVisible;
+        if (shown) {
+            const QRect rect = overlayRect(which, widget->sizeHint());
+            if (widget->geometry() != rect) widget->setGeometry(rect);
+        }
+        if (widget->isVisible() != shown) widget->setVisible(shown);
+    }
+}
+
+}  // namespace glimra
