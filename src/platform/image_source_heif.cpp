@@ -3,6 +3,8 @@
 // no Exif orientation is applied on top.
 
 #include "platform/image_source.h"
+#include "platform/runtime_libraries.h"
+#include "platform/shared_library.h"
 
 #include <QColorSpace>
 
@@ -10,7 +12,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace glimra {
 namespace {
@@ -19,6 +20,28 @@ namespace {
 constexpr int kMaxHeifSide = 65535;
 // The largest ICC profile we accept; real ones are a few KiB.
 constexpr size_t kMaxIccBytes = 4 << 20;
+
+#define GLIMRA_HEIF_FUNCTIONS(F)                                                                                \
+    F(heif_init) F(heif_context_alloc) F(heif_context_free) F(heif_context_set_maximum_image_size_limit)        \
+    F(heif_context_read_from_reader) F(heif_context_get_primary_image_handle) F(heif_image_handle_release)     \
+    F(heif_image_handle_get_width) F(heif_image_handle_get_height) F(heif_image_handle_has_alpha_channel)      \
+    F(heif_image_handle_get_raw_color_profile_size) F(heif_image_handle_get_raw_color_profile)                 \
+    F(heif_decoding_options_alloc) F(heif_decoding_options_free) F(heif_decode_image) F(heif_image_release)    \
+    F(heif_image_get_plane_readonly) F(heif_image_get_width) F(heif_image_get_height)
+
+GLIMRA_FUNCTION_TABLE(Heif, GLIMRA_HEIF_FUNCTIONS);
+
+// libheif on first use; null when it cannot be loaded (HEIC files then read as
+// unreadable).
+const Heif* heif() {
+    static const Heif* const functions = [] {
+        const Heif* loaded =
+            loadFunctions<Heif>({runtimelibraries::kHeif}, "HEIC and HEIF photos cannot be shown");
+        if (loaded) loaded->heif_init(nullptr);
+        return loaded;
+    }();
+    return functions;
+}
 
 struct ReadState {
     const RegularFile* file;
@@ -53,24 +76,23 @@ const heif_reader& fileReader() {
     return reader;
 }
 
-struct ContextDeleter { void operator()(heif_context* c) const { heif_context_free(c); } };
-struct HandleDeleter { void operator()(heif_image_handle* h) const { heif_image_handle_release(h); } };
-struct ImageDeleter { void operator()(heif_image* i) const { heif_image_release(i); } };
-struct OptionsDeleter { void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); } };
+struct ContextDeleter { void operator()(heif_context* c) const { heif()->heif_context_free(c); } };
+struct HandleDeleter { void operator()(heif_image_handle* h) const { heif()->heif_image_handle_release(h); } };
+struct ImageDeleter { void operator()(heif_image* i) const { heif()->heif_image_release(i); } };
+struct OptionsDeleter { void operator()(heif_decoding_options* o) const { heif()->heif_decoding_options_free(o); } };
 
 class HeifImageSource final : public ImageSource {
 public:
     HeifImageSource(RegularFile file, ContentType type) : ImageSource(std::move(file), type) {
-        static std::once_flag once;
-        std::call_once(once, [] { heif_init(nullptr); });
+        if (!heif()) return;
         m_read.file = &m_file;
-        m_context.reset(heif_context_alloc());
+        m_context.reset(heif()->heif_context_alloc());
         if (!m_context) return;
-        heif_context_set_maximum_image_size_limit(m_context.get(), kMaxHeifSide);
-        if (heif_context_read_from_reader(m_context.get(), &fileReader(), &m_read, nullptr).code != heif_error_Ok)
-            return;
+        heif()->heif_context_set_maximum_image_size_limit(m_context.get(), kMaxHeifSide);
+        const heif_error read = heif()->heif_context_read_from_reader(m_context.get(), &fileReader(), &m_read, nullptr);
+        if (read.code != heif_error_Ok) return;
         heif_image_handle* handle = nullptr;
-        if (heif_context_get_primary_image_handle(m_context.get(), &handle).code != heif_error_Ok) return;
+        if (heif()->heif_context_get_primary_image_handle(m_context.get(), &handle).code != heif_error_Ok) return;
         m_handle.reset(handle);
     }
 
@@ -81,8 +103,8 @@ public:
     std::optional<ImageProperties> properties(int index) override {
         if (!isValid() || index != 0) return std::nullopt;
         ImageProperties props;
-        props.pixelWidth = heif_image_handle_get_width(m_handle.get());
-        props.pixelHeight = heif_image_handle_get_height(m_handle.get());
+        props.pixelWidth = heif()->heif_image_handle_get_width(m_handle.get());
+        props.pixelHeight = heif()->heif_image_handle_get_height(m_handle.get());
         if (props.pixelWidth <= 0 || props.pixelHeight <= 0) return std::nullopt;
         return props;
     }
@@ -91,19 +113,19 @@ public:
         const auto props = properties(0);
         if (!props || qint64(props->pixelWidth) * props->pixelHeight > kMaxSourcePixels) return {};
         if (cancelled && cancelled()) return {};
-        const bool alpha = heif_image_handle_has_alpha_channel(m_handle.get());
-        std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+        const bool alpha = heif()->heif_image_handle_has_alpha_channel(m_handle.get());
+        std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif()->heif_decoding_options_alloc());
         options->convert_hdr_to_8bit = 1;
         heif_image* decoded = nullptr;
         const heif_error error =
-            heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
+            heif()->heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
         std::unique_ptr<heif_image, ImageDeleter> image(decoded);
         if (error.code != heif_error_Ok || !image || (cancelled && cancelled())) return {};
         int stride = 0;
-        const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-        const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-        const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+        const uint8_t* plane = heif()->heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+        const int width = heif()->heif_image_get_width(image.get(), heif_channel_interleaved);
+        const int height = heif()->heif_image_get_height(image.get(), heif_channel_interleaved);
         if (!plane || width <= 0 || height <= 0) return {};
         // Wraps libheif's plane, then copies: the heif_image is freed on return.
         QImage result = QImage(plane, width, height, stride,
@@ -115,10 +137,11 @@ public:
 
 private:
     QColorSpace profileColorSpace() const {
-        const size_t size = heif_image_handle_get_raw_color_profile_size(m_handle.get());
+        const size_t size = heif()->heif_image_handle_get_raw_color_profile_size(m_handle.get());
         if (size == 0 || size > kMaxIccBytes) return {};
         QByteArray icc(qsizetype(size), Qt::Uninitialized);
-        if (heif_image_handle_get_raw_color_profile(m_handle.get(), icc.data()).code != heif_error_Ok) return {};
+        const heif_error error = heif()->heif_image_handle_get_raw_color_profile(m_handle.get(), icc.data());
+        if (error.code != heif_error_Ok) return {};
         return QColorSpace::fromIccProfile(icc);
     }
 

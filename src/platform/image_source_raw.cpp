@@ -4,6 +4,8 @@
 // camera's orientation applied here, the same way as for every other source.
 
 #include "platform/image_source.h"
+#include "platform/runtime_libraries.h"
+#include "platform/shared_library.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -14,6 +16,24 @@
 
 namespace glimra {
 namespace {
+
+// LibRaw's C interface: the same library, reachable through plain symbols.
+#define GLIMRA_LIBRAW_FUNCTIONS(F)                                                                           \
+    F(libraw_init) F(libraw_close) F(libraw_open_file) F(libraw_adjust_sizes_info_only) F(libraw_unpack_thumb) \
+    F(libraw_unpack) F(libraw_dcraw_process) F(libraw_dcraw_make_mem_image) F(libraw_dcraw_clear_mem)
+
+GLIMRA_FUNCTION_TABLE(LibRawFunctions, GLIMRA_LIBRAW_FUNCTIONS);
+
+// LibRaw on first use; null when it cannot be loaded (raw files then read as
+// unreadable).
+const LibRawFunctions* libraw() {
+    static const LibRawFunctions* const functions =
+        loadFunctions<LibRawFunctions>({runtimelibraries::kRaw}, "camera raw photos cannot be shown");
+    return functions;
+}
+
+struct LibRawCloser { void operator()(libraw_data_t* data) const { libraw()->libraw_close(data); } };
+using LibRawData = std::unique_ptr<libraw_data_t, LibRawCloser>;
 
 // LibRaw refuses raw buffers above this; real sensors need a few hundred MiB.
 constexpr unsigned kMaxRawMemoryMb = 1024;
@@ -39,15 +59,15 @@ public:
         auto info = openLibRaw();
         if (!info) return;
         // Sizes as a full development would give them (pixel aspect, Fuji layout).
-        const qint64 rawPixels = qint64(info->imgdata.sizes.raw_width) * info->imgdata.sizes.raw_height;
+        const qint64 rawPixels = qint64(info->sizes.raw_width) * info->sizes.raw_height;
         if (rawPixels <= 0 || rawPixels > kMaxSourcePixels) return;
-        m_flip = info->imgdata.sizes.flip;
-        if (info->adjust_sizes_info_only() != LIBRAW_SUCCESS) return;
-        const int width = info->imgdata.sizes.iwidth;
-        const int height = info->imgdata.sizes.iheight;
+        m_flip = info->sizes.flip;
+        if (libraw()->libraw_adjust_sizes_info_only(info.get()) != LIBRAW_SUCCESS) return;
+        const int width = info->sizes.iwidth;
+        const int height = info->sizes.iheight;
         if (width <= 0 || height <= 0) return;
         // adjust_sizes_info_only reports the size turned by the camera's rotation.
-        const bool turned = info->imgdata.sizes.flip & 4;
+        const bool turned = info->sizes.flip & 4;
         m_storedSize = turned ? QSize(height, width) : QSize(width, height);
     }
 
@@ -75,20 +95,23 @@ public:
     }
 
 private:
-    std::unique_ptr<LibRaw> openLibRaw() const {
-        auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
-        raw->imgdata.params.max_raw_memory_mb = kMaxRawMemoryMb;
+    LibRawData openLibRaw() const {
+        if (!libraw()) return nullptr;
+        LibRawData raw(libraw()->libraw_init(LIBRAW_OPTIONS_NONE));
+        if (!raw) return nullptr;
+        raw->params.max_raw_memory_mb = kMaxRawMemoryMb;
         // LibRaw opens the path itself; the descriptor path keeps it on the file we checked.
-        if (raw->open_file(m_file.descriptorPath().constData()) != LIBRAW_SUCCESS) return nullptr;
+        if (libraw()->libraw_open_file(raw.get(), m_file.descriptorPath().constData()) != LIBRAW_SUCCESS)
+            return nullptr;
         return raw;
     }
 
     // The embedded preview, when its long side reaches `needed`.
     QImage preview(int needed, const CancelCheck& cancelled) const {
         auto raw = openLibRaw();
-        if (!raw || raw->unpack_thumb() != LIBRAW_SUCCESS) return {};
+        if (!raw || libraw()->libraw_unpack_thumb(raw.get()) != LIBRAW_SUCCESS) return {};
         if (cancelled && cancelled()) return {};
-        const libraw_thumbnail_t& thumb = raw->imgdata.thumbnail;
+        const libraw_thumbnail_t& thumb = raw->thumbnail;
         if (!thumb.thumb || thumb.tlength == 0) return {};
         if (thumb.tformat == LIBRAW_THUMBNAIL_JPEG) {
             QByteArray bytes = QByteArray::fromRawData(thumb.thumb, qsizetype(thumb.tlength));
@@ -121,14 +144,14 @@ private:
         auto raw = openLibRaw();
         if (!raw) return {};
         const int fullLong = qMax(m_storedSize.width(), m_storedSize.height());
-        raw->imgdata.params.half_size = (fullLong / 2 >= needed) ? 1 : 0;
-        raw->imgdata.params.use_camera_wb = 1;
-        raw->imgdata.params.output_bps = 8;
-        raw->imgdata.params.user_flip = 0;  // orientation is applied by the caller
-        if (raw->unpack() != LIBRAW_SUCCESS || (cancelled && cancelled())) return {};
-        if (raw->dcraw_process() != LIBRAW_SUCCESS || (cancelled && cancelled())) return {};
+        raw->params.half_size = (fullLong / 2 >= needed) ? 1 : 0;
+        raw->params.use_camera_wb = 1;
+        raw->params.output_bps = 8;
+        raw->params.user_flip = 0;  // orientation is applied by the caller
+        if (libraw()->libraw_unpack(raw.get()) != LIBRAW_SUCCESS || (cancelled && cancelled())) return {};
+        if (libraw()->libraw_dcraw_process(raw.get()) != LIBRAW_SUCCESS || (cancelled && cancelled())) return {};
         int error = 0;
-        libraw_processed_image_t* processed = raw->dcraw_make_mem_image(&error);
+        libraw_processed_image_t* processed = libraw()->libraw_dcraw_make_mem_image(raw.get(), &error);
         if (!processed) return {};
         QImage image;
         if (processed->type == LIBRAW_IMAGE_BITMAP && processed->colors == kBitmapChannels && processed->bits == 8 &&
@@ -137,7 +160,7 @@ private:
                            QImage::Format_RGB888)
                         .copy();
         }
-        LibRaw::dcraw_clear_mem(processed);
+        libraw()->libraw_dcraw_clear_mem(processed);
         return image;
     }
 

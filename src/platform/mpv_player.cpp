@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QMetaObject>
 
+#include "platform/runtime_libraries.h"
+#include "platform/shared_library.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +23,20 @@ constexpr double kMpvFullVolume = 100.0;
 enum : uint64_t { kObserveTimePos = 1, kObserveEofReached = 2, kSeekReply = 3 };
 
 std::atomic<int> g_liveInstances{0};
+
+#define GLIMRA_MPV_FUNCTIONS(F)                                                                               \
+    F(mpv_create) F(mpv_initialize) F(mpv_set_option_string) F(mpv_observe_property) F(mpv_set_wakeup_callback) \
+    F(mpv_command_async) F(mpv_wait_event) F(mpv_set_property_async) F(mpv_get_property)                       \
+    F(mpv_terminate_destroy) F(mpv_render_context_create) F(mpv_render_context_set_update_callback)            \
+    F(mpv_render_context_update) F(mpv_render_context_render) F(mpv_render_context_free)
+
+GLIMRA_FUNCTION_TABLE(Mpv, GLIMRA_MPV_FUNCTIONS);
+
+// libmpv on first use; null when it cannot be loaded (every player then fails).
+const Mpv* mpv() {
+    static const Mpv* const functions = loadFunctions<Mpv>({runtimelibraries::kMpv}, "videos cannot play");
+    return functions;
+}
 
 // Everything mpv could otherwise pick up from outside the one file it is given.
 const char* const kFixedOptions[][2] = {
@@ -78,25 +95,25 @@ MpvPlayer::~MpvPlayer() { shutDown(); }
 
 void MpvPlayer::start(const QString& path, const Options& options) {
     m_file = RegularFile(path);
-    if (!m_file.isOpen()) return;
-    mpv_handle* handle = mpv_create();
+    if (!m_file.isOpen() || !mpv()) return;
+    mpv_handle* handle = mpv()->mpv_create();
     if (!handle) return;
     g_liveInstances += 1;
     m_handle = handle;
 
     bool ok = true;
-    for (const auto& option : kFixedOptions) ok = ok && mpv_set_option_string(handle, option[0], option[1]) >= 0;
-    ok = ok && mpv_set_option_string(handle, "vo", options.renderFrames ? "libmpv" : "null") >= 0;
+    for (const auto& option : kFixedOptions) ok = ok && mpv()->mpv_set_option_string(handle, option[0], option[1]) >= 0;
+    ok = ok && mpv()->mpv_set_option_string(handle, "vo", options.renderFrames ? "libmpv" : "null") >= 0;
     if (!options.audioOutput.isEmpty())
-        ok = ok && mpv_set_option_string(handle, "ao", options.audioOutput.toUtf8().constData()) >= 0;
-    ok = ok && mpv_initialize(handle) >= 0;
+        ok = ok && mpv()->mpv_set_option_string(handle, "ao", options.audioOutput.toUtf8().constData()) >= 0;
+    ok = ok && mpv()->mpv_initialize(handle) >= 0;
     if (ok && options.renderFrames) {
         char apiType[] = MPV_RENDER_API_TYPE_SW;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-        ok = mpv_render_context_create(&m_render, handle, params) >= 0;
+        ok = mpv()->mpv_render_context_create(&m_render, handle, params) >= 0;
         if (ok) {
             // On one of mpv's threads; one notice waits at a time.
-            mpv_render_context_set_update_callback(
+            mpv()->mpv_render_context_set_update_callback(
                 m_render,
                 [](void* data) {
                     auto* player = static_cast<MpvPlayer*>(data);
@@ -109,14 +126,14 @@ void MpvPlayer::start(const QString& path, const Options& options) {
             m_render = nullptr;
         }
     }
-    ok = ok && mpv_observe_property(handle, kObserveTimePos, "time-pos", MPV_FORMAT_DOUBLE) >= 0;
-    ok = ok && mpv_observe_property(handle, kObserveEofReached, "eof-reached", MPV_FORMAT_FLAG) >= 0;
+    ok = ok && mpv()->mpv_observe_property(handle, kObserveTimePos, "time-pos", MPV_FORMAT_DOUBLE) >= 0;
+    ok = ok && mpv()->mpv_observe_property(handle, kObserveEofReached, "eof-reached", MPV_FORMAT_FLAG) >= 0;
     if (!ok) {
         shutDown();
         return;
     }
     // On one of mpv's threads; one drain waits at a time.
-    mpv_set_wakeup_callback(
+    mpv()->mpv_set_wakeup_callback(
         handle,
         [](void* data) {
             auto* player = static_cast<MpvPlayer*>(data);
@@ -128,7 +145,7 @@ void MpvPlayer::start(const QString& path, const Options& options) {
     // The path names the descriptor that was checked to be a regular file.
     const QByteArray file = m_file.descriptorPath();
     const char* command[] = {"loadfile", file.constData(), nullptr};
-    if (mpv_command_async(handle, 0, command) < 0) {
+    if (mpv()->mpv_command_async(handle, 0, command) < 0) {
         shutDown();
         return;
     }
@@ -141,7 +158,7 @@ void MpvPlayer::start(const QString& path, const Options& options) {
 void MpvPlayer::drainEvents() {
     m_wakeupPending = false;
     while (m_handle) {
-        const mpv_event* event = mpv_wait_event(m_handle, 0);
+        const mpv_event* event = mpv()->mpv_wait_event(m_handle, 0);
         if (event->event_id == MPV_EVENT_NONE) break;
         handleEvent(*event);
     }
@@ -208,7 +225,7 @@ void MpvPlayer::reportFailure() {
 void MpvPlayer::setFlag(const char* name, bool on) {
     if (!m_handle) return;
     int value = on ? 1 : 0;
-    mpv_set_property_async(m_handle, 0, name, MPV_FORMAT_FLAG, &value);
+    mpv()->mpv_set_property_async(m_handle, 0, name, MPV_FORMAT_FLAG, &value);
 }
 
 void MpvPlayer::play() {
@@ -227,7 +244,7 @@ void MpvPlayer::seek(double seconds) {
     if (!m_handle || !std::isfinite(seconds)) return;
     const QByteArray target = QByteArray::number(seconds, 'f', 6);
     const char* command[] = {"seek", target.constData(), "absolute+exact", nullptr};
-    if (mpv_command_async(m_handle, kSeekReply, command) < 0) return;
+    if (mpv()->mpv_command_async(m_handle, kSeekReply, command) < 0) return;
     m_pendingSeeks += 1;
     m_position = seconds;
 }
@@ -240,7 +257,7 @@ void MpvPlayer::setMuted(bool muted) {
 void MpvPlayer::setVolume(double gain) {
     if (!m_handle) return;
     double volume = mpvVolumeForGain(gain);
-    mpv_set_property_async(m_handle, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
+    mpv()->mpv_set_property_async(m_handle, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
 void MpvPlayer::unload() {
@@ -252,7 +269,7 @@ void MpvPlayer::unload() {
 QImage MpvPlayer::renderFrame(QSize size) {
     if (!m_render || size.isEmpty()) return {};
     m_framePending = false;
-    mpv_render_context_update(m_render);
+    mpv()->mpv_render_context_update(m_render);
     QImage image(size, QImage::Format_RGBX8888);
     if (image.isNull()) return {};
     int pixels[2] = {size.width(), size.height()};
@@ -263,16 +280,16 @@ QImage MpvPlayer::renderFrame(QSize size) {
                                  {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                  {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(m_render, params) < 0) return {};
+    if (mpv()->mpv_render_context_render(m_render, params) < 0) return {};
     return image;
 }
 
 std::optional<double> MpvPlayer::mpvProperty(const char* name) const {
     if (!m_handle) return std::nullopt;
     double value = 0;
-    if (mpv_get_property(m_handle, name, MPV_FORMAT_DOUBLE, &value) >= 0) return value;
+    if (mpv()->mpv_get_property(m_handle, name, MPV_FORMAT_DOUBLE, &value) >= 0) return value;
     int flag = 0;
-    if (mpv_get_property(m_handle, name, MPV_FORMAT_FLAG, &flag) >= 0) return flag ? 1.0 : 0.0;
+    if (mpv()->mpv_get_property(m_handle, name, MPV_FORMAT_FLAG, &flag) >= 0) return flag ? 1.0 : 0.0;
     return std::nullopt;
 }
 
@@ -280,13 +297,13 @@ void MpvPlayer::shutDown() {
     if (!m_handle) return;
     // After these return no callback runs or starts: both are called under the
     // locks these calls take.
-    mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
+    mpv()->mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
     if (m_render) {
-        mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-        mpv_render_context_free(m_render);
+        mpv()->mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+        mpv()->mpv_render_context_free(m_render);
         m_render = nullptr;
     }
-    mpv_terminate_destroy(m_handle);
+    mpv()->mpv_terminate_destroy(m_handle);
     m_handle = nullptr;
     g_liveInstances -= 1;
     m_file = RegularFile();

@@ -2,7 +2,8 @@
 // The video player of the program: one libmpv instance per video file. mpv
 // reports from its own threads; those reports are queued to the main thread and
 // leave as the player's signals there. The instance and every thread of it end
-// in unload() or with the object.
+// in unload() or with the object. libmpv is opened with the first player; when
+// it is missing every player fails at once.
 //
 // mpv is set up for one local file and nothing else: no configuration files,
 // scripts, key bindings, on-screen controls, external subtitle or audio files,

@@ -5,6 +5,8 @@
 #include "platform/svg_document.h"
 
 #include "platform/regular_file.h"
+#include "platform/runtime_libraries.h"
+#include "platform/shared_library.h"
 
 #include <cmath>
 
@@ -16,6 +18,23 @@ constexpr qint64 kMaxSvgBytes = 64 << 20;
 // CSS units at the web's 96 pixels per inch.
 constexpr double kPixelsPerInch = 96.0;
 constexpr double kFontSizePixels = 16.0;
+
+#define GLIMRA_SVG_FUNCTIONS(F)                                                                                 \
+    F(rsvg_handle_new_from_data) F(rsvg_handle_set_dpi) F(rsvg_handle_get_intrinsic_dimensions)                 \
+    F(rsvg_handle_get_geometry_for_element) F(rsvg_handle_render_document) F(cairo_image_surface_create_for_data) \
+    F(cairo_create) F(cairo_scale) F(cairo_status) F(cairo_destroy) F(cairo_surface_destroy) F(g_object_unref)   \
+    F(g_error_free)
+
+GLIMRA_FUNCTION_TABLE(Svg, GLIMRA_SVG_FUNCTIONS);
+
+// librsvg and cairo on first use; null when they cannot be loaded (SVG files
+// then read as unreadable).
+const Svg* svg() {
+    using namespace runtimelibraries;
+    static const Svg* const functions =
+        loadFunctions<Svg>({kRsvg, kCairo, kGObject, kGLib}, "SVG drawings cannot be shown");
+    return functions;
+}
 
 RsvgHandle* handleOf(void* handle) { return static_cast<RsvgHandle*>(handle); }
 
@@ -36,7 +55,7 @@ double toPixels(const RsvgLength& length) {
 
 }  // namespace
 
-SvgDocument::~SvgDocument() { g_object_unref(handleOf(m_handle)); }
+SvgDocument::~SvgDocument() { svg()->g_object_unref(handleOf(m_handle)); }
 
 std::shared_ptr<SvgDocument> SvgDocument::load(const QString& path) {
     const RegularFile file(path);
@@ -47,13 +66,14 @@ std::shared_ptr<SvgDocument> SvgDocument::load(const QString& path) {
 }
 
 std::shared_ptr<SvgDocument> SvgDocument::fromData(const QByteArray& data) {
+    if (!svg()) return nullptr;
     GError* error = nullptr;
     // No base file: librsvg then refuses every reference outside the data.
     RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.constData()), gsize(data.size()), &error);
-    if (error) g_error_free(error);
+        svg()->rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.constData()), gsize(data.size()), &error);
+    if (error) svg()->g_error_free(error);
     if (!handle) return nullptr;
-    rsvg_handle_set_dpi(handle, kPixelsPerInch);
+    svg()->rsvg_handle_set_dpi(handle, kPixelsPerInch);
     return std::shared_ptr<SvgDocument>(new SvgDocument(handle));
 }
 
@@ -63,7 +83,7 @@ std::optional<QSizeF> SvgDocument::intrinsicSize() const {
     gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
     RsvgLength width{}, height{};
     RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
+    svg()->rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
     // A stated absolute length counts even when it is 0: such a drawing has no size.
     const bool absoluteWidth = hasWidth && width.unit != RSVG_UNIT_PERCENT;
     const bool absoluteHeight = hasHeight && height.unit != RSVG_UNIT_PERCENT;
@@ -78,8 +98,8 @@ std::optional<QSizeF> SvgDocument::intrinsicSize() const {
     }
     RsvgRectangle ink{}, logical{};
     GError* error = nullptr;
-    const bool measured = rsvg_handle_get_geometry_for_element(handle, nullptr, &ink, &logical, &error);
-    if (error) g_error_free(error);
+    const bool measured = svg()->rsvg_handle_get_geometry_for_element(handle, nullptr, &ink, &logical, &error);
+    if (error) svg()->g_error_free(error);
     if (!measured || ink.width <= 0 || ink.height <= 0) return std::nullopt;
     return QSizeF(ink.x + ink.width, ink.y + ink.height);
 }
@@ -90,21 +110,21 @@ QImage SvgDocument::rasterize(QSize pixels, QSizeF documentSize) const {
     if (image.isNull()) return {};
     image.fill(Qt::transparent);
     // cairo's ARGB32 is Qt's premultiplied ARGB32, row for row.
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+    cairo_surface_t* surface = svg()->cairo_image_surface_create_for_data(
         image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(), int(image.bytesPerLine()));
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, pixels.width() / documentSize.width(), pixels.height() / documentSize.height());
+    cairo_t* cr = svg()->cairo_create(surface);
+    svg()->cairo_scale(cr, pixels.width() / documentSize.width(), pixels.height() / documentSize.height());
     const RsvgRectangle viewport{0, 0, documentSize.width(), documentSize.height()};
     GError* error = nullptr;
     bool drawn;
     {
         const std::lock_guard lock(m_mutex);
-        drawn = rsvg_handle_render_document(handleOf(m_handle), cr, &viewport, &error);
+        drawn = svg()->rsvg_handle_render_document(handleOf(m_handle), cr, &viewport, &error);
     }
-    if (error) g_error_free(error);
-    const bool ok = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    if (error) svg()->g_error_free(error);
+    const bool ok = drawn && svg()->cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    svg()->cairo_destroy(cr);
+    svg()->cairo_surface_destroy(surface);
     return ok ? image : QImage();
 }
 

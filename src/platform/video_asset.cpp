@@ -2,6 +2,8 @@
 
 #include "platform/image_source.h"
 #include "platform/regular_file.h"
+#include "platform/runtime_libraries.h"
+#include "platform/shared_library.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,7 +17,6 @@ extern "C" {
 
 #include <chrono>
 #include <cmath>
-#include <mutex>
 
 namespace glimra {
 namespace {
@@ -28,6 +29,29 @@ constexpr double kThumbnailPosition = 0.1;
 // Packets read while looking for one decodable frame.
 constexpr int kMaxPacketsPerFrame = 2000;
 
+#define GLIMRA_FFMPEG_FUNCTIONS(F)                                                                              \
+    F(av_log_set_level) F(av_dict_set) F(av_dict_set_int) F(av_dict_free) F(av_display_rotation_get)           \
+    F(av_frame_alloc) F(av_frame_free) F(av_packet_alloc) F(av_packet_free) F(av_packet_unref)                 \
+    F(avformat_alloc_context) F(av_find_input_format) F(avformat_open_input) F(avformat_close_input)           \
+    F(av_stream_get_side_data) F(av_read_frame) F(av_seek_frame) F(avcodec_find_decoder)                       \
+    F(avcodec_alloc_context3) F(avcodec_free_context) F(avcodec_parameters_to_context) F(avcodec_open2)        \
+    F(avcodec_send_packet) F(avcodec_receive_frame) F(sws_getContext) F(sws_scale) F(sws_freeContext)
+
+GLIMRA_FUNCTION_TABLE(FFmpeg, GLIMRA_FFMPEG_FUNCTIONS);
+
+// FFmpeg on first use; null when it cannot be loaded (every video then reads
+// as unreadable).
+const FFmpeg* ffmpeg() {
+    static const FFmpeg* const functions = [] {
+        using namespace runtimelibraries;
+        const FFmpeg* loaded =
+            loadFunctions<FFmpeg>({kAvUtil, kAvCodec, kAvFormat, kSwScale}, "video facts and frames cannot be read");
+        if (loaded) loaded->av_log_set_level(AV_LOG_QUIET);
+        return loaded;
+    }();
+    return functions;
+}
+
 struct Deadline {
     std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + kReadTimeLimit;
 };
@@ -35,25 +59,23 @@ struct Deadline {
 class Asset {
 public:
     explicit Asset(const QString& path) : m_file(path) {
-        static std::once_flag once;
-        std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-        if (!m_file.isOpen()) return;
-        m_format = avformat_alloc_context();
+        if (!m_file.isOpen() || !ffmpeg()) return;
+        m_format = ffmpeg()->avformat_alloc_context();
         if (!m_format) return;
         m_format->interrupt_callback.callback = [](void* opaque) {
             return std::chrono::steady_clock::now() > static_cast<Deadline*>(opaque)->end ? 1 : 0;
         };
         m_format->interrupt_callback.opaque = &m_deadline;
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        const AVInputFormat* isoMedia = av_find_input_format("mov");
-        if (avformat_open_input(&m_format, m_file.descriptorPath().constData(), isoMedia, &options) < 0) {
+        ffmpeg()->av_dict_set(&options, "protocol_whitelist", "file", 0);
+        const AVInputFormat* isoMedia = ffmpeg()->av_find_input_format("mov");
+        if (ffmpeg()->avformat_open_input(&m_format, m_file.descriptorPath().constData(), isoMedia, &options) < 0) {
             m_format = nullptr;  // freed by the failed open
         }
-        av_dict_free(&options);
+        ffmpeg()->av_dict_free(&options);
     }
     ~Asset() {
-        if (m_format) avformat_close_input(&m_format);
+        if (m_format) ffmpeg()->avformat_close_input(&m_format);
     }
     Asset(const Asset&) = delete;
     Asset& operator=(const Asset&) = delete;
@@ -80,9 +102,9 @@ private:
 // Clockwise quarter turns that show the track upright: 0, 90, 180 or 270.
 int displayRotation(const AVStream* stream) {
     size_t size = 0;
-    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    const uint8_t* matrix = ffmpeg()->av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
     if (!matrix || size < 9 * sizeof(int32_t)) return 0;
-    const double ccw = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    const double ccw = ffmpeg()->av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
     if (!std::isfinite(ccw)) return 0;
     const int clockwise = int(std::lround(-ccw / 90.0)) * 90;
     return ((clockwise % 360) + 360) % 360;
@@ -94,42 +116,42 @@ double pixelAspect(const AVStream* stream) {
     return av_q2d(sar);
 }
 
-struct CodecDeleter { void operator()(AVCodecContext* c) const { avcodec_free_context(&c); } };
-struct FrameDeleter { void operator()(AVFrame* f) const { av_frame_free(&f); } };
-struct PacketDeleter { void operator()(AVPacket* p) const { av_packet_free(&p); } };
+struct CodecDeleter { void operator()(AVCodecContext* c) const { ffmpeg()->avcodec_free_context(&c); } };
+struct FrameDeleter { void operator()(AVFrame* f) const { ffmpeg()->av_frame_free(&f); } };
+struct PacketDeleter { void operator()(AVPacket* p) const { ffmpeg()->av_packet_free(&p); } };
 
 // Decodes the first frame at or after the current read position.
 QImage decodeFrame(const Asset& asset, AVStream* stream, int maxPixel) {
     const AVCodecParameters* params = stream->codecpar;
     if (params->width <= 0 || params->height <= 0 || qint64(params->width) * params->height > kMaxSourcePixels)
         return {};
-    const AVCodec* codec = avcodec_find_decoder(params->codec_id);
+    const AVCodec* codec = ffmpeg()->avcodec_find_decoder(params->codec_id);
     if (!codec) return {};
-    std::unique_ptr<AVCodecContext, CodecDeleter> context(avcodec_alloc_context3(codec));
-    if (!context || avcodec_parameters_to_context(context.get(), params) < 0) return {};
+    std::unique_ptr<AVCodecContext, CodecDeleter> context(ffmpeg()->avcodec_alloc_context3(codec));
+    if (!context || ffmpeg()->avcodec_parameters_to_context(context.get(), params) < 0) return {};
     context->thread_count = 1;
     AVDictionary* options = nullptr;
-    av_dict_set_int(&options, "max_pixels", kMaxSourcePixels, 0);
-    const int opened = avcodec_open2(context.get(), codec, &options);
-    av_dict_free(&options);
+    ffmpeg()->av_dict_set_int(&options, "max_pixels", kMaxSourcePixels, 0);
+    const int opened = ffmpeg()->avcodec_open2(context.get(), codec, &options);
+    ffmpeg()->av_dict_free(&options);
     if (opened < 0) return {};
 
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketDeleter> packet(ffmpeg()->av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameDeleter> frame(ffmpeg()->av_frame_alloc());
     if (!packet || !frame) return {};
     bool got = false, draining = false;
     for (int read = 0; !got && read < kMaxPacketsPerFrame; ++read) {
         if (!draining) {
-            const int status = av_read_frame(asset.format(), packet.get());
+            const int status = ffmpeg()->av_read_frame(asset.format(), packet.get());
             if (status < 0) {
                 draining = true;
-                avcodec_send_packet(context.get(), nullptr);
+                ffmpeg()->avcodec_send_packet(context.get(), nullptr);
             } else {
-                if (packet->stream_index == stream->index) avcodec_send_packet(context.get(), packet.get());
-                av_packet_unref(packet.get());
+                if (packet->stream_index == stream->index) ffmpeg()->avcodec_send_packet(context.get(), packet.get());
+                ffmpeg()->av_packet_unref(packet.get());
             }
         }
-        const int received = avcodec_receive_frame(context.get(), frame.get());
+        const int received = ffmpeg()->avcodec_receive_frame(context.get(), frame.get());
         if (received == 0) got = true;
         else if (received == AVERROR_EOF || (draining && received != AVERROR(EAGAIN))) break;
     }
@@ -141,13 +163,14 @@ QImage decodeFrame(const Asset& asset, AVStream* stream, int maxPixel) {
     const QSize target = maxPixel > 0 ? boundedSize(shown, maxPixel) : shown;
     QImage image(target, QImage::Format_RGB32);
     if (image.isNull()) return {};
-    SwsContext* scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), target.width(),
-                                        target.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    SwsContext* scaler =
+        ffmpeg()->sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), target.width(),
+                                 target.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!scaler) return {};
     uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    const int rows = sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-    sws_freeContext(scaler);
+    const int rows = ffmpeg()->sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    ffmpeg()->sws_freeContext(scaler);
     if (rows <= 0) return {};
     if (const int turn = displayRotation(stream)) image = image.transformed(QTransform().rotate(turn));
     return image;
@@ -201,7 +224,7 @@ QImage quickLook(const QString& path, int maxPixel) {
         const int64_t at = int64_t(double(duration) * kThumbnailPosition);
         // Lands on the key frame at or before the position; a failed seek keeps
         // the start, which still gives a frame.
-        av_seek_frame(asset.format(), -1, at, AVSEEK_FLAG_BACKWARD);
+        ffmpeg()->av_seek_frame(asset.format(), -1, at, AVSEEK_FLAG_BACKWARD);
     }
     return decodeFrame(asset, stream, maxPixel);
 }

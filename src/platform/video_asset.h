@@ -5,6 +5,7 @@
 // and keeps nothing; all calls block and may run on any thread at once. Only the
 // ISO media demuxer (MOV, MP4, M4V) and plain file access are allowed, so a file
 // can never make FFmpeg follow a playlist or fetch anything from the network.
+// FFmpeg is opened on the first call; without it every file reads as unreadable.
 
 #include <QImage>
 #include <QSizeF>
