@@ -7,8 +7,8 @@
 #include "media/image_decoding.h"
 #include "media/media_extensions.h"
 #include "media/transparency_probe.h"
+#include "platform/thread_priority.h"
 
-#include <QThread>
 #include <QThreadPool>
 
 namespace glimra {
@@ -17,7 +17,6 @@ QThreadPool& ThumbnailLoader::decodePool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;  // never destroyed, like the other pools
         p->setMaxThreadCount(kMaxInFlight);
-        p->setThreadPriority(QThread::LowPriority);
         return p;
     }();
     return *pool;
@@ -26,7 +25,10 @@ QThreadPool& ThumbnailLoader::decodePool() {
 ThumbnailLoader::Functions ThumbnailLoader::Functions::standard() {
     Functions functions;
     functions.decode = [](const QString& path, DecodeDone done) {
-        decodePool().start([path, done = std::move(done)] { done(defaultDecode(path)); });
+        decodePool().start([path, done = std::move(done)] {
+            lowerToUtilityPriority();
+            done(defaultDecode(path));
+        });
     };
     functions.isCloudOnly = defaultIsCloudOnly;
     functions.stampOf = fileStamp;

@@ -1,7 +1,9 @@
 #include "media/thumbnail_loader.h"
 
 #include "media/neighbour_order.h"
+#include "platform/thread_priority.h"
 #include "support/fake_thumbnail_decodes.h"
+#include "support/temp_dir.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -10,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <map>
 
 namespace glimra {
@@ -211,6 +218,28 @@ TEST_F(ThumbnailLoaderTest, PrefetchReadsStampsAndCanBeGivenUp) {
     FakeThumbnails::settle();
     EXPECT_EQ(loader.startOrder(), (QStringList{file(3), file(4), file(5), file(6)}));
     EXPECT_FALSE(kept.isPending());
+}
+
+// A busy machine gives the photo being opened its cores before the filmstrip.
+TEST(ThumbnailLoaderStandard, DecodesRunBelowTheRestOfTheProgram) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("photo.png"));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(path));
+
+    std::atomic<bool> done = false;
+    std::atomic<int> niceness = 0;
+    StripThumbPtr thumb;
+    ThumbnailLoader::Functions::standard().decode(path, [&](StripThumbPtr decoded) {
+        thumb = std::move(decoded);
+        niceness = getpriority(PRIO_PROCESS, id_t(gettid()));
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }));
+    ASSERT_NE(thumb, nullptr);
+    const int mainThread = getpriority(PRIO_PROCESS, id_t(gettid()));
+    EXPECT_EQ(niceness.load(), std::min(mainThread + kUtilityNiceness, 19));
 }
 
 TEST(NeighbourOrder, AroundTheCurrentPosition) {
