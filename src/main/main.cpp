@@ -3,11 +3,14 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
 #include "app/glimra_app.h"
 #include "platform/build_info.h"
 #include "platform/defaults_store.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
+#include "platform/worker_pools.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -32,5 +35,8 @@ int main(int argc, char** argv) {
 
     const int status = app.exec();
     glimra::sharedDefaults().synchronize();
+    // A worker stuck past the bound (a drawing that never ends) must not run
+    // while the statics are destroyed: the program then ends without them.
+    if (!glimra::drainWorkerPools()) std::_Exit(status);
     return status;
 }

@@ -5,6 +5,7 @@
 
 #include "media/thumbnail_loader_entry.h"
 #include "platform/background_work.h"
+#include "platform/worker_pools.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -18,11 +19,7 @@ constexpr int kStampThreads = 2;
 // Stamps are one file-attribute read each; a pool of their own keeps visible
 // thumbnails from queueing behind large decodes.
 QThreadPool& stampPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;  // never destroyed, like the other pools
-        p->setMaxThreadCount(kStampThreads);
-        return p;
-    }();
+    static QThreadPool* pool = newWorkerPool(kStampThreads);
     return *pool;
 }
 

@@ -8,17 +8,14 @@
 #include "media/media_extensions.h"
 #include "media/transparency_probe.h"
 #include "platform/thread_priority.h"
+#include "platform/worker_pools.h"
 
 #include <QThreadPool>
 
 namespace glimra {
 
 QThreadPool& ThumbnailLoader::decodePool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;  // never destroyed, like the other pools
-        p->setMaxThreadCount(kMaxInFlight);
-        return p;
-    }();
+    static QThreadPool* pool = newWorkerPool(kMaxInFlight);
     return *pool;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/run_with_timeout.h"
 
+#include "platform/worker_pools.h"
+
 #include <QThreadPool>
 
 namespace glimra {
@@ -9,13 +11,9 @@ namespace {
 constexpr int kTimeLimitedThreads = 8;
 
 QThreadPool& timeLimitedPool() {
-    // Deliberately never destroyed: destroying a pool waits for its work, and
-    // overrun work must not hold up the end of the program.
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(kTimeLimitedThreads);
-        return p;
-    }();
+    // Overrun work must not hold up the end of the program: the pool is only
+    // drained, with a bound, when the application goes.
+    static QThreadPool* pool = newWorkerPool(kTimeLimitedThreads);
     return *pool;
 }
 

@@ -18,7 +18,7 @@ namespace glimra {
 inline constexpr std::chrono::milliseconds kWorkTimeLimit{2000};
 
 // Starts the task on the time-limited pool. The pool is made on first use and
-// lives until the process ends (never waited for at exit).
+// lives until the process ends; at the end its work is waited for only briefly.
 void startTimeLimited(std::function<void()> task);
 
 // Runs the work once on the time-limited pool and blocks the caller until it has

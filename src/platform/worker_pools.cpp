@@ -1,0 +1,49 @@
+#include "platform/worker_pools.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThreadPool>
+
+#include <mutex>
+#include <vector>
+
+namespace glimra {
+namespace {
+
+struct Pools {
+    std::mutex mutex;
+    std::vector<QThreadPool*> pools;
+};
+
+Pools& pools() {
+    static Pools* all = new Pools;  // never destroyed: workers may still look it up
+    return *all;
+}
+
+void drainAtApplicationEnd() { drainWorkerPools(); }
+
+}  // namespace
+
+QThreadPool* newWorkerPool(int maxThreads) {
+    auto* pool = new QThreadPool;  // never destroyed: destroying would wait without a bound
+    pool->setMaxThreadCount(maxThreads);
+    const std::lock_guard lock(pools().mutex);
+    if (pools().pools.empty()) qAddPostRoutine(drainAtApplicationEnd);
+    pools().pools.push_back(pool);
+    return pool;
+}
+
+bool drainWorkerPools(std::chrono::milliseconds limit) {
+    std::vector<QThreadPool*> all;
+    {
+        const std::lock_guard lock(pools().mutex);
+        all = pools().pools;
+    }
+    for (QThreadPool* pool : all) pool->clear();
+    const QDeadlineTimer deadline(limit.count());
+    bool finished = true;
+    for (QThreadPool* pool : all) finished = pool->waitForDone(int(deadline.remainingTime())) && finished;
+    return finished;
+}
+
+}  // namespace glimra

@@ -1,0 +1,25 @@
+#pragma once
+// Thread pools of our own (besides Qt's global one, which the application
+// object waits for itself). When the application object goes, every pool is
+// drained: queued work is dropped and running work is waited for, up to a
+// bound, so that no worker still runs while the program's statics are torn
+// down. Work that overruns the bound (a stuck drawing) is left running, and
+// drainWorkerPools says so, so that the program can end without its static
+// destructors.
+
+#include <chrono>
+
+class QThreadPool;
+
+namespace glimra {
+
+inline constexpr std::chrono::milliseconds kWorkerDrainLimit{3000};
+
+// A pool that lives as long as the process and is drained at the end.
+QThreadPool* newWorkerPool(int maxThreads);
+
+// Drops the queued work of every pool and waits, at most `limit` for all of
+// them together, for the running work. True when nothing runs any more.
+bool drainWorkerPools(std::chrono::milliseconds limit = kWorkerDrainLimit);
+
+}  // namespace glimra

@@ -1,0 +1,46 @@
+// Our pools are drained at the end: queued work is dropped, running work is
+// waited for, and work that overruns the bound is reported.
+
+#include "platform/worker_pools.h"
+
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+namespace glimra {
+namespace {
+
+TEST(WorkerPools, DrainingDropsQueuedWorkAndWaitsForRunningWork) {
+    QThreadPool* pool = newWorkerPool(1);
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> queuedRan = false;
+    std::atomic<bool> runningFinished = false;
+    pool->start([&, released] {
+        started.set_value();
+        released.wait();
+        runningFinished = true;
+    });
+    pool->start([&] { queuedRan = true; });
+    started.get_future().wait();
+
+    // The running work overruns a bound of nothing.
+    EXPECT_FALSE(drainWorkerPools(std::chrono::milliseconds(0)));
+    release.set_value();
+    EXPECT_TRUE(drainWorkerPools());
+    EXPECT_TRUE(runningFinished);
+    EXPECT_FALSE(queuedRan);
+
+    // The pool still takes work afterwards.
+    std::atomic<bool> laterRan = false;
+    pool->start([&] { laterRan = true; });
+    EXPECT_TRUE(pool->waitForDone());
+    EXPECT_TRUE(laterRan);
+}
+
+}  // namespace
+}  // namespace glimra
