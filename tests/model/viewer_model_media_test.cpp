@@ -331,6 +331,8 @@ TEST_F(MediaWithMpvTest, EveryWayOutOfAVideoEndsItsPlayer) {
     EXPECT_TRUE(session->isMuted());
     EXPECT_TRUE(QTest::qWaitFor([&] { return session->duration() > 1.9; }, 20000));
     EXPECT_TRUE(session->hasAudio());
+    // The file's own duration comes from a probe of its own, which may finish later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->currentMedia().duration > 0; }, 20000));
     EXPECT_NEAR(model->currentMedia().duration, 2.0, 0.1);
 
     // Moving on.
