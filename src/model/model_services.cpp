@@ -70,6 +70,7 @@ ModelServices ModelServices::standard() {
         options.renderFrames = true;
         return std::make_unique<MpvPlayer>(path, options);
     };
+    services.prepareVideoPlayer = MpvPlayer::prepare;
     services.applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     services.reduceMotion = [] { return sharedAppearance().reduceMotion(); };
     services.askToSaveEdits = askWithMessageBox;

@@ -56,6 +56,9 @@ struct ModelServices {
     std::function<bool(const QString& path)> videoHasAudio = &glimra::videoHasAudio;
     // Makes the player of one video file, paused. Without it no video plays.
     std::function<std::unique_ptr<VideoPlayer>(const QString& path)> makeVideoPlayer;
+    // Readies the making of players in the background (opens their library),
+    // asked when a video becomes current so that its start does not stall.
+    std::function<void()> prepareVideoPlayer;
     // The application is active (not in the background); without it, it counts as active.
     std::function<bool()> applicationIsActive;
     // The desktop asks for reduced motion; without it, it does not.

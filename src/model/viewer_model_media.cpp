@@ -61,6 +61,7 @@ void ViewerModel::stopVideo() {
 }
 
 void ViewerModel::scheduleVideoStart(const QString& url) {
+    if (m_services.prepareVideoPlayer) m_services.prepareVideoPlayer();
     runInBackground(
         WorkPriority::userInitiated, this,
         [read = m_services.videoDuration, url] { return read ? read(url) : std::optional<double>(); },

@@ -5,12 +5,14 @@
 
 #include <QByteArray>
 #include <QMetaObject>
+#include <QThreadPool>
 
 #include "platform/runtime_libraries.h"
 #include "platform/shared_library.h"
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace glimra {
 
@@ -80,6 +82,12 @@ double mpvVolumeForGain(double gain) {
 }
 
 int MpvPlayer::liveInstances() { return g_liveInstances.load(); }
+
+void MpvPlayer::prepare() {
+    static std::once_flag once;
+    // A player made meanwhile waits for this opening instead of starting another.
+    std::call_once(once, [] { QThreadPool::globalInstance()->start([] { mpv(); }); });
+}
 
 MpvPlayer::MpvPlayer(const QString& path, Options options, QObject* parent) : VideoPlayer(parent) {
     start(path, options);

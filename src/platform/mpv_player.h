@@ -57,6 +57,10 @@ public:
     // An mpv instance runs (until unload or failure to start).
     bool isRunning() const { return m_handle != nullptr; }
     bool hasFailed() const { return m_failed; }
+    // Starts opening libmpv off the main thread and returns at once. Opening it
+    // loads a few hundred libraries, long enough to freeze the window when the
+    // first player is made; asked as soon as a video may soon play.
+    static void prepare();
     // mpv instances alive in the process, for tests and diagnostics.
     static int liveInstances();
     // mpv's current value of a numeric or flag property ("volume", "mute",

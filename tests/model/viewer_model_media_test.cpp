@@ -99,8 +99,13 @@ TEST_F(MediaTest, FactsOfAFileNoLongerShownAreDropped) {
 }
 
 TEST_F(MediaTest, AVideoStartsOnlyAfterStayingOnIt) {
+    int prepared = 0;
+    services.prepareVideoPlayer = [&prepared] { ++prepared; };
     open({"/p/a.jpg", "/p/v.mp4", "/p/w.mp4"});
+    EXPECT_EQ(prepared, 0);
     model->step(+1);
+    // The player's library is readied during the delay, not at the start.
+    EXPECT_GE(prepared, 1);
     clock.advance(0.2);
     model->step(+1);
     clock.advance(0.2);

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
 
+#include "platform/runtime_libraries.h"
 #include "support/temp_dir.h"
 #include "support/video_clips.h"
 
@@ -40,6 +42,17 @@ TEST(MpvVolume, LinearGainBecomesMpvsCubicVolume) {
         SCOPED_TRACE(c.gain);
         EXPECT_NEAR(mpvVolumeForGain(c.gain), c.volume, 1e-9);
     }
+}
+
+// The first player of a run must not wait for libmpv to load on the main thread.
+TEST(MpvPlayerPrepare, OpensTheLibraryInTheBackground) {
+    MpvPlayer::prepare();
+    const auto loaded = [] {
+        void* handle = dlopen(runtimelibraries::kMpv, RTLD_NOW | RTLD_NOLOAD);
+        if (handle) dlclose(handle);
+        return handle != nullptr;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(loaded, kWaitMs));
 }
 
 class MpvPlayerTest : public ::testing::Test {
