@@ -50,6 +50,8 @@ bool SingleInstance::forwardToRunningInstance(const QStringList& paths, int time
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(timeoutMs)) return false;
+    // The paths are private: only a Glimra of the same user gets them.
+    if (!peerIsSameUser(&socket)) return false;
     QJsonArray list;
     for (const QString& path : paths) list.append(QFileInfo(path).absoluteFilePath());
     socket.write(QJsonDocument(QJsonObject{{kPathsMember, list}}).toJson(QJsonDocument::Compact));

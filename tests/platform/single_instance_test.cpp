@@ -1,9 +1,22 @@
 #include "platform/single_instance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTest>
 #include <QtConcurrent>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +24,8 @@
 
 namespace glimra {
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 // The second launch blocks while it waits for the answer, so it runs on a thread.
 bool forwardInBackground(const QString& socket, const QStringList& paths) {
@@ -68,6 +83,43 @@ TEST(SingleInstance, StaleSocketIsReplacedAndGarbageIgnored) {
     // A second instance on the same socket cannot take it over.
     SingleInstance second(socket);
     EXPECT_FALSE(second.listen());
+}
+
+// Somebody else's program waiting where ours would, claiming to take the
+// paths: a child that becomes another user and answers one request. Only
+// plain system calls run in the child.
+pid_t serveAsAnotherUser(const QByteArray& path) {
+    // Bound under another name and moved into place once it listens, so the
+    // socket answers as soon as it is seen.
+    const QByteArray bound = path + ".new";
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) ::_exit(1);
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bound.constData(), std::min<size_t>(bound.size(), sizeof(address.sun_path) - 1));
+    if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) ::_exit(1);
+    ::chmod(bound.constData(), 0777);
+    if (::listen(server, 1) != 0 || ::rename(bound.constData(), path.constData()) != 0) ::_exit(1);
+    const int client = ::accept(server, nullptr, nullptr);
+    char buffer[4096];
+    if (::read(client, buffer, sizeof(buffer)) > 0 && ::write(client, "ok\n", 3) == 3) ::_exit(0);
+    ::_exit(1);
+}
+
+TEST(SingleInstance, ASocketOfAnotherUserIsNotTrustedWithThePaths) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    test::TempDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString socket = dir.file(QStringLiteral("s.socket"));
+    const pid_t other = serveAsAnotherUser(QFile::encodeName(socket));
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000));
+
+    EXPECT_FALSE(SingleInstance(socket).forwardToRunningInstance({QStringLiteral("/private/photo.jpg")}, 2000));
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
 }
 
 }  // namespace
