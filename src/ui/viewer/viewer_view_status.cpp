@@ -22,9 +22,11 @@ void ViewerView::loadPixelDimensions() {
         [read = m_services.pixelDimensions, path = *url, version = m_model->contentVersion()] {
             return read(path, version);
         },
-        [this, cancelled](std::optional<PixelDimensions> answer) {
+        // Kept with the file it was read for: the current file can change
+        // before the view renders again and cancels this read.
+        [this, cancelled, key = photoLoadKey()](std::optional<PixelDimensions> answer) {
             if (*cancelled) return;
-            m_dimensions = std::make_pair(photoLoadKey(), answer);
+            m_dimensions = std::make_pair(key, answer);
             m_bottomBar->setDimensions(m_dimensions);
         });
 }

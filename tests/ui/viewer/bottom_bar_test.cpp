@@ -2,6 +2,8 @@
 // floating overlays sit, and what the status row says.
 
 #include <QLabel>
+#include <QScopeGuard>
+#include <QSemaphore>
 
 #include "platform/file_paths.h"
 #include "support/temp_dir.h"
@@ -158,6 +160,35 @@ TEST_F(BottomBarTest, AnAnswerForAnotherFileOrVersionIsNotShown) {
         EXPECT_EQ(items.pixelSize.has_value(), c.shown);
     }
     EXPECT_FALSE(statusItems(*model, std::nullopt).pixelSize.has_value());
+}
+
+TEST_F(BottomBarTest, ALateSizeAnswerKeepsTheFileItWasReadFor) {
+    const QStringList urls = photosOnDisk({100, 100});
+    photos.add(urls[1], {QSize(800, 600), Qt::red});
+    Access::setListQuietly(*model, urls, 0);
+    // The second file's size is read only when the test lets it.
+    auto second = std::make_shared<QSemaphore>();
+    const auto release = qScopeGuard([second] { second->release(); });
+    ViewerViewServices s = viewServices();
+    s.pixelDimensions = [this, urls, second](const QString& path, int) -> std::optional<PixelDimensions> {
+        if (path == urls[1]) second->acquire();
+        const QSizeF size = *photos.sizeOf(path);
+        return PixelDimensions{int(size.width()), int(size.height())};
+    };
+    view = std::make_unique<ViewerView>(model.get(), false, s, &appearance);
+    view->resize(kWidth, kHeight);
+    view->show();
+    // The first file's answer is read and on its way when the second file becomes current.
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    model->select(1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->dimensions().has_value());
+    EXPECT_EQ(view->dimensions()->first.url, urls[0]);
+    EXPECT_FALSE(row().items().pixelSize.has_value());
+    second->release();
+    ASSERT_TRUE(settle([&] { return view->dimensions() && view->dimensions()->first.url == urls[1]; }));
+    EXPECT_EQ(row().items().pixelSize, QString::fromUtf8("800 × 600"));
 }
 
 TEST_F(BottomBarTest, AVideoShowsItsDurationOnceKnown) {
