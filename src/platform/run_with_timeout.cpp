@@ -1,5 +1,7 @@
 #include "platform/run_with_timeout.h"
 
+#include "platform/background_work.h"
+#include "platform/thread_priority.h"
 #include "platform/worker_pools.h"
 
 #include <QThreadPool>
@@ -20,6 +22,13 @@ QThreadPool& timeLimitedPool() {
 }  // namespace
 
 void startTimeLimited(std::function<void()> task) {
+    // A new pool thread inherits the priority of the thread that starts it, and
+    // the pool also draws what the user waits on: a lowered thread (thumbnail
+    // work) has the main thread start its work.
+    if (runsLowered()) {
+        postToMainThread([task = std::move(task)]() mutable { timeLimitedPool().start(std::move(task)); });
+        return;
+    }
     timeLimitedPool().start(std::move(task));
 }
 

@@ -7,8 +7,15 @@
 
 namespace glimra {
 
+namespace {
+
+thread_local bool lowered = false;
+
+}  // namespace
+
+bool runsLowered() { return lowered; }
+
 void lowerToUtilityPriority() {
-    thread_local bool lowered = false;
     if (lowered) return;
     lowered = true;
     // On Linux the "process" priority of a thread id is that thread's own.

@@ -15,4 +15,8 @@ inline constexpr int kUtilityNiceness = 5;
 // kept for such work call this.
 void lowerToUtilityPriority();
 
+// Whether the calling thread has lowered itself. Threads it creates would
+// inherit its priority.
+bool runsLowered();
+
 }  // namespace glimra
