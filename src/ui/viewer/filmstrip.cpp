@@ -214,6 +214,7 @@ void Filmstrip::mousePressEvent(QMouseEvent* event) {
         return;
     }
     m_pressedTile = positionAt(event->position());
+    m_pressedFile = m_pressedTile ? fileAt(*m_pressedTile) : QString();
     m_pressPoint = event->position();
 }
 
@@ -227,7 +228,7 @@ void Filmstrip::mouseMoveEvent(QMouseEvent* event) {
     if ((event->position() - m_pressPoint).manhattanLength() < QApplication::startDragDistance()) return;
     const int position = *m_pressedTile;
     m_pressedTile.reset();
-    if (!m_model->cropSession()) startDragOut(position);
+    if (!m_model->cropSession() && fileAt(position) == m_pressedFile) startDragOut(position);
 }
 
 void Filmstrip::mouseReleaseEvent(QMouseEvent* event) {
@@ -237,13 +238,17 @@ void Filmstrip::mouseReleaseEvent(QMouseEvent* event) {
     }
     const std::optional<int> pressed = m_pressedTile;
     m_pressedTile.reset();
-    if (pressed && positionAt(event->position()) == pressed) clickTile(*pressed);
+    if (pressed && positionAt(event->position()) == pressed && fileAt(*pressed) == m_pressedFile) clickTile(*pressed);
 }
 
 void Filmstrip::contextMenuEvent(QContextMenuEvent* event) {
     const std::optional<int> position = positionAt(event->pos());
     if (!position || m_model->cropSession()) return;
     execPhotoMenu(*m_model, makePhotoMenu(*m_model, *position, this), event->globalPos());
+}
+
+QString Filmstrip::fileAt(int position) const {
+    return position >= 0 && position < m_inputs.files.size() ? m_inputs.files.at(position) : QString();
 }
 
 void Filmstrip::startDragOut(int position) {

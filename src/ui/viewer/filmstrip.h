@@ -145,6 +145,7 @@ private:
     void centreOnIndex(bool animated);
     void setSelectionProgress(double progress);
     bool reduceMotion() const;
+    QString fileAt(int position) const;
     void startDragOut(int position);
 
     // filmstrip_tiles.cpp
@@ -185,6 +186,7 @@ private:
 
     // A press on a tile: a click when released there, a drag out when moved.
     std::optional<int> m_pressedTile;
+    QString m_pressedFile;  // the file under the press: the list may change before the release
     QPointF m_pressPoint;
 };
 

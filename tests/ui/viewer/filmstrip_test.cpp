@@ -197,6 +197,18 @@ TEST_F(FilmstripTest, ClicksSelectUnlessACropOrAPendingNameHoldsThem) {
     // A click in a gap selects nothing.
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(int(tileLeft(4) + kTileWidth + 5), 38));
     EXPECT_EQ(model->index(), 3);
+    // The list changes while the button is held: the file now under the
+    // pointer was never clicked.
+    const QPoint held = strip.tileRect(7).center().toPoint();
+    QTest::mousePress(&strip, Qt::LeftButton, {}, held);
+    QStringList reordered = urls;
+    reordered.swapItemsAt(7, 8);
+    Access::setListQuietly(*model, reordered, 3);
+    strip.refresh();
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, held);
+    EXPECT_EQ(model->index(), 3);
+    Access::setListQuietly(*model, urls, 3);
+    strip.refresh();
 
     Access::startRename(*model, urls[3], QStringLiteral("renamed.jpg"));
     strip.clickTile(5);
