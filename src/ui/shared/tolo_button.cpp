@@ -1,0 +1,86 @@
+#include "ui/shared/tolo_button.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+#include "ui/shared/system_colours.h"
+
+namespace glimra {
+
+namespace {
+
+const QColor kPrimaryFill = QColor::fromRgbF(0.231f, 0.525f, 0.969f);
+constexpr qreal kSecondaryDarkOpacity = 0.14;
+constexpr qreal kSecondaryLightOpacity = 0.1;
+constexpr qreal kFocusRingWidth = 2;
+
+QPainterPath capsule(const QRectF& r) {
+    QPainterPath path;
+    const qreal radius = std::min(r.width(), r.height()) / 2;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
+}  // namespace
+
+ToloCapsuleColours toloCapsuleColours(ToloButtonStyle style, const AppearanceTraits& traits) {
+    if (style == ToloButtonStyle::primary) return {kPrimaryFill, Qt::white};
+    const QColor fill = traits.dark ? withOpacity(Qt::white, kSecondaryDarkOpacity)
+                                    : withOpacity(Qt::black, kSecondaryLightOpacity);
+    return {fill, SystemColours::label(traits)};
+}
+
+ToloButton::ToloButton(ToloButtonStyle style, const QString& title, QWidget* parent)
+    : QAbstractButton(parent), m_style(style) {
+    setText(title);
+    setFont(labelFont());
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::ArrowCursor);
+}
+
+QFont ToloButton::labelFont() {
+    QFont font;
+    font.setPixelSize(kFontSize);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void ToloButton::setEqualWidth(std::optional<int> width) {
+    if (width == m_equalWidth) return;
+    m_equalWidth = width;
+    updateGeometry();
+    update();
+}
+
+QSize ToloButton::sizeHint() const {
+    if (m_equalWidth) return {*m_equalWidth, kHeight};
+    const qreal textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+    return {std::max(kMinimumWidth, int(std::ceil(textWidth)) + 2 * kHorizontalPadding), kHeight};
+}
+
+void ToloButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    // A press dims the whole capsule, label included.
+    if (isDown()) p.setOpacity(kPressedOpacity);
+    const ToloCapsuleColours c = colours();
+    const QRectF bounds = rect();
+    p.fillPath(capsule(bounds), c.fill);
+    if (hasFocus()) {
+        const qreal half = kFocusRingWidth / 2;
+        p.strokePath(capsule(bounds.adjusted(half, half, -half, -half)), QPen(SystemColours::accent(), kFocusRingWidth));
+    }
+    p.setPen(c.text);
+    p.setFont(font());
+    // One line at its natural size, centred; never elided or wrapped.
+    p.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+bool ToloButton::hitButton(const QPoint& pos) const { return capsule(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5)); }
+
+}  // namespace glimra
