@@ -22,7 +22,7 @@ constexpr double kFontSizePixels = 16.0;
 #define GLIMRA_SVG_FUNCTIONS(F)                                                                                 \
     F(rsvg_handle_new_from_data) F(rsvg_handle_set_dpi) F(rsvg_handle_get_intrinsic_dimensions)                 \
     F(rsvg_handle_get_geometry_for_element) F(rsvg_handle_render_document) F(cairo_image_surface_create_for_data) \
-    F(cairo_create) F(cairo_scale) F(cairo_status) F(cairo_destroy) F(cairo_surface_destroy) F(g_object_unref)   \
+    F(cairo_create) F(cairo_scale) F(cairo_translate) F(cairo_status) F(cairo_destroy) F(cairo_surface_destroy) F(g_object_unref)   \
     F(g_error_free)
 
 GLIMRA_FUNCTION_TABLE(Svg, GLIMRA_SVG_FUNCTIONS);
@@ -105,7 +105,11 @@ std::optional<QSizeF> SvgDocument::intrinsicSize() const {
 }
 
 QImage SvgDocument::rasterize(QSize pixels, QSizeF documentSize) const {
-    if (pixels.isEmpty() || documentSize.isEmpty()) return {};
+    return rasterize(pixels, documentSize, QRectF(QPointF(0, 0), documentSize));
+}
+
+QImage SvgDocument::rasterize(QSize pixels, QSizeF documentSize, const QRectF& region) const {
+    if (pixels.isEmpty() || documentSize.isEmpty() || region.isEmpty()) return {};
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};
     image.fill(Qt::transparent);
@@ -113,7 +117,8 @@ QImage SvgDocument::rasterize(QSize pixels, QSizeF documentSize) const {
     cairo_surface_t* surface = svg()->cairo_image_surface_create_for_data(
         image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(), int(image.bytesPerLine()));
     cairo_t* cr = svg()->cairo_create(surface);
-    svg()->cairo_scale(cr, pixels.width() / documentSize.width(), pixels.height() / documentSize.height());
+    svg()->cairo_scale(cr, pixels.width() / region.width(), pixels.height() / region.height());
+    svg()->cairo_translate(cr, -region.x(), -region.y());
     const RsvgRectangle viewport{0, 0, documentSize.width(), documentSize.height()};
     GError* error = nullptr;
     bool drawn;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -34,6 +35,9 @@ public:
     // bitmap of `pixels` (premultiplied ARGB). Null when the bitmap cannot be made.
     // Safe to call from several threads; drawings of one document take turns.
     QImage rasterize(QSize pixels, QSizeF documentSize) const;
+    // Draws only `region` of the drawing (in the units of `documentSize`),
+    // stretched to fill the bitmap: a crop without drawing the rest.
+    QImage rasterize(QSize pixels, QSizeF documentSize, const QRectF& region) const;
 
 private:
     explicit SvgDocument(void* handle) : m_handle(handle) {}

@@ -1,0 +1,82 @@
+#pragma once
+// The mascot's walk: twelve pictures shown one after another every 0.15 s while
+// a folder opens. The pictures are drawn once per pixel height and shared by
+// every window; they are given back a minute after the last walk left the
+// screen. The picture on screen always follows a clock that counts only the
+// time the walk was really visible, so a late timer tick skips a picture
+// instead of slowing the walk, and a hidden walk resumes where it stopped.
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+
+#include <optional>
+
+#include "platform/clock.h"
+
+namespace glimra {
+
+class MascotArt;
+
+// The part of each walk picture that is shown, in the picture's pixels.
+inline constexpr QRectF kWalkCropRect{143, 0, 1224, 1024};
+// Width over height of every walk or still picture.
+inline constexpr double kWalkAspect = 1224.0 / 1024.0;
+inline constexpr double kWalkFrameSeconds = 0.15;
+inline constexpr int kWalkFrameCount = 12;
+inline constexpr double kWalkReleaseSeconds = 60.0;
+// Walk pictures are drawn for a scale of 2 whatever the screen's.
+inline constexpr double kWalkPixelScale = 2.0;
+
+// The pixel height the pictures of a walk `height` points high are drawn at.
+int walkPixelHeight(double height);
+
+// The walk clock: time of earlier runs plus the current run, if any.
+struct ToloWalkPlayer {
+    double played = 0;
+    std::optional<double> runStart;
+
+    friend bool operator==(const ToloWalkPlayer&, const ToloWalkPlayer&) = default;
+
+    // Starts a run at `now` unless one runs; pauses, adding the run to `played`.
+    void resume(double now);
+    void pause(double now);
+};
+
+// The picture to show at `now` (0...11): a clock that reads nonsense or runs
+// backwards never makes a run negative.
+int walkFrameIndex(const ToloWalkPlayer& player, double now);
+
+class ToloWalkFrames {
+public:
+    ToloWalkFrames(MascotArt& art, Clock& clock);
+
+    // The walk pictures of the program, over its pictures and the system clock.
+    static ToloWalkFrames& shared();
+
+    // The pictures at that pixel height, in walk order; a picture that is missing
+    // or does not draw is left out (the loop gets shorter). Cancels a pending
+    // release; drawn again only when the height differs from the kept one.
+    QList<QImage> frames(int pixelHeight);
+    // Forgets the kept pictures now (memory pressure, tests).
+    void releaseNow();
+    // Forgets them after `seconds`, unless asked for frames before.
+    void scheduleRelease(double seconds);
+
+    bool holdsFrames() const { return m_decodedHeight != 0; }
+    bool releasePending() const { return m_releaseTask.isPending(); }
+
+private:
+    MascotArt& m_art;
+    Clock& m_clock;
+    std::optional<QList<QImage>> m_decoded;
+    int m_decodedHeight = 0;
+    TimerHandle m_releaseTask;
+    QObject m_context;
+};
+
+// The still shown instead of the walk under Reduce Motion: the loading picture
+// of the appearance, cropped like the walk; null when missing.
+QImage walkStillFrame(MascotArt& art, bool dark, int pixelHeight);
+
+}  // namespace glimra
