@@ -25,6 +25,11 @@ std::optional<Enum> fromRawValue(const std::array<Enum, N>& all, const QString& 
     return std::nullopt;
 }
 
+QString capitalised(QString word) {
+    if (!word.isEmpty()) word[0] = word[0].toUpper();
+    return word;
+}
+
 }  // namespace
 
 QString rawValue(MarkTool tool) {
@@ -74,6 +79,26 @@ QString rawValue(MarkWidth width) {
 std::optional<MarkTool> markToolFromRawValue(const QString& raw) { return fromRawValue(kAllMarkTools, raw); }
 std::optional<MarkColour> markColourFromRawValue(const QString& raw) { return fromRawValue(kAllMarkColours, raw); }
 std::optional<MarkWidth> markWidthFromRawValue(const QString& raw) { return fromRawValue(kAllMarkWidths, raw); }
+
+QString title(MarkTool tool) { return capitalised(rawValue(tool)); }
+QString title(MarkColour colour) { return capitalised(rawValue(colour)); }
+QString title(MarkWidth width) { return capitalised(rawValue(width)); }
+
+QString symbolName(MarkTool tool) {
+    switch (tool) {
+        case MarkTool::pen:
+            return QStringLiteral("pencil.tip");
+        case MarkTool::arrow:
+            return QStringLiteral("arrow.up.right");
+        case MarkTool::rectangle:
+            return QStringLiteral("rectangle");
+        case MarkTool::ellipse:
+            return QStringLiteral("circle");
+        case MarkTool::text:
+            return QStringLiteral("textformat");
+    }
+    return {};
+}
 
 QColor markColourValue(MarkColour colour) {
     switch (colour) {

@@ -36,6 +36,14 @@ std::optional<MarkTool> markToolFromRawValue(const QString& raw);
 std::optional<MarkColour> markColourFromRawValue(const QString& raw);
 std::optional<MarkWidth> markWidthFromRawValue(const QString& raw);
 
+// What the markup bar shows: the word with a capital first letter ("Pen",
+// "Red", "Thin"), and each tool's symbol ("pencil.tip", "arrow.up.right",
+// "rectangle", "circle", "textformat").
+QString title(MarkTool tool);
+QString title(MarkColour colour);
+QString title(MarkWidth width);
+QString symbolName(MarkTool tool);
+
 // The one colour of a mark, on screen and in the saved photo alike.
 QColor markColourValue(MarkColour colour);
 

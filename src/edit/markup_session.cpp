@@ -173,8 +173,10 @@ void MarkupSession::releaseUndoStack() {
     }
     // An obsolete step that the stack undoes or redoes leaves the stack without
     // doing anything; those at the top go now, so Undo reaches the step before.
+    // (canUndo and canRedo are false while a macro is open: the stack is left
+    // as it is then.)
     while (stack->canRedo() && isStepOf(stack->command(stack->index()), this)) stack->redo();
-    while (stack->index() > 0 && isStepOf(stack->command(stack->index() - 1), this)) stack->undo();
+    while (stack->canUndo() && isStepOf(stack->command(stack->index() - 1), this)) stack->undo();
 }
 
 }  // namespace glimra

@@ -38,6 +38,15 @@ TEST(MarkWords, OnlyTheExactLowerCaseWordsParse) {
     }
 }
 
+TEST(MarkWords, TheBarsTitlesAndSymbols) {
+    EXPECT_EQ(title(MarkTool::rectangle), QStringLiteral("Rectangle"));
+    EXPECT_EQ(title(MarkColour::yellow), QStringLiteral("Yellow"));
+    EXPECT_EQ(title(MarkWidth::medium), QStringLiteral("Medium"));
+    const QStringList symbols{"pencil.tip", "arrow.up.right", "rectangle", "circle", "textformat"};
+    for (std::size_t i = 0; i < kAllMarkTools.size(); ++i)
+        EXPECT_EQ(symbolName(kAllMarkTools[i]), symbols[qsizetype(i)]);
+}
+
 TEST(MarkGeometry, ArrowHeadsSitBehindTheTipAndStayInThePhoto) {
     struct Case {
         const char* name;

@@ -199,6 +199,19 @@ TEST(MarkupSession, StepsUnderAnotherStepDoNothingOnceTheSessionEnds) {
     EXPECT_FALSE(stack.canRedo());
 }
 
+TEST(MarkupSession, EndingWhileTheStackBuildsAMacroLeavesTheStackAlone) {
+    QUndoStack stack;
+    auto session = std::make_unique<MarkupSession>();
+    session->setUndoStack(&stack);
+    session->add(penMark());
+    stack.beginMacro(QStringLiteral("Rename"));
+    session.reset();  // must not wait for an undo the stack refuses
+    stack.endMacro();
+    stack.undo();
+    stack.undo();
+    EXPECT_FALSE(stack.canUndo());
+}
+
 TEST(MarkupSession, MarksTurnWithThePhotoAndUndoStillPutsThemBackInPlace) {
     QUndoStack stack;
     MarkupSession session;
