@@ -24,6 +24,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+
 // Runs a command (argument list, no shell); gives its exit status, -1 when it
 // could not start. Fixtures made by ImageMagick, exiftool, ffmpeg go through this.
 int runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);

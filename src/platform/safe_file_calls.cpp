@@ -1,0 +1,141 @@
+#include "platform/safe_file_calls.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace glimra {
+namespace {
+
+// Writes go out in pieces of this size, each a step of its own for the hook.
+constexpr qint64 kWriteChunk = 256 * 1024;
+constexpr mode_t kPermissionBits = 07777;
+
+std::atomic<DiskStepHook> g_stepHook{nullptr};
+
+int retryOnInterrupt(const std::function<int()>& call) {
+    int result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result < 0 ? errno : 0;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+void setDiskStepHook(DiskStepHook hook) { g_stepHook.store(hook); }
+
+void diskStep() {
+    if (const DiskStepHook hook = g_stepHook.load()) hook();
+}
+
+int renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    diskStep();
+    const int error = retryOnInterrupt([&] {
+        return int(::syscall(SYS_renameat2, AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
+                             RENAME_NOREPLACE));
+    });
+    // Some file systems (older network and FUSE ones) refuse the flag itself.
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) return linkThenUnlink(from, to);
+    return error;
+}
+
+int linkThenUnlink(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    diskStep();
+    // link(2) makes a second name of a symbolic link itself, never of what it points at.
+    if (const int error = retryOnInterrupt([&] { return ::link(source.constData(), target.constData()); }))
+        return error;
+    diskStep();
+    if (const int error = retryOnInterrupt([&] { return ::unlink(source.constData()); })) {
+        // Keep one name only: the content stays under from.
+        ::unlink(target.constData());
+        return error;
+    }
+    return 0;
+}
+
+int copyFileExclusive(const QString& from, const QString& to) {
+    const QByteArray target = QFile::encodeName(to);
+    FileDescriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (in.get() < 0) return errno;
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    diskStep();
+    FileDescriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & kPermissionBits));
+    if (out.get() < 0) return errno;
+    auto failed = [&](int error) {
+        ::close(out.release());
+        ::unlink(target.constData());
+        return error;
+    };
+    QByteArray buffer(qsizetype(kWriteChunk), Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed(errno);
+        if (n == 0) break;
+        if (const int error = writeAll(out.get(), buffer.constData(), n)) return failed(error);
+    }
+    if (::fchmod(out.get(), st.st_mode & kPermissionBits) != 0) return failed(errno);
+    if (const int error = syncFile(out.get())) return failed(error);
+    if (::close(out.release()) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        return error;
+    }
+    return 0;
+}
+
+int writeAll(int fd, const char* data, qint64 size) {
+    qint64 done = 0;
+    while (done < size) {
+        diskStep();
+        const ssize_t n = ::write(fd, data + done, size_t(std::min(kWriteChunk, size - done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        done += n;
+    }
+    return 0;
+}
+
+int syncFile(int fd) { return retryOnInterrupt([&] { return ::fsync(fd); }); }
+
+int syncFolder(const QString& folder) {
+    FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) return errno;
+    const int error = syncFile(fd.get());
+    // Some file systems cannot flush a folder; the entries are then as safe as they get.
+    return error == EINVAL || error == EROFS ? 0 : error;
+}
+
+}  // namespace glimra

@@ -1,0 +1,41 @@
+#pragma once
+// The system calls of careful writing, shared by the Bin and the temporary
+// files: moves that never replace what is there, whole writes, flushes of a
+// file and of its folder's entries. Linux rename(2) and a plain copy overwrite
+// silently; every "move unless the target exists" goes through here.
+//
+// Each returns 0 or the errno value of the call that failed.
+
+#include <QString>
+
+#include <functional>
+
+namespace glimra {
+
+// Moves from to to unless something exists at to: renameat2(RENAME_NOREPLACE),
+// and linkThenUnlink where the file system does not support that flag.
+int renameNoReplace(const QString& from, const QString& to);
+// A hard link at to, then from unlinked; EEXIST when to is taken. Files and
+// symbolic links only (folders cannot be linked).
+int linkThenUnlink(const QString& from, const QString& to);
+
+// Copies a regular file's bytes and permission bits to a new file at to
+// (O_EXCL: never over an existing one) and flushes it. A failed copy leaves
+// nothing at to.
+int copyFileExclusive(const QString& from, const QString& to);
+
+// Writes every byte, retrying short writes; stops at the first error.
+int writeAll(int fd, const char* data, qint64 size);
+// fsync of an open file.
+int syncFile(int fd);
+// fsync of a folder, so that names made, moved or removed in it survive a crash.
+int syncFolder(const QString& folder);
+
+// Called before each step that changes the disk (a chunk written, a name made,
+// moved or removed), so that a test can stop a process between any two steps.
+// The hook runs on the thread doing the step; install it before any such work.
+using DiskStepHook = void (*)();
+void setDiskStepHook(DiskStepHook hook);
+void diskStep();
+
+}  // namespace glimra

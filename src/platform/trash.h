@@ -1,0 +1,41 @@
+#pragma once
+// The Bin: where a moved file waits until the user empties it, and where it can
+// be put back from. The program reaches it only through this interface (the
+// freedesktop trash on the desktop, one fake in the tests).
+
+#include "platform/expected.h"
+#include "platform/file_error.h"
+
+#include <QString>
+
+namespace glimra {
+
+// One item the Bin holds: where it was, and where the Bin keeps it.
+struct TrashedItem {
+    QString original;
+    QString trashed;
+    bool operator==(const TrashedItem&) const = default;
+};
+
+class Trash {
+public:
+    virtual ~Trash() = default;
+
+    // Moves the file, link or folder at path into the Bin of its volume. The Bin
+    // records `original` as the place it came from (path when empty): a backup
+    // kept in a hidden folder is recorded at the photo's own place, so the file
+    // manager puts it back there. Fails, moving nothing, when the volume has no
+    // Bin this user can use; never deletes instead.
+    virtual Expected<TrashedItem, FileError> moveToTrash(const QString& path, const QString& original = {}) = 0;
+
+    // Moves the item back out of the Bin to destination, which must be free (a
+    // name that appeared meanwhile is reported, never replaced), and forgets the
+    // Bin's record of it. The caller picks the destination.
+    virtual Expected<QString, FileError> restore(const TrashedItem& item, const QString& destination) = 0;
+};
+
+// The Bin of the desktop session (the freedesktop trash of $XDG_DATA_HOME and of
+// each volume), made on first use.
+Trash& systemTrash();
+
+}  // namespace glimra

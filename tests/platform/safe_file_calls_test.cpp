@@ -1,0 +1,105 @@
+#include "platform/safe_file_calls.h"
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace glimra {
+namespace {
+
+using test::readFile;
+
+TEST(SafeFileCalls, MovesNeverReplaceWhatIsThere) {
+    using Move = int (*)(const QString&, const QString&);
+    const struct {
+        const char* name;
+        Move move;
+    } moves[] = {{"renameNoReplace", &renameNoReplace}, {"linkThenUnlink", &linkThenUnlink}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        test::TempDir dir;
+        const QString from = dir.write(QStringLiteral("new.jpg"), "new");
+        const QString taken = dir.write(QStringLiteral("taken.jpg"), "theirs");
+        EXPECT_EQ(m.move(from, taken), EEXIST);
+        EXPECT_EQ(readFile(taken), "theirs");
+        EXPECT_EQ(readFile(from), "new");
+        // A dangling link is something too.
+        const QString link = dir.file(QStringLiteral("link.jpg"));
+        ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("nowhere")), link));
+        EXPECT_EQ(m.move(from, link), EEXIST);
+
+        const QString free = dir.file(QStringLiteral("free.jpg"));
+        EXPECT_EQ(m.move(from, free), 0);
+        EXPECT_EQ(readFile(free), "new");
+        EXPECT_FALSE(QFileInfo::exists(from));
+    }
+}
+
+TEST(SafeFileCalls, AFolderMovesOnlyToAFreeName) {
+    test::TempDir dir;
+    const QString folder = dir.mkdir(QStringLiteral("folder"));
+    const QString taken = dir.mkdir(QStringLiteral("taken"));
+    EXPECT_EQ(renameNoReplace(folder, taken), EEXIST);
+    EXPECT_EQ(renameNoReplace(folder, dir.file(QStringLiteral("moved"))), 0);
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("moved"))).isDir());
+}
+
+TEST(SafeFileCalls, ACopyIsExclusiveAndKeepsThePermissionBits) {
+    test::TempDir dir;
+    const QString from = dir.write(QStringLiteral("a.jpg"), QByteArray(600'000, 'a'));
+    ::chmod(QFile::encodeName(from).constData(), 0640);
+    const QString taken = dir.write(QStringLiteral("taken.jpg"), "theirs");
+    EXPECT_EQ(copyFileExclusive(from, taken), EEXIST);
+    EXPECT_EQ(readFile(taken), "theirs");
+
+    const QString to = dir.file(QStringLiteral("b.jpg"));
+    ASSERT_EQ(copyFileExclusive(from, to), 0);
+    EXPECT_EQ(readFile(to), readFile(from));
+    struct stat st {};
+    ::stat(QFile::encodeName(to).constData(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(SafeFileCalls, ACopyThatRunsOutOfSpaceLeavesNothingBehind) {
+    test::TempDir dir;
+    const QString from = dir.write(QStringLiteral("a.jpg"), QByteArray(600'000, 'a'));
+    const QString to = dir.file(QStringLiteral("b.jpg"));
+    // A file size limit makes the disk "full" half way through the copy.
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{300'000, 300'000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return copyFileExclusive(from, to);
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, EFBIG);
+    EXPECT_FALSE(QFileInfo::exists(to));
+}
+
+int g_steps = 0;
+
+TEST(SafeFileCalls, EveryChangeOfTheDiskIsAStepTheHookSees) {
+    test::TempDir dir;
+    const QString from = dir.write(QStringLiteral("a.jpg"), QByteArray(1'000'000, 'a'));
+    g_steps = 0;
+    setDiskStepHook([] { ++g_steps; });
+    EXPECT_EQ(copyFileExclusive(from, dir.file(QStringLiteral("b.jpg"))), 0);
+    const int copySteps = g_steps;
+    EXPECT_EQ(renameNoReplace(from, dir.file(QStringLiteral("c.jpg"))), 0);
+    setDiskStepHook(nullptr);
+    // The file is made, then written in several pieces; the move is one more.
+    EXPECT_GT(copySteps, 3);
+    EXPECT_EQ(g_steps, copySteps + 1);
+}
+
+}  // namespace
+}  // namespace glimra

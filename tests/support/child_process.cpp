@@ -1,0 +1,50 @@
+#include "support/child_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <grp.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace glimra::test {
+
+ChildOutcome runInChild(const std::function<int()>& work, int deadlineMs) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return {};
+    if (pid == 0) ::_exit(work());
+
+    ChildOutcome outcome;
+    // A pidfd becomes readable when the child ends: a wait with a deadline.
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd entry{pidfd, POLLIN, 0};
+        int ready;
+        do {
+            ready = ::poll(&entry, 1, deadlineMs);
+        } while (ready < 0 && errno == EINTR);
+        ::close(pidfd);
+        if (ready == 0) {
+            ::kill(pid, SIGKILL);
+            outcome.timedOut = true;
+        }
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        outcome.exited = true;
+        outcome.code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        outcome.signal = WTERMSIG(status);
+    }
+    return outcome;
+}
+
+bool dropToUnprivilegedUser() {
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0 &&
+           ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
+}
+
+}  // namespace glimra::test
