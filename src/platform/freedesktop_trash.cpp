@@ -178,9 +178,15 @@ Expected<TrashedItem, FileError> FreedesktopTrash::moveToTrash(const QString& pa
     const QString name = fileNameOf(item);
     const QString recorded = original.isEmpty() ? item : realItemPath(original);
     const QString reportedOriginal = standardizedPath(original.isEmpty() ? path : original);
-    if (!linkStatus(item)) return unexpected(FileError::fromErrno(errno, couldNotTrash(name)));
+    if (!linkStatus(item)) {
+        const int error = errno;
+        return unexpected(FileError::fromErrno(error, couldNotTrash(name)));
+    }
     const auto volume = m_volumeOf(item);
-    if (!volume) return unexpected(FileError::fromErrno(errno ? errno : ENOENT, couldNotTrash(name)));
+    if (!volume) {
+        const int error = errno;
+        return unexpected(FileError::fromErrno(error ? error : ENOENT, couldNotTrash(name)));
+    }
 
     const FileError noBin{0, couldNotTrash(name),
                           QStringLiteral("Its volume has no Bin you can use, so nothing was moved.")};

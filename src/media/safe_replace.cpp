@@ -1,0 +1,244 @@
+#include "media/safe_replace.h"
+
+#include "media/temporary_files.h"
+#include "platform/file_paths.h"
+#include "platform/safe_file_calls.h"
+#include "platform/trash.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace glimra {
+namespace {
+
+constexpr mode_t kBackupFolderMode = 0700;
+constexpr mode_t kPermissionBits = 07777;
+// Extended attributes larger than this are not carried over (none real is).
+constexpr ssize_t kMaxAttributeBytes = 1 << 20;
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+QString couldNotReplace(const QString& target) {
+    return quotedName(fileNameOf(target)) + QStringLiteral(" couldn’t be replaced.");
+}
+
+FileError movedMeanwhile(const QString& target) {
+    return FileError{ENOENT, couldNotReplace(target),
+                     QStringLiteral("It was moved, deleted or changed while the new version was being saved.")};
+}
+
+int exchange(const QString& a, const QString& b) {
+    diskStep();
+    int result;
+    do {
+        result = int(::syscall(SYS_renameat2, AT_FDCWD, native(a).constData(), AT_FDCWD, native(b).constData(),
+                               RENAME_EXCHANGE));
+    } while (result < 0 && errno == EINTR);
+    return result < 0 ? errno : 0;
+}
+
+bool isUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
+
+void removeIfIdentical(const QString& path, const std::optional<FileIdentity>& identity) {
+    if (identity && FileIdentity::of(path) == identity) {
+        diskStep();
+        ::unlink(native(path).constData());
+    }
+}
+
+void removeFolder(const QString& folder) {
+    diskStep();
+    ::rmdir(native(folder).constData());
+}
+
+// Extended attributes: user data, labels and access lists. Best effort: some
+// need privileges, some volumes keep none.
+void copyExtendedAttributes(const QString& from, const QString& to) {
+    const QByteArray source = native(from);
+    const QByteArray target = native(to);
+    const ssize_t listSize = ::llistxattr(source.constData(), nullptr, 0);
+    if (listSize <= 0 || listSize > kMaxAttributeBytes) return;
+    QByteArray names(listSize, Qt::Uninitialized);
+    const ssize_t got = ::llistxattr(source.constData(), names.data(), size_t(names.size()));
+    if (got <= 0) return;
+    names.truncate(got);
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty()) continue;
+        const ssize_t size = ::lgetxattr(source.constData(), name.constData(), nullptr, 0);
+        if (size < 0 || size > kMaxAttributeBytes) continue;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t read = ::lgetxattr(source.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (read < 0) continue;
+        ::lsetxattr(target.constData(), name.constData(), value.constData(), size_t(read), 0);
+    }
+}
+
+// The replacement takes on the original's owner (where allowed), permission
+// bits and extended attributes. Permissions are required: a private photo must
+// not come back readable by everyone.
+std::optional<FileError> takeOverAttributes(const QString& target, const struct stat& original,
+                                            const QString& replacement) {
+    const QByteArray path = native(replacement);
+    if (::lchown(path.constData(), original.st_uid, original.st_gid) != 0)
+        ::lchown(path.constData(), uid_t(-1), original.st_gid);
+    if (::chmod(path.constData(), original.st_mode & kPermissionBits) != 0) {
+        const int error = errno;
+        return FileError::fromErrno(error, couldNotReplace(target));
+    }
+    copyExtendedAttributes(target, replacement);
+    return std::nullopt;
+}
+
+// After a failed replace: true when deleting the backup loses nothing, because
+// the target is still the file it was made from, or (a hard link) that file
+// lives on under a name of its own, as when another program renamed it.
+bool backupIsRedundant(const QString& target, const QString& backup, const QString& replacement,
+                       const FileIdentity& original) {
+    const auto kept = FileIdentity::of(backup);
+    if (!kept || FileIdentity::of(target) == original) return true;
+    struct stat st {};
+    const bool isSecondName = *kept == original && ::lstat(native(backup).constData(), &st) == 0 && st.st_nlink > 1;
+    // Our own hidden name does not count: the sweep would delete it.
+    return isSecondName && FileIdentity::of(replacement) != original;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> FileIdentity::of(const QString& path) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size,
+                        qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+QString backupItemURL(const QString& target) {
+    return parentPath(target) + QLatin1Char('/') + temporaryName(kBackupPrefix, {}) + QLatin1Char('/') +
+           fileNameOf(target);
+}
+
+Expected<FileIdentity, FileError> makeBackup(const QString& target, const QString& backup, LinkCall link) {
+    const QString folder = parentPath(backup);
+    diskStep();
+    if (::mkdir(native(folder).constData(), kBackupFolderMode) != 0) {
+        const int error = errno;
+        return unexpected(FileError::fromErrno(error, couldNotReplace(target)));
+    }
+    diskStep();
+    if (link(native(target).constData(), native(backup).constData()) == 0) {
+        syncFolder(folder);
+        const auto identity = FileIdentity::of(backup);
+        if (!identity) {
+            const int error = errno;
+            return unexpected(FileError::fromErrno(error, couldNotReplace(target)));
+        }
+        return *identity;
+    }
+    // No hard links here (some network and FAT volumes): a copy keeps the photo.
+    const auto identity = FileIdentity::of(target);
+    const int error = identity ? copyFileExclusive(target, backup) : errno;
+    if (error) {
+        removeFolder(folder);
+        return unexpected(FileError::fromErrno(error, couldNotReplace(target)));
+    }
+    syncFolder(folder);
+    return *identity;
+}
+
+std::optional<FileError> replaceOriginal(const QString& target, const QString& replacement,
+                                         const FileIdentity& expected) {
+    struct stat original {};
+    if (::lstat(native(target).constData(), &original) != 0 || FileIdentity::of(target) != expected)
+        return movedMeanwhile(target);
+    if (auto failure = takeOverAttributes(target, original, replacement)) return failure;
+
+    // One atomic swap, after which the old file sits at the replacement's name
+    // and can be checked: if another program put a file there meanwhile, it is
+    // swapped back untouched.
+    const int error = exchange(replacement, target);
+    if (error == 0) {
+        if (FileIdentity::of(replacement) != expected) {
+            exchange(replacement, target);
+            return movedMeanwhile(target);
+        }
+        diskStep();
+        ::unlink(native(replacement).constData());
+        syncFolder(parentPath(target));
+        return std::nullopt;
+    }
+    if (error == ENOENT) return movedMeanwhile(target);
+    if (!isUnsupported(error)) return FileError::fromErrno(error, couldNotReplace(target));
+
+    // A volume without the swap: the check and the rename are as close as they get.
+    if (FileIdentity::of(target) != expected) return movedMeanwhile(target);
+    diskStep();
+    if (::rename(native(replacement).constData(), native(target).constData()) != 0) {
+        const int error = errno;
+        return FileError::fromErrno(error, couldNotReplace(target));
+    }
+    syncFolder(parentPath(target));
+    return std::nullopt;
+}
+
+std::optional<FileError> discardBackup(const QString& backup, const QString& target, Trash& trash) {
+    const auto moved = trash.moveToTrash(backup, target);
+    if (!moved) return moved.error();
+    removeFolder(parentPath(backup));
+    return std::nullopt;
+}
+
+ReplaceSteps ReplaceSteps::standard(Trash& trash) {
+    return ReplaceSteps{
+        [](const QString& target, const QString& backup) { return glimra::makeBackup(target, backup); },
+        &glimra::replaceOriginal,
+        [&trash](const QString& backup, const QString& target) { return glimra::discardBackup(backup, target, trash); },
+    };
+}
+
+std::optional<FileError> replaceWithBackup(const QString& target, const QString& replacement, const ReplaceSteps& steps,
+                                           const std::optional<FileIdentity>& expected) {
+    const QString backup = backupItemURL(target);
+    const QString backupFolder = parentPath(backup);
+    // Only this very file is ever deleted as "the new version".
+    const std::optional<FileIdentity> newVersion = FileIdentity::of(replacement);
+
+    const auto made = steps.makeBackup(target, backup);
+    if (!made) {
+        removeIfIdentical(replacement, newVersion);
+        removeIfIdentical(backup, FileIdentity::of(backup));
+        removeFolder(backupFolder);
+        return made.error();
+    }
+    std::optional<FileError> failure;
+    if (expected && *made != *expected) failure = movedMeanwhile(target);
+    if (!failure) failure = steps.replaceOriginal(target, replacement, *made);
+    if (!failure) {
+        steps.discardBackup(backup, target);
+        return std::nullopt;
+    }
+
+    removeIfIdentical(replacement, newVersion);
+    if (backupIsRedundant(target, backup, replacement, *made)) {
+        removeIfIdentical(backup, FileIdentity::of(backup));
+        removeFolder(backupFolder);
+        return failure;
+    }
+    // The backup may be the last copy of the photo: back to its place, or kept.
+    if (renameNoReplace(backup, target) == 0) {
+        removeFolder(backupFolder);
+        syncFolder(parentPath(target));
+        failure->reason += QStringLiteral(" The original is back in its place.");
+        return failure;
+    }
+    failure->reason += QStringLiteral(" The original is kept in the hidden folder ") +
+                       quotedName(fileNameOf(backupFolder)) + QStringLiteral(" beside it.");
+    return failure;
+}
+
+}  // namespace glimra

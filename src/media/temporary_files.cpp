@@ -1,0 +1,237 @@
+#include "media/temporary_files.h"
+
+#include "platform/background_work.h"
+#include "platform/file_paths.h"
+#include "platform/safe_file_calls.h"
+#include "platform/trash.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace glimra {
+namespace {
+
+constexpr qsizetype kUuidLength = 36;
+constexpr qsizetype kMinLeftoverSuffix = 4;
+constexpr qsizetype kMaxLeftoverSuffix = 10;
+constexpr mode_t kNewFileMode = 0666;
+
+bool isHexDigit(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// Hexadecimal digits of either case in groups of 8, 4, 4, 4 and 12, joined by hyphens.
+bool isUuidText(QStringView text) {
+    static constexpr std::array<qsizetype, 4> kHyphens{8, 13, 18, 23};
+    if (text.size() != kUuidLength) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool hyphenPlace = std::find(kHyphens.begin(), kHyphens.end(), i) != kHyphens.end();
+        if (hyphenPlace ? text[i] != QLatin1Char('-') : !isHexDigit(text[i])) return false;
+    }
+    return true;
+}
+
+bool isAsciiAlphanumeric(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+std::optional<struct stat> linkStatus(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+bool removeEntry(const QString& path) {
+    diskStep();
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
+// The entries of a folder by name, without following anything.
+QStringList entryNames(const QString& folder) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        names.append(QFile::decodeName(name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+}  // namespace
+
+QString temporaryName(const QString& prefix, const QString& extension) {
+    QString name = prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (!extension.isEmpty()) name += QLatin1Char('.') + extension;
+    return name;
+}
+
+bool matchesTempName(const QString& name, const QString& prefix) {
+    if (!name.startsWith(prefix)) return false;
+    const QStringView rest = QStringView(name).mid(prefix.size());
+    if (!isUuidText(rest.left(kUuidLength))) return false;
+    const QStringView tail = rest.mid(kUuidLength);
+    if (tail.isEmpty()) return true;
+    return tail.front() == QLatin1Char('.') && !tail.mid(1).contains(QLatin1Char('.'));
+}
+
+bool matchesTempLeftover(const QString& name) {
+    if (!name.startsWith(QLatin1Char('.') + kCopyPrefix) && !name.startsWith(QLatin1Char('.') + kEditPrefix))
+        return false;
+    const qsizetype hyphen = name.lastIndexOf(QLatin1Char('-'));
+    const QStringView suffix = QStringView(name).mid(hyphen + 1);
+    if (suffix.size() < kMinLeftoverSuffix || suffix.size() > kMaxLeftoverSuffix) return false;
+    if (!std::all_of(suffix.begin(), suffix.end(), isAsciiAlphanumeric)) return false;
+    const QString inner = name.mid(1, hyphen - 1);
+    return matchesTempName(inner, kCopyPrefix) || matchesTempName(inner, kEditPrefix);
+}
+
+QString temporaryDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Glimra/Temp");
+}
+
+Expected<TemporaryFile, FileError> TemporaryFile::create(const QString& folder, const QString& prefix,
+                                                         const QString& extension) {
+    return createAt(standardizedPath(folder) + QLatin1Char('/') + temporaryName(prefix, extension));
+}
+
+Expected<TemporaryFile, FileError> TemporaryFile::createAt(const QString& path) {
+    diskStep();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) {
+        const int error = errno;
+        return unexpected(FileError::fromErrno(error, QStringLiteral("A new file couldn’t be made in ") +
+                                                          quotedName(fileNameOf(parentPath(path))) + QLatin1Char('.')));
+    }
+    return TemporaryFile(path, fd);
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : m_path(std::exchange(other.m_path, QString())), m_fd(std::exchange(other.m_fd, -1)) {}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+    if (this != &other) {
+        discard();
+        m_path = std::exchange(other.m_path, QString());
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+TemporaryFile::~TemporaryFile() { discard(); }
+
+void TemporaryFile::discard() {
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+    if (!m_path.isEmpty()) removeEntry(std::exchange(m_path, QString()));
+}
+
+std::optional<FileError> TemporaryFile::writeAndSync(const QByteArray& bytes) {
+    auto failure = [&](int code) {
+        return FileError::fromErrno(code, quotedName(fileNameOf(m_path)) + QStringLiteral(" couldn’t be written."));
+    };
+    if (m_fd < 0) return failure(EBADF);
+    int error = writeAll(m_fd, bytes.constData(), bytes.size());
+    if (!error) error = syncFile(m_fd);
+    // close() reports late write-back failures of some file systems.
+    if (::close(std::exchange(m_fd, -1)) != 0 && !error) error = errno;
+    if (error) return failure(error);
+    return std::nullopt;
+}
+
+void TemporaryFile::release() {
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+    m_path.clear();
+}
+
+std::optional<FileError> publishWithoutReplacing(const QString& temporary, const QString& destination) {
+    if (const int error = renameNoReplace(temporary, destination))
+        return FileError::fromErrno(error, quotedName(fileNameOf(destination)) + QStringLiteral(" couldn’t be saved."));
+    syncFolder(parentPath(destination));
+    return std::nullopt;
+}
+
+QList<DatedEntry> listWithModificationDates(const QString& folder) {
+    QList<DatedEntry> entries;
+    const QString base = standardizedPath(folder) + QLatin1Char('/');
+    for (const QString& name : entryNames(folder)) {
+        const QString path = base + name;
+        QDateTime modified = QDateTime::fromSecsSinceEpoch(0).addYears(-1000);  // the distant past
+        if (const auto st = linkStatus(path))
+            modified = QDateTime::fromMSecsSinceEpoch(qint64(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1'000'000);
+        entries.append({path, modified});
+    }
+    return entries;
+}
+
+std::optional<FileError> trashBackup(const QString& path, Trash& trash) {
+    const auto st = linkStatus(path);
+    if (!st) {
+        const int error = errno;
+        return FileError::fromErrno(error, quotedName(fileNameOf(path)) + QStringLiteral(" couldn’t be read."));
+    }
+    if (!S_ISDIR(st->st_mode)) {
+        const auto moved = trash.moveToTrash(path);
+        return moved ? std::nullopt : std::optional(moved.error());
+    }
+    // Each kept photo is recorded at the place it was replaced from.
+    const QString photoFolder = parentPath(path);
+    for (const QString& name : entryNames(path)) {
+        const auto moved = trash.moveToTrash(path + QLatin1Char('/') + name, photoFolder + QLatin1Char('/') + name);
+        if (!moved) return moved.error();
+    }
+    diskStep();
+    if (::rmdir(QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        return FileError::fromErrno(error, quotedName(fileNameOf(path)) + QStringLiteral(" couldn’t be removed."));
+    }
+    syncFolder(photoFolder);
+    return std::nullopt;
+}
+
+int sweepStaleTempFiles(const QString& folder, const QDateTime& now, Trash& trash) {
+    int removed = 0;
+    for (const DatedEntry& entry : listWithModificationDates(folder)) {
+        if (entry.modified.secsTo(now) < kStaleTemporarySeconds) continue;
+        const QString name = fileNameOf(entry.path);
+        const bool isCopy =
+            matchesTempName(name, kCopyPrefix) || matchesTempName(name, kEditPrefix) || matchesTempLeftover(name);
+        const bool isBackup = !isCopy && matchesTempName(name, kBackupPrefix);
+        if (!isCopy && !isBackup) continue;
+        // Decided by the entry itself: a link is never followed, a folder named
+        // like a copy is not ours and stays.
+        const auto st = linkStatus(entry.path);
+        if (!st) continue;
+        if (S_ISLNK(st->st_mode)) {
+            removed += removeEntry(entry.path) ? 1 : 0;
+        } else if (isCopy && S_ISREG(st->st_mode)) {
+            removed += removeEntry(entry.path) ? 1 : 0;
+        } else if (isBackup && (S_ISDIR(st->st_mode) || S_ISREG(st->st_mode))) {
+            removed += trashBackup(entry.path, trash) ? 0 : 1;
+        }
+    }
+    if (removed > 0) syncFolder(folder);
+    return removed;
+}
+
+void sweepStaleTempFilesInBackground(const QString& folder, const QDateTime& now) {
+    QThreadPool::globalInstance()->start([folder, now] { sweepStaleTempFiles(folder, now, systemTrash()); },
+                                         int(WorkPriority::utility));
+}
+
+}  // namespace glimra

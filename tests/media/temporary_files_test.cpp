@@ -1,0 +1,221 @@
+#include "media/temporary_files.h"
+
+#include "support/child_process.h"
+#include "support/fake_trash.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace glimra {
+namespace {
+
+using test::readFile;
+
+const QString kUuid = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E");
+
+TEST(TemporaryFiles, HiddenNamesAndLeftoversAreRecognisedExactly) {
+    struct Case {
+        QString name;
+        bool copy, edit, backup, leftover;
+    };
+    const Case cases[] = {
+        {kCopyPrefix + kUuid + QStringLiteral(".jpg"), true, false, false, false},
+        {kCopyPrefix + kUuid.toLower() + QStringLiteral(".jpg"), true, false, false, false},
+        {kCopyPrefix + kUuid, true, false, false, false},
+        {kCopyPrefix + kUuid + QStringLiteral("."), true, false, false, false},
+        {kCopyPrefix + kUuid.left(35), false, false, false, false},
+        {kCopyPrefix + kUuid.left(35) + QStringLiteral("0.jpg"), true, false, false, false},
+        {kCopyPrefix + kUuid + QStringLiteral(".tar.gz"), false, false, false, false},
+        {kCopyPrefix + kUuid + QStringLiteral("x.jpg"), false, false, false, false},
+        {kEditPrefix + kUuid + QStringLiteral(".HEIC"), false, true, false, false},
+        {kBackupPrefix + kUuid, false, false, true, false},
+        {QStringLiteral(".glimra-notes.txt"), false, false, false, false},
+        {QStringLiteral(".") + kCopyPrefix + kUuid + QStringLiteral(".jpg-Ab12Cd"), false, false, false, true},
+        {QStringLiteral(".") + kEditPrefix + kUuid + QStringLiteral("-Ab12"), false, false, false, true},
+        {QStringLiteral(".") + kCopyPrefix + kUuid + QStringLiteral(".jpg-Ab1"), false, false, false, false},
+        {QStringLiteral(".") + kCopyPrefix + kUuid + QStringLiteral(".jpg-Ab12Cd78901"), false, false, false, false},
+        {QStringLiteral(".") + kCopyPrefix + kUuid + QStringLiteral(".jpg-Ab.2Cd"), false, false, false, false},
+        {QStringLiteral(".") + kBackupPrefix + kUuid + QStringLiteral("-Ab12Cd"), false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(matchesTempName(c.name, kCopyPrefix), c.copy);
+        EXPECT_EQ(matchesTempName(c.name, kEditPrefix), c.edit);
+        EXPECT_EQ(matchesTempName(c.name, kBackupPrefix), c.backup);
+        EXPECT_EQ(matchesTempLeftover(c.name), c.leftover);
+    }
+
+    const QString made = temporaryName(kEditPrefix, QStringLiteral("jpg"));
+    EXPECT_TRUE(matchesTempName(made, kEditPrefix));
+    const QString uuid = made.mid(kEditPrefix.size(), 36);
+    EXPECT_EQ(uuid, uuid.toUpper());
+    EXPECT_TRUE(made.endsWith(QStringLiteral(".jpg")));
+    EXPECT_NE(made, temporaryName(kEditPrefix, QStringLiteral("jpg")));
+    EXPECT_EQ(temporaryName(kCopyPrefix, {}).size(), kCopyPrefix.size() + 36);
+}
+
+void setAge(const QString& path, const QDateTime& now, qint64 seconds) {
+    const qint64 at = now.toSecsSinceEpoch() - seconds;
+    const timespec times[2] = {{time_t(at), 0}, {time_t(at), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(TemporaryFiles, TheSweepRemovesOnlyStaleItemsOfOurOwnNaming) {
+    test::TempDir dir;
+    const QString folder = dir.mkdir(QStringLiteral("Holiday"));
+    test::FakeTrash trash(dir.file(QStringLiteral("bin")));
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000);
+    constexpr qint64 kHour = 3600;
+    auto at = [&](const QString& name) { return folder + QLatin1Char('/') + name; };
+
+    struct Entry {
+        QString name;
+        qint64 age;
+        bool gone;
+    };
+    const QString copyName = kCopyPrefix + kUuid + QStringLiteral(".jpg");
+    const Entry files[] = {
+        {kCopyPrefix + QStringLiteral("11111111-2222-3333-4444-555555555555.jpg"), kHour - 60, false},
+        {copyName, kHour, true},
+        {kEditPrefix + kUuid.toLower() + QStringLiteral(".png"), 5 * kHour, true},
+        {QStringLiteral(".") + copyName + QStringLiteral("-Ab12Cd"), 2 * kHour, true},
+        {QStringLiteral(".") + copyName + QStringLiteral("-Ab1"), 2 * kHour, false},
+        {kCopyPrefix + kUuid.left(35) + QStringLiteral(".jpg"), 2 * kHour, false},
+        {kCopyPrefix + kUuid + QStringLiteral(".tar.gz"), 2 * kHour, false},
+        {QStringLiteral(".glimra-settings"), 100 * kHour, false},
+        {QStringLiteral("beach.jpg"), 100 * kHour, false},
+    };
+    for (const Entry& e : files) {
+        dir.write(QStringLiteral("Holiday/") + e.name, "bytes");
+        setAge(at(e.name), now, e.age);
+    }
+    // A backup folder: its photo goes to the Bin, recorded at the photo's place.
+    const QString backup = kBackupPrefix + kUuid;
+    dir.write(QStringLiteral("Holiday/") + backup + QStringLiteral("/sunset.jpg"), "old sunset");
+    setAge(at(backup), now, 2 * kHour);
+    // A plain file with a backup name goes to the Bin as well, never deleted.
+    const QString backupFile = kBackupPrefix + QStringLiteral("11111111-2222-3333-4444-555555555555");
+    dir.write(QStringLiteral("Holiday/") + backupFile, "kept");
+    setAge(at(backupFile), now, 2 * kHour);
+    // Planted links with our names: removed themselves, never followed.
+    const QString precious = dir.write(QStringLiteral("Precious/family.jpg"), "family");
+    const QString linkedBackup = kBackupPrefix + QStringLiteral("22222222-2222-3333-4444-555555555555");
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("Precious")), at(linkedBackup)));
+    setAge(at(linkedBackup), now, 2 * kHour);
+    const QString linkedCopy = kCopyPrefix + QStringLiteral("33333333-2222-3333-4444-555555555555.jpg");
+    ASSERT_TRUE(QFile::link(precious, at(linkedCopy)));
+    setAge(at(linkedCopy), now, 2 * kHour);
+    // A folder named like a copy is not ours: it and its contents stay.
+    const QString folderLikeCopy = kCopyPrefix + QStringLiteral("44444444-2222-3333-4444-555555555555.jpg");
+    dir.write(QStringLiteral("Holiday/") + folderLikeCopy + QStringLiteral("/inside.jpg"), "inside");
+    setAge(at(folderLikeCopy), now, 2 * kHour);
+
+    EXPECT_EQ(sweepStaleTempFiles(folder, now, trash), 7);
+
+    for (const Entry& e : files) {
+        SCOPED_TRACE(e.name.toStdString());
+        EXPECT_EQ(QFileInfo::exists(at(e.name)), !e.gone);
+    }
+    EXPECT_FALSE(QFileInfo::exists(at(backup)));
+    EXPECT_FALSE(QFileInfo::exists(at(backupFile)));
+    EXPECT_FALSE(QFileInfo(at(linkedBackup)).isSymLink());
+    EXPECT_FALSE(QFileInfo(at(linkedCopy)).isSymLink());
+    EXPECT_EQ(readFile(precious), "family");
+    EXPECT_EQ(readFile(at(folderLikeCopy) + QStringLiteral("/inside.jpg")), "inside");
+
+    // In the Bin, in listing order: the backup's photo recorded at the photo's place.
+    ASSERT_EQ(trash.items().size(), 2);
+    QMap<QByteArray, QString> binned;
+    for (const TrashedItem& item : trash.items()) binned.insert(readFile(item.trashed), item.original);
+    EXPECT_EQ(binned.value("old sunset"), at(QStringLiteral("sunset.jpg")));
+    EXPECT_EQ(binned.value("kept"), at(backupFile));
+}
+
+TEST(TemporaryFiles, ABackupTheBinRefusesStaysForTheNextSweep) {
+    test::TempDir dir;
+    test::FakeTrash trash(dir.file(QStringLiteral("bin")));
+    trash.failMoves(FileError{0, QStringLiteral("no Bin"), {}});
+    const QDateTime now = QDateTime::currentDateTime().addDays(1);
+    const QString backup = dir.write(kBackupPrefix + kUuid + QStringLiteral("/beach.jpg"), "old");
+    EXPECT_EQ(sweepStaleTempFiles(dir.path(), now, trash), 0);
+    EXPECT_EQ(readFile(backup), "old");
+    trash.failMoves(std::nullopt);
+    EXPECT_EQ(sweepStaleTempFiles(dir.path(), now, trash), 1);
+    EXPECT_EQ(readFile(trash.items().value(0).trashed), "old");
+    // A folder that cannot be listed gives nothing to do.
+    EXPECT_EQ(sweepStaleTempFiles(dir.file(QStringLiteral("missing")), now, trash), 0);
+}
+
+TEST(TemporaryFiles, ATemporaryFileIsHiddenExclusiveAndGoneUnlessHandedOn) {
+    test::TempDir dir;
+    QString kept;
+    {
+        auto file = TemporaryFile::create(dir.path(), kCopyPrefix, QStringLiteral("jpg"));
+        ASSERT_TRUE(file);
+        const QString path = file->path();
+        EXPECT_EQ(QFileInfo(path).dir().absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        EXPECT_TRUE(matchesTempName(QFileInfo(path).fileName(), kCopyPrefix));
+        ASSERT_FALSE(file.value().writeAndSync("new bytes"));
+        EXPECT_EQ(readFile(path), "new bytes");
+
+        const QString taken = dir.write(QStringLiteral("beach edited.jpg"), "theirs");
+        const auto refused = publishWithoutReplacing(path, taken);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code, EEXIST);
+        EXPECT_EQ(readFile(taken), "theirs");
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("beach edited.jpg")});
+    {
+        auto file = TemporaryFile::create(dir.path(), kCopyPrefix, QStringLiteral("jpg"));
+        ASSERT_TRUE(file);
+        ASSERT_FALSE(file.value().writeAndSync("copy"));
+        kept = dir.file(QStringLiteral("beach edited 2.jpg"));
+        ASSERT_FALSE(publishWithoutReplacing(file->path(), kept));
+        file.value().release();
+    }
+    EXPECT_EQ(readFile(kept), "copy");
+}
+
+TEST(TemporaryFiles, AFullDiskLeavesNoTemporaryFileBehind) {
+    test::TempDir dir;
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100'000, 100'000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto file = TemporaryFile::create(dir.path(), kEditPrefix, QStringLiteral("png"));
+        if (!file) return 100;
+        const auto failure = file.value().writeAndSync(QByteArray(1'000'000, 'x'));
+        return failure ? failure->code : 0;
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, EFBIG);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(TemporaryFiles, AFolderWithoutWriteAccessGivesAPermissionError) {
+    test::TempDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        if (!test::dropToUnprivilegedUser()) return 100;
+        const auto file = TemporaryFile::create(dir.path(), kCopyPrefix, QStringLiteral("jpg"));
+        return !file && file.error().isPermissionError() ? 0 : 101;
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, 0);
+}
+
+}  // namespace
+}  // namespace glimra
