@@ -65,6 +65,17 @@ public:
     // file cannot be decoded, is too large, or the decode was cancelled. Always
     // 4 bytes a pixel: Format_ARGB32_Premultiplied, or Format_RGB32 without alpha.
     virtual QImage createThumbnail(int maxPixel, const CancelCheck& cancelled = {}) = 0;
+    // Image 0 at its full size and upright, for writing it back (the photo
+    // editor): the depth, alpha and colour space the reader gives are kept (16-bit
+    // and grey PNG and TIFF, grey JPEG, palettes). Formats read by other libraries
+    // give the 8-bit image of createThumbnail. Null on failure, as above.
+    virtual QImage decodeFullImage(const CancelCheck& cancelled = {}) { return createThumbnail(0, cancelled); }
+    // True when the file stores grey pixels, with or without alpha: a reader may
+    // hand grey with alpha over as a colour image.
+    virtual bool storesGreyPixels() { return false; }
+    // The Exif block (a TIFF structure) of a file that keeps it apart from its
+    // image, as HEIC does in an item of its own; empty otherwise.
+    virtual QByteArray exifBlock() { return {}; }
 
 protected:
     ImageSource(RegularFile file, ContentType type) : m_file(std::move(file)), m_type(type) {}

@@ -20,6 +20,10 @@ namespace {
 constexpr int kMaxHeifSide = 65535;
 // The largest ICC profile we accept; real ones are a few KiB.
 constexpr size_t kMaxIccBytes = 4 << 20;
+// The largest Exif block we take (a JPEG's can hold at most 64 KiB).
+constexpr size_t kMaxExifBytes = 4 << 20;
+// An Exif item starts with the distance from after this field to its TIFF header.
+constexpr size_t kExifOffsetField = 4;
 
 #define GLIMRA_HEIF_FUNCTIONS(F)                                                                                \
     F(heif_init) F(heif_context_alloc) F(heif_context_free) F(heif_context_set_maximum_image_size_limit)        \
@@ -27,7 +31,9 @@ constexpr size_t kMaxIccBytes = 4 << 20;
     F(heif_image_handle_get_width) F(heif_image_handle_get_height) F(heif_image_handle_has_alpha_channel)      \
     F(heif_image_handle_get_raw_color_profile_size) F(heif_image_handle_get_raw_color_profile)                 \
     F(heif_decoding_options_alloc) F(heif_decoding_options_free) F(heif_decode_image) F(heif_image_release)    \
-    F(heif_image_get_plane_readonly) F(heif_image_get_width) F(heif_image_get_height)
+    F(heif_image_get_plane_readonly) F(heif_image_get_width) F(heif_image_get_height)                          \
+    F(heif_image_handle_get_number_of_metadata_blocks) F(heif_image_handle_get_list_of_metadata_block_IDs)     \
+    F(heif_image_handle_get_metadata_size) F(heif_image_handle_get_metadata)
 
 GLIMRA_FUNCTION_TABLE(Heif, GLIMRA_HEIF_FUNCTIONS);
 
@@ -133,6 +139,21 @@ public:
         if (result.isNull()) return {};
         result.setColorSpace(profileColorSpace());
         return finishDecodedImage(std::move(result), maxPixel);
+    }
+
+    QByteArray exifBlock() override {
+        if (!isValid() || heif()->heif_image_handle_get_number_of_metadata_blocks(m_handle.get(), "Exif") < 1)
+            return {};
+        heif_item_id id = 0;
+        if (heif()->heif_image_handle_get_list_of_metadata_block_IDs(m_handle.get(), "Exif", &id, 1) != 1) return {};
+        const size_t size = heif()->heif_image_handle_get_metadata_size(m_handle.get(), id);
+        if (size <= kExifOffsetField || size > kMaxExifBytes) return {};
+        QByteArray item(qsizetype(size), Qt::Uninitialized);
+        if (heif()->heif_image_handle_get_metadata(m_handle.get(), id, item.data()).code != heif_error_Ok) return {};
+        const quint32 offset = quint32(quint8(item[0])) << 24 | quint32(quint8(item[1])) << 16 |
+                               quint32(quint8(item[2])) << 8 | quint32(quint8(item[3]));
+        if (offset > size - kExifOffsetField) return {};
+        return item.mid(qsizetype(kExifOffsetField + offset));
     }
 
 private:

@@ -68,6 +68,22 @@ public:
     }
 
     QImage createThumbnail(int maxPixel, const CancelCheck& cancelled) override {
+        return finishDecodedImage(readUpright(maxPixel, cancelled), maxPixel);
+    }
+
+    QImage decodeFullImage(const CancelCheck& cancelled) override { return readUpright(0, cancelled); }
+
+    bool storesGreyPixels() override {
+        // The colour type in a PNG's header: 0 grey, 4 grey with alpha.
+        constexpr qint64 kPngColourTypeOffset = 25;
+        if (m_type != ContentType::png) return false;
+        const QByteArray colourType = m_file.read(kPngColourTypeOffset, 1);
+        return colourType == QByteArray(1, 0) || colourType == QByteArray(1, 4);
+    }
+
+private:
+    // Image 0 in the reader's own format, within the bound (0: none) and upright.
+    QImage readUpright(int maxPixel, const CancelCheck& cancelled) {
         const auto size = storedSize();
         if (!size || size->isEmpty() || qint64(size->width()) * size->height() > kMaxSourcePixels) return {};
         if (cancelled && cancelled()) return {};
@@ -80,10 +96,9 @@ public:
         if (target != *size) reader->setScaledSize(target);
         QImage image = reader->read();
         if (image.isNull() || (cancelled && cancelled())) return {};
-        return finishDecodedImage(orientImage(std::move(image), orientation().value_or(1)), maxPixel);
+        return orientImage(std::move(image), orientation().value_or(1));
     }
 
-private:
     std::unique_ptr<QImageReader> makeReader(QFile& device) {
         // Each reader gets its own descriptor position: Qt reads sequentially.
         if (!device.open(m_file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return nullptr;
