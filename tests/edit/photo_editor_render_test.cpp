@@ -25,7 +25,6 @@ QPoint sourceOf(const QImage& image, int x, int y) {
 }
 
 TEST(PhotoEditorRender, TurnsMirrorAndCropMapEveryCornerWhereThePhotoShowsIt) {
-    const QImage source = numberedImage(4, 3);
     struct Case {
         const char* name;
         Edit edit;
@@ -47,13 +46,18 @@ TEST(PhotoEditorRender, TurnsMirrorAndCropMapEveryCornerWhereThePhotoShowsIt) {
         {"the bottom row of a mirrored, turned photo", Edit{{0, 0.75, 1, 0.25}, 1, true, {}}, {3, 1}, {0, 2},
          {0, 0}, {0, 2}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage out = drawEdit(source, c.edit, true, false);
-        ASSERT_EQ(out.size(), c.size);
-        EXPECT_EQ(sourceOf(out, 0, 0), c.topLeft);
-        EXPECT_EQ(sourceOf(out, out.width() - 1, 0), c.topRight);
-        EXPECT_EQ(sourceOf(out, 0, out.height() - 1), c.bottomLeft);
+    // Palette images (GIF, 8-bit BMP and PNG) arrive as such from their readers.
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_Indexed8, QImage::Format_RGBX64}) {
+        const QImage source = numberedImage(4, 3).convertToFormat(format);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(format);
+            const QImage out = drawEdit(source, c.edit, true, false);
+            ASSERT_EQ(out.size(), c.size);
+            EXPECT_EQ(sourceOf(out, 0, 0), c.topLeft);
+            EXPECT_EQ(sourceOf(out, out.width() - 1, 0), c.topRight);
+            EXPECT_EQ(sourceOf(out, 0, out.height() - 1), c.bottomLeft);
+        }
     }
 }
 
