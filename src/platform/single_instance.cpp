@@ -96,6 +96,19 @@ bool SingleInstance::listen() {
 
 bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }
 
+void SingleInstance::stopListening() {
+    if (!m_server) return;
+    m_server->close();
+    delete m_server;
+    m_server = nullptr;
+}
+
+bool SingleInstance::isAnswered(int timeoutMs) const {
+    QLocalSocket probe;
+    probe.connectToServer(m_socketPath);
+    return probe.waitForConnected(timeoutMs);
+}
+
 void SingleInstance::readRequest(QLocalSocket* socket) {
     if (socket->bytesAvailable() > kMaxRequestBytes) {
         socket->abort();

@@ -29,6 +29,10 @@ public:
     // (the program then simply runs without forwarding).
     bool listen();
     bool isListening() const;
+    // Stops answering (a newly installed copy takes over); listen() resumes.
+    void stopListening();
+    // Whether some instance answers at the socket now.
+    bool isAnswered(int timeoutMs = 200) const;
 
 signals:
     // A later launch asked to open these absolute paths (none: a new window).

@@ -56,6 +56,27 @@ TEST(SingleInstance, SecondLaunchHandsItsPathsToTheFirst) {
     EXPECT_TRUE(spy.at(1).at(0).toStringList().isEmpty());
 }
 
+TEST(SingleInstance, AnInstanceCanStepAsideForANewCopyAndComeBack) {
+    test::TempDir dir;
+    const QString socket = dir.file(QStringLiteral("s.socket"));
+    SingleInstance running(socket);
+    ASSERT_TRUE(running.listen());
+    EXPECT_TRUE(SingleInstance(socket).isAnswered());
+
+    // Stepped aside: a new copy finds nobody and takes the socket itself.
+    running.stopListening();
+    EXPECT_FALSE(running.isListening());
+    EXPECT_FALSE(SingleInstance(socket).isAnswered());
+    {
+        SingleInstance copy(socket);
+        ASSERT_TRUE(copy.listen());
+        EXPECT_TRUE(running.isAnswered());
+    }
+    // The copy went: the first one answers again.
+    ASSERT_TRUE(running.listen());
+    EXPECT_TRUE(forwardInBackground(socket, {QStringLiteral("/x.jpg")}));
+}
+
 TEST(SingleInstance, StaleSocketIsReplacedAndGarbageIgnored) {
     test::TempDir dir;
     const QString socket = dir.file(QStringLiteral("s.socket"));

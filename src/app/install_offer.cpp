@@ -1,0 +1,67 @@
+#include "app/install_offer.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <memory>
+
+#include "app/launch_alert.h"
+#include "platform/clock.h"
+#include "platform/defaults_store.h"
+
+namespace glimra {
+
+namespace {
+
+const QString kAdvice = QStringLiteral(". You can also copy the Glimra program file to ~/.local/bin yourself.");
+
+}  // namespace
+
+InstallOfferServices InstallOfferServices::standard() {
+    InstallOfferServices services;
+    services.defaults = &sharedDefaults();
+    services.clock = &systemClock();
+    const SelfInstaller::Sources sources = SelfInstaller::Sources::running();
+    services.programPath = sources.program;
+    services.isAppImage = !qEnvironmentVariableIsEmpty("APPIMAGE");
+    services.home = QDir::homePath();
+    services.runAlert = [](LaunchAlert& alert) { return alert.run(); };
+    return services;
+}
+
+QString installFailureText(const QString& reason) {
+    QString text = reason.trimmed();
+    while (text.endsWith(u'.')) text.chop(1);
+    return text + kAdvice;
+}
+
+void offerToInstall(const InstallOfferServices& services) {
+    if (isInstalledLocation(services.programPath, services.home)) return;
+    const bool fromVolume = isOnRemovableVolume(services.programPath, services.isAppImage);
+    if (!fromVolume && services.defaults->boolValue(kSuppressMovePromptKey).value_or(false)) return;
+
+    LaunchAlert alert(QStringLiteral("Install Glimra?"), {QStringLiteral("Install"), QStringLiteral("Not Now")});
+    alert.setInformativeText(
+        QStringLiteral("Glimra runs best when it is installed. It will install itself in your home folder and reopen."));
+    alert.showSuppressionButton(QStringLiteral("Don\u2019t ask again"));
+    alert.delayButtons(InstallOfferServices::kButtonDelay, *services.clock);
+    const int response = services.runAlert(alert);
+    qInfo().noquote() << QStringLiteral("T move-prompt response=%1 event=%2").arg(response).arg(alert.lastEventDescription());
+
+    if (response != LaunchAlert::kFirstButton) {
+        if (alert.suppressionChecked()) services.defaults->setBool(kSuppressMovePromptKey, true);
+        return;
+    }
+    const InstallResult result = services.install ? services.install() : InstallResult{};
+    if (!result.ok) {
+        LaunchAlert failure(QStringLiteral("Couldn\u2019t install Glimra"), {QStringLiteral("OK")});
+        failure.setInformativeText(installFailureText(result.error));
+        services.runAlert(failure);
+        return;
+    }
+    if (services.openInstalledCopy) services.openInstalledCopy(result.installedPath);
+}
+
+}  // namespace glimra

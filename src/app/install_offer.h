@@ -1,0 +1,48 @@
+#pragma once
+// The launch's offer to install: a Glimra run from outside an install location
+// (a download folder, a mounted volume) offers to install itself into
+// ~/.local and reopen from there. "Don't ask again" with Not Now keeps it from
+// asking, except when the program runs from a mounted volume or an AppImage.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "app/self_installer.h"
+
+namespace glimra {
+
+class Clock;
+class DefaultsStore;
+class LaunchAlert;
+
+inline const QString kSuppressMovePromptKey = QStringLiteral("suppressMovePrompt");
+
+struct InstallOfferServices {
+    // Buttons wait this long before they answer.
+    static constexpr double kButtonDelay = 0.5;
+
+    DefaultsStore* defaults = nullptr;
+    Clock* clock = nullptr;
+    // Where the running program is (the AppImage's path when it is one).
+    QString programPath;
+    bool isAppImage = false;
+    QString home;
+    std::function<int(LaunchAlert&)> runAlert;
+    std::function<InstallResult()> install;
+    // Starts the installed copy; this one quits once it has started.
+    std::function<void(const QString& installed)> openInstalledCopy;
+
+    static InstallOfferServices standard();
+};
+
+// The advice under a failed install: the reason without its closing full stops,
+// then where the user can put the program themselves.
+QString installFailureText(const QString& reason);
+
+// The offer; nothing when the program is installed, or when the user asked not
+// to be asked (except from a volume).
+void offerToInstall(const InstallOfferServices& services = InstallOfferServices::standard());
+
+}  // namespace glimra

@@ -1,0 +1,63 @@
+#include "app/installed_copy_handoff.h"
+
+#include <QFile>
+
+#include <csignal>
+#include <cerrno>
+
+namespace glimra {
+
+InstalledCopyHandoff::InstalledCopyHandoff(HandoffServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)) {}
+
+void InstalledCopyHandoff::start(const QString& program) {
+    m_program = program;
+    // The copy must find nobody answering, or it would hand its launch to us.
+    m_services.releaseInstance();
+    const std::optional<qint64> pid = m_services.start(program);
+    if (!pid) {
+        giveUp();
+        return;
+    }
+    m_pid = *pid;
+    m_startedAt = m_services.clock->uptime();
+    m_poll = m_services.clock->schedule(kPollSeconds, this, [this] { poll(); });
+}
+
+void InstalledCopyHandoff::poll() {
+    const bool answers = m_services.otherInstanceAnswers();
+    if (!answers && !m_services.isRunning(m_pid)) {
+        giveUp();
+        return;
+    }
+    // A copy that runs but never answers (no runtime folder) has started too.
+    if (answers || m_services.clock->uptime() - m_startedAt >= kStartDeadline) {
+        emit finished(true);
+        m_services.quit();
+        return;
+    }
+    m_poll = m_services.clock->schedule(kPollSeconds, this, [this] { poll(); });
+}
+
+void InstalledCopyHandoff::giveUp() {
+    m_services.resumeInstance();
+    emit finished(false);
+    m_services.showError(QStringLiteral("Couldn\u2019t open the installed Glimra"),
+                         QStringLiteral("Glimra is installed in ~/.local/bin but didn\u2019t start. This copy keeps "
+                                        "running."));
+}
+
+bool InstalledCopyHandoff::processIsRunning(qint64 pid) {
+    if (pid <= 0) return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) return false;
+    // A copy that ended but was not reaped yet is not running.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size()) return true;
+    const char state = line.at(close + 2);
+    return state != 'Z' && state != 'X';
+}
+
+}  // namespace glimra

@@ -1,0 +1,69 @@
+#include "app/terms_prompt.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+
+#include <memory>
+
+#include "app/help_links.h"
+#include "app/launch_alert.h"
+#include "platform/clock.h"
+#include "platform/defaults_store.h"
+
+namespace glimra {
+
+namespace {
+
+constexpr qint64 kAcceptedVersion = 1;
+const QString kNoBreakSpace = QStringLiteral("\u00a0");
+
+QString linked(const QString& words, const QUrl& url) {
+    QString unbroken = words.toHtmlEscaped();
+    unbroken.replace(u' ', kNoBreakSpace);
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromUtf8(url.toEncoded()).toHtmlEscaped(), unbroken);
+}
+
+}  // namespace
+
+bool termsAccepted(const DefaultsStore& defaults) {
+    return defaults.intValue(kTermsAcceptedVersionKey).value_or(0) >= kAcceptedVersion;
+}
+
+void recordTermsAcceptance(const QDateTime& date, DefaultsStore& defaults) {
+    defaults.setInt(kTermsAcceptedVersionKey, kAcceptedVersion);
+    defaults.setString(kTermsAcceptedDateKey, date.toUTC().toString(Qt::ISODate));
+}
+
+QString termsSentenceHtml(const QUrl& terms, const QUrl& privacy) {
+    return QStringLiteral("By using Glimra you agree to the %1 and the %2.")
+        .arg(linked(QStringLiteral("Terms of Use"), terms), linked(QStringLiteral("Privacy Policy"), privacy));
+}
+
+LaunchAlert* makeTermsAlert(std::function<void(const QUrl&)> openUrl) {
+    auto* alert = new LaunchAlert(QStringLiteral("Before you start"),
+                                  {QStringLiteral("Agree and Continue"), QStringLiteral("Quit")});
+    alert->setLinkedText(termsSentenceHtml(termsPageURL(), privacyPageURL()), std::move(openUrl));
+    alert->textLabel()->setAccessibleName(
+        QStringLiteral("By using Glimra you agree to the Terms of Use and the Privacy Policy."));
+    return alert;
+}
+
+TermsPromptServices TermsPromptServices::standard() {
+    TermsPromptServices services;
+    services.defaults = &sharedDefaults();
+    services.clock = &systemClock();
+    services.runAlert = [](LaunchAlert& alert) { return alert.run(); };
+    services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return services;
+}
+
+bool ensureTermsAccepted(const TermsPromptServices& services) {
+    if (termsAccepted(*services.defaults)) return true;
+    const std::unique_ptr<LaunchAlert> alert(makeTermsAlert(services.openUrl));
+    if (services.runAlert(*alert) != LaunchAlert::kFirstButton) return false;
+    recordTermsAcceptance(services.clock->now(), *services.defaults);
+    return true;
+}
+
+}  // namespace glimra
+
