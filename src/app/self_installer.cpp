@@ -14,7 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "media/temporary_files.h"
 #include "platform/build_info.h"
+#include "platform/file_error.h"
+#include "platform/safe_file_calls.h"
+#include "platform/trash.h"
 #include "ui/shared/application_icon.h"
 
 namespace glimra {
@@ -26,12 +30,6 @@ const QString SelfInstaller::kIconFileName = QString::fromUtf8(buildinfo::kBundl
 namespace {
 
 constexpr mode_t kProgramMode = 0755;
-constexpr qint64 kCopyChunk = 1 << 20;
-const QString kTemporaryPrefix = QStringLiteral(".glimra-install-");
-
-QString temporaryName(const QString& folder, const QString& suffix = {}) {
-    return folder + u'/' + kTemporaryPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
-}
 
 bool exists(const QString& path) {
     struct stat st {};
@@ -40,71 +38,9 @@ bool exists(const QString& path) {
 
 void removeQuietly(const QString& path) { ::unlink(QFile::encodeName(path).constData()); }
 
-int syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
-// Writes the bytes to a new file (never over one) and flushes them.
-int writeNew(const QString& path, const QByteArray& bytes, mode_t mode = 0644) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return errno;
-    qint64 done = 0;
-    int error = 0;
-    while (done < bytes.size() && !error) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno != EINTR) error = errno;
-        if (written > 0) done += written;
-    }
-    if (!error && ::fsync(fd) != 0) error = errno;
-    ::close(fd);
-    if (error) removeQuietly(path);
-    return error;
-}
-
-int copyNewFile(const QString& from, const QString& to) {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) return errno;
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = errno ? errno : EINVAL;
-        ::close(in);
-        return error;
-    }
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
-    QByteArray buffer(kCopyChunk, Qt::Uninitialized);
-    int error = 0;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = errno;
-        if (got <= 0) break;
-        ssize_t done = 0;
-        while (done < got && !error) {
-            const ssize_t written = ::write(out, buffer.constData() + done, size_t(got - done));
-            if (written < 0 && errno != EINTR) error = errno;
-            if (written > 0) done += written;
-        }
-        if (error) break;
-    }
-    if (!error && ::fsync(out) != 0) error = errno;
-    ::close(out);
-    ::close(in);
-    if (error) removeQuietly(to);
-    return error;
-}
-
-int renameat2Call(const QString& from, const QString& to, unsigned flags) {
-    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                    flags) == 0) {
+int exchangeNames(const QString& a, const QString& b) {
+    if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                    RENAME_EXCHANGE) == 0) {
         return 0;
     }
     return errno;
@@ -112,20 +48,11 @@ int renameat2Call(const QString& from, const QString& to, unsigned flags) {
 
 bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
+// The system's reason as a sentence without its full stop.
 QString reasonFor(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("The folder can’t be written to");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("There isn’t enough space on the disk");
-    case ENOENT:
-        return QStringLiteral("The program file no longer exists");
-    default:
-        return QStringLiteral("The files couldn’t be written (error %1)").arg(error);
-    }
+    QString reason = reasonForErrno(error);
+    if (reason.endsWith(u'.')) reason.chop(1);
+    return reason;
 }
 
 QString shownFolder(const QString& folder, const QString& home) {
@@ -196,21 +123,15 @@ QByteArray desktopEntryFor(const QByteArray& entryTemplate, const QString& progr
 
 SelfInstaller::System SelfInstaller::System::real() {
     System system;
-    system.copyNew = copyNewFile;
-    system.exchange = [](const QString& a, const QString& b) { return renameat2Call(a, b, RENAME_EXCHANGE); };
-    system.renameNoReplace = [](const QString& from, const QString& to) {
-        const int error = renameat2Call(from, to, RENAME_NOREPLACE);
-        if (!unsupported(error)) return error;
-        // File systems without the flag: a link fails when the name is taken.
-        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) return errno;
-        removeQuietly(from);
-        return 0;
-    };
+    system.copyNew = glimra::copyFileExclusive;
+    system.exchange = exchangeNames;
+    system.renameNoReplace = glimra::renameNoReplace;
     system.isWritable = [](const QString& folder) {
         return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
     };
-    // The Bin is wired in by the application; without it the copy is removed.
-    system.moveToBin = [](const QString&, const QString&) { return false; };
+    system.moveToBin = [](const QString& path, const QString& original) {
+        return systemTrash().moveToTrash(path, original).hasValue();
+    };
     return system;
 }
 
@@ -266,13 +187,22 @@ InstallResult SelfInstaller::install() {
     // Each new file whole under a temporary name beside its place.
     for (Piece& piece : pieces) {
         const QString folder = QFileInfo(piece.target).path();
-        piece.temporary = temporaryName(folder, piece.bytes.isEmpty() ? QString() : u'.' + QFileInfo(piece.target).suffix());
         int error = 0;
         if (piece.bytes.isEmpty()) {
+            piece.temporary = folder + u'/' + temporaryName(kCopyPrefix, {});
             error = m_system.copyNew(m_sources.program, piece.temporary);
+            if (error) piece.temporary.clear();
             if (!error && ::chmod(QFile::encodeName(piece.temporary).constData(), kProgramMode) != 0) error = errno;
         } else {
-            error = writeNew(piece.temporary, piece.bytes);
+            auto file = TemporaryFile::create(folder, kCopyPrefix, QFileInfo(piece.target).suffix());
+            if (!file) {
+                error = file.error().code;
+            } else if (const std::optional<FileError> failed = file.value().writeAndSync(piece.bytes)) {
+                error = failed->code;
+            } else {
+                piece.temporary = file.value().path();
+                file.value().release();
+            }
         }
         if (error) return fail(reasonFor(error));
     }
@@ -294,7 +224,7 @@ InstallResult SelfInstaller::install() {
     if (unsupported(error)) {
         // No exchange here: the earlier copy steps aside first and comes back
         // when the new one cannot take its place.
-        const QString aside = temporaryName(binFolder());
+        const QString aside = binFolder() + u'/' + temporaryName(kCopyPrefix, {});
         error = m_system.renameNoReplace(program.target, aside);
         if (!error) {
             error = m_system.renameNoReplace(program.temporary, program.target);

@@ -41,7 +41,7 @@ QStringList temporaryLeftovers(const QString& folder) {
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (QFileInfo(path).fileName().startsWith(QStringLiteral(".glimra-install-"))) found.append(path);
+        if (QFileInfo(path).fileName().startsWith(QStringLiteral(".glimra-"))) found.append(path);
     }
     return found;
 }
@@ -136,13 +136,13 @@ TEST_F(SelfInstallerTest, AFailedStepLeavesTheEarlierCopyAndNothingElse) {
     };
     const Case cases[] = {
         {"the program file vanished", [](SelfInstaller::System&, QString& p) { QFile::remove(p); },
-         QStringLiteral("The program file no longer exists")},
+         QStringLiteral("The file no longer exists")},
         {"the disk is full while copying",
          [](SelfInstaller::System& s, QString&) { s.copyNew = [](const QString&, const QString&) { return ENOSPC; }; },
          QStringLiteral("There isn\u2019t enough space")},
         {"the swap is refused",
          [](SelfInstaller::System& s, QString&) { s.exchange = [](const QString&, const QString&) { return EIO; }; },
-         QStringLiteral("The files couldn\u2019t be written")},
+         QStringLiteral("The disk could not be read or written")},
         {"a read-only folder",
          [](SelfInstaller::System& s, QString&) {
              s.isWritable = [](const QString& folder) { return !folder.endsWith(QStringLiteral("/applications")); };
