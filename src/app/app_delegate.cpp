@@ -9,16 +9,10 @@
 #include "app/menu_tracking_observer.h"
 #include "app/open_panel.h"
 #include "model/viewer_model.h"
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "settings/defaults_migration.h"
 
 namespace glimra {
-
-namespace {
-
-const QString kTermsAcceptedVersionKey = QStringLiteral("termsAcceptedVersion");
-
-}  // namespace
 
 AppDelegateServices AppDelegateServices::standard() {
     AppDelegateServices services;
@@ -61,7 +55,7 @@ AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::termsAccepted() const {
     if (!m_services.ensureTermsAccepted) return true;
-    return sharedDefaults().integer(kTermsAcceptedVersionKey) >= 1;
+    return m_services.preferences->value(prefs::termsAcceptedVersion) >= 1;
 }
 
 void AppDelegate::applicationOpenURLs(const QStringList& urls) {

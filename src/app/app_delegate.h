@@ -18,6 +18,7 @@
 #include "app/event_monitors.h"
 #include "app/menu_tracking_observer.h"
 #include "platform/clock.h"
+#include "platform/preferences.h"
 
 class QAction;
 class QSessionManager;
@@ -28,6 +29,7 @@ namespace glimra {
 // built elsewhere are empty until they arrive, and an empty step is skipped.
 struct AppDelegateServices {
     Clock* clock = &systemClock();
+    Preferences* preferences = &Preferences::shared();
 
     // First thing, before any window or setting reads the store.
     std::function<void()> runMigrations;

@@ -10,6 +10,7 @@
 #include "app/app_delegate.h"
 #include "model/viewer_model.h"
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 namespace glimra {
 
@@ -54,7 +55,7 @@ void AppDelegate::prepareForQuit() {
     if (std::exchange(m_preparedForQuit, true)) return;
     if (m_services.releaseDisplaySleep) m_services.releaseDisplaySleep();
     if (m_services.saveWindowListNow) m_services.saveWindowListNow();
-    sharedDefaults().synchronize();
+    m_services.preferences->store().synchronize();
 }
 
 void AppDelegate::commitData(QSessionManager& manager) {
@@ -78,7 +79,7 @@ void AppDelegate::commitData(QSessionManager& manager) {
     }
     m_sessionCommitted = true;
     if (m_services.saveWindowListNow) m_services.saveWindowListNow();
-    sharedDefaults().synchronize();
+    m_services.preferences->store().synchronize();
 }
 
 void AppDelegate::saveState(QSessionManager& manager) {

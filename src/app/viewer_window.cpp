@@ -4,16 +4,14 @@
 
 #include "model/viewer_model.h"
 #include "platform/build_info.h"
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "ui/viewer/root_view.h"
 
 namespace glimra {
 
 namespace {
 
-const QString kTermsAcceptedVersionKey = QStringLiteral("termsAcceptedVersion");
-
-bool termsAccepted() { return sharedDefaults().integer(kTermsAcceptedVersionKey) >= 1; }
+bool termsAccepted() { return Preferences::shared().value(prefs::termsAcceptedVersion) >= 1; }
 
 }  // namespace
 
@@ -24,9 +22,7 @@ ViewerWindow::ViewerWindow(std::function<void()> openWindow, QWidget* parent)
     m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
     setCentralWidget(m_root);
     // The terms prompt stores its acceptance; the window then decides on restoring.
-    connect(&sharedDefaults(), &DefaultsStore::valueChanged, this, [this](const QString& key) {
-        if (key == kTermsAcceptedVersionKey) restoreSavedWindows();
-    });
+    Preferences::shared().onChange(prefs::termsAcceptedVersion, this, [this] { restoreSavedWindows(); });
 }
 
 ViewerWindow::~ViewerWindow() {

@@ -1,6 +1,6 @@
 #include "media/transparent_backdrop_mode.h"
 
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 namespace glimra {
 
@@ -19,9 +19,9 @@ std::optional<TransparentBackdropMode> transparentBackdropModeFromRaw(const QStr
     return std::nullopt;
 }
 
-TransparentBackdropMode storedTransparentBackdropMode(const DefaultsStore& store) {
-    return store.stringValue(QLatin1String(kTransparentBackdropKey)) == kNone ? TransparentBackdropMode::off
-                                                                              : TransparentBackdropMode::checker;
+TransparentBackdropMode storedTransparentBackdropMode(const Preferences& preferences) {
+    return transparentBackdropModeFromRaw(preferences.value(prefs::transparentBackdrop))
+        .value_or(TransparentBackdropMode::checker);
 }
 
 QString backdropHelpText(TransparentBackdropMode mode) {

@@ -1,6 +1,6 @@
 #pragma once
 // The user's app-wide choice of what shows behind transparent photos, and its
-// stored form under "transparentBackdrop" ("checker" or "none").
+// stored form (prefs::transparentBackdrop: "checker" or "none").
 
 #include <QString>
 
@@ -8,18 +8,16 @@
 
 namespace glimra {
 
-class DefaultsStore;
+class Preferences;
 
 enum class TransparentBackdropMode { checker, off };
-
-inline constexpr const char* kTransparentBackdropKey = "transparentBackdrop";
 
 // "checker" or "none".
 QString rawValue(TransparentBackdropMode mode);
 // Exactly the two raw values give a mode; any other text gives none.
 std::optional<TransparentBackdropMode> transparentBackdropModeFromRaw(const QString& raw);
 // The stored string "none" gives off; anything else, or nothing, gives checker.
-TransparentBackdropMode storedTransparentBackdropMode(const DefaultsStore& store);
+TransparentBackdropMode storedTransparentBackdropMode(const Preferences& preferences);
 // The help text of the window's backdrop button.
 QString backdropHelpText(TransparentBackdropMode mode);
 

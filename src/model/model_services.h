@@ -15,8 +15,10 @@
 
 #include "media/folder_rescan.h"
 #include "media/folder_scan.h"
+#include "media/folder_sort_memory.h"
 #include "media/media_info.h"
 #include "platform/clock.h"
+#include "platform/preferences.h"
 #include "platform/video_asset.h"
 #include "platform/video_player.h"
 
@@ -29,6 +31,8 @@ enum class UnsavedEditsAnswer { save, dontSave, cancel };
 
 struct ModelServices {
     Clock* clock = &systemClock();
+    // The stored preferences the model reads and follows.
+    Preferences* preferences = &Preferences::shared();
 
     // Lists what the user opened. Runs off the main thread; blocks on the disk.
     std::function<FolderScan(const FolderScan::Request&, ProgressSink&, bool byName)> scanFolder;
@@ -44,6 +48,13 @@ struct ModelServices {
     // Wishes for the filmstrip pictures of the files, nearest first; dropping the
     // returned hold gives the wishes up. Without it nothing is prefetched.
     std::function<std::shared_ptr<void>(const QStringList& urls)> prefetchThumbnails;
+
+    // The sort order remembered for a folder, read and written where the folder
+    // listing reads it.
+    std::function<std::optional<SortOrder>(const QString& folder)> storedSortOrder =
+        [](const QString& folder) { return glimra::storedSortOrder(folder); };
+    std::function<void(const QString& folder, const SortOrder& order)> rememberSortOrder =
+        [](const QString& folder, const SortOrder& order) { glimra::rememberSortOrder(folder, order); };
 
     // Whether a file or folder is there and readable (tests stand in for the
     // permissions that the root user ignores).

@@ -6,13 +6,11 @@
 #include <QCoreApplication>
 
 #include "model/viewer_close_guard.h"
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 namespace glimra {
 
 namespace {
-
-const QString kInfoPanelShownKey = QStringLiteral("infoPanelShown");
 
 // Held strongly (through the application object) until a window takes it.
 QPointer<ViewerModel>& spareSlot() {
@@ -41,13 +39,13 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
       m_clock(*m_services.clock),
       m_openProgress(new OpenProgress(this)),
       m_photoInfo(new PhotoInfoStore({}, this)) {
-    m_infoShown = sharedDefaults().boolValue(kInfoPanelShownKey).value_or(false);
+    m_infoShown = m_services.preferences->value(prefs::infoPanelShown);
     m_closeGuard = new ViewerCloseGuard(this);
     registryList().append(this);
     installAppObservers();
-    m_transparentBackdrop = storedTransparentBackdropMode(sharedDefaults());
+    m_transparentBackdrop = storedTransparentBackdropMode(*m_services.preferences);
     // A change made in the Settings window or in another window reaches this one.
-    connect(&sharedDefaults(), &DefaultsStore::valueChanged, this, [this] { syncBackdropFromStore(); });
+    m_services.preferences->onChange(prefs::transparentBackdrop, this, [this] { syncBackdropFromStore(); });
 }
 
 ViewerModel::~ViewerModel() { registryList().removeAll(this); }

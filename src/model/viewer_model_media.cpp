@@ -93,12 +93,12 @@ void ViewerModel::startVideo(const QString& url, bool userInitiated) {
         // A slideshow plays its videos whatever the autoplay setting, unless paused.
         play = !m_slideshowPaused;
     } else {
-        play = videoAutoplayEnabled();
+        play = m_services.preferences->value(prefs::videoAutoplay);
     }
-    if (play && !userInitiated) muted = videoStartsMuted();
+    if (play && !userInitiated) muted = videoStartsMuted(*m_services.preferences);
 
     auto* session = new VideoSession(url, muted, m_services.makeVideoPlayer(url),
-                                     VideoSession::Services{&m_clock, m_services.videoDuration, m_services.videoHasAudio});
+                                     VideoSession::Services{&m_clock, m_services.preferences, m_services.videoDuration, m_services.videoHasAudio});
     QPointer<ViewerModel> self(this);
     session->onFinished = [self] {
         if (self) self->videoDidFinish();

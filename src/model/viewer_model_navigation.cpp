@@ -13,10 +13,9 @@
 #include "media/neighbour_order.h"
 #include "model/viewer_model.h"
 #include "platform/announcer.h"
-#include "platform/defaults_store.h"
 #include "platform/file_paths.h"
 #include "platform/text_helpers.h"
-#include "settings/preferences.h"
+#include "platform/preferences.h"
 
 namespace glimra {
 
@@ -71,7 +70,7 @@ void ViewerModel::step(int delta) {
     if (m_slideshow) pickTransition(delta);
 
     std::optional<int> next;
-    if (m_slideshow && prefs::slideshowShuffle(sharedDefaults())) next = nextShuffleIndex(delta);
+    if (m_slideshow && m_services.preferences->value(prefs::slideshowShuffle)) next = nextShuffleIndex(delta);
     const int count = int(m_files.size());
     setIndex(next.value_or(((m_index + delta) % count + count) % count));
     checkFolderAvailable(delta);
@@ -84,7 +83,7 @@ void ViewerModel::step(int delta) {
 // a travelling animation; so does every step when the user turned transitions off.
 bool ViewerModel::travels(double elapsed) const {
     return elapsed >= kRapidStepSeconds && m_zoom == 1.0 && !m_slideshow &&
-           prefs::photoTransition(sharedDefaults()) != kNoTransition;
+           m_services.preferences->value(prefs::photoTransition) != kNoTransition;
 }
 
 // Runs on every assignment of the position; the open and the rescan set

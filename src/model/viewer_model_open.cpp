@@ -122,7 +122,7 @@ void ViewerModel::openSingleFile(const FolderScan::Request& request) {
     preview.folder = parentPath(file);
     preview.files = QStringList{file};
     preview.index = 0;
-    preview.sortOrder = storedSortOrder(preview.folder).value_or(SortOrder{});
+    preview.sortOrder = m_services.storedSortOrder(preview.folder).value_or(SortOrder{});
     applyScan(preview);
 
     auto task = std::make_shared<OpenTask>();

@@ -15,7 +15,7 @@ void ViewerModel::setSortOrder(SortOrder order) {
     // While a folder is still being listed, its list has no final order to change.
     if (m_listState != ListState::complete) return;
     publishSortOrder(order);
-    if (m_folder) rememberSortOrder(*m_folder, order);
+    if (m_folder && m_services.rememberSortOrder) m_services.rememberSortOrder(*m_folder, order);
     insertKeepingOrder();
 }
 

@@ -8,7 +8,7 @@
 
 #include "model/viewer_close_guard.h"
 #include "model/viewer_model.h"
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 namespace glimra {
 
@@ -63,7 +63,7 @@ void ViewerModel::windowLeftFullScreen() {
 }
 
 void ViewerModel::syncBackdropFromStore() {
-    assign(m_transparentBackdrop, storedTransparentBackdropMode(sharedDefaults()),
+    assign(m_transparentBackdrop, storedTransparentBackdropMode(*m_services.preferences),
            &ViewerModel::transparentBackdropChanged);
 }
 

@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "platform/background_work.h"
-#include "platform/defaults_store.h"
 #include "platform/video_asset.h"
-#include "video/video_preferences.h"
 
 namespace glimra {
 
@@ -32,7 +30,7 @@ VideoSession::VideoSession(QString url, bool muted, std::unique_ptr<VideoPlayer>
                            QObject* parent)
     : QObject(parent), m_url(std::move(url)), m_player(std::move(player)), m_services(std::move(services)) {
     m_isMuted = muted;
-    m_volume = storedVideoVolume();
+    m_volume = m_services.preferences->value(prefs::videoVolume);
     m_player->setMuted(muted);
     m_player->setVolume(m_volume);
     m_isPlayingNow = m_player->isPlaying();
@@ -97,7 +95,7 @@ void VideoSession::setVolume(double volume) {
     if (!std::isfinite(volume)) volume = kFullVolume;
     volume = std::clamp(volume, 0.0, kFullVolume);
     publish(m_volume, volume, &VideoSession::volumeChanged);
-    sharedDefaults().setDouble(kVideoVolumeKey, volume);
+    m_services.preferences->set(prefs::videoVolume, volume);
     m_player->setVolume(volume);
     if (volume > 0 && m_player->isMuted()) {
         setMuted(false);
@@ -105,7 +103,7 @@ void VideoSession::setVolume(double volume) {
         // Silenced by the slider: not an unmute, so onUnmuted stays quiet.
         m_player->setMuted(true);
         publish(m_isMuted, true, &VideoSession::isMutedChanged);
-        sharedDefaults().setBool(kVideoMutedKey, true);
+        m_services.preferences->set(prefs::videoMuted, true);
     }
 }
 
@@ -113,7 +111,7 @@ void VideoSession::setMuted(bool muted) {
     if (m_tornDown) return;
     m_player->setMuted(muted);
     publish(m_isMuted, muted, &VideoSession::isMutedChanged);
-    sharedDefaults().setBool(kVideoMutedKey, muted);
+    m_services.preferences->set(prefs::videoMuted, muted);
     if (!muted && onUnmuted) onUnmuted();
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/preferences.h"
 #include "platform/video_player.h"
 
 namespace glimra {
@@ -36,6 +37,8 @@ public:
 
     struct Services {
         Clock* clock = &systemClock();
+        // Where the volume and the mute state the user chose are kept.
+        Preferences* preferences = &Preferences::shared();
         // The file's duration (none unless finite and positive) and whether it has
         // sound; blocking, run off the main thread.
         std::function<std::optional<double>(const QString& path)> duration;

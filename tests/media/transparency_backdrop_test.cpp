@@ -4,6 +4,7 @@
 #include "media/transparent_backdrop_mode.h"
 
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "support/temp_dir.h"
 
 #include <QPainter>
@@ -18,7 +19,8 @@ QColor rgb255(int r, int g, int b) { return QColor(r, g, b); }
 TEST(TransparentBackdropMode, StoredForm) {
     test::TempDir dir;
     DefaultsStore store(dir.file(QStringLiteral("settings.json")));
-    EXPECT_EQ(storedTransparentBackdropMode(store), TransparentBackdropMode::checker);  // no key
+    const Preferences preferences(store);
+    EXPECT_EQ(storedTransparentBackdropMode(preferences), TransparentBackdropMode::checker);  // no key
     const struct Case {
         const char* name;
         QVariant stored;
@@ -34,7 +36,7 @@ TEST(TransparentBackdropMode, StoredForm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store.setValue(QStringLiteral("transparentBackdrop"), c.stored);
-        EXPECT_EQ(storedTransparentBackdropMode(store), c.expected);
+        EXPECT_EQ(storedTransparentBackdropMode(preferences), c.expected);
     }
 
     EXPECT_EQ(transparentBackdropModeFromRaw(QStringLiteral("none")), TransparentBackdropMode::off);

@@ -20,6 +20,7 @@
 #include "platform/fake_video_player.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
+#include "support/test_preferences.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -181,6 +182,7 @@ protected:
     void SetUp() override {
         m_savedDefaults = ModelServices::defaults();
         services.clock = &clock;
+        services.preferences = &preferences.preferences();
         services.scanFolder = scans.scanner();
         services.requestThumbnail = [this](const QString& url, int priority, QObject*, std::function<void()> done) {
             return thumbnails.request(url, priority, std::move(done));
@@ -234,6 +236,7 @@ protected:
     }
 
     ManualClock clock;
+    TestPreferences preferences;
     ScanControl scans;
     FakeThumbnails thumbnails;
     ModelServices services;

@@ -15,19 +15,15 @@ namespace {
 using Access = ViewerModelTestAccess;
 using Hold = VideoSession::Hold;
 
-const QStringList kVideoKeys{"videoAutoplay", "videoStartMuted", "videoMuted", "videoVolume"};
-
 class MediaTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        for (const QString& key : kVideoKeys) sharedDefaults().remove(key);
         forgetVideoUnmutedThisLaunch();
         services.fileAvailability = [](const QString&) { return FileAvailability::available; };
     }
     void TearDown() override {
         model.reset();
-        for (const QString& key : kVideoKeys) sharedDefaults().remove(key);
         forgetVideoUnmutedThisLaunch();
         ModelTest::TearDown();
     }
@@ -156,16 +152,16 @@ TEST_F(MediaTest, StartRulesForMutingAndPlaying) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto setOrRemove = [](const QString& key, std::optional<bool> value) {
+        auto setOrRemove = [this](const Preference<bool>& preference, std::optional<bool> value) {
             if (value) {
-                sharedDefaults().setBool(key, *value);
+                preferences->set(preference, *value);
             } else {
-                sharedDefaults().remove(key);
+                preferences->remove(preference);
             }
         };
-        setOrRemove("videoAutoplay", c.autoplay);
-        setOrRemove("videoStartMuted", c.startMuted);
-        setOrRemove("videoMuted", c.lastMuted);
+        setOrRemove(prefs::videoAutoplay, c.autoplay);
+        setOrRemove(prefs::videoStartMuted, c.startMuted);
+        setOrRemove(prefs::videoMuted, c.lastMuted);
         forgetVideoUnmutedThisLaunch();
         if (c.unmutedThisRun) noteVideoUnmuted();
 
@@ -193,7 +189,7 @@ TEST_F(MediaTest, UnmutingAnyVideoChangesHowLaterVideosStart) {
     ASSERT_TRUE(model->videoSession()->isMuted());
     model->videoSession()->toggleMute();
     EXPECT_TRUE(videoUnmutedThisLaunch());
-    EXPECT_EQ(sharedDefaults().boolValue("videoMuted"), false);
+    EXPECT_EQ(preferences->stored(prefs::videoMuted), false);
 
     model->step(+1);
     clock.advance(ViewerModel::kVideoStartDelay);
@@ -202,7 +198,7 @@ TEST_F(MediaTest, UnmutingAnyVideoChangesHowLaterVideosStart) {
 }
 
 TEST_F(MediaTest, SpaceStartsPausesAndResumesTheShownVideo) {
-    sharedDefaults().setBool("videoAutoplay", false);
+    preferences->set(prefs::videoAutoplay, false);
     open({"/p/a.jpg", "/p/v.mp4"});
 
     // Before the delay: Space starts it at once, with sound.

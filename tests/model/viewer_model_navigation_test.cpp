@@ -23,7 +23,6 @@ protected:
         sharedAnnouncer().setClock(clock);
         sharedAnnouncer().setSink(test::spokenSentences());
         test::spokenSentences().posted.clear();
-        sharedDefaults().remove(QStringLiteral("photoTransition"));
         // The named files below stand for files on disk.
         services.fileAvailability = [](const QString& url) {
             return url.startsWith(QStringLiteral("/photos/")) ? FileAvailability::available : fileAvailability(url);
@@ -113,11 +112,11 @@ TEST_F(NavigationTest, StepsTravelOnlyWhenSlowFittedAndAllowed) {
     model->setZoom(1.0);
 
     // Transitions switched off.
-    sharedDefaults().setString(QStringLiteral("photoTransition"), QStringLiteral("none"));
+    preferences->set(prefs::photoTransition, QStringLiteral("none"));
     clock.advance(1);
     model->step(+1);
     EXPECT_EQ(model->travel(), 0);
-    sharedDefaults().setString(QStringLiteral("photoTransition"), QStringLiteral("fade"));
+    preferences->set(prefs::photoTransition, QStringLiteral("fade"));
     clock.advance(1);
     model->step(+1);
     EXPECT_EQ(model->travel(), +1);

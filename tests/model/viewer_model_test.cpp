@@ -114,33 +114,30 @@ TEST_F(ModelTest, CurrentURLOnlyInsideTheList) {
 }
 
 TEST_F(ModelTest, InfoPanelStartsFromTheStoredSetting) {
-    sharedDefaults().setBool(QStringLiteral("infoPanelShown"), true);
+    preferences->set(prefs::infoPanelShown, true);
     EXPECT_TRUE(makeModel()->infoShown());
-    sharedDefaults().remove(QStringLiteral("infoPanelShown"));
+    preferences->remove(prefs::infoPanelShown);
     EXPECT_FALSE(makeModel()->infoShown());
 }
 
 TEST_F(ModelTest, TheBackdropFollowsTheStoredSettingInEveryWindow) {
-    DefaultsStore& store = sharedDefaults();
-    store.setString(QLatin1String(kTransparentBackdropKey), QStringLiteral("none"));
+    preferences->set(prefs::transparentBackdrop, QStringLiteral("none"));
     auto first = makeModel();
     EXPECT_EQ(first->transparentBackdrop(), TransparentBackdropMode::off);
-    store.remove(QLatin1String(kTransparentBackdropKey));
+    preferences->remove(prefs::transparentBackdrop);
     EXPECT_EQ(first->transparentBackdrop(), TransparentBackdropMode::checker);
     auto second = makeModel();
 
     QSignalSpy firstChanges(first.get(), &ViewerModel::transparentBackdropChanged);
     QSignalSpy secondChanges(second.get(), &ViewerModel::transparentBackdropChanged);
-    store.setString(QLatin1String(kTransparentBackdropKey), QStringLiteral("checker"));  // the same mode
-    store.setBool(QStringLiteral("slideshowLoop"), true);                                // another key
+    preferences->set(prefs::transparentBackdrop, QStringLiteral("checker"));  // the same mode
+    preferences->set(prefs::slideshowLoop, true);                             // another key
     EXPECT_EQ(firstChanges.count(), 0);
-    store.setString(QLatin1String(kTransparentBackdropKey), QStringLiteral("none"));
+    preferences->set(prefs::transparentBackdrop, QStringLiteral("none"));
     EXPECT_EQ(first->transparentBackdrop(), TransparentBackdropMode::off);
     EXPECT_EQ(second->transparentBackdrop(), TransparentBackdropMode::off);
     EXPECT_EQ(firstChanges.count(), 1);
     EXPECT_EQ(secondChanges.count(), 1);
-    store.remove(QLatin1String(kTransparentBackdropKey));
-    store.remove(QStringLiteral("slideshowLoop"));
 }
 
 TEST_F(ModelTest, CloseWithoutUnsavedEditsIsTheWindowsOwnAnswer) {

@@ -7,7 +7,6 @@
 #include "media/file_secret_store.h"
 #include "media/folder_sort_memory.h"
 #include "platform/defaults_store.h"
-#include "settings/preferences.h"
 #include "support/temp_dir.h"
 
 namespace glimra {
@@ -90,41 +89,6 @@ TEST(DefaultsMigration, UnsavableSaltKeepsOldKeysAndRetriesLater) {
     QFile::remove(dir.file(QStringLiteral("blocker")));
     EXPECT_TRUE(hashFolderSortKeysOnce(store, dir.file(QStringLiteral("blocker/.salt"))));
     EXPECT_FALSE(store.contains(QStringLiteral("folderSort:") + folder));
-}
-
-TEST(Preferences, AbsentAndWrongTypedValuesReadAsTheirDefaults) {
-    test::TempDir dir;
-    DefaultsStore store(dir.file(QStringLiteral("s.json")));
-    EXPECT_EQ(prefs::mouseWheelMode(store), QStringLiteral("browse"));
-    EXPECT_EQ(prefs::photoTransition(store), QStringLiteral("fadeSlide"));
-    EXPECT_FALSE(prefs::cropSaveReplacesOriginal(store));
-    EXPECT_TRUE(prefs::videoAutoplay(store));
-    EXPECT_TRUE(prefs::videoStartMuted(store));
-    EXPECT_TRUE(prefs::translucentWindow(store));
-    EXPECT_TRUE(prefs::transparentBackdropShown(store));
-    EXPECT_TRUE(prefs::rememberRecentFolders(store));
-    EXPECT_EQ(prefs::slideshowInterval(store), 4);
-    EXPECT_EQ(prefs::slideshowTransition(store), QStringLiteral("fade"));
-    EXPECT_TRUE(prefs::slideshowLoop(store));
-    EXPECT_FALSE(prefs::slideshowShuffle(store));
-
-    store.setString(prefs::kVideoAutoplay, QStringLiteral("false"));  // wrong type: absent
-    store.setString(prefs::kSlideshowTransition, QStringLiteral("spin"));
-    store.setString(prefs::kCropSaveMode, QStringLiteral("Replace"));
-    store.setString(prefs::kTransparentBackdrop, QStringLiteral("off"));
-    EXPECT_TRUE(prefs::videoAutoplay(store));
-    EXPECT_EQ(prefs::slideshowTransition(store), QStringLiteral("fade"));
-    EXPECT_FALSE(prefs::cropSaveReplacesOriginal(store));
-    EXPECT_TRUE(prefs::transparentBackdropShown(store));
-    store.setString(prefs::kTransparentBackdrop, QStringLiteral("none"));
-    EXPECT_FALSE(prefs::transparentBackdropShown(store));
-
-    for (qint64 bad : {0, -3}) {
-        store.setInt(prefs::kSlideshowInterval, bad);
-        EXPECT_EQ(prefs::slideshowInterval(store), 4);
-    }
-    store.setInt(prefs::kSlideshowInterval, 10);
-    EXPECT_EQ(prefs::slideshowInterval(store), 10);
 }
 
 }  // namespace

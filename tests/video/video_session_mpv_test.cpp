@@ -8,11 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/defaults_store.h"
 #include "platform/mpv_player.h"
 #include "support/temp_dir.h"
 #include "support/video_clips.h"
-#include "video/video_preferences.h"
+#include "support/test_preferences.h"
 
 namespace glimra {
 namespace {
@@ -24,8 +23,6 @@ class SessionWithMpvTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!test::haveTool(QStringLiteral("ffmpeg"))) GTEST_SKIP() << "ffmpeg is needed to make the clips";
-        sharedDefaults().remove(kVideoVolumeKey);
-        sharedDefaults().remove(kVideoMutedKey);
         clip = test::makeClip(dir, QStringLiteral("clip.mp4"), {QStringLiteral("red"), true, 1.0});
         ASSERT_FALSE(clip.isEmpty());
     }
@@ -33,8 +30,6 @@ protected:
         session.reset();
         EXPECT_EQ(MpvPlayer::liveInstances(), 0);
         EXPECT_TRUE(test::mpvThreads().isEmpty());
-        sharedDefaults().remove(kVideoVolumeKey);
-        sharedDefaults().remove(kVideoMutedKey);
     }
 
     void start(const QString& path, bool muted) {
@@ -42,13 +37,16 @@ protected:
         options.audioOutput = QStringLiteral("null");
         auto owned = std::make_unique<MpvPlayer>(path, options);
         player = owned.get();
-        session = std::make_unique<VideoSession>(path, muted, std::move(owned));
+        VideoSession::Services services = VideoSession::Services::standard();
+        services.preferences = &preferences.preferences();
+        session = std::make_unique<VideoSession>(path, muted, std::move(owned), services);
     }
     bool mpvSays(const char* property, double value) {
         return QTest::qWaitFor([&] { return player->mpvProperty(property) == value; }, kWaitMs);
     }
 
     test::TempDir dir;
+    test::TestPreferences preferences;
     QString clip;
     MpvPlayer* player = nullptr;
     std::unique_ptr<VideoSession> session;

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/defaults_store.h"
 #include "platform/fake_video_player.h"
 #include "support/manual_clock.h"
+#include "support/test_preferences.h"
 #include "video/video_preferences.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -27,17 +27,13 @@ using Hold = VideoSession::Hold;
 
 class VideoSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        sharedDefaults().remove(kVideoMutedKey);
-        sharedDefaults().remove(kVideoVolumeKey);
-    }
-
     // A session over a fake player, with the given facts of its file.
     void make(bool muted = false, std::optional<double> duration = 10.0, bool hasAudio = true) {
         auto owned = std::make_unique<FakeVideoPlayer>();
         player = owned.get();
         VideoSession::Services services;
         services.clock = &clock;
+        services.preferences = &preferences.preferences();
         services.duration = [duration](const QString&) { return duration; };
         services.hasAudio = [hasAudio](const QString&) { return hasAudio; };
         session = std::make_unique<VideoSession>(QStringLiteral("/v.mp4"), muted, std::move(owned), services);
@@ -49,6 +45,7 @@ protected:
     }
 
     test::ManualClock clock;
+    test::TestPreferences preferences;
     FakeVideoPlayer* player = nullptr;
     std::unique_ptr<VideoSession> session;
 };
@@ -138,7 +135,7 @@ TEST_F(VideoSessionTest, StartsPausedWithTheMuteStateAndTheStoredVolume) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sharedDefaults().setValue(kVideoVolumeKey, c.stored);
+        preferences.store().setValue(prefs::videoVolume.key, c.stored);
         make(true);
         EXPECT_FALSE(player->playing);
         EXPECT_FALSE(session->isPlayingNow());
@@ -208,14 +205,14 @@ TEST_F(VideoSessionTest, VolumeZeroMutesAndMuteKeyRestoresFullVolume) {
 
     session->setVolume(0.5);
     EXPECT_DOUBLE_EQ(player->volume, 0.5);
-    EXPECT_DOUBLE_EQ(*sharedDefaults().doubleValue(kVideoVolumeKey), 0.5);
+    EXPECT_DOUBLE_EQ(preferences->value(prefs::videoVolume), 0.5);
 
     // Dragging to 0 mutes without counting as an unmute.
     session->setVolume(0);
     EXPECT_TRUE(player->muted);
     EXPECT_TRUE(session->isMuted());
-    EXPECT_EQ(sharedDefaults().boolValue(kVideoMutedKey), true);
-    EXPECT_EQ(sharedDefaults().doubleValue(kVideoVolumeKey), 0.0);
+    EXPECT_EQ(preferences->stored(prefs::videoMuted), true);
+    EXPECT_EQ(preferences->stored(prefs::videoVolume), 0.0);
     EXPECT_EQ(unmuted, 0);
 
     // M at volume 0: full volume, unmuted.
@@ -223,7 +220,7 @@ TEST_F(VideoSessionTest, VolumeZeroMutesAndMuteKeyRestoresFullVolume) {
     EXPECT_DOUBLE_EQ(session->volume(), 1.0);
     EXPECT_FALSE(player->muted);
     EXPECT_FALSE(session->isMuted());
-    EXPECT_EQ(sharedDefaults().boolValue(kVideoMutedKey), false);
+    EXPECT_EQ(preferences->stored(prefs::videoMuted), false);
     EXPECT_EQ(unmuted, 1);
 
     // M otherwise flips the mute and keeps the volume.
@@ -329,7 +326,8 @@ TEST_F(VideoSessionTest, AnUnplayableFileEndsThePlaybackOnce) {
     EXPECT_EQ(finished, 1);
 }
 
-TEST(VideoPreferences, StartMutedRuleAndAutoplay) {
+TEST(VideoPreferences, StartMutedRule) {
+    test::TestPreferences preferences;
     const struct Case {
         const char* name;
         std::optional<bool> startMuted;
@@ -343,25 +341,16 @@ TEST(VideoPreferences, StartMutedRuleAndAutoplay) {
         {"start muted off", false, std::nullopt, false, false},
         {"start muted off, last muted", false, true, false, true},
     };
-    DefaultsStore& store = sharedDefaults();
+    DefaultsStore& store = preferences.store();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        store.setValue(QStringLiteral("videoStartMuted"), c.startMuted ? QVariant(*c.startMuted) : QVariant());
-        store.setValue(kVideoMutedKey, c.lastMuted ? QVariant(*c.lastMuted) : QVariant());
+        store.setValue(prefs::videoStartMuted.key, c.startMuted ? QVariant(*c.startMuted) : QVariant());
+        store.setValue(prefs::videoMuted.key, c.lastMuted ? QVariant(*c.lastMuted) : QVariant());
         forgetVideoUnmutedThisLaunch();
         if (c.unmutedThisRun) noteVideoUnmuted();
-        EXPECT_EQ(videoStartsMuted(), c.expected);
+        EXPECT_EQ(videoStartsMuted(preferences), c.expected);
     }
     forgetVideoUnmutedThisLaunch();
-    store.remove(QStringLiteral("videoStartMuted"));
-    store.remove(kVideoMutedKey);
-
-    EXPECT_TRUE(videoAutoplayEnabled());
-    store.setString(QStringLiteral("videoAutoplay"), QStringLiteral("no"));  // not a Bool
-    EXPECT_TRUE(videoAutoplayEnabled());
-    store.setBool(QStringLiteral("videoAutoplay"), false);
-    EXPECT_FALSE(videoAutoplayEnabled());
-    store.remove(QStringLiteral("videoAutoplay"));
 }
 
 }  // namespace

@@ -13,9 +13,8 @@
 #include "media/thumbnail_loader.h"
 #include "media/transparency_probe.h"
 #include "model/viewer_model.h"
-#include "platform/defaults_store.h"
 #include "platform/image_source.h"
-#include "settings/preferences.h"
+#include "platform/preferences.h"
 #include "ui/shared/toolbar_visibility.h"
 #include "ui/viewer/bottom_bar.h"
 #include "ui/viewer/photo_canvas.h"
@@ -26,7 +25,7 @@ ViewerViewServices ViewerViewServices::standard() {
     ViewerViewServices services;
     services.images = &ImageCache::shared();
     services.transparency = &TransparencyProbe::shared();
-    services.defaults = &sharedDefaults();
+    services.preferences = &Preferences::shared();
     services.windowBound = [](QWidget* window) {
         return targetPixelSize(window ? window->windowHandle() : nullptr);
     };
@@ -58,13 +57,13 @@ ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices s
     m_zoomAnimation = new QVariantAnimation(this);
     buildRegions();
     readSettings();
-    connect(m_services.defaults, &DefaultsStore::valueChanged, this, [this](const QString& key) {
-        if (key == prefs::kMouseWheelMode || key == prefs::kTranslucentWindow) {
-            readSettings();
-            update();
-            m_canvas->update();
-        }
-    });
+    const auto settingChanged = [this] {
+        readSettings();
+        update();
+        m_canvas->update();
+    };
+    m_services.preferences->onChange(prefs::mouseWheelMode, this, settingChanged);
+    m_services.preferences->onChange(prefs::translucentWindow, this, settingChanged);
     connect(appearance, &Appearance::changed, this, [this] { m_canvas->update(); });
     connectModel();
     scheduleRender();
@@ -82,9 +81,9 @@ void ViewerView::setHoldsBlank(bool holdsBlank) {
 }
 
 void ViewerView::readSettings() {
-    const DefaultsStore& store = *m_services.defaults;
-    m_mouseWheelMode = prefs::mouseWheelMode(store);
-    m_translucentSetting = prefs::translucentWindow(store);
+    const Preferences& preferences = *m_services.preferences;
+    m_mouseWheelMode = preferences.value(prefs::mouseWheelMode);
+    m_translucentSetting = preferences.value(prefs::translucentWindow);
 }
 
 void ViewerView::connectModel() {

@@ -47,9 +47,9 @@ class QVariantAnimation;
 namespace glimra {
 
 class BottomBar;
-class DefaultsStore;
 class ImageCache;
 class PhotoCanvas;
+class Preferences;
 class ThumbnailLoader;
 class ToolbarVisibility;
 class TransparencyProbe;
@@ -59,7 +59,7 @@ class ViewerModel;
 struct ViewerViewServices {
     ImageCache* images = nullptr;
     TransparencyProbe* transparency = nullptr;
-    DefaultsStore* defaults = nullptr;
+    Preferences* preferences = nullptr;
     // The decode bound of a window (its long side in device pixels, 1024...6144).
     std::function<int(QWidget* window)> windowBound;
     // The photo's pixel size as shown; blocks on the file, runs off the main thread.

@@ -16,7 +16,7 @@
 #include "model/model_test_support.h"
 #include "support/fake_thumbnail_decodes.h"
 #include "platform/appearance.h"
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/viewer_view.h"
 
@@ -140,7 +140,7 @@ protected:
         ViewerViewServices s;
         s.images = cache.get();
         s.transparency = probe.get();
-        s.defaults = &sharedDefaults();
+        s.preferences = &preferences.preferences();
         s.windowBound = [](QWidget*) { return kBound; };
         s.orientedPixelSize = [this](const QString& path) { return photos.sizeOf(path); };
         s.imageSourceOpens = [this](const QString& path) { return opensAsImage.contains(path); };

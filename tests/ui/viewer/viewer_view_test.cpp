@@ -131,12 +131,11 @@ TEST_F(ViewerViewTest, ATransparentPhotoShowsTheCheckerboardUnlessSwitchedOff) {
     EXPECT_NE(behind, kGround);
     EXPECT_EQ(painted.pixel(400, 300), QColor(Qt::red).rgb());
 
-    sharedDefaults().setValue(QString::fromLatin1(kTransparentBackdropKey), QStringLiteral("none"));
+    preferences->set(prefs::transparentBackdrop, QStringLiteral("none"));
     ASSERT_TRUE(settle([&] { return model->transparentBackdrop() == TransparentBackdropMode::off; }));
     EXPECT_FALSE(view->showsTransparencyBackdrop());
     painted = paintedCanvas();
     EXPECT_EQ(painted.pixel(700, 300), kGround);
-    sharedDefaults().remove(QString::fromLatin1(kTransparentBackdropKey));
 }
 
 TEST_F(ViewerViewTest, TheSpinnerTurnsUntilThePhotoArrives) {
