@@ -1,7 +1,7 @@
 #include "media/recent_folders.h"
 
 #include "platform/clock.h"
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,19 +79,19 @@ struct RecentFolders::Pending {
 
 RecentFolders::RecentFolders(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {
     if (!m_services.clock) m_services.clock = &systemClock();
-    if (m_services.defaults) m_entries = decodeRecentFolders(m_services.defaults->object(kRecentFoldersKey));
+    if (m_services.preferences) m_entries = decodeRecentFolders(m_services.preferences->value(prefs::recentFolders));
 }
 
 RecentFolders::~RecentFolders() = default;
 
 RecentFolders& RecentFolders::shared() {
-    static RecentFolders* instance = new RecentFolders(Services{&sharedDefaults(), &systemClock()});
+    static RecentFolders* instance = new RecentFolders(Services{&Preferences::shared(), &systemClock()});
     return *instance;
 }
 
 bool RecentFolders::remembersFolders() const {
-    if (!m_services.defaults) return true;
-    return m_services.defaults->boolValue(kRememberRecentFoldersKey).value_or(true);
+    if (!m_services.preferences) return true;
+    return m_services.preferences->value(prefs::rememberRecentFolders);
 }
 
 void RecentFolders::remember(const QString& path, bool isFolder) {
@@ -119,14 +119,14 @@ void RecentFolders::clear() {
 }
 
 void RecentFolders::reload() {
-    setEntries(m_services.defaults ? decodeRecentFolders(m_services.defaults->object(kRecentFoldersKey))
-                                   : QList<RecentFolder>());
+    setEntries(m_services.preferences ? decodeRecentFolders(m_services.preferences->value(prefs::recentFolders))
+                                       : QList<RecentFolder>());
     setPathsWithoutPhotos({});
     setUnanswered({});
 }
 
 void RecentFolders::save() {
-    if (m_services.defaults) m_services.defaults->setValue(kRecentFoldersKey, encodeRecentFolders(m_entries));
+    if (m_services.preferences) m_services.preferences->set(prefs::recentFolders, encodeRecentFolders(m_entries));
 }
 
 QList<RecentFolder> RecentFolders::visibleEntries(int limit) const {

@@ -22,10 +22,7 @@
 namespace glimra {
 
 class Clock;
-class DefaultsStore;
-
-inline const QString kRecentFoldersKey = QStringLiteral("recentFolders");
-inline const QString kRememberRecentFoldersKey = QStringLiteral("rememberRecentFolders");
+class Preferences;
 
 inline constexpr int kRecentFolderLimit = 10;
 // A folder found missing this long ago leaves the list at the next answers.
@@ -51,7 +48,7 @@ class RecentFolders : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        DefaultsStore* defaults = nullptr;
+        Preferences* preferences = nullptr;
         Clock* clock = nullptr;
         PathTest exists = folderExists;
         PathTest hasPhotos = folderHasPhotos;
@@ -69,7 +66,7 @@ public:
     const QSet<QString>& unanswered() const { return m_unanswered; }
     bool checking() const { return m_checking; }
 
-    // "rememberRecentFolders": anything but a stored false counts as true.
+    // prefs::rememberRecentFolders: anything but a stored false counts as true.
     bool remembersFolders() const;
 
     // Puts the folder of what was opened (the path itself when it is a folder,

@@ -81,5 +81,11 @@ template <>
 std::optional<QVariantMap> Preferences::read<QVariantMap>(const QString& key) const {
     return m_store.dictionaryValue(key);
 }
+template <>
+std::optional<QVariant> Preferences::read<QVariant>(const QString& key) const {
+    QVariant value = m_store.object(key);
+    if (!value.isValid()) return std::nullopt;
+    return value;
+}
 
 }  // namespace glimra

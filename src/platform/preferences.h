@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace glimra {
@@ -70,11 +71,21 @@ inline const Preference<QString> slideshowTransition{
 inline const Preference<bool> slideshowLoop{QStringLiteral("slideshowLoop"), true};
 inline const Preference<bool> slideshowShuffle{QStringLiteral("slideshowShuffle"), false};
 inline const Preference<bool> infoPanelShown{QStringLiteral("infoPanelShown"), false};
+
+// ---- Stored lists ----
+// The recent folders, newest first (media/recent_folders.h reads the entries).
+inline const Preference<QVariantList> recentFolders{QStringLiteral("recentFolders"), {}};
 inline const Preference<bool> rememberRecentFolders{QStringLiteral("rememberRecentFolders"), true};
 
-// ---- Prompts ----
+// ---- Prompts and offers ----
 // The version of the terms the user accepted; 0 while none was.
 inline const Preference<qint64> termsAcceptedVersion{QStringLiteral("termsAcceptedVersion"), 0};
+// When they were accepted, as the terms prompt stores it.
+inline const Preference<QVariant> termsAcceptedDate{QStringLiteral("termsAcceptedDate"), {}};
+// The number of launches the default-viewer offer counts.
+inline const Preference<qint64> defaultOfferSession{QStringLiteral("defaultOfferSession"), 0};
+// The offer's records per format, as the offer stores them.
+inline const Preference<QVariant> defaultOfferRecords{QStringLiteral("defaultOfferRecords"), {}};
 
 }  // namespace prefs
 
@@ -101,7 +112,11 @@ public:
     }
     template <typename T>
     void set(const Preference<T>& preference, const T& value) {
-        write(preference.key, QVariant::fromValue(value));
+        if constexpr (std::is_same_v<T, QVariant>) {
+            write(preference.key, value);
+        } else {
+            write(preference.key, QVariant::fromValue(value));
+        }
     }
     template <typename T>
     void remove(const Preference<T>& preference) {
@@ -148,5 +163,8 @@ template <>
 std::optional<QVariantList> Preferences::read<QVariantList>(const QString& key) const;
 template <>
 std::optional<QVariantMap> Preferences::read<QVariantMap>(const QString& key) const;
+// Any stored value, for keys whose stored form belongs to their reader.
+template <>
+std::optional<QVariant> Preferences::read<QVariant>(const QString& key) const;
 
 }  // namespace glimra

@@ -5,6 +5,7 @@
 #include "media/file_secret_store.h"
 #include "media/folder_sort_memory.h"
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 namespace glimra {
 
@@ -17,9 +18,9 @@ const QString kSaltMember = QStringLiteral("salt");
 }  // namespace
 
 const QStringList& migratedDefaultsKeys() {
-    static const QStringList keys{QStringLiteral("termsAcceptedVersion"), QStringLiteral("termsAcceptedDate"),
-                                  QStringLiteral("recentFolders"), QStringLiteral("defaultOfferRecords"),
-                                  QStringLiteral("defaultOfferSession")};
+    static const QStringList keys{prefs::termsAcceptedVersion.key, prefs::termsAcceptedDate.key,
+                                  prefs::recentFolders.key, prefs::defaultOfferRecords.key,
+                                  prefs::defaultOfferSession.key};
     return keys;
 }
 

@@ -5,6 +5,7 @@
 #include "media/recent_folders.h"
 
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 #include <QDir>
 #include <QTest>
@@ -107,12 +108,13 @@ TEST(FolderProbe, AnswersForFoldersThatAreThereEmptyOrGone) {
 TEST(FolderProbe, AFolderThatNeverAnswersGivesUnansweredAtTheDeadlineAndItsLateAnswerIsDropped) {
     test::TempDir dir;
     DefaultsStore store(dir.file(QStringLiteral("d.json")));
+    Preferences preferences(store);
     test::ManualClock clock;
     // Owned by the check too: a check may outlive the test's frame.
     auto gate = std::make_shared<Gate>();
     auto checks = std::make_shared<std::atomic<int>>(0);
     RecentFolders::Services services;
-    services.defaults = &store;
+    services.preferences = &preferences;
     services.clock = &clock;
     services.exists = [gate, checks](const QString&) {
         ++*checks;
@@ -162,9 +164,10 @@ TEST(FolderProbe, AFolderThatNeverAnswersGivesUnansweredAtTheDeadlineAndItsLateA
 TEST(FolderProbe, OpeningARecentFolderProbesItFirst) {
     test::TempDir dir;
     DefaultsStore store(dir.file(QStringLiteral("d.json")));
+    Preferences preferences(store);
     test::ManualClock clock;
     RecentFolders::Services services;
-    services.defaults = &store;
+    services.preferences = &preferences;
     services.clock = &clock;
     RecentFolders recents(services);
     const QString empty = dir.mkdir(QStringLiteral("empty"));

@@ -5,6 +5,7 @@
 #include "media/recent_folders.h"
 
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -22,16 +23,17 @@ constexpr double kDay = 24 * 3600;
 struct Fixture {
     test::TempDir dir;
     DefaultsStore store{dir.file(QStringLiteral("defaults.json"))};
+    Preferences preferences{store};
     test::ManualClock clock;
 
     std::unique_ptr<RecentFolders> make() {
         RecentFolders::Services services;
-        services.defaults = &store;
+        services.preferences = &preferences;
         services.clock = &clock;
         return std::make_unique<RecentFolders>(services);
     }
     void storeJson(const char* json) {
-        store.setValue(kRecentFoldersKey, QJsonDocument::fromJson(json).toVariant());
+        store.setValue(prefs::recentFolders.key, QJsonDocument::fromJson(json).toVariant());
     }
 };
 
@@ -50,19 +52,20 @@ TEST(RecentFolders, RemembersTheFolderOfWhatWasOpenedAndReadsItBack) {
     EXPECT_EQ(pathsOf(recents->entries()), (QStringList{"/tmp/shots", "/tmp/trip"}));
 
     // Stored as a plain array, without a date for folders that are there.
-    const QVariantList stored = f.store.object(kRecentFoldersKey).toList();
+    const QVariantList stored = f.store.object(prefs::recentFolders.key).toList();
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored.at(0).toMap(), (QVariantMap{{"path", "/tmp/shots"}}));
 
     // A date survives the round trip to the millisecond, in seconds since 2001.
     recents->applyAnswers({{QStringLiteral("/tmp/trip"), FolderAnswer::missing}});
     const QDateTime since = f.clock.now();
-    EXPECT_NEAR(f.store.object(kRecentFoldersKey).toList().at(1).toMap().value("missingSince").toDouble(),
+    EXPECT_NEAR(f.store.object(prefs::recentFolders.key).toList().at(1).toMap().value("missingSince").toDouble(),
                 double(QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).msecsTo(since)) / 1000.0, 1e-3);
     ASSERT_TRUE(f.store.synchronize());
     DefaultsStore again(f.store.filePath());
+    Preferences againPreferences(again);
     RecentFolders::Services services;
-    services.defaults = &again;
+    services.preferences = &againPreferences;
     services.clock = &f.clock;
     RecentFolders reread(services);
     EXPECT_EQ(reread.entries(), recents->entries());
@@ -93,9 +96,9 @@ TEST(RecentFolders, RememberingSwitchedOffLeavesTheListAlone) {
     Fixture f;
     auto recents = f.make();
     recents->remember(QStringLiteral("/kept"), true);
-    f.store.setString(kRememberRecentFoldersKey, QStringLiteral("no"));  // not a Bool: still on
+    f.store.setString(prefs::rememberRecentFolders.key, QStringLiteral("no"));  // not a Bool: still on
     recents->remember(QStringLiteral("/second"), true);
-    f.store.setBool(kRememberRecentFoldersKey, false);
+    f.store.setBool(prefs::rememberRecentFolders.key, false);
     recents->remember(QStringLiteral("/third"), true);
     EXPECT_EQ(pathsOf(recents->entries()), (QStringList{"/second", "/kept"}));
 }
@@ -133,11 +136,11 @@ TEST(RecentFolders, StoredValuesThatAreDamagedOrFromALaterVersion) {
     // A value of the wrong type in the store reads as an empty list, and the
     // next change simply writes a good one over it.
     Fixture f;
-    f.store.setString(kRecentFoldersKey, QStringLiteral("garbage"));
+    f.store.setString(prefs::recentFolders.key, QStringLiteral("garbage"));
     auto recents = f.make();
     EXPECT_TRUE(recents->entries().isEmpty());
     recents->remember(QStringLiteral("/new"), true);
-    EXPECT_EQ(pathsOf(decodeRecentFolders(f.store.object(kRecentFoldersKey))), QStringList{"/new"});
+    EXPECT_EQ(pathsOf(decodeRecentFolders(f.store.object(prefs::recentFolders.key))), QStringList{"/new"});
 }
 
 TEST(RecentFolders, VisibleEntriesSkipMissingFoldersAndWithoutPhotosNeedsAPresentFolder) {
@@ -177,7 +180,7 @@ TEST(RecentFolders, AnswersSetAndClearMissingDatesAndExpireAfterThirtyDays) {
     EXPECT_EQ(recents->entries(), expected);
     EXPECT_TRUE(recents->unanswered().isEmpty());          // /u30 was dropped with its entry
     EXPECT_TRUE(recents->pathsWithoutPhotos().isEmpty());  // only listed paths are kept
-    EXPECT_EQ(decodeRecentFolders(f.store.object(kRecentFoldersKey)), expected);
+    EXPECT_EQ(decodeRecentFolders(f.store.object(prefs::recentFolders.key)), expected);
 }
 
 }  // namespace
