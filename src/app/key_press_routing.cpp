@@ -5,7 +5,8 @@ namespace glimra {
 namespace {
 
 bool isDialogKey(KeyCode key) {
-    return key == KeyCode::returnKey || key == KeyCode::enter || key == KeyCode::escape || key == KeyCode::tab;
+    return key == KeyCode::returnKey || key == KeyCode::enter || key == KeyCode::escape || key == KeyCode::tab ||
+           key == KeyCode::deleteKey;
 }
 
 bool isMarkupKey(KeyCode key) {

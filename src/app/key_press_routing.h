@@ -24,7 +24,7 @@ struct RoutingFlags {
 };
 
 // First match wins: a modal window gets every key; a dialog keeps every plain
-// key but Return, Enter, Escape and Tab from the window behind it; a markup
+// key but Return, Enter, Escape, Tab and Delete from the window behind it; a markup
 // session every plain key but Return, Enter and Escape; a crop, a rename, text
 // editing and keys with Ctrl, Alt or Meta pass; the rest are the viewer's.
 KeyRouting keyPressRouting(KeyCode key, const RoutingFlags& flags);

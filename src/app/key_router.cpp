@@ -89,7 +89,7 @@ std::optional<bool> KeyRouter::carryOut(const KeyDecision& decision, ViewerModel
         case KeyAction::none:
             return true;
         case KeyAction::postDialogEscape:
-            emit appNotifications().dialogEscapePressed();
+            emit appNotifications().dialogEscapePressed(window);
             return true;
         case KeyAction::moveToolbarFocus:
             return m_commands.moveToolbarFocus && m_commands.moveToolbarFocus(window, decision.argument != 0);

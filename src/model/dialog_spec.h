@@ -24,7 +24,7 @@ struct DialogSpec {
     bool destructive = false;
     // Icon name shown before the primary title.
     std::optional<QString> symbol;
-    // Return does not press the primary button (Ctrl+Backspace does).
+    // Return does not press the primary button (Delete does).
     bool returnDoesNothing = false;
     // Run with the field's text as typed, or "" without a field.
     std::function<void(const QString&)> onPrimary;

@@ -73,6 +73,8 @@ KeyCode keyCodeOf(const QKeyEvent& event) {
             return KeyCode::down;
         case Qt::Key_Up:
             return KeyCode::up;
+        case Qt::Key_Delete:
+            return KeyCode::deleteKey;
         default:
             break;
     }

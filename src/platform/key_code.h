@@ -9,7 +9,12 @@ class QKeyEvent;
 
 namespace glimra {
 
-enum class KeyCode { other, b, q, m, returnKey, enter, tab, space, escape, home, end, left, right, down, up };
+enum class KeyCode {
+    other, b, q, m, returnKey, enter, tab, space, escape, home, end, left, right, down, up,
+    // Forward delete: the Linux key of the Move to Bin command and of a question's
+    // destructive answer.
+    deleteKey
+};
 
 // Which of the keys above the event is. Shift+Tab counts as Tab.
 KeyCode keyCodeOf(const QKeyEvent& event);

@@ -13,7 +13,8 @@ namespace {
 
 constexpr KeyCode kEveryKey[] = {KeyCode::other, KeyCode::b,     KeyCode::q,      KeyCode::m,    KeyCode::returnKey,
                                  KeyCode::enter, KeyCode::tab,   KeyCode::space,  KeyCode::escape, KeyCode::home,
-                                 KeyCode::end,   KeyCode::left,  KeyCode::right,  KeyCode::down, KeyCode::up};
+                                 KeyCode::end,   KeyCode::left,  KeyCode::right,  KeyCode::down, KeyCode::up,
+                                 KeyCode::deleteKey};
 
 bool isOneOf(KeyCode key, std::initializer_list<KeyCode> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
@@ -26,8 +27,10 @@ TEST(KeyPressRouting, EveryKeyUnderEveryState) {
     };
     const auto always = [](KeyRouting routing) { return [routing](KeyCode) { return routing; }; };
     const auto dialogKeys = [](KeyCode key) {
-        return isOneOf(key, {KeyCode::returnKey, KeyCode::enter, KeyCode::escape, KeyCode::tab}) ? KeyRouting::pass
-                                                                                                  : KeyRouting::consume;
+        // Delete stands for the question's destructive answer.
+        return isOneOf(key, {KeyCode::returnKey, KeyCode::enter, KeyCode::escape, KeyCode::tab, KeyCode::deleteKey})
+                   ? KeyRouting::pass
+                   : KeyRouting::consume;
     };
     const auto markupKeys = [](KeyCode key) {
         return isOneOf(key, {KeyCode::returnKey, KeyCode::enter, KeyCode::escape}) ? KeyRouting::pass

@@ -131,6 +131,8 @@ TEST_F(KeyRouterTest, TextFieldsAndButtonsKeepTheirKeys) {
 }
 
 TEST_F(KeyRouterTest, ADialogKeepsPlainKeysAndEscapeClosesIt) {
+    // The key log stands in for the card: no card takes the keyboard from it.
+    RootView::setDialogCardFactory([](const DialogSpec&, std::function<void()>, QWidget*) { return nullptr; });
     QSignalSpy escape(&appNotifications(), &AppNotifications::dialogEscapePressed);
     DialogSpec question;
     question.title = QStringLiteral("Replace the original?");
@@ -144,9 +146,15 @@ TEST_F(KeyRouterTest, ADialogKeepsPlainKeysAndEscapeClosesIt) {
     press(Qt::Key_Tab);
     EXPECT_EQ(log->keys, (QList<int>{Qt::Key_Return, Qt::Key_Tab}));
 
+    press(Qt::Key_Delete);
+    EXPECT_EQ(log->keys, (QList<int>{Qt::Key_Return, Qt::Key_Tab, Qt::Key_Delete}));
+
     press(Qt::Key_Escape);
-    EXPECT_EQ(escape.count(), 1);
-    EXPECT_EQ(log->keys.size(), 2);
+    ASSERT_EQ(escape.count(), 1);
+    // The notice names the window of the key, so only that window's card answers.
+    EXPECT_EQ(escape.at(0).at(0).value<QObject*>(), window.get());
+    EXPECT_EQ(log->keys.size(), 3);
+    RootView::setDialogCardFactory({});
 }
 
 TEST_F(KeyRouterTest, TabDuringACropIsNotedAndReachesTheCrop) {

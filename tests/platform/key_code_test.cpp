@@ -19,6 +19,7 @@ TEST(KeyCode, KeysOfTheRoutingTable) {
         {Qt::Key_Tab, Qt::NoModifier, KeyCode::tab},
         {Qt::Key_Backtab, Qt::ShiftModifier, KeyCode::tab},
         {Qt::Key_Space, Qt::NoModifier, KeyCode::space},
+        {Qt::Key_Delete, Qt::NoModifier, KeyCode::deleteKey},
         {Qt::Key_Escape, Qt::NoModifier, KeyCode::escape},
         {Qt::Key_Home, Qt::NoModifier, KeyCode::home},
         {Qt::Key_End, Qt::NoModifier, KeyCode::end},

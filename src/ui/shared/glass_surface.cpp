@@ -25,10 +25,6 @@ constexpr qreal kUltraThinMaterialOpacity = 0.48;
 const QColor kLightMaterial(250, 250, 250);
 const QColor kDarkMaterial(44, 44, 48);
 
-QColor materialColour(Material material, bool dark) {
-    const qreal opacity = material == Material::thin ? kThinMaterialOpacity : kUltraThinMaterialOpacity;
-    return withOpacity(dark ? kDarkMaterial : kLightMaterial, opacity);
-}
 
 }  // namespace
 
@@ -72,6 +68,11 @@ SurfaceShape SurfaceShape::custom(std::function<QPainterPath(const QRectF&)> out
 }
 
 QPainterPath SurfaceShape::path(const QRectF& bounds) const { return m_outline ? m_outline(bounds) : QPainterPath(); }
+
+QColor materialColour(Material material, bool dark) {
+    const qreal opacity = material == Material::thin ? kThinMaterialOpacity : kUltraThinMaterialOpacity;
+    return withOpacity(dark ? kDarkMaterial : kLightMaterial, opacity);
+}
 
 GlassLayers glassLayers(SurfaceKind kind, Material material, const AppearanceTraits& traits) {
     GlassLayers layers;

@@ -63,6 +63,9 @@ struct GlassLayers {
 
 GlassLayers glassLayers(SurfaceKind kind, Material material, const AppearanceTraits& traits);
 
+// The painted stand-in for a backing material in light or dark appearance.
+QColor materialColour(Material material, bool dark);
+
 // Painting for widgets that draw their own chrome: the background before the
 // content, the edge after it.
 void paintGlassBackground(QPainter& painter, const QRectF& bounds, const GlassStyle& style,

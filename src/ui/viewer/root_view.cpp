@@ -3,6 +3,7 @@
 #include <QGridLayout>
 
 #include "model/viewer_model.h"
+#include "ui/shared/dialog_card.h"
 
 namespace glimra {
 
@@ -29,6 +30,12 @@ RootView::DialogCardFactory& RootView::dialogCardFactory() {
     return factory;
 }
 
+QWidget* RootView::makeCard(const DialogSpec& spec) {
+    auto close = [this] { closeDialog(); };
+    if (dialogCardFactory()) return dialogCardFactory()(spec, std::move(close), this);
+    return new DialogCard(spec, std::move(close), *m_model->services().clock, m_viewer->appearance(), this);
+}
+
 void RootView::setDialogCardFactory(DialogCardFactory factory) { dialogCardFactory() = std::move(factory); }
 
 // A new question (a new id) replaces the card with a fresh one; the same
@@ -37,11 +44,19 @@ void RootView::showDialog() {
     const std::optional<DialogSpec>& spec = m_model->dialog();
     const std::optional<QUuid> id = spec ? std::optional<QUuid>(spec->id) : std::nullopt;
     if (id == m_cardID && (m_card || !id)) return;
-    if (m_card) m_card->deleteLater();
+    const bool opens = id && !m_cardID;
+    const bool closes = !id && m_cardID;
+    // Where the keyboard was before the question, taken before the card takes it.
+    if (opens) m_model->cardFocus().capture();
+    if (m_card) {
+        m_card->hide();
+        m_card->deleteLater();
+    }
     m_card = nullptr;
     m_cardID = id;
-    if (!spec || !dialogCardFactory()) return;
-    m_card = dialogCardFactory()(*spec, [this] { closeDialog(); }, this);
+    if (closes) m_model->cardFocus().restore([this] { m_viewer->setFocus(Qt::OtherFocusReason); });
+    if (!spec) return;
+    m_card = makeCard(*spec);
     if (!m_card) return;
     m_card->setGeometry(rect());
     m_card->show();

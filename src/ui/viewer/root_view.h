@@ -41,8 +41,8 @@ public:
     // The window's own lower limit; the viewer's (wider with the info panel) adds to it.
     void setMinimumContentSize(QSize size);
 
-    // The in-window dialog card's maker, set once by the program; without one a
-    // question shows no card.
+    // Replaces the in-window dialog card's maker (tests); without one a question
+    // shows the shared DialogCard.
     static void setDialogCardFactory(DialogCardFactory factory);
 
     // The card's close action: the question goes away, and the model's own
@@ -54,6 +54,9 @@ protected:
 
 private:
     static DialogCardFactory& dialogCardFactory();
+    QWidget* makeCard(const DialogSpec& spec);
+    // Lays the card of the model's question over the window; a question that
+    // opens takes the keyboard's place along, one that closes gives it back.
     void showDialog();
 
     ViewerModel* m_model;
