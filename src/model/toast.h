@@ -17,6 +17,10 @@ struct ToastAction {
     std::function<void()> run;
 };
 
+// The reasons that keep a toast on screen past its time: the pointer rests on
+// it, one of its links has keyboard focus, or screen-reader focus.
+enum class ToastHold { pointer, keyboardFocus, voiceOverFocus };
+
 struct Toast {
     QUuid id = QUuid::createUuid();
     QString text;

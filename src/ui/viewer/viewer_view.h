@@ -52,6 +52,7 @@ class PhotoCanvas;
 class Preferences;
 class ThumbnailLoader;
 class ToolbarVisibility;
+class ToastOverlay;
 class TransparencyProbe;
 class ViewerModel;
 
@@ -112,6 +113,7 @@ public:
     ViewerModel* model() const { return m_model; }
     PhotoCanvas* canvas() const { return m_canvas; }
     BottomBar* bottomBar() const { return m_bottomBar; }
+    ToastOverlay* toastOverlay() const { return m_toastOverlay; }
     Appearance* appearance() const { return m_appearance.appearance(); }
     AppearanceTraits traits() const { return m_appearance.traits(); }
 
@@ -276,6 +278,7 @@ private:
     PhotoCanvas* m_canvas = nullptr;
     ToolbarVisibility* m_toolbarVisibility = nullptr;
     BottomBar* m_bottomBar = nullptr;
+    ToastOverlay* m_toastOverlay = nullptr;
     std::array<QPointer<QWidget>, kOverlayCount> m_overlays;
 
     // Window-local state.

@@ -10,6 +10,7 @@
 #include "media/thumbnail_loader.h"
 #include "model/viewer_model.h"
 #include "ui/viewer/bottom_bar.h"
+#include "ui/viewer/toast_overlay.h"
 
 namespace glimra {
 
@@ -26,6 +27,19 @@ void ViewerView::buildOverlays() {
     m_bottomBar = new BottomBar(m_model, loader, m_appearance.appearance(), this);
     m_bottomBar->hide();
     setOverlay(Overlay::bottomBar, m_bottomBar);
+
+    // The toast acts on this window's own model, never on whichever window is
+    // active: a link in a background window's toast answers for that window.
+    ToastViewActions toastActions;
+    toastActions.dismissToast = [model = QPointer<ViewerModel>(m_model)] {
+        if (model) model->dismissToast();
+    };
+    m_toastOverlay = new ToastOverlay(std::move(toastActions), m_appearance.appearance(), this);
+    setOverlay(Overlay::toast, m_toastOverlay);
+    const auto showToast = [this] { m_toastOverlay->showToast(m_model->toast(), m_model->slideshow()); };
+    connect(m_model, &ViewerModel::toastChanged, m_toastOverlay, showToast);
+    connect(m_model, &ViewerModel::slideshowChanged, m_toastOverlay, showToast);
+    showToast();
 }
 
 void ViewerView::setOverlay(Overlay which, QWidget* widget) {
