@@ -8,6 +8,9 @@
 #include "app/event_monitors.h"
 #include "app/menu_tracking_observer.h"
 #include "app/open_panel.h"
+#include "app/window_coordinator.h"
+#include "media/recent_folders.h"
+#include "media/temporary_files.h"
 #include "model/viewer_model.h"
 #include "platform/preferences.h"
 #include "settings/defaults_migration.h"
@@ -17,20 +20,25 @@ namespace glimra {
 AppDelegateServices AppDelegateServices::standard() {
     AppDelegateServices services;
     services.runMigrations = runDefaultsMigrations;
-    services.routeOpenedURLs = ViewerModel::routeOpenedURLs;
-    services.closeDuplicateWindows = ViewerModel::closeDuplicateWindows;
+    services.windows = &WindowCoordinator::shared();
+    services.routeOpenedURLs = [](const QStringList& urls) { WindowCoordinator::shared().routeOpenedURLs(urls); };
+    services.closeDuplicateWindows = [] { WindowCoordinator::shared().closeDuplicateWindows(); };
     services.makeEventMonitors = [](QObject* parent) { return new EventMonitors(KeyRouter(), parent); };
     services.showOpenPanel = glimra::showOpenPanel;
+    services.sweepTemporaryFiles = [](const QDateTime& reference) {
+        sweepStaleTempFilesInBackground(temporaryDirectory(), reference);
+    };
+    services.refreshRecentFolders = [] { RecentFolders::shared().refresh(); };
     services.exit = QCoreApplication::exit;
-    // The update object, the temporary-file sweep, the title-bar double-click,
-    // the saved window list, the terms and move-to-Applications prompts, the
-    // default-offer session count, the recent folders and the slideshow's
-    // display-sleep hold plug in here as they are built.
+    // The update object, the title-bar double-click, the saved window list, the
+    // terms and move-to-Applications prompts, the default-offer session count
+    // and the slideshow's display-sleep hold plug in here as they are built.
     return services;
 }
 
 AppDelegate::AppDelegate(AppDelegateServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {
+    if (!m_services.windows) m_services.windows = &WindowCoordinator::shared();
     if (m_services.runMigrations) m_services.runMigrations();
 
     m_openAction = new QAction(QStringLiteral("Open\u2026"), this);

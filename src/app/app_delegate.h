@@ -25,11 +25,15 @@ class QSessionManager;
 
 namespace glimra {
 
+class WindowCoordinator;
+
 // What the delegate uses of the rest of the program. Steps whose parts are
 // built elsewhere are empty until they arrive, and an empty step is skipped.
 struct AppDelegateServices {
     Clock* clock = &systemClock();
     Preferences* preferences = &Preferences::shared();
+    // The viewer windows: the outside opens go to them, the quit asks them.
+    WindowCoordinator* windows = nullptr;
 
     // First thing, before any window or setting reads the store.
     std::function<void()> runMigrations;
@@ -73,7 +77,8 @@ public:
     static constexpr double kCloseDuplicatesDelay = 1.0;
     static constexpr double kRecentCheckSeconds = 3.0;
 
-    // Runs the migration first.
+    // Runs the migration first. Without a coordinator in the services the
+    // program's own is used.
     explicit AppDelegate(AppDelegateServices services = AppDelegateServices::standard(), QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -112,6 +117,7 @@ public:
     void commitData(QSessionManager& manager);
     void saveState(QSessionManager& manager);
     bool isQuitting() const { return m_terminating; }
+    WindowCoordinator& windows() const { return *m_services.windows; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QSessionManager>
 
 #include "app/app_delegate.h"
+#include "app/window_coordinator.h"
 #include "model/viewer_model.h"
 #include "platform/defaults_store.h"
 #include "platform/preferences.h"
@@ -26,7 +27,7 @@ void AppDelegate::requestQuit() {
 }
 
 void AppDelegate::confirmQuit(std::function<void(bool)> reply) {
-    const QList<ViewerModel*> unsaved = ViewerModel::modelsWithUnsavedEdits();
+    const QList<ViewerModel*> unsaved = m_services.windows->modelsWithUnsavedEdits();
     if (unsaved.isEmpty()) {
         if (m_services.setQuitting) m_services.setQuitting(true);
         reply(true);
@@ -35,7 +36,7 @@ void AppDelegate::confirmQuit(std::function<void(bool)> reply) {
     QList<QPointer<ViewerModel>> models;
     for (ViewerModel* model : unsaved) models.append(model);
     QPointer<AppDelegate> self(this);
-    ViewerModel::confirmUnsavedEditsBeforeQuit(models, [self, reply = std::move(reply)](bool quit) {
+    WindowCoordinator::confirmUnsavedEditsBeforeQuit(models, [self, reply = std::move(reply)](bool quit) {
         if (quit && self && self->m_services.setQuitting) self->m_services.setQuitting(true);
         reply(quit);
     });
@@ -59,7 +60,7 @@ void AppDelegate::prepareForQuit() {
 }
 
 void AppDelegate::commitData(QSessionManager& manager) {
-    if (!ViewerModel::modelsWithUnsavedEdits().isEmpty() && manager.allowsInteraction()) {
+    if (!m_services.windows->modelsWithUnsavedEdits().isEmpty() && manager.allowsInteraction()) {
         // The session waits for the answer: the questions run in a local loop.
         auto answer = std::make_shared<std::optional<bool>>();
         QEventLoop loop;

@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "app/window_coordinator.h"
 #include "model/viewer_model.h"
 
 namespace glimra {
@@ -36,7 +37,7 @@ bool isInsideTextField(const QWidget* widget) {
 EventMonitors::EventMonitors(KeyRouter router, QObject* parent) : QObject(parent), m_router(std::move(router)) {}
 
 void EventMonitors::endSearchOnOutsideClick(QWidget* hit) {
-    ViewerModel* model = ViewerModel::active();
+    ViewerModel* model = WindowCoordinator::shared().active();
     if (!model->searchFieldFocused()) return;
     if (!hit || isInsideTextField(hit)) return;
     model->leaveSearchField();

@@ -25,7 +25,7 @@ GlimraApp::GlimraApp(AppDelegateServices services, QObject* parent)
     : QObject(parent), m_delegate(new AppDelegate(std::move(services), this)) {}
 
 ViewerWindow* GlimraApp::openWindow() {
-    auto* window = new ViewerWindow([this] { openWindow(); });
+    auto* window = new ViewerWindow(m_delegate->windows(), [this] { openWindow(); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(kDefaultWidth, kDefaultHeight);
     window->addAction(m_delegate->openAction());

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "app/viewer_window.h"
+#include "app/window_coordinator.h"
 #include "edit/last_tab_press.h"
 #include "model/viewer_model.h"
 #include "platform/app_notifications.h"
@@ -28,7 +29,7 @@ ViewerModel* KeyRouter::modelFor(QWidget* target) {
     if (target) {
         if (auto* window = qobject_cast<ViewerWindow*>(target->window())) return window->model();
     }
-    return ViewerModel::active();
+    return WindowCoordinator::shared().active();
 }
 
 FocusOwner KeyRouter::focusOwner(QWidget* focus) {

@@ -1,7 +1,7 @@
 #pragma once
 // The app-wide key-down handler: before any view sees a key it gathers the
 // facts of the moment, asks decideKeyPress and carries the decision out on the
-// viewer model of the key's window (else ViewerModel::active()).
+// viewer model of the key's window (else the active window's model).
 
 #include <QPointer>
 

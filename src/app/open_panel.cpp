@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <QLabel>
 
+#include "app/window_coordinator.h"
 #include "media/openable_files.h"
 #include "model/viewer_model.h"
 #include "platform/file_paths.h"
@@ -110,7 +111,7 @@ void showOpenPanel() {
     OpenPanel panel(QApplication::activeWindow());
     panel.setWindowModality(Qt::ApplicationModal);
     if (panel.exec() != QDialog::Accepted || !panel.chosenURL()) return;
-    ViewerModel::active()->openChosen(*panel.chosenURL());
+    WindowCoordinator::shared().active()->openChosen(*panel.chosenURL());
 }
 
 }  // namespace glimra

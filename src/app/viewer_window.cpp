@@ -1,7 +1,13 @@
 #include "app/viewer_window.h"
 
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
+#include <QWindowStateChangeEvent>
 
+#include "app/window_coordinator.h"
 #include "model/viewer_model.h"
 #include "platform/build_info.h"
 #include "platform/preferences.h"
@@ -11,31 +17,33 @@ namespace glimra {
 
 namespace {
 
-bool termsAccepted() { return Preferences::shared().value(prefs::termsAcceptedVersion) >= 1; }
+bool isTextField(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget);
+}
 
 }  // namespace
 
 ViewerWindow::ViewerWindow(std::function<void()> openWindow, QWidget* parent)
-    : QMainWindow(parent), m_openWindow(std::move(openWindow)), m_model(makeWindowModel()) {
+    : ViewerWindow(WindowCoordinator::shared(), std::move(openWindow), parent) {}
+
+ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> openWindow, QWidget* parent)
+    : QMainWindow(parent), m_windows(windows), m_openWindow(std::move(openWindow)), m_model(windows.modelForNewWindow()) {
     setWindowTitle(QString::fromUtf8(buildinfo::kProductName));
+    m_model->setWindow(this);
     m_root = new RootView(m_model, !m_appeared, this);
     m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
     setCentralWidget(m_root);
+    m_windows.windowOpened(this);
     // The terms prompt stores its acceptance; the window then decides on restoring.
-    Preferences::shared().onChange(prefs::termsAcceptedVersion, this, [this] { restoreSavedWindows(); });
+    m_windows.services().preferences->onChange(prefs::termsAcceptedVersion, this, [this] { restoreSavedWindows(); });
 }
 
 ViewerWindow::~ViewerWindow() {
-    // The views go before the model they observe.
+    // The views go before the model they observe; the model forgets the window first.
+    m_model->setWindow(nullptr);
     delete takeCentralWidget();
     delete m_model;
-}
-
-ViewerModel* ViewerWindow::makeWindowModel() {
-    ViewerModel* model = ViewerModel::takeSpare();
-    if (!model) model = new ViewerModel;
-    if (ViewerModel::hasPendingURLs()) model->setAwaitingOpen(true);
-    return model;
 }
 
 void ViewerWindow::showEvent(QShowEvent* event) {
@@ -43,25 +51,62 @@ void ViewerWindow::showEvent(QShowEvent* event) {
     if (!m_appeared) viewerWindowAppeared();
 }
 
+// The close check: while the photo has unsaved edits the window stays open and
+// the model asks; the question closes the window again when the user lets it go.
+void ViewerWindow::closeEvent(QCloseEvent* event) {
+    if (m_model->hasUnsavedEdits()) {
+        event->ignore();
+        m_model->confirmUnsavedEditsBeforeClose();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) m_windows.windowWillClose(this);
+}
+
+void ViewerWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        m_windows.windowBecameActive(this);
+    } else if (event->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        const Qt::WindowStates now = windowState();
+        if (before.testFlag(Qt::WindowMinimized) != now.testFlag(Qt::WindowMinimized)) {
+            m_model->windowMinimizedChanged(now.testFlag(Qt::WindowMinimized));
+        }
+        if (before.testFlag(Qt::WindowFullScreen) && !now.testFlag(Qt::WindowFullScreen)) {
+            m_model->windowLeftFullScreen();
+        }
+    }
+}
+
+void ViewerWindow::endTextEditing() {
+    // Any other focused view (the filmstrip) keeps the focus.
+    if (isTextField(focusWidget())) setFocus(Qt::OtherFocusReason);
+}
+
+void ViewerWindow::askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) {
+    if (!m_windows.services().askToSaveEdits) {
+        answer(UnsavedEditsAnswer::cancel);
+        return;
+    }
+    m_windows.services().askToSaveEdits(this, fileName, std::move(answer));
+}
+
 void ViewerWindow::viewerWindowAppeared() {
     m_appeared = true;
     m_root->setHoldsBlank(false);
-    m_model->setWindowID(m_windowID);
-    ViewerModel::setOpenWindowAction(m_openWindow);
+    m_windows.setOpenWindowAction(m_openWindow);
 
-    const std::optional<QStringList> urls = ViewerModel::takePendingURLs();
+    const std::optional<QStringList> urls = m_windows.takePendingURLs();
     if (!urls) {
         restoreSavedWindows();
         return;
     }
     m_model->setNextShowIsFromOutside(true);
-    if (m_model->hasUnsavedEdits()) {
-        QPointer<ViewerModel> model(m_model);
-        m_model->confirmUnsavedEdits([model, urls = *urls] { ViewerModel::openIfAlive(model, urls); });
-    } else {
-        m_model->open(*urls);
-    }
-    m_model->setCentersWindow(true);
+    QPointer<ViewerModel> model(m_model);
+    m_model->confirmUnsavedEdits([model, urls = *urls] { ViewerModel::openIfAlive(model, urls); });
+    // A window made for opened files is fitted and centred once.
+    m_windows.placeNewWindow(this);
     m_restoreDecided = true;
 }
 
@@ -69,7 +114,7 @@ void ViewerWindow::viewerWindowAppeared() {
 // folder be kept in the saved list from now on (the frame keeper and the
 // window list attach here).
 void ViewerWindow::restoreSavedWindows() {
-    if (m_restoreDecided || !termsAccepted()) return;
+    if (m_restoreDecided || m_windows.services().preferences->value(prefs::termsAcceptedVersion) < 1) return;
     m_restoreDecided = true;
 }
 

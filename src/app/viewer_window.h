@@ -1,27 +1,33 @@
 #pragma once
 // One viewer window of the "main" scene: it owns its ViewerModel for its whole
-// life, shows it through a RootView, and when first shown opens the URLs that
-// were waiting for a new window.
+// life, shows it through a RootView, is the model's window (ModelWindow), asks
+// before it closes while the photo has unsaved edits, and when first shown
+// opens the URLs that were waiting for a new window. It tells the window
+// coordinator when it opens, becomes active and closes.
 
 #include <QMainWindow>
 #include <QUuid>
 
 #include <functional>
 
+#include "model/model_window.h"
+
 namespace glimra {
 
 class RootView;
 class ViewerModel;
+class WindowCoordinator;
 
-class ViewerWindow : public QMainWindow {
+class ViewerWindow : public QMainWindow, public ModelWindow {
     Q_OBJECT
 public:
     static constexpr int kMinimumContentWidth = 680;
     static constexpr int kMinimumContentHeight = 500;
 
     // openWindow opens one more "main" window (the scene's open-window action);
-    // the window registers it with the model's routing when it is first shown.
+    // the window registers it with the coordinator when it is first shown.
     explicit ViewerWindow(std::function<void()> openWindow, QWidget* parent = nullptr);
+    ViewerWindow(WindowCoordinator& windows, std::function<void()> openWindow, QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
     ViewerModel* model() const { return m_model; }
@@ -30,17 +36,23 @@ public:
     bool appeared() const { return m_appeared; }
     bool restoreDecided() const { return m_restoreDecided; }
 
-    // The spare model if there is one, else a new one; waiting URLs make it
-    // await its open.
-    static ViewerModel* makeWindowModel();
+    // ---- ModelWindow ----
+    bool windowMinimized() const override { return isMinimized(); }
+    bool windowFullScreen() const override { return isFullScreen(); }
+    void endTextEditing() override;
+    void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) override;
+    void closeWindow() override { close(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void viewerWindowAppeared();
     void restoreSavedWindows();
 
+    WindowCoordinator& m_windows;
     std::function<void()> m_openWindow;
     ViewerModel* m_model;
     RootView* m_root;

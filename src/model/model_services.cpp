@@ -1,10 +1,10 @@
 #include "model/model_services.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 
+#include "media/recent_folders.h"
+#include "media/temporary_files.h"
 #include "media/thumbnail_loader.h"
 #include "platform/appearance.h"
 #include "platform/mpv_player.h"
@@ -21,35 +21,6 @@ std::shared_ptr<void> requestFromLoader(const QString& url, int priority, QObjec
         url, priority, [guard, answered = std::move(answered)](const StripThumbPtr&) {
             if (guard) answered();
         }));
-}
-
-void askWithMessageBox(QWidget* window, const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) {
-    auto* box = new QMessageBox(window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setText(QStringLiteral("Save changes to \u201C%1\u201D?").arg(fileName));
-    box->setInformativeText(
-        QStringLiteral("The rotation and marks are not in the photo yet. Save writes a copy beside it; the original "
-                       "is not changed."));
-    QPushButton* save = box->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
-    QPushButton* dontSave = box->addButton(QStringLiteral("Don\u2019t Save"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(save);
-    box->setEscapeButton(cancel);
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(box, &QMessageBox::finished, box, [box, save, dontSave, answer, answered] {
-        if (std::exchange(*answered, true)) return;
-        const auto* clicked = box->clickedButton();
-        answer(clicked == save       ? UnsavedEditsAnswer::save
-               : clicked == dontSave ? UnsavedEditsAnswer::dontSave
-                                     : UnsavedEditsAnswer::cancel);
-    });
-    if (window) {
-        box->setWindowModality(Qt::WindowModal);
-        box->open();
-    } else {
-        box->exec();
-    }
 }
 
 }  // namespace
@@ -71,9 +42,12 @@ ModelServices ModelServices::standard() {
         return std::make_unique<MpvPlayer>(path, options);
     };
     services.prepareVideoPlayer = MpvPlayer::prepare;
+    services.sweepTemporaryFiles = sweepStaleTempFilesInBackground;
+    services.rememberRecentFolder = [](const QString& url, bool isFolder) {
+        RecentFolders::shared().remember(url, isFolder);
+    };
     services.applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     services.reduceMotion = [] { return sharedAppearance().reduceMotion(); };
-    services.askToSaveEdits = askWithMessageBox;
     return services;
 }
 

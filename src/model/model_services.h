@@ -21,13 +21,9 @@
 #include "platform/preferences.h"
 #include "platform/video_asset.h"
 #include "platform/video_player.h"
-
-class QWidget;
+#include "model/model_window.h"
 
 namespace glimra {
-
-// The three answers of the unsaved-edits question.
-enum class UnsavedEditsAnswer { save, dontSave, cancel };
 
 struct ModelServices {
     Clock* clock = &systemClock();
@@ -80,16 +76,9 @@ struct ModelServices {
     // Puts what was opened at the top of the recent folders.
     std::function<void(const QString& url, bool isFolder)> rememberRecentFolder;
 
-    // The saved list of open windows, told when a window closes.
-    std::function<void(const QUuid& windowID)> finishRestoring;
-    std::function<void(const QUuid& windowID)> removeWindowEntry;
-    // Keeps the window's size within the reference window's screen and centres it.
-    std::function<void(QWidget* window, QWidget* reference)> fitAndCenterWindow;
-
-    // Asks Save, Don't Save or Cancel for unsaved edits of the named file: as a
-    // sheet on the window when there is one, else application-modal.
-    std::function<void(QWidget* window, const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer)>
-        askToSaveEdits;
+    // Asks Save, Don't Save or Cancel for unsaved edits of the named file while
+    // the model has no window (a model with a window asks on it), application-modal.
+    std::function<void(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer)> askToSaveEdits;
 
     // The real program's services.
     static ModelServices standard();

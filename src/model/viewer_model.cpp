@@ -1,35 +1,10 @@
-// The model's core: construction, the registry of live models behind active(),
-// and the published state's setters.
+// The model's core: construction and the published state's setters.
 
 #include "model/viewer_model.h"
 
-#include <QCoreApplication>
-
-#include "model/viewer_close_guard.h"
 #include "platform/preferences.h"
 
 namespace glimra {
-
-namespace {
-
-// Held strongly (through the application object) until a window takes it.
-QPointer<ViewerModel>& spareSlot() {
-    static QPointer<ViewerModel> slot;
-    return slot;
-}
-
-}  // namespace
-
-// Live models in the order they were made; entries of freed models turn null.
-QList<QPointer<ViewerModel>>& ViewerModel::registryList() {
-    static QList<QPointer<ViewerModel>> list;
-    return list;
-}
-
-QPointer<ViewerModel>& ViewerModel::lastActiveSlot() {
-    static QPointer<ViewerModel> slot;
-    return slot;
-}
 
 ViewerModel::ViewerModel(QObject* parent) : ViewerModel(ModelServices::defaults(), parent) {}
 
@@ -40,43 +15,13 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
       m_openProgress(new OpenProgress(this)),
       m_photoInfo(new PhotoInfoStore({}, this)) {
     m_infoShown = m_services.preferences->value(prefs::infoPanelShown);
-    m_closeGuard = new ViewerCloseGuard(this);
-    registryList().append(this);
     installAppObservers();
     m_transparentBackdrop = storedTransparentBackdropMode(*m_services.preferences);
     // A change made in the Settings window or in another window reaches this one.
     m_services.preferences->onChange(prefs::transparentBackdrop, this, [this] { syncBackdropFromStore(); });
 }
 
-ViewerModel::~ViewerModel() { registryList().removeAll(this); }
-
-QList<ViewerModel*> ViewerModel::registry() {
-    QList<ViewerModel*> live;
-    auto& list = registryList();
-    list.removeAll(nullptr);
-    for (const auto& model : list) live.append(model);
-    return live;
-}
-
-ViewerModel* ViewerModel::lastActive() { return lastActiveSlot(); }
-
-ViewerModel* ViewerModel::active() {
-    if (ViewerModel* last = lastActiveSlot()) return last;
-    for (ViewerModel* model : registry()) {
-        if (model->window()) return model;
-    }
-    if (!spareSlot()) spareSlot() = new ViewerModel(QCoreApplication::instance());
-    return spareSlot();
-}
-
-ViewerModel* ViewerModel::spare() { return spareSlot(); }
-
-ViewerModel* ViewerModel::takeSpare() {
-    ViewerModel* model = spareSlot();
-    spareSlot().clear();
-    if (model) model->setParent(nullptr);
-    return model;
-}
+ViewerModel::~ViewerModel() = default;
 
 std::optional<QString> ViewerModel::currentURL() const {
     if (m_index < 0 || m_index >= m_files.size()) return std::nullopt;

@@ -1,13 +1,13 @@
 #pragma once
 // The model of one viewer window: everything the window shows and does. Views
 // observe its properties and call its methods; menus and app-level code act on
-// ViewerModel::active(). Main thread only.
+// the active window's model (app/window_coordinator.h). It knows its window only
+// through ModelWindow. Main thread only.
 //
 // One class, its methods spread over files by concern:
-//   viewer_model.cpp                core, registry, published state
-//   viewer_model_window.cpp         window adoption, close guard, window and app events
+//   viewer_model.cpp                core, published state
+//   viewer_model_window.cpp         the window's and the application's events
 //   viewer_model_open.cpp           opening a folder or files, staged lists, first strip
-//   viewer_model_routing.cpp        routing outside opens to windows
 //   viewer_model_loading.cpp        loading screen timing, progress poll, cancel
 //   viewer_model_unsaved_edits.cpp  the question before edits would be lost
 //   viewer_model_navigation.cpp     moves, search, vanished files and folders
@@ -40,10 +40,10 @@
 #include "media/sort_order.h"
 #include "media/transparent_backdrop_mode.h"
 #include "model/dialog_spec.h"
-#include "model/focus_return.h"
 #include "model/hover_tool.h"
 #include "model/loading_state.h"
 #include "model/model_services.h"
+#include "model/model_window.h"
 #include "model/rename_surface.h"
 #include "model/slideshow_transition_kind.h"
 #include "model/system_title_guard.h"
@@ -53,11 +53,7 @@
 #include "video/video_session.h"
 #include "video/video_start_scheduler.h"
 
-class QWidget;
-
 namespace glimra {
-
-class ViewerCloseGuard;
 
 class ViewerModel : public QObject {
     Q_OBJECT
@@ -138,25 +134,10 @@ public:
     static constexpr double kFirstImageGraceSeconds = 1.5;
     static constexpr int kFirstStripMaxCount = 25;
 
-    // A model with ModelServices::defaults(); registers itself.
+    // A model with ModelServices::defaults().
     explicit ViewerModel(QObject* parent = nullptr);
     explicit ViewerModel(ModelServices services, QObject* parent = nullptr);
     ~ViewerModel() override;
-
-    // ---- Registry (viewer_model.cpp) ----
-
-    // Live models in the order they were made.
-    static QList<ViewerModel*> registry();
-    // The model whose window last became active.
-    static ViewerModel* lastActive();
-    // The model menus and app-level commands act on: the last active one, else
-    // the first live model with a window, else the spare, made once on demand.
-    // Never null.
-    static ViewerModel* active();
-    // The model made by active() while no model had a window; the next new
-    // viewer window takes it (and its ownership) with takeSpare().
-    static ViewerModel* spare();
-    static ViewerModel* takeSpare();
 
     // The element of files at index, when index lies inside files.
     std::optional<QString> currentURL() const;
@@ -168,28 +149,24 @@ public:
 
     // ---- Window (viewer_model_window.cpp) ----
 
-    QWidget* window() const { return m_window; }
-    // Set by the viewer window; adopts the new window with the previous one.
-    void setWindow(QWidget* window);
-    // Puts the close guard in front of the window's own close handling, centres
-    // a window made for opened files once, notes an active window as the last
-    // active model.
-    void attachWindow(QWidget* previous);
+    // The window that shows the model, set by that window for as long as it lives.
+    ModelWindow* window() const { return m_window; }
+    void setWindow(ModelWindow* window) { m_window = window; }
     // Made on first use; answers whether this model shows a file.
     SystemTitleGuard& titleGuard();
+    // The window's events the model follows.
+    void windowMinimizedChanged(bool minimized);
+    void windowLeftFullScreen();
+    // The window's close went ahead: a video start still waiting is cancelled
+    // and the player torn down.
+    void windowWillClose();
 
-    std::optional<QUuid> windowID() const { return m_windowID; }
-    void setWindowID(std::optional<QUuid> id) { m_windowID = id; }
-    bool centersWindow() const { return m_centersWindow; }
-    void setCentersWindow(bool centers) { m_centersWindow = centers; }
     bool contextMenuOpen() const { return m_contextMenuOpen; }
     void setContextMenuOpen(bool open) { m_contextMenuOpen = open; }
     bool imageFailedNow() const { return m_imageFailedNow; }
     void setImageFailedNow(bool failed) { m_imageFailedNow = failed; }
     const QList<HoverTool>& toolbarStops() const { return m_toolbarStops; }
     void setToolbarStops(QList<HoverTool> stops) { m_toolbarStops = std::move(stops); }
-    QWidget* sortButtonAnchor() const { return m_sortButtonAnchor; }
-    void setSortButtonAnchor(QWidget* anchor) { m_sortButtonAnchor = anchor; }
     bool slideshowEnteredFullScreen() const { return m_slideshowEnteredFullScreen; }
 
     // ---- Opening (viewer_model_open.cpp) ----
@@ -203,21 +180,6 @@ public:
     // Loads the thumbnails of up to 25 files around the current one; navigation
     // opens when the loader has answered for all of them.
     void prefetchStrip();
-
-    // ---- Outside opens (viewer_model_routing.cpp) ----
-
-    // Files and folders given from outside go to the window that shows their
-    // folder, else to a window that shows nothing, else to a new window.
-    static void routeOpenedURLs(const QStringList& urls);
-    // Closes every window that shows no folder except the one kept (the first
-    // that shows a folder, else the first); run once shortly after launch.
-    static void closeDuplicateWindows();
-    // URLs waiting for the next viewer window; taking them clears them.
-    static std::optional<QStringList> takePendingURLs();
-    static bool hasPendingURLs();
-    // The window scene's "open a new viewer window"; each window registers it.
-    static void setOpenWindowAction(std::function<void()> action);
-    static const std::function<void()>& openWindowAction();
 
     // ---- Loading screen (viewer_model_loading.cpp) ----
 
@@ -236,15 +198,13 @@ public:
     // go on.
     void confirmUnsavedEdits(std::function<void()> action);
     // Closes the window after the user let it go on.
-    void confirmUnsavedEditsBeforeClose(QWidget* window);
+    void confirmUnsavedEditsBeforeClose();
+    // The question itself: continuation(true) at once without unsaved edits,
+    // else after the answer, true when the user let it go on. The quit walk
+    // asks each window's model this way.
+    void askAboutUnsavedEdits(std::function<void(bool)> continuation);
     static void handleUnsavedEditsResponse(UnsavedEditsAnswer answer, const QPointer<ViewerModel>& model,
                                            const std::function<void(bool)>& continuation);
-    // The live models with a window and unsaved edits, in registry order.
-    static QList<ViewerModel*> modelsWithUnsavedEdits();
-    // Asks the models in turn before the program quits; a model whose edits
-    // went meanwhile is skipped. done(false) as soon as one answer stops the
-    // quit (or a model is gone), done(true) after the last one.
-    static void confirmUnsavedEditsBeforeQuit(QList<QPointer<ViewerModel>> models, std::function<void(bool)> done);
 
     // ---- Navigation and search (viewer_model_navigation.cpp) ----
 
@@ -417,8 +377,6 @@ public:
     int renameReseeds() const { return m_renameReseeds; }
     const std::optional<QString>& renameUndoTitle() const { return m_renameUndoTitle; }
 
-    FocusReturn& cardFocus() { return m_cardFocus; }
-    FocusReturn& cropFocus() { return m_cropFocus; }
     PhotoInfoStore* photoInfo() const { return m_photoInfo; }
     const ModelServices& services() const { return m_services; }
 
@@ -475,7 +433,6 @@ signals:
 private:
     struct OpenTask;
     struct StripTask;
-    friend class ViewerCloseGuard;
     friend struct ViewerModelTestAccess;
 
     // Assigns and publishes when the value changed.
@@ -505,8 +462,6 @@ private:
     void currentItemChanged();
 
     // viewer_model.cpp
-    static QList<QPointer<ViewerModel>>& registryList();
-    static QPointer<ViewerModel>& lastActiveSlot();
     void setEmptyFolderName(std::optional<QString> name);
     void publishSortOrder(SortOrder order);
     void setListState(ListState state);
@@ -548,10 +503,6 @@ private:
     // viewer_model_window.cpp
     void installAppObservers();
     void applicationActivityChanged(bool active);
-    void windowMinimizedChanged(bool minimized);
-    void windowBecameActive();
-    void windowLeftFullScreen();
-    void windowWillClose();
     void syncBackdropFromStore();
 
     // viewer_model_open.cpp
@@ -577,15 +528,11 @@ private:
     Clock& m_clock;
 
     // Window and lifecycle.
-    std::optional<QUuid> m_windowID;
-    QPointer<QWidget> m_window;
-    ViewerCloseGuard* m_closeGuard = nullptr;
+    ModelWindow* m_window = nullptr;
     std::unique_ptr<SystemTitleGuard> m_titleGuard;
-    bool m_centersWindow = false;
     bool m_contextMenuOpen = false;
     bool m_imageFailedNow = false;
     QList<HoverTool> m_toolbarStops;
-    QPointer<QWidget> m_sortButtonAnchor;
     bool m_slideshowEnteredFullScreen = false;
 
     // List and position.
@@ -654,8 +601,6 @@ private:
     QPointer<MarkupSession> m_markupSession;
     bool m_cropSaving = false;
     int m_contentVersion = 0;
-    FocusReturn m_cardFocus;
-    FocusReturn m_cropFocus;
 
     // Slideshow.
     bool m_slideshow = false;

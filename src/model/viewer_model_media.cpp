@@ -3,8 +3,6 @@
 // the video became current under the autoplay and start-muted rules. Results of
 // background reads count only while their file is still the media URL.
 
-#include <QWidget>
-
 #include "media/media_extensions.h"
 #include "model/viewer_model.h"
 #include "platform/background_work.h"
@@ -105,7 +103,7 @@ void ViewerModel::startVideo(const QString& url, bool userInitiated) {
     };
     session->onUnmuted = [] { noteVideoUnmuted(); };
     const bool active = !m_services.applicationIsActive || m_services.applicationIsActive();
-    if (!active || (m_window && m_window->isMinimized())) session->setHold(VideoSession::Hold::inactive, true);
+    if (!active || (m_window && m_window->windowMinimized())) session->setHold(VideoSession::Hold::inactive, true);
     if (m_slideshow && m_slideshowPaused) session->setHold(VideoSession::Hold::slideshowPaused, true);
     setVideoSession(session);
     if (play) session->play();

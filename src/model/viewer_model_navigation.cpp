@@ -5,11 +5,6 @@
 // A move never lands on a file that has gone: the files on the way are dropped
 // and the user is told.
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QWidget>
-
 #include "media/neighbour_order.h"
 #include "model/viewer_model.h"
 #include "platform/announcer.h"
@@ -145,14 +140,7 @@ void ViewerModel::applySearchFilter(const std::optional<QString>& keep) {
 void ViewerModel::leaveSearchField() {
     setSearchFieldFocused(false);
     setSearchFocusReturns(m_searchFocusReturns + 1);
-    if (!m_window) return;
-    // A text field (the search field) gives the focus back to the window itself;
-    // any other focused view (the filmstrip) keeps it.
-    QWidget* focus = m_window->focusWidget();
-    if (focus && (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-                  qobject_cast<QPlainTextEdit*>(focus))) {
-        m_window->setFocus(Qt::OtherFocusReason);
-    }
+    if (m_window) m_window->endTextEditing();
 }
 
 FileAvailability ViewerModel::availabilityOf(const QString& url) const {

@@ -1,13 +1,11 @@
 // Toasts: one short notice at a time at the top of the window, gone after 2 s
 // (6 s when it offers an Undo button or actions).
 
-#include <QWidget>
-
 #include "model/viewer_model.h"
 
 namespace glimra {
 
-bool ViewerModel::windowIsFullScreen() const { return m_window && m_window->isFullScreen(); }
+bool ViewerModel::windowIsFullScreen() const { return m_window && m_window->windowFullScreen(); }
 
 void ViewerModel::showToast(const QString& text, const QString& symbol, bool isError,
                             std::optional<QString> undoTitle, QList<ToastAction> actions) {

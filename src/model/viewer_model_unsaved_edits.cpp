@@ -19,75 +19,45 @@ bool ViewerModel::hasUnsavedMarkup() const {
 
 namespace {
 
+// Asked on the window when there is one, else application-modal; without a way
+// to ask, the action stops and the edits stay.
 void ask(ViewerModel* model, std::function<void(bool)> continuation) {
     QPointer<ViewerModel> self(model);
     const QString name = fileNameOf(model->currentURL().value_or(QString()));
     auto answer = [self, continuation](UnsavedEditsAnswer a) {
         ViewerModel::handleUnsavedEditsResponse(a, self, continuation);
     };
-    if (!model->services().askToSaveEdits) {
+    if (ModelWindow* window = model->window()) {
+        window->askToSaveEdits(name, answer);
+    } else if (model->services().askToSaveEdits) {
+        model->services().askToSaveEdits(name, answer);
+    } else {
         answer(UnsavedEditsAnswer::cancel);
-        return;
     }
-    model->services().askToSaveEdits(model->window(), name, answer);
 }
 
 }  // namespace
 
+void ViewerModel::askAboutUnsavedEdits(std::function<void(bool)> continuation) {
+    if (!hasUnsavedEdits()) {
+        continuation(true);
+        return;
+    }
+    ask(this, std::move(continuation));
+}
+
 void ViewerModel::confirmUnsavedEdits(std::function<void()> action) {
-    auto continuation = [action = std::move(action)](bool goOn) {
+    askAboutUnsavedEdits([action = std::move(action)](bool goOn) {
         if (goOn && action) action();
-    };
-    if (!hasUnsavedEdits()) {
-        continuation(true);
-        return;
-    }
-    ask(this, continuation);
+    });
 }
 
-void ViewerModel::confirmUnsavedEditsBeforeClose(QWidget* window) {
-    QPointer<QWidget> target(window);
-    // The close then passes the guard again and finds nothing unsaved.
-    auto continuation = [target](bool goOn) {
-        if (goOn && target) target->close();
-    };
-    if (!hasUnsavedEdits()) {
-        continuation(true);
-        return;
-    }
-    ask(this, continuation);
-}
-
-QList<ViewerModel*> ViewerModel::modelsWithUnsavedEdits() {
-    QList<ViewerModel*> models;
-    for (ViewerModel* model : registry()) {
-        if (model->window() && model->hasUnsavedEdits()) models.append(model);
-    }
-    return models;
-}
-
-void ViewerModel::confirmUnsavedEditsBeforeQuit(QList<QPointer<ViewerModel>> models, std::function<void(bool)> done) {
-    if (models.isEmpty()) {
-        done(true);
-        return;
-    }
-    const QPointer<ViewerModel> model = models.takeFirst();
-    if (!model) {
-        done(false);
-        return;
-    }
-    auto next = [rest = std::move(models), done](bool goOn) {
-        if (!goOn) {
-            done(false);
-            return;
-        }
-        confirmUnsavedEditsBeforeQuit(rest, done);
-    };
-    if (!model->hasUnsavedEdits()) {
-        next(true);
-        return;
-    }
-    ask(model, next);
+void ViewerModel::confirmUnsavedEditsBeforeClose() {
+    QPointer<ViewerModel> self(this);
+    // The close then passes the window's check again and finds nothing unsaved.
+    askAboutUnsavedEdits([self](bool goOn) {
+        if (goOn && self && self->window()) self->window()->closeWindow();
+    });
 }
 
 void ViewerModel::handleUnsavedEditsResponse(UnsavedEditsAnswer answer, const QPointer<ViewerModel>& model,

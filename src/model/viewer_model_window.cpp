@@ -1,34 +1,12 @@
-// The model and its window: adopting the window the viewer hands it, the events
-// of that window and of the application that the model follows, and the steps
-// when the window closes.
+// The model and its window: the events of the window and of the application
+// that the model follows, and its steps when the window closes.
 
-#include <QApplication>
 #include <QGuiApplication>
-#include <QWidget>
 
-#include "model/viewer_close_guard.h"
 #include "model/viewer_model.h"
 #include "platform/preferences.h"
 
 namespace glimra {
-
-void ViewerModel::setWindow(QWidget* window) {
-    QWidget* previous = m_window;
-    m_window = window;
-    attachWindow(previous);
-}
-
-void ViewerModel::attachWindow(QWidget* previous) {
-    QWidget* window = m_window;
-    if (!window || window == previous) return;
-    // A window that already has the guard keeps it; the guard never guards itself.
-    if (m_closeGuard->window() != window) m_closeGuard->guard(window);
-    if (m_centersWindow) {
-        m_centersWindow = false;
-        if (m_services.fitAndCenterWindow) m_services.fitAndCenterWindow(window, ViewerModel::active()->window());
-    }
-    if (window->isActiveWindow()) windowBecameActive();
-}
 
 SystemTitleGuard& ViewerModel::titleGuard() {
     if (!m_titleGuard) {
@@ -53,8 +31,6 @@ void ViewerModel::windowMinimizedChanged(bool minimized) {
     if (m_videoSession) m_videoSession->setHold(VideoSession::Hold::inactive, minimized);
 }
 
-void ViewerModel::windowBecameActive() { lastActiveSlot() = this; }
-
 void ViewerModel::windowLeftFullScreen() {
     if (!m_slideshow) return;
     // The window already left full screen; ending the slideshow must not toggle it.
@@ -71,12 +47,6 @@ void ViewerModel::windowWillClose() {
     // A start still waiting would make a player for a window that is gone.
     m_videoScheduler.cancel();
     if (m_videoSession) m_videoSession->teardown();
-    registryList().removeAll(this);
-    if (lastActiveSlot() == this) lastActiveSlot().clear();
-    if (m_windowID) {
-        if (m_services.finishRestoring) m_services.finishRestoring(*m_windowID);
-        if (m_services.removeWindowEntry) m_services.removeWindowEntry(*m_windowID);
-    }
 }
 
 }  // namespace glimra

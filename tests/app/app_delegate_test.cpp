@@ -2,6 +2,7 @@
 // terms, the launch's clean-up of extra empty windows, the menu observer, and
 // every way of quitting.
 
+#include "app/window_coordinator.h"
 #include "app/app_delegate.h"
 #include "app/glimra_app.h"
 #include "app/viewer_window.h"
@@ -39,8 +40,10 @@ protected:
         // Deleted rather than closed: a window with unsaved edits would ask.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         qDeleteAll(viewerWindows(false));
-        ViewerModel::takePendingURLs();
-        ViewerModel::setOpenWindowAction(nullptr);
+        for (WindowCoordinator* coordinator : {&windows, &WindowCoordinator::shared()}) {
+            coordinator->takePendingURLs();
+            coordinator->setOpenWindowAction(nullptr);
+        }
         sharedDefaults().remove(kTermsKey);
         test::ModelTest::TearDown();
     }
@@ -50,6 +53,7 @@ protected:
     AppDelegateServices loggingServices() {
         AppDelegateServices s;
         s.clock = &clock;
+        s.windows = &windows;
         const auto note = [this](const QString& name) {
             log.append(name + QStringLiteral("@") + QString::number(viewerWindows().size()));
         };
@@ -94,7 +98,19 @@ protected:
         return window;
     }
 
+    // The windows' questions about unsaved edits are noted and answered by the test.
+    WindowCoordinator::Services coordinatorServices() {
+        WindowCoordinator::Services s;
+        s.preferences = &preferences.preferences();
+        s.askToSaveEdits = [this](QWidget*, const QString& name, std::function<void(UnsavedEditsAnswer)> answer) {
+            askedAbout.append(name);
+            pendingAnswer = std::move(answer);
+        };
+        return s;
+    }
+
     test::TempDir dir;
+    WindowCoordinator windows{coordinatorServices()};
     QStringList log;
     QList<QStringList> routed;
     QList<bool> quittingSet;
@@ -219,7 +235,7 @@ TEST_F(AppDelegateTest, QuitAsksEachWindowWithUnsavedEditsInTurn) {
     GlimraApp app(loggingServices());
     windowWithUnsavedEdits(app, QStringLiteral("first.png"));
     windowWithUnsavedEdits(app, QStringLiteral("second.png"));
-    ASSERT_EQ(ViewerModel::modelsWithUnsavedEdits().size(), 2);
+    ASSERT_EQ(windows.modelsWithUnsavedEdits().size(), 2);
 
     // Cancel on the first: the program keeps running and the second is not asked.
     app.delegate()->requestQuit();

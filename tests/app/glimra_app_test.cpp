@@ -2,6 +2,7 @@
 // way outside opens are routed: the window showing their folder, else an empty
 // window, else a new one; a later launch without paths asks for a new window.
 
+#include "app/window_coordinator.h"
 #include "app/glimra_app.h"
 #include "app/viewer_window.h"
 
@@ -28,8 +29,8 @@ protected:
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         qDeleteAll(windows());
-        ViewerModel::takePendingURLs();
-        ViewerModel::setOpenWindowAction(nullptr);
+        WindowCoordinator::shared().takePendingURLs();
+        WindowCoordinator::shared().setOpenWindowAction(nullptr);
         test::ModelTest::TearDown();
     }
 
@@ -39,7 +40,7 @@ protected:
             if (auto* window = qobject_cast<ViewerWindow*>(widget)) found.append(window);
         }
         std::sort(found.begin(), found.end(), [](ViewerWindow* a, ViewerWindow* b) {
-            return ViewerModel::registry().indexOf(a->model()) < ViewerModel::registry().indexOf(b->model());
+            return WindowCoordinator::shared().windows().indexOf(a) < WindowCoordinator::shared().windows().indexOf(b);
         });
         return found;
     }

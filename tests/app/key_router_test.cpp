@@ -2,6 +2,7 @@
 // model once, before the views and the menu shortcuts, and text fields,
 // dialogs, crops and buttons get what is theirs.
 
+#include "app/window_coordinator.h"
 #include "app/event_monitors.h"
 #include "app/key_router.h"
 #include "app/viewer_window.h"
@@ -55,7 +56,7 @@ protected:
         layout->addWidget(button);
         window->show();
         QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(settle([&] { return model()->window() != nullptr; }));
+        ASSERT_TRUE(settle([&] { return model()->window() == window.get(); }));
         ViewerModelTestAccess::setListQuietly(*model(), photos, 0);
         monitors = std::make_unique<EventMonitors>(KeyRouter(commands, clock));
         qApp->installEventFilter(monitors.get());
@@ -65,7 +66,7 @@ protected:
     void TearDown() override {
         monitors.reset();
         window.reset();
-        ViewerModel::setOpenWindowAction(nullptr);
+        WindowCoordinator::shared().setOpenWindowAction(nullptr);
         test::ModelTest::TearDown();
     }
 
@@ -201,7 +202,7 @@ TEST_F(KeyRouterTest, EscapeClearsAFocusedControlAndSlideshowKeysStopIt) {
 
 TEST_F(KeyRouterTest, AClickOutsideTextFieldsEndsSearchEditing) {
     model()->setSearchFieldFocused(true);
-    ASSERT_EQ(ViewerModel::active(), model());
+    ASSERT_EQ(WindowCoordinator::shared().active(), model());
     QTest::mouseClick(field, Qt::LeftButton);
     EXPECT_TRUE(model()->searchFieldFocused());
     QTest::mouseClick(log, Qt::RightButton);

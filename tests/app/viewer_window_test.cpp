@@ -1,10 +1,15 @@
 // The "main" window scene: the window's model, the URLs waiting for a new
 // window, the open-window action and the restore decision.
 
+#include "app/window_coordinator.h"
 #include "app/glimra_app.h"
 #include "app/viewer_window.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "model/model_test_support.h"
 #include "platform/defaults_store.h"
@@ -16,8 +21,8 @@ namespace {
 class ViewerWindowTest : public test::ModelTest {
 protected:
     void TearDown() override {
-        ViewerModel::takePendingURLs();
-        ViewerModel::setOpenWindowAction(nullptr);
+        WindowCoordinator::shared().takePendingURLs();
+        WindowCoordinator::shared().setOpenWindowAction(nullptr);
         sharedDefaults().remove(QStringLiteral("termsAcceptedVersion"));
         test::ModelTest::TearDown();
     }
@@ -26,7 +31,7 @@ protected:
 TEST_F(ViewerWindowTest, AWindowOpensTheURLsWaitingForItWhenFirstShown) {
     test::TempDir dir;
     const QString photo = dir.writeImage(QStringLiteral("a.png"), 40, 30);
-    ViewerModel::routeOpenedURLs({photo});  // no window yet: the URLs wait
+    WindowCoordinator::shared().routeOpenedURLs({photo});  // no window yet: the URLs wait
     int opened = 0;
     ViewerWindow window([&] { ++opened; });
     EXPECT_TRUE(window.model()->awaitingOpen());
@@ -36,13 +41,12 @@ TEST_F(ViewerWindowTest, AWindowOpensTheURLsWaitingForItWhenFirstShown) {
     window.show();
     EXPECT_TRUE(window.appeared());
     EXPECT_FALSE(window.rootView()->viewer()->holdsBlank());
-    EXPECT_FALSE(ViewerModel::hasPendingURLs());
+    EXPECT_FALSE(WindowCoordinator::shared().hasPendingURLs());
     EXPECT_TRUE(window.restoreDecided());
     EXPECT_TRUE(window.model()->nextShowIsFromOutside());
-    EXPECT_EQ(window.model()->windowID(), window.windowID());
     EXPECT_EQ(window.model()->currentURL(), photo);
-    ASSERT_TRUE(ViewerModel::openWindowAction());
-    ViewerModel::openWindowAction()();
+    ASSERT_TRUE(WindowCoordinator::shared().openWindowAction());
+    WindowCoordinator::shared().openWindowAction()();
     EXPECT_EQ(opened, 1);
 }
 
@@ -62,16 +66,16 @@ TEST_F(ViewerWindowTest, TheLastWindowShownOwnsTheOpenWindowAction) {
     ViewerWindow second([&] { calls << "second"; });
     first.show();
     second.show();
-    ViewerModel::openWindowAction()();
+    WindowCoordinator::shared().openWindowAction()();
     EXPECT_EQ(calls, QStringList{"second"});
 }
 
 TEST_F(ViewerWindowTest, TheWindowTakesTheSpareModel) {
-    ViewerModel* spare = ViewerModel::active();  // no window yet: the spare
-    ASSERT_EQ(ViewerModel::spare(), spare);
+    ViewerModel* spare = WindowCoordinator::shared().active();  // no window yet: the spare
+    ASSERT_EQ(WindowCoordinator::shared().spare(), spare);
     ViewerWindow window([] {});
     EXPECT_EQ(window.model(), spare);
-    EXPECT_EQ(ViewerModel::spare(), nullptr);
+    EXPECT_EQ(WindowCoordinator::shared().spare(), nullptr);
 }
 
 TEST_F(ViewerWindowTest, SizesOfTheSceneWindow) {
@@ -86,6 +90,70 @@ TEST_F(ViewerWindowTest, SizesOfTheSceneWindow) {
     EXPECT_GE(window->width(), ViewerWindow::kMinimumContentWidth);
     EXPECT_GE(window->height(), ViewerWindow::kMinimumContentHeight);
     window->close();  // deletes itself
+}
+
+// The model's window: a move takes the keyboard out of a text field only, and a
+// question closed by its card gives the focus back where it was.
+class ViewerWindowFocusTest : public ViewerWindowTest {
+protected:
+    void SetUp() override {
+        ViewerWindowTest::SetUp();
+        window = std::make_unique<ViewerWindow>([] {});
+        auto* extras = new QWidget(window->rootView());
+        auto* layout = new QVBoxLayout(extras);
+        field = new QLineEdit(extras);
+        button = new QPushButton(QStringLiteral("Button"), extras);
+        layout->addWidget(field);
+        layout->addWidget(button);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        ViewerWindowTest::TearDown();
+    }
+
+    std::unique_ptr<ViewerWindow> window;
+    QLineEdit* field = nullptr;
+    QPushButton* button = nullptr;
+};
+
+TEST_F(ViewerWindowFocusTest, EndingTextEditingTakesTheFocusOnlyFromATextField) {
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    window->endTextEditing();
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), window.get());
+
+    button->setFocus();
+    window->endTextEditing();
+    EXPECT_TRUE(button->hasFocus());
+}
+
+TEST_F(ViewerWindowFocusTest, ClosingAQuestionGivesTheFocusBackOrToTheViewer) {
+    ViewerModel& model = *window->model();
+    DialogSpec question;
+    question.title = QStringLiteral("Question");
+
+    field->setFocus();
+    model.setDialog(question);
+    button->setFocus();  // the card takes the focus while it shows
+    window->rootView()->closeDialog();
+    EXPECT_FALSE(model.dialog());
+    EXPECT_TRUE(field->hasFocus());
+
+    // The control it came from has gone: the viewer takes the keyboard and the
+    // search field's editing ends.
+    auto* gone = new QLineEdit(window->rootView());
+    gone->show();
+    gone->setFocus();
+    model.setSearchFieldFocused(true);
+    model.setDialog(question);
+    delete gone;
+    window->rootView()->closeDialog();
+    EXPECT_TRUE(window->rootView()->viewer()->hasFocus());
+    EXPECT_FALSE(model.searchFieldFocused());
 }
 
 }  // namespace

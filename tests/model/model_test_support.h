@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThreadPool>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "model/fake_model_window.h"
 #include "model/viewer_model.h"
 #include "platform/announcer.h"
 #include "platform/fake_video_player.h"
@@ -189,12 +189,7 @@ protected:
         };
         services.sweepTemporaryFiles = [this](const QString& folder, const QDateTime&) { swept.append(folder); };
         services.rememberRecentFolder = [this](const QString& url, bool) { remembered.append(url); };
-        services.finishRestoring = [this](const QUuid& id) { windowListCalls.append("finish " + id.toString()); };
-        services.removeWindowEntry = [this](const QUuid& id) { windowListCalls.append("remove " + id.toString()); };
-        services.fitAndCenterWindow = [this](QWidget* window, QWidget* reference) {
-            centred.append(std::make_pair(window, reference));
-        };
-        services.askToSaveEdits = [this](QWidget*, const QString& name, std::function<void(UnsavedEditsAnswer)> answer) {
+        services.askToSaveEdits = [this](const QString& name, std::function<void(UnsavedEditsAnswer)> answer) {
             askedAbout.append(name);
             pendingAnswer = std::move(answer);
         };
@@ -218,7 +213,6 @@ protected:
         scans.releaseAll();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        delete ViewerModel::takeSpare();
         ModelServices::defaults() = m_savedDefaults;
     }
 
@@ -242,8 +236,6 @@ protected:
     ModelServices services;
     QStringList swept;
     QStringList remembered;
-    QStringList windowListCalls;
-    QList<std::pair<QWidget*, QWidget*>> centred;
     QStringList askedAbout;
     std::function<void(UnsavedEditsAnswer)> pendingAnswer;
     // Each prefetch wish, in order.

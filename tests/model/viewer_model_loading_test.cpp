@@ -92,7 +92,7 @@ TEST_F(LoadingTest, ASecondOpenKeepsTheScreenUpAndRestartsItsMinimum) {
 }
 
 TEST_F(LoadingTest, ASingleFilesScreenGoesWhenItIsDrawnWhileItsFolderIsStillListed) {
-    QWidget window;
+    test::FakeModelWindow window;
     model->setWindow(&window);
     scans.hold();
     model->open({b});
@@ -109,7 +109,7 @@ TEST_F(LoadingTest, ASingleFilesScreenGoesWhenItIsDrawnWhileItsFolderIsStillList
 }
 
 TEST_F(LoadingTest, TheFirstImageOfAnEarlierFileDoesNotEndAFolderStillBeingListed) {
-    QWidget window;
+    test::FakeModelWindow window;
     model->setWindow(&window);
     model->open({b});
     scans.hold();
@@ -155,7 +155,7 @@ TEST_F(LoadingTest, CancelDuringAFolderListingKeepsThePreviousList) {
 }
 
 TEST_F(LoadingTest, CancelWhileASingleFilesFolderIsListedStillGrowsTheList) {
-    QWidget window;
+    test::FakeModelWindow window;
     model->setWindow(&window);
     model->open({b});
     clock.advance(0.6);

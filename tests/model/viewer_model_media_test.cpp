@@ -287,11 +287,10 @@ TEST_F(MediaTest, SpacePausesAnimatedImagesAndReduceMotionStartsThemPaused) {
 
 TEST_F(MediaTest, AClosedWindowStartsNoVideo) {
     open({"/p/a.jpg", "/p/v.mp4"});
-    QWidget window;
+    test::FakeModelWindow window;
     model->setWindow(&window);
-    window.show();
     model->step(+1);
-    EXPECT_TRUE(window.close());
+    model->windowWillClose();
     clock.advance(1);
     EXPECT_TRUE(players.isEmpty());
 }
@@ -341,13 +340,12 @@ TEST_F(MediaWithMpvTest, EveryWayOutOfAVideoEndsItsPlayer) {
     EXPECT_TRUE(mpvGone());
 
     // The window closing.
-    QWidget window;
+    test::FakeModelWindow window;
     model->setWindow(&window);
-    window.show();
     model->step(+1);
     clock.advance(ViewerModel::kVideoStartDelay);
     EXPECT_EQ(MpvPlayer::liveInstances(), 1);
-    EXPECT_TRUE(window.close());
+    model->windowWillClose();
     EXPECT_TRUE(mpvGone());
 
     // The model going away.

@@ -3,9 +3,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QSignalSpy>
-#include <QVBoxLayout>
 
 #include "model_test_support.h"
 #include "platform/announcer.h"
@@ -260,24 +258,15 @@ TEST_F(NavigationTest, SearchFiltersByNameAndKeepsTheCurrentFile) {
 }
 
 TEST_F(NavigationTest, MovesLeaveTheSearchField) {
-    QWidget window;
-    auto* field = new QLineEdit(&window);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(field);
+    test::FakeModelWindow window;
     model->setWindow(&window);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    field->setFocus();
-    ASSERT_TRUE(field->hasFocus());
-
     Access::setList(*model, named({"a.jpg", "b.jpg"}), 0);
     model->setSearchFieldFocused(true);
     const int returns = model->searchFocusReturns();
     model->step(+1);
     EXPECT_FALSE(model->searchFieldFocused());
     EXPECT_EQ(model->searchFocusReturns(), returns + 1);
-    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(window.textEditingEnded, 1);
     model->setWindow(nullptr);
 }
 

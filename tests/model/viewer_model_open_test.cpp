@@ -289,7 +289,7 @@ TEST_F(OpenTest, WithAWindowTheFolderIsListedOnlyAfterTheFirstImageOrTheGrace) {
         ModelServices local = services;
         local.scanFolder = localScans.scanner();
         auto model = std::make_unique<ViewerModel>(local);
-        QWidget window;
+        test::FakeModelWindow window;
         model->setWindow(&window);
         model->open({b});
         drain();

@@ -47,14 +47,21 @@ void RootView::showDialog() {
     const bool opens = id && !m_cardID;
     const bool closes = !id && m_cardID;
     // Where the keyboard was before the question, taken before the card takes it.
-    if (opens) m_model->cardFocus().capture();
+    if (opens) m_cardFocus.capture();
     if (m_card) {
         m_card->hide();
         m_card->deleteLater();
     }
     m_card = nullptr;
     m_cardID = id;
-    if (closes) m_model->cardFocus().restore([this] { m_viewer->setFocus(Qt::OtherFocusReason); });
+    // When that control has gone the viewer takes the keyboard and the search
+    // field's editing ends.
+    if (closes) {
+        m_cardFocus.restore([this] {
+            m_viewer->setFocus(Qt::OtherFocusReason);
+            m_model->leaveSearchField();
+        });
+    }
     if (!spec) return;
     m_card = makeCard(*spec);
     if (!m_card) return;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "model/dialog_spec.h"
+#include "ui/shared/focus_return.h"
 #include "ui/viewer/viewer_view.h"
 
 class QGridLayout;
@@ -61,6 +62,8 @@ private:
 
     ViewerModel* m_model;
     ViewerView* m_viewer;
+    // Where the keyboard was before the question card took it.
+    FocusReturn m_cardFocus;
     QGridLayout* m_layout;
     QSpacerItem* m_minimum;
     QPointer<QWidget> m_card;

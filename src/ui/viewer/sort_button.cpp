@@ -61,7 +61,7 @@ SortButton::SortButton(ViewerModel* model, Appearance* appearance, QWidget* pare
     setToolTip(kTitle);
     setAccessibleName(kTitle);
     setFixedSize(kWidth, kHeight);
-    connect(this, &QAbstractButton::clicked, this, [this] { showSortMenu(*m_model); });
+    connect(this, &QAbstractButton::clicked, this, [this] { showSortMenu(*m_model, this); });
     refresh();
 }
 
@@ -116,18 +116,6 @@ void SortButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
     m_hovered = false;
     update();
-}
-
-// While on screen the button is where the sort menu opens from; once it is gone
-// the model has no place to open it.
-void SortButton::showEvent(QShowEvent* event) {
-    QAbstractButton::showEvent(event);
-    m_model->setSortButtonAnchor(this);
-}
-
-void SortButton::hideEvent(QHideEvent* event) {
-    QAbstractButton::hideEvent(event);
-    if (m_model->sortButtonAnchor() == this) m_model->setSortButtonAnchor(nullptr);
 }
 
 }  // namespace glimra

@@ -65,9 +65,8 @@ QMenu* makeSortMenu(ViewerModel& model, QWidget* parent) {
     return menu;
 }
 
-void showSortMenu(ViewerModel& model) {
-    QWidget* anchor = model.sortButtonAnchor();
-    if (!model.canSort() || !anchor) return;
+void showSortMenu(ViewerModel& model, QWidget* anchor) {
+    if (!model.canSort() || !anchor || !anchor->isVisible()) return;
     QMenu* menu = makeSortMenu(model, anchor);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(anchor->mapToGlobal(QPoint(0, 0)));

@@ -34,9 +34,10 @@ QString sortHelpText(const SortOrder& order);
 QMenu* makeSortMenu(ViewerModel& model, QWidget* parent = nullptr);
 
 // Pops the sort menu up with its top-left corner at the top-left corner of the
-// model's sort button, opening downwards; does nothing unless the model can sort
-// and its button is still there. The menu deletes itself when it closes.
-void showSortMenu(ViewerModel& model);
+// anchor (the window's sort button), opening downwards; does nothing unless the
+// model can sort and the anchor is on screen. The menu deletes itself when it
+// closes.
+void showSortMenu(ViewerModel& model, QWidget* anchor);
 
 // The "Sort By" and "Order" pickers of a View menu: the key items, a separator
 // and the two directions, added to the menu and checked for the model that the

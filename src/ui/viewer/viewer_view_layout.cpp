@@ -10,7 +10,6 @@
 #include "ui/shared/dark_scrim_layer.h"
 #include "ui/shared/system_colours.h"
 #include "ui/shared/toolbar_visibility.h"
-#include "ui/shared/window_accessor.h"
 #include "ui/viewer/photo_canvas.h"
 
 namespace glimra {
@@ -19,10 +18,6 @@ void ViewerView::buildRegions() {
     m_canvas = new PhotoCanvas(this);
     m_canvas->hide();
     buildOverlays();
-    // The window the view joins becomes the model's: its size bounds the decodes.
-    new WindowAccessor(this, [this](QWidget* window) {
-        if (window) m_model->setWindow(window);
-    });
     // A slideshow hides the window's toolbar.
     m_toolbarVisibility = new ToolbarVisibility(this, m_model->slideshow());
 }

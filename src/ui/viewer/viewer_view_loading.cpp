@@ -45,7 +45,7 @@ PhotoLoadKey ViewerView::photoLoadKey() const {
     return {m_model->currentURL(), m_model->contentVersion(), QString()};
 }
 
-int ViewerView::windowBound() const { return m_services.windowBound(m_model->window()); }
+int ViewerView::windowBound() const { return m_services.windowBound(window()); }
 
 void ViewerView::loadPhoto() {
     if (m_load) m_load->cancelled = true;

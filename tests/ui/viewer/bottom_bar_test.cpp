@@ -1,7 +1,9 @@
 // The bottom bar in its window: when it and its filmstrip show, where the
 // floating overlays sit, and what the status row says.
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QSemaphore>
 
@@ -230,12 +232,20 @@ TEST_F(BottomBarTest, OnANarrowRowTheNameGivesWayAndTheRestIsCutOff) {
     EXPECT_EQ(status.positionLabel()->x(), 24 + 10 + 2);
 }
 
-TEST_F(BottomBarTest, TheSortButtonWaitsForACompleteListAndAnchorsTheMenu) {
+TEST_F(BottomBarTest, TheSortButtonWaitsForACompleteListAndOpensTheMenuFromItself) {
     Access::setListQuietly(*model, {"/photos/0.jpg", "/photos/1.jpg"}, 0);
     makeView();
     SortButton& button = *row().sortButton();
     EXPECT_TRUE(button.isEnabled());
-    EXPECT_EQ(model->sortButtonAnchor(), &button);
+    button.click();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    // From the button's corner, moved up only as far as the screen needs.
+    EXPECT_EQ(menu->parentWidget(), &button);
+    EXPECT_EQ(menu->x(), button.mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_LE(menu->y(), button.mapToGlobal(QPoint(0, 0)).y());
+    menu->close();
+    QCoreApplication::processEvents();
     EXPECT_EQ(button.toolTip(), "Sort Photos");
     EXPECT_EQ(button.accessibleDescription(), "Name, Ascending");
     EXPECT_DOUBLE_EQ(button.plateOpacity(), SortButton::kPlateOpacity);
@@ -255,10 +265,10 @@ TEST_F(BottomBarTest, TheSortButtonWaitsForACompleteListAndAnchorsTheMenu) {
     // In a slideshow the bar goes, and with it the place the menu opens from.
     Access::setSlideshow(*model, true);
     settleRender();
-    EXPECT_EQ(model->sortButtonAnchor(), nullptr);
+    EXPECT_FALSE(button.isVisible());
     Access::setSlideshow(*model, false);
     settleRender();
-    EXPECT_EQ(model->sortButtonAnchor(), &button);
+    EXPECT_TRUE(button.isVisible());
 }
 
 TEST(ShortDisplayPath, FolderAndName) {

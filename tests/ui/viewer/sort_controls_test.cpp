@@ -108,17 +108,20 @@ TEST_F(SortControlsTest, ThePopUpOpensFromTheButtonOnlyWhenSortingIsPossible) {
     anchor->setGeometry(40, 150, 24, 22);
     window.show();
 
-    // No anchor: nothing.
-    showSortMenu(*model);
+    // No anchor, or one that is not on screen: nothing.
+    showSortMenu(*model, nullptr);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    anchor->hide();
+    showSortMenu(*model, anchor);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    anchor->show();
 
-    model->setSortButtonAnchor(anchor);
     Access::setListState(*model, ViewerModel::ListState::previewOnly);
-    showSortMenu(*model);
+    showSortMenu(*model, anchor);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     Access::setListState(*model, ViewerModel::ListState::complete);
-    showSortMenu(*model);
+    showSortMenu(*model, anchor);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(checked(*menu), (QStringList{"Name", "Ascending"}));
@@ -126,10 +129,6 @@ TEST_F(SortControlsTest, ThePopUpOpensFromTheButtonOnlyWhenSortingIsPossible) {
     EXPECT_EQ(menu->pos(), anchor->mapToGlobal(QPoint(0, 0)));
     menu->close();
     QCoreApplication::processEvents();
-
-    // Once the button is gone the anchor lapses.
-    delete anchor;
-    EXPECT_EQ(model->sortButtonAnchor(), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "model/focus_return.h"
+#include "ui/shared/focus_return.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,0 +1,195 @@
+#include "app/window_coordinator.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include "app/unsaved_edits_alert.h"
+#include "app/viewer_window.h"
+#include "app/window_restore_store.h"
+#include "model/open_window_state.h"
+#include "model/viewer_model.h"
+#include "ui/shared/window_placement.h"
+
+namespace glimra {
+
+namespace {
+
+void bringToFront(QWidget* window) {
+    if (!window) return;
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// A model of this program: the program's model services, and a window-less
+// question asked application-modal.
+ViewerModel* makeModel(QObject* parent = nullptr) {
+    ModelServices services = ModelServices::defaults();
+    if (!services.askToSaveEdits) {
+        services.askToSaveEdits = [](const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) {
+            askToSaveEdits(nullptr, fileName, std::move(answer));
+        };
+    }
+    return new ViewerModel(std::move(services), parent);
+}
+
+}  // namespace
+
+WindowCoordinator::Services WindowCoordinator::Services::standard() {
+    Services services;
+    services.fitAndCenterWindow = glimra::fitAndCenterWindow;
+    services.finishRestoring = [](const QUuid& id) { WindowRestoreStore::shared().finishRestoring(id); };
+    services.removeWindowEntry = [](const QUuid& id) { WindowRestoreStore::shared().remove(id); };
+    services.askToSaveEdits = glimra::askToSaveEdits;
+    return services;
+}
+
+WindowCoordinator::WindowCoordinator(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)) {}
+
+WindowCoordinator::~WindowCoordinator() { delete m_spare; }
+
+WindowCoordinator& WindowCoordinator::shared() {
+    static WindowCoordinator* coordinator = new WindowCoordinator(Services::standard(), QCoreApplication::instance());
+    return *coordinator;
+}
+
+ViewerModel* WindowCoordinator::modelForNewWindow() {
+    ViewerModel* model = takeSpare();
+    if (!model) model = makeModel();
+    if (hasPendingURLs()) model->setAwaitingOpen(true);
+    return model;
+}
+
+void WindowCoordinator::windowOpened(ViewerWindow* window) {
+    if (!window || m_windows.contains(window)) return;
+    m_windows.append(window);
+}
+
+void WindowCoordinator::windowBecameActive(ViewerWindow* window) {
+    if (m_windows.contains(window)) m_lastActive = window;
+}
+
+void WindowCoordinator::windowWillClose(ViewerWindow* window) {
+    if (!window) return;
+    window->model()->windowWillClose();
+    m_windows.removeAll(window);
+    if (m_lastActive == window) m_lastActive.clear();
+    if (m_services.finishRestoring) m_services.finishRestoring(window->windowID());
+    if (m_services.removeWindowEntry) m_services.removeWindowEntry(window->windowID());
+}
+
+QList<ViewerWindow*> WindowCoordinator::windows() const {
+    QList<ViewerWindow*> open;
+    for (const QPointer<ViewerWindow>& window : m_windows) {
+        if (window) open.append(window);
+    }
+    return open;
+}
+
+ViewerWindow* WindowCoordinator::lastActiveWindow() const { return m_lastActive.data(); }
+
+ViewerModel* WindowCoordinator::lastActive() const { return m_lastActive ? m_lastActive->model() : nullptr; }
+
+ViewerModel* WindowCoordinator::active() {
+    if (ViewerModel* last = lastActive()) return last;
+    const QList<ViewerWindow*> open = windows();
+    if (!open.isEmpty()) return open.first()->model();
+    // Held by the coordinator until a window takes it.
+    if (!m_spare) m_spare = makeModel(this);
+    return m_spare;
+}
+
+ViewerModel* WindowCoordinator::spare() const { return m_spare.data(); }
+
+ViewerModel* WindowCoordinator::takeSpare() {
+    ViewerModel* model = m_spare;
+    m_spare.clear();
+    if (model) model->setParent(nullptr);
+    return model;
+}
+
+void WindowCoordinator::placeNewWindow(ViewerWindow* window) {
+    if (!m_services.fitAndCenterWindow) return;
+    const ViewerWindow* reference = m_lastActive ? m_lastActive.data() : window;
+    m_services.fitAndCenterWindow(window, reference);
+}
+
+void WindowCoordinator::routeOpenedURLs(const QStringList& urls) {
+    const QList<ViewerWindow*> open = windows();
+    std::vector<OpenWindowState> states;
+    states.reserve(open.size());
+    for (ViewerWindow* window : open) states.push_back({quintptr(window), window->model()->folder()});
+
+    const auto target = windowShowingFolder(urls, states);
+    if (!target) {
+        m_pendingURLs = urls;
+        // Without a registered action no viewer window has opened yet in this
+        // run; the first one takes the URLs when it appears.
+        if (m_openWindow) m_openWindow();
+        return;
+    }
+
+    ViewerWindow* window = nullptr;
+    for (ViewerWindow* candidate : open) {
+        if (quintptr(candidate) == *target) window = candidate;
+    }
+    if (!window) return;
+    ViewerModel* model = window->model();
+    if (!model->folder()) model->setAwaitingOpen(true);
+    model->setNextShowIsFromOutside(true);
+    const QPointer<ViewerModel> weak(model);
+    model->confirmUnsavedEdits([weak, urls] { ViewerModel::openIfAlive(weak, urls); });
+    // In front at once, also while an unsaved-edits question is open.
+    bringToFront(window);
+}
+
+void WindowCoordinator::closeDuplicateWindows() {
+    const QList<ViewerWindow*> open = windows();
+    if (open.isEmpty()) return;
+    ViewerWindow* kept = open.first();
+    for (ViewerWindow* window : open) {
+        if (window->model()->folder()) {
+            kept = window;
+            break;
+        }
+    }
+    QList<QPointer<ViewerWindow>> toClose;
+    for (ViewerWindow* window : open) {
+        if (window != kept && !window->model()->folder()) toClose.append(window);
+    }
+    for (const QPointer<ViewerWindow>& window : toClose) {
+        if (window) window->close();
+    }
+}
+
+QList<ViewerModel*> WindowCoordinator::modelsWithUnsavedEdits() const {
+    QList<ViewerModel*> models;
+    for (ViewerWindow* window : windows()) {
+        if (window->model()->hasUnsavedEdits()) models.append(window->model());
+    }
+    return models;
+}
+
+void WindowCoordinator::confirmUnsavedEditsBeforeQuit(QList<QPointer<ViewerModel>> models,
+                                                      std::function<void(bool)> done) {
+    if (models.isEmpty()) {
+        done(true);
+        return;
+    }
+    const QPointer<ViewerModel> model = models.takeFirst();
+    if (!model) {
+        done(false);
+        return;
+    }
+    model->askAboutUnsavedEdits([rest = std::move(models), done](bool goOn) {
+        if (!goOn) {
+            done(false);
+            return;
+        }
+        confirmUnsavedEditsBeforeQuit(rest, done);
+    });
+}
+
+}  // namespace glimra

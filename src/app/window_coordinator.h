@@ -1,0 +1,116 @@
+#pragma once
+// The program's viewer windows as a whole: which are open, which was active
+// last, the spare model that menus act on while no window exists, where files
+// opened from outside go, the extra empty windows closed after launch, and the
+// walk over unsaved edits before the program quits. Each viewer window tells
+// the coordinator when it opens, becomes active and closes; the models know
+// nothing of each other or of windows. Main thread only.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+#include "model/model_window.h"
+#include "platform/preferences.h"
+
+class QWidget;
+
+namespace glimra {
+
+class ViewerModel;
+class ViewerWindow;
+
+class WindowCoordinator : public QObject {
+    Q_OBJECT
+public:
+    // What the coordinator uses of the rest of the program; an empty step is skipped.
+    struct Services {
+        // Keeps a window's size within the reference window's screen and centres it.
+        std::function<void(QWidget* window, const QWidget* reference)> fitAndCenterWindow;
+        // The saved list of open windows, told when a window closes.
+        std::function<void(const QUuid& windowID)> finishRestoring;
+        std::function<void(const QUuid& windowID)> removeWindowEntry;
+        // Asks Save, Don't Save or Cancel for unsaved edits of the named file,
+        // on the window; without it the edits stay and the action stops.
+        std::function<void(QWidget* window, const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer)>
+            askToSaveEdits;
+        // Read by the windows: whether the terms were accepted.
+        Preferences* preferences = &Preferences::shared();
+
+        static Services standard();
+    };
+
+    explicit WindowCoordinator(Services services = Services::standard(), QObject* parent = nullptr);
+    ~WindowCoordinator() override;
+
+    // The program's coordinator, made on first use.
+    static WindowCoordinator& shared();
+
+    // ---- Windows and their models ----
+
+    // The model a new viewer window owns: the spare when one waits, else a new
+    // model with the program's model services. URLs waiting for a window make
+    // it await its open.
+    ViewerModel* modelForNewWindow();
+    // A window that owns its model from now on; windows stay in opening order.
+    void windowOpened(ViewerWindow* window);
+    void windowBecameActive(ViewerWindow* window);
+    // The window's close went ahead: it leaves the registry and the saved list.
+    void windowWillClose(ViewerWindow* window);
+
+    // Open windows, in the order they opened.
+    QList<ViewerWindow*> windows() const;
+    // The model whose window last became active, while that window is open.
+    ViewerModel* lastActive() const;
+    ViewerWindow* lastActiveWindow() const;
+    // The model menus and app-level commands act on: the last active one, else
+    // the first open window's, else the spare, made once on demand. Never null.
+    ViewerModel* active();
+    ViewerModel* spare() const;
+    // Gives the spare (and its ownership) to the caller.
+    ViewerModel* takeSpare();
+
+    const Services& services() const { return m_services; }
+
+    // Centres a window made for opened files on the active window's screen.
+    void placeNewWindow(ViewerWindow* window);
+
+    // ---- Outside opens ----
+
+    // Files and folders given from outside go to the window that shows their
+    // folder, else to a window that shows nothing, else to a new window.
+    void routeOpenedURLs(const QStringList& urls);
+    // Closes every window that shows no folder except the one kept (the first
+    // that shows a folder, else the first); run once shortly after launch.
+    void closeDuplicateWindows();
+    // URLs waiting for the next viewer window; taking them clears them.
+    std::optional<QStringList> takePendingURLs() { return std::exchange(m_pendingURLs, std::nullopt); }
+    bool hasPendingURLs() const { return m_pendingURLs.has_value(); }
+    // The window scene's "open a new viewer window"; each window registers it.
+    void setOpenWindowAction(std::function<void()> action) { m_openWindow = std::move(action); }
+    const std::function<void()>& openWindowAction() const { return m_openWindow; }
+
+    // ---- Quitting ----
+
+    // The models of open windows that have unsaved edits, in opening order.
+    QList<ViewerModel*> modelsWithUnsavedEdits() const;
+    // Asks the models in turn; a model whose edits went meanwhile is skipped.
+    // done(false) as soon as one answer stops the quit (or a model is gone),
+    // done(true) after the last one.
+    static void confirmUnsavedEditsBeforeQuit(QList<QPointer<ViewerModel>> models, std::function<void(bool)> done);
+
+private:
+    Services m_services;
+    QList<QPointer<ViewerWindow>> m_windows;
+    QPointer<ViewerWindow> m_lastActive;
+    QPointer<ViewerModel> m_spare;
+    std::optional<QStringList> m_pendingURLs;
+    std::function<void()> m_openWindow;
+};
+
+}  // namespace glimra

@@ -1,0 +1,33 @@
+#pragma once
+// What a viewer model knows of the window that shows it. The application's
+// viewer window implements it; the model holds it only while the window lives
+// and never sees a widget.
+
+#include <QString>
+
+#include <functional>
+
+namespace glimra {
+
+// The three answers of the unsaved-edits question.
+enum class UnsavedEditsAnswer { save, dontSave, cancel };
+
+class ModelWindow {
+public:
+    virtual ~ModelWindow() = default;
+
+    virtual bool windowMinimized() const = 0;
+    virtual bool windowFullScreen() const = 0;
+
+    // Takes the keyboard focus out of a text field of the window (the search
+    // field) and gives it to the window itself; any other focus stays.
+    virtual void endTextEditing() = 0;
+
+    // Asks Save, Don't Save or Cancel for unsaved edits of the named file, on
+    // the window; the answer comes later.
+    virtual void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) = 0;
+    // Closes the window; its close check runs again.
+    virtual void closeWindow() = 0;
+};
+
+}  // namespace glimra

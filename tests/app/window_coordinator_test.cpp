@@ -1,0 +1,258 @@
+// The viewer windows as a whole: the active and spare model, each window's
+// close check and events, outside opens routed to windows, the extra empty
+// windows closed after launch, and the placement of a window made for files.
+
+#include "app/window_coordinator.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/viewer_window.h"
+#include "model/model_test_support.h"
+#include "platform/fake_video_player.h"
+
+namespace glimra {
+namespace {
+
+using Access = ViewerModelTestAccess;
+
+class WindowCoordinatorTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        test::ModelTest::SetUp();
+        WindowCoordinator::Services s;
+        s.fitAndCenterWindow = [this](QWidget* window, const QWidget* reference) {
+            placed.append({window, reference});
+        };
+        s.finishRestoring = [this](const QUuid& id) { windowList.append("finish " + id.toString()); };
+        s.removeWindowEntry = [this](const QUuid& id) { windowList.append("remove " + id.toString()); };
+        s.preferences = &preferences.preferences();
+        s.askToSaveEdits = WindowCoordinator::Services::standard().askToSaveEdits;  // the real alert
+        coordinator = std::make_unique<WindowCoordinator>(s);
+    }
+    void TearDown() override {
+        windows.clear();
+        coordinator.reset();
+        test::ModelTest::TearDown();
+    }
+
+    ViewerWindow* open(std::optional<QString> folder = std::nullopt) {
+        windows.push_back(std::make_unique<ViewerWindow>(*coordinator, [] {}));
+        ViewerWindow* window = windows.back().get();
+        window->show();
+        if (folder) Access::setFolder(*window->model(), folder);
+        return window;
+    }
+    static void activate(ViewerWindow* window) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    std::unique_ptr<WindowCoordinator> coordinator;
+    std::vector<std::unique_ptr<ViewerWindow>> windows;
+    QList<std::pair<QWidget*, const QWidget*>> placed;
+    QStringList windowList;
+};
+
+TEST_F(WindowCoordinatorTest, WithoutWindowsOneSpareWaitsForTheNextWindow) {
+    ViewerModel* spare = coordinator->active();
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(coordinator->spare(), spare);
+    EXPECT_EQ(coordinator->active(), spare);
+
+    // The next window takes the spare; active() then answers with that window's model.
+    ViewerWindow* window = open();
+    EXPECT_EQ(window->model(), spare);
+    EXPECT_EQ(coordinator->spare(), nullptr);
+    EXPECT_EQ(coordinator->active(), spare);
+    EXPECT_EQ(coordinator->spare(), nullptr);
+}
+
+TEST_F(WindowCoordinatorTest, ActiveFollowsTheActiveWindowAndForgetsAClosedOne) {
+    ViewerWindow* first = open();
+    ViewerWindow* second = open();
+    activate(first);
+    activate(second);
+    EXPECT_EQ(coordinator->lastActive(), second->model());
+    EXPECT_EQ(coordinator->active(), second->model());
+
+    EXPECT_TRUE(second->close());
+    EXPECT_EQ(coordinator->lastActive(), nullptr);
+    EXPECT_EQ(coordinator->windows(), QList<ViewerWindow*>{first});
+    EXPECT_EQ(coordinator->active(), first->model());
+
+    EXPECT_TRUE(first->close());
+    ViewerModel* fallback = coordinator->active();
+    EXPECT_NE(fallback, first->model());
+    EXPECT_EQ(fallback, coordinator->spare());
+}
+
+TEST_F(WindowCoordinatorTest, AClosingWindowLeavesTheRegistryTheSavedListAndItsVideo) {
+    ViewerWindow* window = open();
+    auto owned = std::make_unique<FakeVideoPlayer>(true);
+    FakeVideoPlayer* player = owned.get();
+    window->model()->setVideoSession(new VideoSession(QStringLiteral("/v.mp4"), false, std::move(owned)));
+
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(coordinator->windows().isEmpty());
+    const QString id = window->windowID().toString();
+    EXPECT_EQ(windowList, (QStringList{"finish " + id, "remove " + id}));
+    EXPECT_TRUE(window->model()->videoSession()->isTornDown());
+    EXPECT_TRUE(player->unloaded);
+}
+
+// The real question on the real window: Cancel keeps the window and the edits,
+// Don't Save closes it without them.
+TEST_F(WindowCoordinatorTest, AWindowWithUnsavedEditsAsksBeforeItCloses) {
+    ViewerWindow* window = open();
+    Access::setList(*window->model(), {"/p/beach.jpg"}, 0);
+    Access::setRotation(*window->model(), 1);
+    const auto answer = [&](const QString& button) {
+        QMessageBox* box = nullptr;
+        EXPECT_TRUE(settle([&] { return (box = window->findChild<QMessageBox*>()) != nullptr && box->isVisible(); }));
+        if (!box) return;
+        EXPECT_EQ(box->text(), QStringLiteral("Save changes to \u201Cbeach.jpg\u201D?"));
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == button) b->click();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    EXPECT_FALSE(window->close());
+    answer(QStringLiteral("Cancel"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->model()->rotation(), 1);
+    EXPECT_EQ(coordinator->windows().size(), 1);
+
+    EXPECT_FALSE(window->close());
+    answer(QStringLiteral("Don\u2019t Save"));
+    EXPECT_TRUE(settle([&] { return !window->isVisible(); }));
+    EXPECT_EQ(window->model()->rotation(), 0);
+    EXPECT_TRUE(coordinator->windows().isEmpty());
+}
+
+TEST_F(WindowCoordinatorTest, MinimisingOrLeavingFullScreenReachesOnlyTheOwnModel) {
+    ViewerWindow* window = open();
+    ViewerWindow* other = open();
+    auto owned = std::make_unique<FakeVideoPlayer>(true);
+    FakeVideoPlayer* player = owned.get();
+    window->model()->setVideoSession(new VideoSession(QStringLiteral("/v.mp4"), false, std::move(owned)));
+
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(player->playing);
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(player->playing);
+
+    Access::setSlideshow(*window->model(), true);
+    other->setWindowState(Qt::WindowFullScreen);
+    other->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(window->model()->slideshow());
+    window->setWindowState(Qt::WindowFullScreen);
+    EXPECT_TRUE(window->model()->slideshow());
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(window->model()->slideshow());
+}
+
+TEST_F(WindowCoordinatorTest, OutsideOpensGoToTheFoldersWindowThenAnEmptyOneElseANewOne) {
+    test::TempDir dir;
+    const QString folderA = dir.mkdir(QStringLiteral("A"));
+    const QString inA = dir.write(QStringLiteral("A/a.jpg"), "x");
+    const QString inB = dir.write(QStringLiteral("B/b.jpg"), "x");
+    ViewerWindow* showingA = open(folderA);
+    ViewerWindow* empty = open();
+    int newWindows = 0;
+    coordinator->setOpenWindowAction([&] { ++newWindows; });
+
+    coordinator->routeOpenedURLs({inA});
+    EXPECT_TRUE(showingA->model()->nextShowIsFromOutside());
+    EXPECT_FALSE(showingA->model()->awaitingOpen());
+    EXPECT_FALSE(empty->model()->nextShowIsFromOutside());
+
+    QSignalSpy awaiting(empty->model(), &ViewerModel::awaitingOpenChanged);
+    coordinator->routeOpenedURLs({inB});
+    EXPECT_TRUE(empty->model()->nextShowIsFromOutside());
+    EXPECT_GE(awaiting.count(), 1);  // set for the empty window, then ended by its open
+    EXPECT_EQ(newWindows, 0);
+    EXPECT_FALSE(coordinator->hasPendingURLs());
+    EXPECT_TRUE(settle([&] { return empty->model()->folder() == QDir::cleanPath(dir.file(QStringLiteral("B"))); }));
+
+    // Every window now shows some other folder: a new window is asked for and
+    // picks the URLs up; a second routing before it opens replaces them.
+    const QString inC = dir.write(QStringLiteral("C/c.jpg"), "x");
+    const QString inD = dir.write(QStringLiteral("D/d.jpg"), "x");
+    coordinator->routeOpenedURLs({inC});
+    coordinator->routeOpenedURLs({inD});
+    EXPECT_EQ(newWindows, 2);
+    EXPECT_EQ(coordinator->takePendingURLs(), QStringList{inD});
+    EXPECT_FALSE(coordinator->hasPendingURLs());
+}
+
+TEST_F(WindowCoordinatorTest, UnsavedEditsAskFirstButTheWindowComesForwardAtOnce) {
+    test::TempDir dir;
+    const QString folder = dir.mkdir(QStringLiteral("A"));
+    const QString photo = dir.write(QStringLiteral("A/a.jpg"), "x");
+    const QString other = dir.write(QStringLiteral("A/b.jpg"), "x");
+    ViewerWindow* window = open(folder);
+    Access::setList(*window->model(), {photo}, 0);
+    Access::setRotation(*window->model(), 1);
+    ViewerWindow* elsewhere = open();
+    activate(elsewhere);
+
+    coordinator->routeOpenedURLs({other});
+    EXPECT_TRUE(window->model()->nextShowIsFromOutside());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    QPointer<QMessageBox> box;
+    ASSERT_TRUE(settle([&] { return (box = window->findChild<QMessageBox*>()) != nullptr; }));
+    box->escapeButton()->click();
+    EXPECT_TRUE(settle([&] { return !box || !box->isVisible(); }));
+    EXPECT_EQ(window->model()->currentURL(), photo);  // Cancel keeps the old photo
+    EXPECT_TRUE(scans.calls().empty());
+}
+
+TEST_F(WindowCoordinatorTest, ClosingExtraEmptyWindowsKeepsTheOneThatShowsSomething) {
+    test::TempDir dir;
+    {
+        ViewerWindow* first = open();
+        ViewerWindow* showing = open(dir.path());
+        ViewerWindow* also = open(dir.path());
+        ViewerWindow* empty = open();
+        coordinator->closeDuplicateWindows();
+        EXPECT_FALSE(first->isVisible());
+        EXPECT_TRUE(showing->isVisible());
+        EXPECT_TRUE(also->isVisible());  // two windows of one folder both stay
+        EXPECT_FALSE(empty->isVisible());
+    }
+    windows.clear();
+    {
+        ViewerWindow* first = open();
+        ViewerWindow* second = open();
+        coordinator->closeDuplicateWindows();
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_FALSE(second->isVisible());
+    }
+}
+
+TEST_F(WindowCoordinatorTest, AWindowMadeForOpenedFilesIsPlacedOnceOnTheActiveWindowsScreen) {
+    test::TempDir dir;
+    ViewerWindow* first = open(dir.mkdir(QStringLiteral("shown")));
+    activate(first);
+    EXPECT_TRUE(placed.isEmpty());  // a window made without files stays where it opened
+
+    coordinator->routeOpenedURLs({dir.writeImage(QStringLiteral("new/a.png"), 8, 8)});
+    windows.push_back(std::make_unique<ViewerWindow>(*coordinator, [] {}));
+    ViewerWindow* made = windows.back().get();
+    EXPECT_TRUE(made->model()->awaitingOpen());
+    made->show();
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_EQ(placed.first().first, made);
+    EXPECT_EQ(placed.first().second, first);
+    made->hide();
+    made->show();
+    EXPECT_EQ(placed.size(), 1);
+}
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,33 @@
+#pragma once
+// A window for a model under test: its state is set by the test, and every
+// request of the model is recorded.
+
+#include <QStringList>
+
+#include <functional>
+
+#include "model/model_window.h"
+
+namespace glimra::test {
+
+class FakeModelWindow : public ModelWindow {
+public:
+    bool minimized = false;
+    bool fullScreen = false;
+
+    int textEditingEnded = 0;
+    QStringList askedAbout;
+    std::function<void(UnsavedEditsAnswer)> pendingAnswer;
+    int closeRequests = 0;
+
+    bool windowMinimized() const override { return minimized; }
+    bool windowFullScreen() const override { return fullScreen; }
+    void endTextEditing() override { textEditingEnded += 1; }
+    void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) override {
+        askedAbout.append(fileName);
+        pendingAnswer = std::move(answer);
+    }
+    void closeWindow() override { closeRequests += 1; }
+};
+
+}  // namespace glimra::test
