@@ -40,7 +40,15 @@ public:
         record(QStringLiteral("unload"));
         playing = false;
         unloaded = true;
+        if (drawsImages) emit pictureChanged();
     }
+
+    VideoPicture picture() const override {
+        return drawsImages && !unloaded ? VideoPicture::image : VideoPicture::none;
+    }
+    std::optional<QSize> displaySize() const override { return shownSize; }
+    void setImageSize(QSize size) override { imageSize = size; }
+    QImage currentImage() override { return image; }
 
     // What the real player would report by itself.
     void finish() {
@@ -51,12 +59,26 @@ public:
         setPlaying(false);
         emit failed();
     }
+    // A decoded frame of the given size as shown, drawn as an image.
+    void showFrame(const QImage& frame, QSize displaySize) {
+        if (shownSize != displaySize) {
+            shownSize = displaySize;
+            emit displaySizeChanged();
+        }
+        image = frame;
+        emit frameReady();
+    }
 
     bool playing;
     bool muted = false;
     double volume = 1.0;
     std::optional<double> at;
     bool unloaded = false;
+    // Frames come as images (a player with a view) or not at all.
+    bool drawsImages = false;
+    std::optional<QSize> shownSize;
+    QSize imageSize;
+    QImage image;
     // Every call in order: "play", "pause", "seek 0", "mute", "volume 0.5", "unload".
     QStringList log;
 

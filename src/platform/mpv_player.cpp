@@ -1,14 +1,13 @@
 #include "platform/mpv_player.h"
 
-#include <mpv/client.h>
-#include <mpv/render.h>
-
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
 
-#include "platform/runtime_libraries.h"
-#include "platform/shared_library.h"
+#include "platform/mpv_functions.h"
+#include "platform/mpv_image_renderer.h"
+#include "platform/opengl_availability.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,23 +21,23 @@ namespace {
 constexpr double kMpvFullVolume = 100.0;
 
 // Property observations and replies told apart by their user data.
-enum : uint64_t { kObserveTimePos = 1, kObserveEofReached = 2, kSeekReply = 3 };
+enum : uint64_t {
+    kObserveTimePos = 1,
+    kObserveEofReached,
+    kSeekReply,
+    kObserveOutputWidth,
+    kObserveOutputHeight,
+    kObserveOutputRotation,
+    kObserveVideoTrack,
+};
+
+// Times the video track is selected again after a new render context, when mpv
+// drops it a moment after the context changed.
+constexpr int kVideoReselects = 2;
+constexpr qint64 kQuarterTurn = 90;
+constexpr qint64 kHalfTurn = 180;
 
 std::atomic<int> g_liveInstances{0};
-
-#define GLIMRA_MPV_FUNCTIONS(F)                                                                               \
-    F(mpv_create) F(mpv_initialize) F(mpv_set_option_string) F(mpv_observe_property) F(mpv_set_wakeup_callback) \
-    F(mpv_command_async) F(mpv_wait_event) F(mpv_set_property_async) F(mpv_get_property)                       \
-    F(mpv_terminate_destroy) F(mpv_render_context_create) F(mpv_render_context_set_update_callback)            \
-    F(mpv_render_context_update) F(mpv_render_context_render) F(mpv_render_context_free)
-
-GLIMRA_FUNCTION_TABLE(Mpv, GLIMRA_MPV_FUNCTIONS);
-
-// libmpv on first use; null when it cannot be loaded (every player then fails).
-const Mpv* mpv() {
-    static const Mpv* const functions = loadFunctions<Mpv>({runtimelibraries::kMpv}, "videos cannot play");
-    return functions;
-}
 
 // Everything mpv could otherwise pick up from outside the one file it is given.
 const char* const kFixedOptions[][2] = {
@@ -73,6 +72,26 @@ const char* const kFixedOptions[][2] = {
     {"volume-max", "100"},
 };
 
+// With a view: the view gives the picture's own aspect as the size to draw at,
+// so mpv adds no bars of its own, and a frame is drawn when it is due instead of
+// mpv blocking the drawing thread until then.
+const char* const kPictureOptions[][2] = {
+    {"keepaspect", "no"},
+    {"video-timing-offset", "0"},
+};
+
+// A frame notice from mpv's threads, sent on to the main thread; one waits at a time.
+void postFrameReady(MpvPlayer* player, std::atomic<bool>& pending) {
+    if (pending.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        player,
+        [player, &pending] {
+            pending = false;
+            emit player->frameReady();
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
 
 double mpvVolumeForGain(double gain) {
@@ -85,9 +104,16 @@ int MpvPlayer::liveInstances() { return g_liveInstances.load(); }
 
 void MpvPlayer::prepare() {
     static std::once_flag once;
-    // A player made meanwhile waits for this opening instead of starting another.
-    std::call_once(once, [] { QThreadPool::globalInstance()->start([] { mpv(); }); });
+    std::call_once(once, [] {
+        // A player made meanwhile waits for this opening instead of starting another.
+        QThreadPool::globalInstance()->start([] { mpv(); });
+        // The OpenGL probe loads the graphics driver, which only the GUI thread
+        // may do: after this turn of the event loop, before the player is made.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { hardwareOpenGLAvailable(); }, Qt::QueuedConnection);
+    });
 }
+
 
 MpvPlayer::MpvPlayer(const QString& path, Options options, QObject* parent) : VideoPlayer(parent) {
     start(path, options);
@@ -112,30 +138,31 @@ void MpvPlayer::start(const QString& path, const Options& options) {
     bool ok = true;
     for (const auto& option : kFixedOptions) ok = ok && mpv()->mpv_set_option_string(handle, option[0], option[1]) >= 0;
     ok = ok && mpv()->mpv_set_option_string(handle, "vo", options.renderFrames ? "libmpv" : "null") >= 0;
+    if (options.renderFrames)
+        for (const auto& option : kPictureOptions)
+            ok = ok && mpv()->mpv_set_option_string(handle, option[0], option[1]) >= 0;
     if (!options.audioOutput.isEmpty())
         ok = ok && mpv()->mpv_set_option_string(handle, "ao", options.audioOutput.toUtf8().constData()) >= 0;
     ok = ok && mpv()->mpv_initialize(handle) >= 0;
+    // mpv sets up its video output only with a render context in place.
     if (ok && options.renderFrames) {
-        char apiType[] = MPV_RENDER_API_TYPE_SW;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-        ok = mpv()->mpv_render_context_create(&m_render, handle, params) >= 0;
-        if (ok) {
-            // On one of mpv's threads; one notice waits at a time.
-            mpv()->mpv_render_context_set_update_callback(
-                m_render,
-                [](void* data) {
-                    auto* player = static_cast<MpvPlayer*>(data);
-                    if (player->m_framePending.exchange(true)) return;
-                    QMetaObject::invokeMethod(
-                        player, [player] { emit player->frameReady(); }, Qt::QueuedConnection);
-                },
-                this);
-        } else {
-            m_render = nullptr;
-        }
+        ok = makeImageContext();
+        m_wantsGL = options.renderer == Renderer::openGL ||
+                    (options.renderer == Renderer::automatic && hardwareOpenGLAvailable());
     }
-    ok = ok && mpv()->mpv_observe_property(handle, kObserveTimePos, "time-pos", MPV_FORMAT_DOUBLE) >= 0;
-    ok = ok && mpv()->mpv_observe_property(handle, kObserveEofReached, "eof-reached", MPV_FORMAT_FLAG) >= 0;
+    const struct {
+        uint64_t id;
+        const char* name;
+        mpv_format format;
+    } observed[] = {
+        {kObserveTimePos, "time-pos", MPV_FORMAT_DOUBLE},
+        {kObserveEofReached, "eof-reached", MPV_FORMAT_FLAG},
+        {kObserveOutputWidth, "video-out-params/dw", MPV_FORMAT_INT64},
+        {kObserveOutputHeight, "video-out-params/dh", MPV_FORMAT_INT64},
+        {kObserveOutputRotation, "video-out-params/rotate", MPV_FORMAT_INT64},
+        {kObserveVideoTrack, "vid", MPV_FORMAT_STRING},
+    };
+    for (const auto& o : observed) ok = ok && mpv()->mpv_observe_property(handle, o.id, o.name, o.format) >= 0;
     if (!ok) {
         shutDown();
         return;
@@ -178,12 +205,13 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<const mpv_event_property*>(event.data);
-            if (event.reply_userdata == kObserveTimePos) {
+            const quint64 id = event.reply_userdata;
+            if (id == kObserveTimePos) {
                 if (property->format == MPV_FORMAT_DOUBLE && m_pendingSeeks == 0) {
                     const double seconds = *static_cast<const double*>(property->data);
                     if (std::isfinite(seconds)) m_position = seconds;
                 }
-            } else if (event.reply_userdata == kObserveEofReached) {
+            } else if (id == kObserveEofReached) {
                 const bool atEnd =
                     property->format == MPV_FORMAT_FLAG && *static_cast<const int*>(property->data) != 0;
                 const bool arrived = atEnd && !m_atEnd;
@@ -192,6 +220,19 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
                     // mpv pauses by itself on the last frame.
                     setPlayingState(false);
                     if (m_handle) emit reachedEnd();
+                }
+            } else if (id == kObserveOutputWidth || id == kObserveOutputHeight || id == kObserveOutputRotation) {
+                std::optional<qint64> value;
+                if (property->format == MPV_FORMAT_INT64) value = *static_cast<const int64_t*>(property->data);
+                handleVideoOutput(id, value);
+            } else if (id == kObserveVideoTrack && property->format == MPV_FORMAT_STRING) {
+                const QByteArray track(*static_cast<const char* const*>(property->data));
+                if (track != "no") {
+                    m_videoTrack = track;
+                } else if (m_render && m_reselectsLeft > 0) {
+                    // The old context's end took the track away after the new one came.
+                    m_reselectsLeft -= 1;
+                    selectVideoAgain();
                 }
             }
             break;
@@ -215,6 +256,23 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
     }
 }
 
+// The size stays when the output goes (a new render context, the end): the
+// picture is the same file's.
+void MpvPlayer::handleVideoOutput(quint64 which, std::optional<qint64> value) {
+    if (!value) return;
+    if (which == kObserveOutputWidth) m_outputWidth = *value;
+    if (which == kObserveOutputHeight) m_outputHeight = *value;
+    if (which == kObserveOutputRotation) m_outputRotation = *value;
+    if (m_outputWidth <= 0 || m_outputHeight <= 0) return;
+    m_reselectsLeft = 0;  // the video is back
+    const bool sideways = m_outputRotation % kHalfTurn == kQuarterTurn;
+    const QSize size = sideways ? QSize(int(m_outputHeight), int(m_outputWidth))
+                                : QSize(int(m_outputWidth), int(m_outputHeight));
+    if (m_displaySize == size) return;
+    m_displaySize = size;
+    emit displaySizeChanged();
+}
+
 void MpvPlayer::setPlayingState(bool playing) {
     if (m_playing == playing) return;
     m_playing = playing;
@@ -227,6 +285,7 @@ void MpvPlayer::reportFailure() {
     // Nothing more can play: the instance and its threads end now.
     shutDown();
     setPlayingState(false);
+    emit pictureChanged();
     emit failed();
 }
 
@@ -269,27 +328,131 @@ void MpvPlayer::setVolume(double gain) {
 }
 
 void MpvPlayer::unload() {
-    // No signal after this: the listener is the one letting go.
+    // No signal after this but the picture's end: the listener is the one letting go.
     m_playing = false;
+    const bool hadPicture = picture() != VideoPicture::none;
     shutDown();
+    if (hadPicture) emit pictureChanged();
 }
 
-QImage MpvPlayer::renderFrame(QSize size) {
-    if (!m_render || size.isEmpty()) return {};
-    m_framePending = false;
-    mpv()->mpv_render_context_update(m_render);
-    QImage image(size, QImage::Format_RGBX8888);
-    if (image.isNull()) return {};
-    int pixels[2] = {size.width(), size.height()};
-    char format[] = "rgb0";
-    size_t stride = size_t(image.bytesPerLine());
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, pixels},
-                                 {MPV_RENDER_PARAM_SW_FORMAT, format},
-                                 {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                                 {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+VideoPicture MpvPlayer::picture() const {
+    if (!m_handle || !m_render) return VideoPicture::none;
+    return m_glSurface ? VideoPicture::openGL : VideoPicture::image;
+}
+
+void MpvPlayer::setImageSize(QSize size) {
+    m_imageSize = size;
+    if (m_images) m_images->setSize(size);
+}
+
+QImage MpvPlayer::currentImage() {
+    if (m_images) {
+        QImage newest = m_images->takeNewest();
+        if (!newest.isNull()) m_lastImage = std::move(newest);
+    }
+    return m_lastImage;
+}
+
+quint64 MpvPlayer::framesDrawn() const {
+    return m_earlierFramesDrawn + m_glFramesDrawn + (m_images ? m_images->framesDrawn() : 0);
+}
+
+quint64 MpvPlayer::framesReplaced() const {
+    return m_earlierFramesReplaced + (m_images ? m_images->framesReplaced() : 0);
+}
+
+bool MpvPlayer::makeImageContext() {
+    char apiType[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (mpv()->mpv_render_context_create(&m_render, m_handle, params) < 0) {
+        m_render = nullptr;
+        return false;
+    }
+    m_images = std::make_unique<MpvImageRenderer>(m_render, [this] { postFrameReady(this, m_framePending); });
+    m_images->setSize(m_imageSize);
+    return true;
+}
+
+// mpv drops the video output with the context. The image renderer's thread ends
+// first; an OpenGL context is freed with the caller's surface current.
+void MpvPlayer::freeContext() {
+    if (m_images) {
+        m_earlierFramesDrawn += m_images->framesDrawn();
+        m_earlierFramesReplaced += m_images->framesReplaced();
+        m_images.reset();
+    }
+    if (!m_render) return;
+    mpv()->mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+    mpv()->mpv_render_context_free(m_render);
+    m_render = nullptr;
+}
+
+void MpvPlayer::selectVideoAgain() {
+    if (!m_handle || m_videoTrack.isEmpty()) return;
+    const char* track = m_videoTrack.constData();
+    mpv()->mpv_set_property_async(m_handle, 0, "vid", MPV_FORMAT_STRING, &track);
+}
+
+bool MpvPlayer::attachGLSurface(VideoGLSurface* surface) {
+    if (!surface || !m_handle || !m_wantsGL || m_glSurface) return false;
+    freeContext();
+    mpv_opengl_init_params init{[](void* context, const char* name) {
+                                    return static_cast<VideoGLSurface*>(context)->procAddress(name);
+                                },
+                                surface};
+    char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
+                                 {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv()->mpv_render_context_render(m_render, params) < 0) return {};
-    return image;
+    const bool made = mpv()->mpv_render_context_create(&m_render, m_handle, params) >= 0;
+    if (made) {
+        mpv()->mpv_render_context_set_update_callback(
+            m_render,
+            [](void* data) {
+                auto* player = static_cast<MpvPlayer*>(data);
+                postFrameReady(player, player->m_framePending);
+            },
+            this);
+        m_glSurface = surface;
+        m_glHasFrame = false;
+    } else {
+        // Images it stays, for this player and its later views.
+        m_render = nullptr;
+        m_wantsGL = false;
+        makeImageContext();
+    }
+    m_reselectsLeft = kVideoReselects;
+    selectVideoAgain();
+    emit pictureChanged();
+    return made;
+}
+
+void MpvPlayer::detachGLSurface(VideoGLSurface* surface) {
+    if (!surface || surface != m_glSurface) return;
+    freeContext();
+    m_glSurface = nullptr;
+    m_glHasFrame = false;
+    if (!m_handle) return;
+    makeImageContext();
+    m_reselectsLeft = kVideoReselects;
+    selectVideoAgain();
+    emit pictureChanged();
+}
+
+bool MpvPlayer::renderOpenGL(unsigned framebuffer, QSize size) {
+    if (!m_glSurface || !m_render || size.isEmpty()) return false;
+    if (mpv()->mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) {
+        m_glHasFrame = true;
+        m_glFramesDrawn += 1;
+    }
+    if (!m_glHasFrame) return false;
+    mpv_opengl_fbo target{int(framebuffer), size.width(), size.height(), 0};
+    // A framebuffer's rows run from the bottom up.
+    int flip = 1;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
+                                 {MPV_RENDER_PARAM_FLIP_Y, &flip},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    return mpv()->mpv_render_context_render(m_render, params) >= 0;
 }
 
 std::optional<double> MpvPlayer::mpvProperty(const char* name) const {
@@ -303,13 +466,16 @@ std::optional<double> MpvPlayer::mpvProperty(const char* name) const {
 
 void MpvPlayer::shutDown() {
     if (!m_handle) return;
-    // After these return no callback runs or starts: both are called under the
-    // locks these calls take.
+    // After these return no callback runs or starts: each is removed under the
+    // lock its calls take.
     mpv()->mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
-    if (m_render) {
-        mpv()->mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-        mpv()->mpv_render_context_free(m_render);
-        m_render = nullptr;
+    if (m_glSurface) {
+        m_glSurface->makeCurrent();
+        freeContext();
+        m_glSurface->doneCurrent();
+        m_glSurface = nullptr;
+    } else {
+        freeContext();
     }
     mpv()->mpv_terminate_destroy(m_handle);
     m_handle = nullptr;

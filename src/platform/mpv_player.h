@@ -9,10 +9,18 @@
 // scripts, key bindings, on-screen controls, external subtitle or audio files,
 // remembered positions or network lookups, and only the ISO media demuxer
 // (MOV, MP4, M4V) is used, the same one that reads the file's facts.
+//
+// The picture goes through mpv's render API. mpv needs a render context before
+// it sets up its video output, and an OpenGL one can only be made in the
+// view's context, which comes later; so every player starts drawing images in
+// software (on a thread of its own, MpvImageRenderer) and moves to the view's
+// OpenGL surface when one is lent (attachGLSurface), which restarts the video
+// output once, at the current position.
 
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 #include "platform/regular_file.h"
 #include "platform/video_player.h"
@@ -23,6 +31,8 @@ struct mpv_render_context;
 
 namespace glimra {
 
+class MpvImageRenderer;
+
 // mpv's volume control is cubic (its gain is (volume / 100)^3): the mpv volume,
 // 0 to 100, that gives the linear gain, 0 to 1. Out-of-range gains are clamped.
 double mpvVolumeForGain(double gain);
@@ -30,12 +40,22 @@ double mpvVolumeForGain(double gain);
 class MpvPlayer final : public VideoPlayer {
     Q_OBJECT
 public:
+    // Where frames are drawn when a view shows them.
+    enum class Renderer {
+        // OpenGL in the view where the graphics hardware draws it, else software.
+        automatic,
+        software,
+        // OpenGL whenever a context can be made, even a software rasterizer's.
+        openGL,
+    };
+
     struct Options {
         // mpv's audio output driver; empty for mpv's own choice, "null" in tests.
         QString audioOutput;
-        // Draw frames for renderFrame() through mpv's software render API; off,
-        // the video is decoded and timed but drawn nowhere.
+        // Draw frames for a view; off, the video is decoded and timed but drawn
+        // nowhere. Drawing costs nothing while no view asks for frames.
         bool renderFrames = false;
+        Renderer renderer = Renderer::automatic;
     };
 
     // Starts mpv paused on the file. A file that is not a readable regular file
@@ -52,32 +72,62 @@ public:
     void setVolume(double gain) override;
     std::optional<double> position() const override { return m_position; }
     void unload() override;
-    QImage renderFrame(QSize size) override;
+
+    VideoPicture picture() const override;
+    bool wantsGLSurface() const override { return m_handle && m_wantsGL && !m_glSurface; }
+    std::optional<QSize> displaySize() const override { return m_displaySize; }
+    void setImageSize(QSize size) override;
+    QImage currentImage() override;
+    bool attachGLSurface(VideoGLSurface* surface) override;
+    void detachGLSurface(VideoGLSurface* surface) override;
+    bool renderOpenGL(unsigned framebuffer, QSize size) override;
 
     // An mpv instance runs (until unload or failure to start).
     bool isRunning() const { return m_handle != nullptr; }
     bool hasFailed() const { return m_failed; }
+    // Frames drawn for the view, and frames drawn but replaced by a newer one
+    // before the view showed them (benchmarks and diagnostics).
+    quint64 framesDrawn() const;
+    quint64 framesReplaced() const;
     // Starts opening libmpv off the main thread and returns at once. Opening it
     // loads a few hundred libraries, long enough to freeze the window when the
-    // first player is made; asked as soon as a video may soon play.
+    // first player is made; asked as soon as a video may soon play. The OpenGL
+    // probe follows on the main thread's next turn.
     static void prepare();
     // mpv instances alive in the process, for tests and diagnostics.
     static int liveInstances();
     // mpv's current value of a numeric or flag property ("volume", "mute",
-    // "pause"), for tests and diagnostics; none when there is no such value.
+    // "pause", "frame-drop-count"), for tests and diagnostics; none when there
+    // is no such value.
     std::optional<double> mpvProperty(const char* name) const;
 
 private:
     void start(const QString& path, const Options& options);
     void drainEvents();
     void handleEvent(const mpv_event& event);
+    void handleVideoOutput(quint64 which, std::optional<qint64> value);
     void setPlayingState(bool playing);
     void reportFailure();
     void setFlag(const char* name, bool on);
+    bool makeImageContext();
+    void freeContext();
+    void selectVideoAgain();
     void shutDown();
 
     mpv_handle* m_handle = nullptr;
     mpv_render_context* m_render = nullptr;
+    // Exactly one of these draws while there is a render context.
+    std::unique_ptr<MpvImageRenderer> m_images;
+    VideoGLSurface* m_glSurface = nullptr;
+    bool m_wantsGL = false;
+    bool m_glHasFrame = false;
+    QSize m_imageSize;
+    // The last image, kept across a move between images and OpenGL.
+    QImage m_lastImage;
+    quint64 m_glFramesDrawn = 0;
+    quint64 m_earlierFramesDrawn = 0;
+    quint64 m_earlierFramesReplaced = 0;
+
     // Kept open while mpv plays: mpv opens the checked file through it.
     RegularFile m_file;
     bool m_playing = false;
@@ -88,6 +138,17 @@ private:
     // Seeks asked for and not yet taken up by mpv; positions reported meanwhile
     // are older than the seek.
     int m_pendingSeeks = 0;
+
+    // The video output's size and rotation as mpv last reported them.
+    qint64 m_outputWidth = 0;
+    qint64 m_outputHeight = 0;
+    qint64 m_outputRotation = 0;
+    std::optional<QSize> m_displaySize;
+    // The video track mpv plays ("1"), to select again after a new render
+    // context; mpv drops the video when its context goes.
+    QByteArray m_videoTrack;
+    int m_reselectsLeft = 0;
+
     // Set by mpv's threads: a queued drain or frame notice is waiting.
     std::atomic<bool> m_wakeupPending{false};
     std::atomic<bool> m_framePending{false};

@@ -1,17 +1,8 @@
 #include "platform/video_asset.h"
 
+#include "platform/ffmpeg_functions.h"
 #include "platform/image_source.h"
 #include "platform/regular_file.h"
-#include "platform/runtime_libraries.h"
-#include "platform/shared_library.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/display.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
 
 #include <QTransform>
 
@@ -28,29 +19,6 @@ constexpr std::chrono::seconds kReadTimeLimit{10};
 constexpr double kThumbnailPosition = 0.1;
 // Packets read while looking for one decodable frame.
 constexpr int kMaxPacketsPerFrame = 2000;
-
-#define GLIMRA_FFMPEG_FUNCTIONS(F)                                                                              \
-    F(av_log_set_level) F(av_dict_set) F(av_dict_set_int) F(av_dict_free) F(av_display_rotation_get)           \
-    F(av_frame_alloc) F(av_frame_free) F(av_packet_alloc) F(av_packet_free) F(av_packet_unref)                 \
-    F(avformat_alloc_context) F(av_find_input_format) F(avformat_open_input) F(avformat_close_input)           \
-    F(av_stream_get_side_data) F(av_read_frame) F(av_seek_frame) F(avcodec_find_decoder)                       \
-    F(avcodec_alloc_context3) F(avcodec_free_context) F(avcodec_parameters_to_context) F(avcodec_open2)        \
-    F(avcodec_send_packet) F(avcodec_receive_frame) F(sws_getContext) F(sws_scale) F(sws_freeContext)
-
-GLIMRA_FUNCTION_TABLE(FFmpeg, GLIMRA_FFMPEG_FUNCTIONS);
-
-// FFmpeg on first use; null when it cannot be loaded (every video then reads
-// as unreadable).
-const FFmpeg* ffmpeg() {
-    static const FFmpeg* const functions = [] {
-        using namespace runtimelibraries;
-        const FFmpeg* loaded =
-            loadFunctions<FFmpeg>({kAvUtil, kAvCodec, kAvFormat, kSwScale}, "video facts and frames cannot be read");
-        if (loaded) loaded->av_log_set_level(AV_LOG_QUIET);
-        return loaded;
-    }();
-    return functions;
-}
 
 struct Deadline {
     std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + kReadTimeLimit;

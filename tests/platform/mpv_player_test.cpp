@@ -159,24 +159,41 @@ TEST_F(MpvPlayerTest, FilesThatCannotBePlayedFailWithoutHanging) {
     }
 }
 
-TEST_F(MpvPlayerTest, DrawsFramesForAView) {
+TEST_F(MpvPlayerTest, DrawsFramesForAViewAtTheSizeItAsks) {
     MpvPlayer player(clip, quiet(true));
+    EXPECT_EQ(player.picture(), VideoPicture::image);
     QSignalSpy frames(&player, &VideoPlayer::frameReady);
     QSignalSpy ends(&player, &VideoPlayer::reachedEnd);
+    QSignalSpy sizes(&player, &VideoPlayer::displaySizeChanged);
+    const auto redFrameOf = [&](QSize size) {
+        const QImage frame = player.currentImage();
+        if (frame.size() != size) return false;
+        const QColor centre = frame.pixelColor(size.width() / 2, size.height() / 2);
+        return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
+    };
+    player.setImageSize(QSize(32, 24));
     player.play();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (frames.isEmpty()) return false;
-            const QImage frame = player.renderFrame(QSize(32, 24));
-            const QColor centre = frame.isNull() ? QColor() : frame.pixelColor(16, 12);
-            return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
-        },
-        kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redFrameOf(QSize(32, 24)); }, kWaitMs));
+    EXPECT_FALSE(frames.isEmpty());
+    EXPECT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(player.displaySize(), QSize(64, 48));
     EXPECT_TRUE(ends.size() == 1 || ends.wait(kWaitMs));
+
+    // Paused on the last frame, the picture still follows the view's size.
+    player.setImageSize(QSize(16, 12));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return redFrameOf(QSize(16, 12)); }, kWaitMs));
+    EXPECT_GT(player.framesDrawn(), 1u);
+
+    // Unloading ends the drawing thread with mpv's own.
+    player.unload();
+    EXPECT_EQ(player.picture(), VideoPicture::none);
+    EXPECT_TRUE(gone());
 
     // A player that draws nothing has no frames to give.
     MpvPlayer blind(clip, quiet(false));
-    EXPECT_TRUE(blind.renderFrame(QSize(32, 24)).isNull());
+    EXPECT_EQ(blind.picture(), VideoPicture::none);
+    blind.setImageSize(QSize(32, 24));
+    EXPECT_TRUE(blind.currentImage().isNull());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Small video files made by ffmpeg for the player tests: half a second of one
-// colour, with or without a tone.
+// colour (or of a moving test pattern), with or without a tone, and files with
+// a tone or a subtitle track but no picture.
 
 #include <QColor>
 #include <QDir>
@@ -19,16 +20,37 @@ struct ClipSpec {
     QString colour = QStringLiteral("red");
     bool sound = true;
     double seconds = 0.5;
+    // A picture that changes every frame (ffmpeg's test pattern) instead of one colour.
+    bool moving = false;
+    QString size = QStringLiteral("64x48");
 };
 
 // The clip's path, or an empty string when ffmpeg is missing or failed.
 inline QString makeClip(const TempDir& dir, const QString& name, const ClipSpec& spec = {}) {
     const QString path = dir.file(name);
-    QStringList args{"-v",   "error", "-y", "-f", "lavfi", "-i",
-                     QStringLiteral("color=c=%1:s=64x48:r=25:d=%2").arg(spec.colour).arg(spec.seconds)};
+    const QString picture = spec.moving ? QStringLiteral("testsrc2=s=%1:r=25:d=%2").arg(spec.size).arg(spec.seconds)
+                                        : QStringLiteral("color=c=%1:s=%2:r=25:d=%3")
+                                              .arg(spec.colour, spec.size)
+                                              .arg(spec.seconds);
+    QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", picture};
     if (spec.sound) args << "-f" << "lavfi" << "-i" << QStringLiteral("sine=f=440:d=%1").arg(spec.seconds);
     args << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p";
     if (spec.sound) args << "-c:a" << "aac" << "-shortest";
+    args << path;
+    return runTool(QStringLiteral("ffmpeg"), args) == 0 && QFile::exists(path) ? path : QString();
+}
+
+// A file with the given track and no picture: "audio" (a tone) or "subtitle" (a
+// timed text track only). Empty when ffmpeg is missing or failed.
+inline QString makePictureless(const TempDir& dir, const QString& name, const QString& track) {
+    const QString path = dir.file(name);
+    QStringList args{"-v", "error", "-y"};
+    if (track == QLatin1String("audio")) {
+        args << "-f" << "lavfi" << "-i" << "sine=f=440:d=1" << "-c:a" << "aac";
+    } else {
+        const QString subtitles = dir.write(name + QStringLiteral(".srt"), "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
+        args << "-i" << subtitles << "-c:s" << "mov_text";
+    }
     args << path;
     return runTool(QStringLiteral("ffmpeg"), args) == 0 && QFile::exists(path) ? path : QString();
 }
