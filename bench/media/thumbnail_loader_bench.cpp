@@ -18,6 +18,7 @@
 
 #include <numeric>
 
+#include "../support/bench_core_application.h"
 #include "media/thumbnail_loader.h"
 
 namespace glimra {
@@ -28,14 +29,6 @@ constexpr int kWidth = 4000;  // 12 megapixels
 constexpr int kHeight = 3000;
 constexpr int kJpegQuality = 88;
 constexpr int kBound = ThumbnailLoader::kThumbnailBound;
-
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "glimra-bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return *app;
-}
 
 // A photo-like picture: a gradient, shapes and fine grain, different in every file.
 QImage makePhoto(int seed) {
@@ -92,7 +85,7 @@ double statusMiB(const QByteArray& field) {
 }
 
 void BM_ThumbnailsThroughLoader(benchmark::State& state) {
-    application();
+    benchCoreApplication();
     const QStringList files = fixtureFiles();
     resetPeakMemory();
     state.counters["startMiB"] = statusMiB("VmRSS");
@@ -119,7 +112,7 @@ void BM_ThumbnailsThroughLoader(benchmark::State& state) {
 BENCHMARK(BM_ThumbnailsThroughLoader)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_PlainScaledReads(benchmark::State& state) {
-    application();
+    benchCoreApplication();
     const QStringList files = fixtureFiles();
     resetPeakMemory();
     state.counters["startMiB"] = statusMiB("VmRSS");

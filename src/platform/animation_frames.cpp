@@ -2,6 +2,8 @@
 
 #include "platform/regular_file.h"
 
+#include <climits>
+
 namespace glimra {
 namespace {
 
@@ -159,7 +161,72 @@ QList<FrameDelays> webpFrames(const RegularFile& file) {
     return frames;
 }
 
+// The loop block comes before the first image; the walk stops there.
+int gifPlays(const RegularFile& file) {
+    Cursor c(file);
+    const QByteArray screen = c.take(13);
+    if (screen.size() < 13) return 1;
+    const int flags = quint8(screen[10]);
+    if (flags & 0x80) c.skip(3 * (1 << ((flags & 7) + 1)));
+    for (;;) {
+        if (c.byte() != 0x21) return 1;  // an image, the trailer or the end: no loop block
+        const int label = c.byte();
+        if (label == 0xFF) {
+            const int size = c.byte();
+            const QByteArray name = c.take(size);
+            if (name == "NETSCAPE2.0" || name == "ANIMEXTS1.0") {
+                const QByteArray loop = c.take(4);  // sub-block size 3, id 1, count (2)
+                if (loop.size() == 4 && quint8(loop[0]) == 3 && quint8(loop[1]) == 1) {
+                    const quint32 repeats = little(loop, 2, 2);
+                    return repeats == 0 ? 0 : int(repeats) + 1;
+                }
+            }
+        }
+        skipGifSubBlocks(c);
+    }
+}
+
+int pngPlays(const RegularFile& file) {
+    Cursor c(file, 8);
+    for (;;) {
+        const QByteArray head = c.take(8);
+        if (head.size() < 8) return 0;
+        const quint32 length = big32(head, 0);
+        const QByteArray type = head.mid(4, 4);
+        if (type == "acTL" && length >= 8) {
+            const QByteArray data = c.take(8);
+            return data.size() < 8 ? 0 : int(qMin<quint32>(big32(data, 4), INT_MAX));
+        }
+        if (type == "IDAT" || type == "IEND") return 0;
+        c.skip(qint64(length) + 4);
+    }
+}
+
+int webpPlays(const RegularFile& file) {
+    Cursor c(file, 12);
+    for (;;) {
+        const QByteArray head = c.take(8);
+        if (head.size() < 8) return 0;
+        const quint32 length = little(head, 4, 4);
+        if (head.startsWith("ANIM") && length >= 6) {
+            const QByteArray data = c.take(6);
+            return data.size() < 6 ? 0 : int(little(data, 4, 2));
+        }
+        if (head.startsWith("ANMF")) return 0;
+        c.skip(qint64(length) + (length & 1));
+    }
+}
+
 }  // namespace
+
+int readAnimationPlays(const RegularFile& file, ContentType type) {
+    switch (type) {
+    case ContentType::gif: return gifPlays(file);
+    case ContentType::png: return pngPlays(file);
+    case ContentType::webp: return webpPlays(file);
+    default: return 1;
+    }
+}
 
 QList<FrameDelays> readAnimationFrames(const RegularFile& file, ContentType type) {
     switch (type) {

@@ -16,4 +16,9 @@ class RegularFile;
 // the first frame.
 QList<FrameDelays> readAnimationFrames(const RegularFile& file, ContentType type);
 
+// How many times the animation plays through, 0 for ever. A GIF without a loop
+// block plays once, as browsers do, and its loop block counts the repeats after
+// the first play; APNG and WebP count the plays themselves.
+int readAnimationPlays(const RegularFile& file, ContentType type);
+
 }  // namespace glimra

@@ -397,7 +397,7 @@ QByteArray pngOfSize(quint32 width, quint32 height) {
     QByteArray bytes = test::pngHeaderOnly(width, height);
     for (const char* type : {"IDAT", "IEND"}) {
         bytes.append(QByteArray(4, '\0')).append(type);
-        const quint32 crc = test::crc32Of(QByteArray(type));
+        const quint32 crc = test::pngCrc(QByteArray(type));
         for (int shift = 24; shift >= 0; shift -= 8) bytes.append(char((crc >> shift) & 0xFF));
     }
     return bytes;

@@ -4,6 +4,7 @@
 // real encoders, a minimal camera DNG, and hostile headers.
 
 #include "media/dng_fixture.h"
+#include "support/png_crc.h"
 #include "support/temp_dir.h"
 
 #include <QBuffer>
@@ -52,15 +53,6 @@ inline QByteArray pngBytes(const QImage& image) {
     return bytes;
 }
 
-inline quint32 crc32Of(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // A PNG that declares the size and ends right after its header: no pixels.
 inline QByteArray pngHeaderOnly(quint32 width, quint32 height) {
     QByteArray ihdr("IHDR");
@@ -75,7 +67,7 @@ inline QByteArray pngHeaderOnly(quint32 width, quint32 height) {
     QByteArray out("\x89PNG\r\n\x1A\n", 8);
     put32(out, 13);
     out += ihdr;
-    put32(out, crc32Of(ihdr));
+    put32(out, pngCrc(ihdr));
     return out;
 }
 

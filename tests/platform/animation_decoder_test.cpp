@@ -1,0 +1,136 @@
+// The frames of animated GIF, WebP and PNG files, decoded one after another at
+// the size asked; GIFs written byte by byte for the hostile cases, the others
+// made by ffmpeg.
+
+#include "platform/animation_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/animation_frames.h"
+#include "platform/regular_file.h"
+#include "support/apng_writer.h"
+#include "support/gif_writer.h"
+#include "support/temp_dir.h"
+
+namespace glimra {
+namespace {
+
+const QList<QColor> kPalette{Qt::red, QColor(0, 255, 0), Qt::blue, Qt::white};
+
+QColor centreOf(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+
+QImage solid(QColor colour) {
+    QImage image(80, 60, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Three frames, red, green and blue, a tenth of a second each; WebP made by
+// ImageMagick (ffmpeg's WebP writer merges and drops frames).
+QString makeWebp(const test::TempDir& dir, const QString& name) {
+    const QString path = dir.file(name);
+    const QStringList args{"-delay", "10", "-size", "80x60", "xc:red", "xc:lime", "xc:blue",
+                           "-loop", "0", "-define", "webp:lossless=true", path};
+    return test::haveTool(QStringLiteral("convert")) && test::runTool(QStringLiteral("convert"), args) == 0 ? path
+                                                                                                           : QString();
+}
+
+TEST(AnimationDecoder, DecodesEachFormatFrameByFrameAtTheSizeAsked) {
+    if (!test::haveTool(QStringLiteral("convert"))) GTEST_SKIP() << "ImageMagick is needed to make the WebP";
+    test::TempDir dir;
+    const struct Case {
+        const char* name;
+        QString path;
+        int plays;
+    } cases[] = {
+        {"gif", dir.write(QStringLiteral("a.gif"), test::makeGif({80, 60}, kPalette, {{10, 0}, {10, 1}, {10, 2}})), 0},
+        {"webp", makeWebp(dir, QStringLiteral("a.webp")), 0},
+        {"apng",
+         dir.write(QStringLiteral("a.png"),
+                   test::makeApng({{solid(Qt::red)}, {solid(QColor(0, 255, 0))}, {solid(Qt::blue)}}, 3)),
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.path.isEmpty());
+        auto decoder = AnimationDecoder::open(c.path);
+        ASSERT_NE(decoder, nullptr);
+        EXPECT_EQ(decoder->canvasSize(), QSize(80, 60));
+        EXPECT_EQ(decoder->frameCount(), 3);
+        EXPECT_EQ(decoder->plays(), c.plays);
+        const QColor colours[] = {Qt::red, QColor(0, 255, 0), Qt::blue};
+        for (const QColor& colour : colours) {
+            const auto frame = decoder->next(QSize(40, 40));
+            ASSERT_TRUE(frame.has_value());
+            // Fitted into the size, the aspect kept.
+            EXPECT_EQ(frame->image.size(), QSize(40, 30));
+            const QColor centre = centreOf(frame->image);
+            EXPECT_NEAR(centre.red(), colour.red(), 8);
+            EXPECT_NEAR(centre.green(), colour.green(), 8);
+            EXPECT_NEAR(centre.blue(), colour.blue(), 8);
+            ASSERT_TRUE(frame->delays.delayTime.has_value());
+            EXPECT_NEAR(*frame->delays.delayTime, 0.1, 1e-6);
+        }
+        EXPECT_FALSE(decoder->next(QSize(40, 40)).has_value());
+        // Again from the start; never enlarged beyond the file's own size.
+        ASSERT_TRUE(decoder->rewind());
+        const auto first = decoder->next(QSize(800, 800));
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->image.size(), QSize(80, 60));
+        EXPECT_NEAR(centreOf(first->image).red(), 255, 8);
+    }
+}
+
+TEST(AnimationDecoder, BrokenAndHostileGifsPlayWhatTheyHold) {
+    test::TempDir dir;
+    const QByteArray whole = test::makeGif({16, 16}, kPalette, {{10, 0}, {10, 1}, {10, 2}, {10, 3}});
+    QList<test::GifFrame> many(100000, test::GifFrame{0, 1});
+    const qsizetype secondFrame = whole.indexOf("\x21\xF9\x04", whole.indexOf("\x21\xF9\x04") + 1);
+    const struct Case {
+        const char* name;
+        QByteArray bytes;
+        int framesDecoded;
+    } cases[] = {
+        // The last frame's picture data stops short: what there is of it shows.
+        {"last frame cut", whole.left(whole.size() - 12), 4},
+        {"cut in the second frame", whole.left(secondFrame + 20), 1},
+        {"a hundred thousand frames", test::makeGif({1, 1}, kPalette, many), 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(QStringLiteral("%1.gif").arg(c.name), c.bytes);
+        auto decoder = AnimationDecoder::open(path);
+        ASSERT_NE(decoder, nullptr);
+        int decoded = 0;
+        while (decoder->next({}).has_value()) decoded += 1;
+        EXPECT_EQ(decoded, c.framesDecoded);
+    }
+
+    // Neither an animation nor a picture at all.
+    EXPECT_EQ(AnimationDecoder::open(dir.write(QStringLiteral("text.gif"), "GIF89a but no picture")), nullptr);
+    EXPECT_EQ(AnimationDecoder::open(dir.write(QStringLiteral("empty.gif"))), nullptr);
+    EXPECT_EQ(AnimationDecoder::open(dir.file(QStringLiteral("missing.gif"))), nullptr);
+    EXPECT_EQ(AnimationDecoder::open(dir.mkdir(QStringLiteral("folder.gif"))), nullptr);
+}
+
+TEST(AnimationFrames, PlaysFollowTheFilesLoopBlocks) {
+    test::TempDir dir;
+    const QList<test::GifFrame> frames{{10, 0}, {10, 1}};
+    const struct Case {
+        const char* name;
+        std::optional<int> repeats;
+        int plays;
+    } cases[] = {
+        {"for ever", 0, 0},
+        {"no loop block", std::nullopt, 1},
+        {"two repeats", 2, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(QStringLiteral("%1.gif").arg(c.name), test::makeGif({4, 4}, kPalette, frames, c.repeats));
+        EXPECT_EQ(readAnimationPlays(RegularFile(path), ContentType::gif), c.plays);
+    }
+}
+
+}  // namespace
+}  // namespace glimra
