@@ -1,0 +1,25 @@
+#pragma once
+// The words of the video bar, and its key hints.
+
+#include <QString>
+
+namespace glimra {
+
+inline const QString kPlayTitle = QStringLiteral("Play");
+inline const QString kPauseTitle = QStringLiteral("Pause");
+inline const QString kMuteTitle = QStringLiteral("Mute");
+inline const QString kUnmuteTitle = QStringLiteral("Unmute");
+inline const QString kNoSoundTooltip = QStringLiteral("This video has no sound");
+inline const QString kVolumeAccessibleName = QStringLiteral("Volume");
+inline const QString kPositionAccessibleName = QStringLiteral("Position");
+
+// The keys of play/pause and of mute as the shortcut table shows them.
+inline const QString kPlayPauseKeyText = QStringLiteral("Space");
+inline const QString kToggleMuteKeyText = QStringLiteral("M");
+
+// "Mute (M)": a control's help text followed by its key in brackets.
+inline QString shortcutTooltip(const QString& text, const QString& keyText) {
+    return keyText.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, keyText);
+}
+
+}  // namespace glimra
