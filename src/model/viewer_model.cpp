@@ -12,7 +12,10 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
     : QObject(parent),
       m_services(std::move(services)),
       m_clock(*m_services.clock),
+      m_list(new FileList(this)),
       m_openProgress(new OpenProgress(this)),
+      m_toasts(new Toasts(m_clock, this)),
+      m_rename(new RenameState(this)),
       m_photoInfo(new PhotoInfoStore({}, this)) {
     m_infoShown = m_services.preferences->value(prefs::infoPanelShown);
     installAppObservers();
@@ -23,32 +26,21 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
 
 ViewerModel::~ViewerModel() = default;
 
-std::optional<QString> ViewerModel::currentURL() const {
-    if (m_index < 0 || m_index >= m_files.size()) return std::nullopt;
-    return m_files.at(m_index);
-}
+std::optional<QString> ViewerModel::currentURL() const { return m_list->currentURL(); }
 
 void ViewerModel::setFiles(QStringList files) {
-    if (files != m_files) {
-        m_files = std::move(files);
-        emit filesChanged();
-    }
+    m_list->setFiles(std::move(files));
     loadMedia();
 }
 
 void ViewerModel::setIndex(int index) {
-    if (index != m_index) {
-        m_index = index;
-        emit indexChanged();
-    }
+    m_list->setIndex(index);
     currentItemChanged();
 }
 
-void ViewerModel::setEmptyFolderName(std::optional<QString> name) {
-    assign(m_emptyFolderName, std::move(name), &ViewerModel::emptyFolderNameChanged);
-}
-void ViewerModel::publishSortOrder(SortOrder order) { assign(m_sortOrder, order, &ViewerModel::sortOrderChanged); }
-void ViewerModel::setListState(ListState state) { assign(m_listState, state, &ViewerModel::listStateChanged); }
+void ViewerModel::setEmptyFolderName(std::optional<QString> name) { m_list->setEmptyFolderName(std::move(name)); }
+void ViewerModel::publishSortOrder(SortOrder order) { m_list->setSortOrder(order); }
+void ViewerModel::setListState(ListState state) { m_list->setListState(state); }
 void ViewerModel::setNavigationReady(bool ready) {
     assign(m_navigationReady, ready, &ViewerModel::navigationReadyChanged);
 }
@@ -80,7 +72,6 @@ void ViewerModel::setSlideshowPaused(bool paused) {
 void ViewerModel::setSlideshowIndicator(std::optional<QString> symbol) {
     assign(m_slideshowIndicator, std::move(symbol), &ViewerModel::slideshowIndicatorChanged);
 }
-void ViewerModel::setToast(std::optional<Toast> toast) { assign(m_toast, std::move(toast), &ViewerModel::toastChanged); }
 void ViewerModel::setCurrentMedia(MediaInfo media) {
     assign(m_currentMedia, media, &ViewerModel::currentMediaChanged);
 }

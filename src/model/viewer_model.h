@@ -40,14 +40,16 @@
 #include "media/sort_order.h"
 #include "media/transparent_backdrop_mode.h"
 #include "model/dialog_spec.h"
+#include "model/file_list.h"
 #include "model/hover_tool.h"
 #include "model/loading_state.h"
 #include "model/model_services.h"
 #include "model/model_window.h"
-#include "model/rename_surface.h"
+#include "model/rename_state.h"
 #include "model/slideshow_transition_kind.h"
 #include "model/system_title_guard.h"
 #include "model/toast.h"
+#include "model/toasts.h"
 #include "model/zoom_request.h"
 #include "settings/default_offer_format.h"
 #include "video/video_session.h"
@@ -58,12 +60,8 @@ namespace glimra {
 class ViewerModel : public QObject {
     Q_OBJECT
 
-    // List and position.
-    Q_PROPERTY(QStringList files READ files NOTIFY filesChanged)
-    Q_PROPERTY(int index READ index NOTIFY indexChanged)
-    Q_PROPERTY(std::optional<QString> emptyFolderName READ emptyFolderName NOTIFY emptyFolderNameChanged)
-    Q_PROPERTY(glimra::SortOrder sortOrder READ sortOrder NOTIFY sortOrderChanged)
-    Q_PROPERTY(glimra::ViewerModel::ListState listState READ listState NOTIFY listStateChanged)
+    // List and position (the list itself is the fileList part).
+    Q_PROPERTY(glimra::FileList* fileList READ fileList CONSTANT)
     Q_PROPERTY(bool navigationReady READ navigationReady NOTIFY navigationReadyChanged)
     Q_PROPERTY(int travel READ travel NOTIFY travelChanged)
     // Opening and loading.
@@ -80,7 +78,6 @@ class ViewerModel : public QObject {
     Q_PROPERTY(int searchFocusReturns READ searchFocusReturns NOTIFY searchFocusReturnsChanged)
     Q_PROPERTY(bool searchFieldFocused READ searchFieldFocused WRITE setSearchFieldFocused NOTIFY
                    searchFieldFocusedChanged)
-    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
     // View state.
     Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     Q_PROPERTY(std::optional<glimra::ZoomRequest> zoomRequest READ zoomRequest NOTIFY zoomRequestChanged)
@@ -104,26 +101,18 @@ class ViewerModel : public QObject {
     Q_PROPERTY(int slideshowTicks READ slideshowTicks NOTIFY slideshowTicksChanged)
     Q_PROPERTY(glimra::SlideshowTransitionKind slideshowKind READ slideshowKind NOTIFY slideshowKindChanged)
     Q_PROPERTY(int slideshowStep READ slideshowStep NOTIFY slideshowStepChanged)
-    // Toasts, dialogs, offers.
-    Q_PROPERTY(std::optional<glimra::Toast> toast READ toast NOTIFY toastChanged)
+    // Toasts (the toasts part), dialogs, offers.
+    Q_PROPERTY(glimra::Toasts* toasts READ toasts CONSTANT)
     Q_PROPERTY(std::optional<glimra::DialogSpec> dialog READ dialog WRITE setDialog NOTIFY dialogChanged)
     Q_PROPERTY(std::optional<glimra::DefaultOfferFormat> defaultOffer READ defaultOffer WRITE setDefaultOffer NOTIFY
                    defaultOfferChanged)
     // Bin and rename.
     Q_PROPERTY(bool canUndoBin READ canUndoBin NOTIFY canUndoBinChanged)
-    Q_PROPERTY(std::optional<QString> renameDraft READ renameDraft NOTIFY renameDraftChanged)
-    Q_PROPERTY(glimra::RenameSurface renameSurface READ renameSurface NOTIFY renameSurfaceChanged)
-    Q_PROPERTY(std::optional<QString> renameMessage READ renameMessage NOTIFY renameMessageChanged)
-    Q_PROPERTY(int renameRefusals READ renameRefusals NOTIFY renameRefusalsChanged)
-    Q_PROPERTY(int renameReseeds READ renameReseeds NOTIFY renameReseedsChanged)
-    Q_PROPERTY(std::optional<QString> renameUndoTitle READ renameUndoTitle NOTIFY renameUndoTitleChanged)
+    Q_PROPERTY(glimra::RenameState* rename READ rename CONSTANT)
 
 public:
-    // How far the list of an opening arrived. complete is also the state at rest
-    // and while a folder (or several files) is listed, since that list arrives
-    // whole; sorting, rename and the Bin wait for complete.
-    enum class ListState { complete, previewOnly, nameOrdered };
-    Q_ENUM(ListState)
+    // How far the list of an opening arrived (FileList::ListState).
+    using ListState = FileList::ListState;
 
     // A sort record of one listed file.
     using Item = SortItem;
@@ -287,8 +276,8 @@ public:
 
     // ---- Toasts (viewer_model_toasts.cpp) ----
 
-    static constexpr double kToastSeconds = 2.0;
-    static constexpr double kToastWithActionsSeconds = 6.0;
+    static constexpr double kToastSeconds = Toasts::kSeconds;
+    static constexpr double kToastWithActionsSeconds = Toasts::kWithActionsSeconds;
 
     // The one step by which commands show a toast. Outside an error, nothing
     // shows during a slideshow or in full screen.
@@ -299,14 +288,16 @@ public:
 
     // ---- State ----
 
-    const QStringList& files() const { return m_files; }
-    int index() const { return m_index; }
-    const QStringList& allFiles() const { return m_allFiles; }
-    const std::vector<PinnedCopy>& pinnedCopies() const { return m_pinnedCopies; }
-    const std::optional<QString>& folder() const { return m_folder; }
-    const std::optional<QString>& emptyFolderName() const { return m_emptyFolderName; }
-    SortOrder sortOrder() const { return m_sortOrder; }
-    ListState listState() const { return m_listState; }
+    // The file list part: views of the list observe it.
+    FileList* fileList() const { return m_list; }
+    const QStringList& files() const { return m_list->files(); }
+    int index() const { return m_list->index(); }
+    const QStringList& allFiles() const { return m_list->allFiles(); }
+    const std::vector<PinnedCopy>& pinnedCopies() const { return m_list->pinnedCopies(); }
+    const std::optional<QString>& folder() const { return m_list->folder(); }
+    const std::optional<QString>& emptyFolderName() const { return m_list->emptyFolderName(); }
+    SortOrder sortOrder() const { return m_list->sortOrder(); }
+    ListState listState() const { return m_list->listState(); }
     bool navigationReady() const { return m_navigationReady; }
     int travel() const { return m_travel; }
     bool quietIndexChange() const { return m_quietIndexChange; }
@@ -333,7 +324,7 @@ public:
     int searchFocusReturns() const { return m_searchFocusReturns; }
     bool searchFieldFocused() const { return m_searchFieldFocused; }
     void setSearchFieldFocused(bool focused);
-    const QString& searchText() const { return m_searchText; }
+    const QString& searchText() const { return m_list->searchText(); }
 
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
@@ -360,7 +351,9 @@ public:
     SlideshowTransitionKind slideshowKind() const { return m_slideshowKind; }
     int slideshowStep() const { return m_slideshowStep; }
 
-    const std::optional<Toast>& toast() const { return m_toast; }
+    // The toasts part: the toast view observes it.
+    Toasts* toasts() const { return m_toasts; }
+    const std::optional<Toast>& toast() const { return m_toasts->toast(); }
     const std::optional<DialogSpec>& dialog() const { return m_dialog; }
     void setDialog(std::optional<DialogSpec> dialog);
     std::optional<DefaultOfferFormat> defaultOffer() const { return m_defaultOffer; }
@@ -369,13 +362,15 @@ public:
     void setNextShowIsFromOutside(bool fromOutside) { m_nextShowIsFromOutside = fromOutside; }
 
     bool canUndoBin() const { return m_canUndoBin; }
-    const std::optional<QString>& renameDraft() const { return m_renameDraft; }
-    const std::optional<QString>& renameTarget() const { return m_renameTarget; }
-    RenameSurface renameSurface() const { return m_renameSurface; }
-    const std::optional<QString>& renameMessage() const { return m_renameMessage; }
-    int renameRefusals() const { return m_renameRefusals; }
-    int renameReseeds() const { return m_renameReseeds; }
-    const std::optional<QString>& renameUndoTitle() const { return m_renameUndoTitle; }
+    // The rename part: the rename field observes it.
+    RenameState* rename() const { return m_rename; }
+    const std::optional<QString>& renameDraft() const { return m_rename->draft(); }
+    const std::optional<QString>& renameTarget() const { return m_rename->target(); }
+    RenameSurface renameSurface() const { return m_rename->surface(); }
+    const std::optional<QString>& renameMessage() const { return m_rename->message(); }
+    int renameRefusals() const { return m_rename->refusals(); }
+    int renameReseeds() const { return m_rename->reseeds(); }
+    const std::optional<QString>& renameUndoTitle() const { return m_rename->undoTitle(); }
 
     PhotoInfoStore* photoInfo() const { return m_photoInfo; }
     const ModelServices& services() const { return m_services; }
@@ -384,11 +379,6 @@ public:
     std::function<void(bool)> pendingEditSave;
 
 signals:
-    void filesChanged();
-    void indexChanged();
-    void emptyFolderNameChanged();
-    void sortOrderChanged();
-    void listStateChanged();
     void navigationReadyChanged();
     void travelChanged();
     void openingNameChanged();
@@ -400,7 +390,6 @@ signals:
     void searchFocusRequestsChanged();
     void searchFocusReturnsChanged();
     void searchFieldFocusedChanged();
-    void searchTextChanged();
     void zoomChanged();
     void zoomRequestChanged();
     void transparentBackdropChanged();
@@ -419,16 +408,9 @@ signals:
     void slideshowTicksChanged();
     void slideshowKindChanged();
     void slideshowStepChanged();
-    void toastChanged();
     void dialogChanged();
     void defaultOfferChanged();
     void canUndoBinChanged();
-    void renameDraftChanged();
-    void renameSurfaceChanged();
-    void renameMessageChanged();
-    void renameRefusalsChanged();
-    void renameReseedsChanged();
-    void renameUndoTitleChanged();
 
 private:
     struct OpenTask;
@@ -478,7 +460,6 @@ private:
     void setSlideshow(bool slideshow);
     void setSlideshowPaused(bool paused);
     void setSlideshowIndicator(std::optional<QString> symbol);
-    void setToast(std::optional<Toast> toast);
     void setCurrentMedia(MediaInfo media);
     void setAnimationPaused(bool paused);
     void setSearchFocusReturns(int count);
@@ -495,11 +476,6 @@ private:
     // viewer_model_toasts.cpp
     bool windowIsFullScreen() const;
 
-    // viewer_model_rename.cpp
-    void setRenameDraft(std::optional<QString> draft);
-    void setRenameMessage(std::optional<QString> message);
-    void reseedRename(const QString& url);
-
     // viewer_model_window.cpp
     void installAppObservers();
     void applicationActivityChanged(bool active);
@@ -515,7 +491,6 @@ private:
     void applyScan(const FolderScan& scan);
     void applyNameOrdered(const FolderScan& scan, const QString& file);
     void applyComplete(const FolderScan& scan);
-    QStringList mergedWithListed(const QStringList& list) const;
     void replaceList(QStringList list, const std::optional<QString>& keep);
     void cancelStrip();
     void setAwaitingFirstImage(bool awaiting);
@@ -536,14 +511,7 @@ private:
     bool m_slideshowEnteredFullScreen = false;
 
     // List and position.
-    QStringList m_files;
-    int m_index = 0;
-    QStringList m_allFiles;
-    std::vector<PinnedCopy> m_pinnedCopies;
-    std::optional<QString> m_folder;
-    std::optional<QString> m_emptyFolderName;
-    SortOrder m_sortOrder;
-    ListState m_listState = ListState::complete;
+    FileList* m_list;
     bool m_navigationReady = true;
     int m_travel = 0;
     bool m_quietIndexChange = false;
@@ -583,7 +551,6 @@ private:
     int m_searchFocusRequests = 0;
     int m_searchFocusReturns = 0;
     bool m_searchFieldFocused = false;
-    QString m_searchText;
 
     // View state.
     double m_zoom = 1.0;
@@ -612,21 +579,14 @@ private:
     TimerHandle m_indicatorDismissal;
 
     // Toasts, dialogs, offers.
-    std::optional<Toast> m_toast;
-    TimerHandle m_toastDismissal;
+    Toasts* m_toasts;
     std::optional<DialogSpec> m_dialog;
     std::optional<DefaultOfferFormat> m_defaultOffer;
     bool m_nextShowIsFromOutside = false;
 
     // Bin and rename.
     bool m_canUndoBin = false;
-    std::optional<QString> m_renameDraft;
-    std::optional<QString> m_renameTarget;
-    RenameSurface m_renameSurface = RenameSurface::infoBar;
-    std::optional<QString> m_renameMessage;
-    int m_renameRefusals = 0;
-    int m_renameReseeds = 0;
-    std::optional<QString> m_renameUndoTitle;
+    RenameState* m_rename;
 
     PhotoInfoStore* m_photoInfo;
 };

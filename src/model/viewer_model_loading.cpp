@@ -66,12 +66,12 @@ void ViewerModel::firstImageDidAppear() {
     }
     // A folder's own result ends its loading; a single file's screen goes now,
     // while its folder is still listed in the background.
-    if (m_scanInFlight && m_listState == ListState::complete) return;
+    if (m_scanInFlight && listState() == ListState::complete) return;
     finishLoading();
 }
 
 void ViewerModel::cancelOpen() {
-    if (m_listState == ListState::previewOnly || m_listState == ListState::nameOrdered) {
+    if (listState() == ListState::previewOnly || listState() == ListState::nameOrdered) {
         // A single file is shown; its folder's listing goes on and still arrives.
         setAwaitingOpen(false);
         setAwaitingFirstImage(false);

@@ -20,14 +20,6 @@ const QString kFolderGoneMessage = QStringLiteral("This folder is no longer avai
 const QString kErrorSymbol = QStringLiteral("exclamationmark.triangle");
 const QString kNoTransition = QStringLiteral("none");
 
-// Case-insensitive containment of the typed text in a file name. Both sides
-// are composed first: names on disk may be stored decomposed while the typed
-// text is not.
-bool nameMatches(const QString& name, const QString& query) {
-    return name.normalized(QString::NormalizationForm_C)
-        .contains(query.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive);
-}
-
 }  // namespace
 
 // Moves wait for the listing and stay out of a crop. Unsaved edits turn the move
@@ -43,7 +35,7 @@ bool ViewerModel::readyToMove(const std::function<void(ViewerModel&)>& again) {
 }
 
 void ViewerModel::select(int index) {
-    if (index < 0 || index >= m_files.size()) return;
+    if (index < 0 || index >= files().size()) return;
     if (!readyToMove([index](ViewerModel& model) { model.select(index); })) return;
     leaveSearchField();
     setTravel(0);
@@ -55,7 +47,7 @@ void ViewerModel::select(int index) {
 }
 
 void ViewerModel::step(int delta) {
-    if (m_files.size() < 2) return;
+    if (files().size() < 2) return;
     if (!readyToMove([delta](ViewerModel& model) { model.step(delta); })) return;
     leaveSearchField();
     const double now = m_clock.uptime();
@@ -66,8 +58,7 @@ void ViewerModel::step(int delta) {
 
     std::optional<int> next;
     if (m_slideshow && m_services.preferences->value(prefs::slideshowShuffle)) next = nextShuffleIndex(delta);
-    const int count = int(m_files.size());
-    setIndex(next.value_or(((m_index + delta) % count + count) % count));
+    setIndex(next.value_or(m_list->wrappedIndex(delta)));
     checkFolderAvailable(delta);
     requestFit();
     setRotation(0);
@@ -86,55 +77,41 @@ bool ViewerModel::travels(double elapsed) const {
 void ViewerModel::currentItemChanged() {
     loadMedia();
     const std::optional<QString> current = currentURL();
-    if (m_renameDraft) {
+    if (m_rename->draft()) {
         if (current) {
-            reseedRename(*current);
+            m_rename->reseed(*current);
         } else {
             endRename();
         }
     }
     if (m_navigationReady && !m_quietIndexChange) prefetchNeighbours();
     if (current && !m_quietIndexChange) {
-        announce(positionText(fileNameOf(*current), m_index + 1, int(m_files.size())));
+        announce(positionText(fileNameOf(*current), index() + 1, int(files().size())));
     }
 }
 
 void ViewerModel::prefetchNeighbours() {
-    const QList<int> positions = neighbourOrder(int(m_files.size()), m_index, kPrefetchRadius);
+    const QList<int> positions = neighbourOrder(int(files().size()), index(), kPrefetchRadius);
     // A prefetch already running goes on.
     if (positions.isEmpty()) return;
     QStringList urls;
     urls.reserve(positions.size());
-    for (int position : positions) urls.append(m_files.at(position));
+    for (int position : positions) urls.append(files().at(position));
     m_prefetchTask.reset();
     if (m_services.prefetchThumbnails) m_prefetchTask = m_services.prefetchThumbnails(urls);
 }
 
-QStringList ViewerModel::neighbourURLs() const {
-    const int count = int(m_files.size());
-    if (count < 2 || m_index < 0 || m_index >= count) return {};
-    return {m_files.at((m_index + 1) % count), m_files.at((m_index + count - 1) % count)};
-}
+QStringList ViewerModel::neighbourURLs() const { return m_list->neighbourURLs(); }
 
 void ViewerModel::setSearchText(const QString& text) {
-    if (!assign(m_searchText, text, &ViewerModel::searchTextChanged)) return;
+    if (!m_list->setSearchText(text)) return;
     applySearchFilter();
 }
 
 void ViewerModel::applySearchFilter(const std::optional<QString>& keep) {
     const std::optional<QString> kept = keep ? keep : currentURL();
-    const QString query = m_searchText.trimmed();
-    QStringList filtered;
-    if (query.isEmpty()) {
-        filtered = m_allFiles;
-    } else {
-        for (const QString& url : std::as_const(m_allFiles)) {
-            if (nameMatches(fileNameOf(url), query)) filtered.append(url);
-        }
-    }
-    setFiles(std::move(filtered));
-    const int position = kept ? int(m_files.indexOf(*kept)) : -1;
-    setIndex(std::max(position, 0));
+    setFiles(m_list->filteredFiles());
+    setIndex(m_list->positionOf(kept));
 }
 
 void ViewerModel::leaveSearchField() {
@@ -148,8 +125,8 @@ FileAvailability ViewerModel::availabilityOf(const QString& url) const {
 }
 
 void ViewerModel::checkFolderAvailable(int direction) {
-    if (m_folder && availabilityOf(*m_folder) != FileAvailability::available) {
-        m_allFiles.clear();
+    if (folder() && availabilityOf(*folder()) != FileAvailability::available) {
+        m_list->setAllFiles({});
         setFiles({});
         setIndex(0);
         announce(kFolderGoneMessage, true);
@@ -158,9 +135,9 @@ void ViewerModel::checkFolderAvailable(int direction) {
     }
 
     const DropResult result = dropUnavailableFiles(
-        m_files, m_index, direction, [this](const QString& url) { return availabilityOf(url); });
+        files(), index(), direction, [this](const QString& url) { return availabilityOf(url); });
     if (result.dropped.empty()) return;
-    for (const DroppedFile& dropped : result.dropped) m_allFiles.removeAll(dropped.url);
+    for (const DroppedFile& dropped : result.dropped) m_list->removeFromAll(dropped.url);
     setFiles(result.files);
     setIndex(result.index);
     if (const std::optional<QString> message = unavailableFileMessage(result.dropped)) {

@@ -196,7 +196,7 @@ void ViewerModel::finishFolderScan(const FolderScan& scan) {
 void ViewerModel::applyScan(const FolderScan& scan) {
     const std::optional<QString> before = currentURL();
 
-    m_folder = scan.folder;
+    m_list->setFolder(scan.folder);
     publishSortOrder(scan.sortOrder);
     setCropSession(nullptr);
     setMarkupSession(nullptr);
@@ -204,8 +204,8 @@ void ViewerModel::applyScan(const FolderScan& scan) {
     setSearchText(QString());
     setEmptyFolderName(scan.files.isEmpty() ? std::optional<QString>(fileNameOf(scan.folder)) : std::nullopt);
 
-    m_pinnedCopies.clear();
-    m_allFiles = scan.files;
+    m_list->setPinnedCopies({});
+    m_list->setAllFiles(scan.files);
     setFiles(scan.files);
     setIndex(scan.index);
 
@@ -220,16 +220,16 @@ void ViewerModel::applyScan(const FolderScan& scan) {
         return;
     }
     setAwaitingFirstImage(true);
-    const int n = int(m_files.size());
+    const int n = int(files().size());
     m_openProgress->apply({ScanProgress::Stage::firstImage, n, n, n});
 }
 
 void ViewerModel::applyNameOrdered(const FolderScan& scan, const QString& file) {
-    if (m_listState != ListState::previewOnly) return;
+    if (listState() != ListState::previewOnly) return;
     setListState(ListState::nameOrdered);
     publishSortOrder(scan.sortOrder);
     const std::optional<QString> current = currentURL();
-    replaceList(mergedWithListed(scan.files), current ? current : std::optional<QString>(file));
+    replaceList(m_list->mergedWithListed(scan.files), current ? current : std::optional<QString>(file));
     if (m_awaitingFirstImage && m_window) {
         // The strip starts when the first image shows.
         m_stripPending = true;
@@ -239,59 +239,33 @@ void ViewerModel::applyNameOrdered(const FolderScan& scan, const QString& file) 
 }
 
 void ViewerModel::applyComplete(const FolderScan& scan) {
-    if (m_listState == ListState::complete) return;
+    if (listState() == ListState::complete) return;
     m_scanInFlight = false;
     setListState(ListState::complete);
     publishSortOrder(scan.sortOrder);
-    replaceList(mergedWithListed(scan.files), currentURL());
+    replaceList(m_list->mergedWithListed(scan.files), currentURL());
     // Otherwise the strip opens navigation when it ends.
     if (!m_navigationReady && !m_stripTask) setNavigationReady(true);
 }
 
-// A file the window lists but the listing did not return (one added while the
-// folder was listed) stays, after the listed files.
-QStringList ViewerModel::mergedWithListed(const QStringList& list) const {
-    QSet<QString> listed;
-    listed.reserve(list.size());
-    for (const QString& url : list) listed.insert(standardizedPath(url));
-    QStringList merged = list;
-    for (const QString& url : m_allFiles) {
-        if (!listed.contains(standardizedPath(url))) merged.append(url);
-    }
-    return merged;
-}
-
 void ViewerModel::replaceList(QStringList list, const std::optional<QString>& keep) {
     m_quietIndexChange = true;
-    int position = 0;
-    if (keep) {
-        // The current file keeps its exact identity.
-        const QString keepPath = standardizedPath(*keep);
-        bool found = false;
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (standardizedPath(list.at(i)) != keepPath) continue;
-            if (list.at(i) != *keep) list[i] = *keep;
-            if (!found) {
-                position = int(i);
-                found = true;
-            }
-        }
-    }
-    m_allFiles = list;
+    const int position = FileList::positionKeeping(list, keep);
+    m_list->setAllFiles(list);
     setFiles(std::move(list));
     setIndex(position);
     m_quietIndexChange = false;
 }
 
 void ViewerModel::prefetchStrip() {
-    const int n = int(m_files.size());
+    const int n = int(files().size());
     if (n < 2) {
         setNavigationReady(true);
         return;
     }
     const int count = std::min(n, kFirstStripMaxCount);
-    const int start = std::clamp(m_index - count / 2, 0, n - count);
-    const QStringList strip = m_files.mid(start, count);
+    const int start = std::clamp(index() - count / 2, 0, n - count);
+    const QStringList strip = files().mid(start, count);
     const int generation = m_openGeneration;
     cancelStrip();
 

@@ -8,20 +8,20 @@
 
 namespace glimra {
 
-bool ViewerModel::canSort() const { return currentURL().has_value() && m_listState == ListState::complete; }
+bool ViewerModel::canSort() const { return currentURL().has_value() && listState() == ListState::complete; }
 
 void ViewerModel::setSortOrder(SortOrder order) {
-    if (order == m_sortOrder) return;
+    if (order == sortOrder()) return;
     // While a folder is still being listed, its list has no final order to change.
-    if (m_listState != ListState::complete) return;
+    if (listState() != ListState::complete) return;
     publishSortOrder(order);
-    if (m_folder && m_services.rememberSortOrder) m_services.rememberSortOrder(*m_folder, order);
+    if (folder() && m_services.rememberSortOrder) m_services.rememberSortOrder(*folder(), order);
     insertKeepingOrder();
 }
 
 void ViewerModel::insertKeepingOrder(const std::optional<QString>& keep) {
     const std::optional<QString> kept = keep ? keep : currentURL();
-    m_allFiles = placingPinnedCopies(sortedURLs(m_allFiles, m_sortOrder), m_pinnedCopies);
+    m_list->setAllFiles(m_list->sortedAllFiles());
     applySearchFilter(kept);
 }
 

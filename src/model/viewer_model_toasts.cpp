@@ -1,5 +1,5 @@
-// Toasts: one short notice at a time at the top of the window, gone after 2 s
-// (6 s when it offers an Undo button or actions).
+// The one step by which commands show a toast; the toasts part (model/toasts.h)
+// holds it and takes it away.
 
 #include "model/viewer_model.h"
 
@@ -17,18 +17,11 @@ void ViewerModel::showToast(const QString& text, const QString& symbol, bool isE
     toast.isError = isError;
     toast.undoTitle = std::move(undoTitle);
     toast.actions = std::move(actions);
-    const double seconds = toast.undoTitle || !toast.actions.isEmpty() ? kToastWithActionsSeconds : kToastSeconds;
-    setToast(std::move(toast));
-    scheduleToastDismissal(seconds);
+    m_toasts->show(std::move(toast));
 }
 
-void ViewerModel::scheduleToastDismissal(double seconds) {
-    m_toastDismissal = m_clock.schedule(seconds, this, [this] { setToast(std::nullopt); });
-}
+void ViewerModel::scheduleToastDismissal(double seconds) { m_toasts->scheduleDismissal(seconds); }
 
-void ViewerModel::dismissToast() {
-    m_toastDismissal.cancel();
-    setToast(std::nullopt);
-}
+void ViewerModel::dismissToast() { m_toasts->dismiss(); }
 
 }  // namespace glimra

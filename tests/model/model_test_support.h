@@ -35,21 +35,24 @@ struct ViewerModelTestAccess {
     static void setRotation(ViewerModel& model, int rotation) { model.setRotation(rotation); }
     static void setFlipped(ViewerModel& model, bool flipped) { model.setFlipped(flipped); }
     static void setSlideshow(ViewerModel& model, bool on) { model.setSlideshow(on); }
-    static void setFolder(ViewerModel& model, std::optional<QString> folder) { model.m_folder = std::move(folder); }
+    static void setFolder(ViewerModel& model, std::optional<QString> folder) { model.m_list->setFolder(std::move(folder)); }
     static void requestFit(ViewerModel& model) { model.requestFit(); }
     static void setSlideshowPaused(ViewerModel& model, bool on) { model.setSlideshowPaused(on); }
     static void setCropSession(ViewerModel& model, CropSession* session) { model.setCropSession(session); }
     static void setNavigationReady(ViewerModel& model, bool ready) { model.setNavigationReady(ready); }
-    static void setRenameDraft(ViewerModel& model, const QString& draft) { model.setRenameDraft(draft); }
+    static void setRenameDraft(ViewerModel& model, const QString& draft) { model.m_rename->setDraft(draft); }
     static void startRename(ViewerModel& model, const QString& target, const QString& draft) {
-        model.m_renameTarget = target;
-        model.setRenameDraft(draft);
+        model.m_rename->start(target, draft);
     }
     static void setListState(ViewerModel& model, ViewerModel::ListState state) { model.setListState(state); }
     static void pinCopy(ViewerModel& model, const QString& copy, const QString& original) {
-        model.m_pinnedCopies.push_back({copy, original});
+        model.m_list->pinCopy({copy, original});
     }
-    static QStringList& allFiles(ViewerModel& model) { return model.m_allFiles; }
+    // As a duplicate, a restore or a saved copy add to the listed files.
+    static void appendToAll(ViewerModel& model, const QString& url) {
+        model.m_list->setAllFiles(model.allFiles() + QStringList{url});
+    }
+    static void removeFromAll(ViewerModel& model, const QString& url) { model.m_list->removeFromAll(url); }
     // As a saved edit does.
     static void bumpContentVersion(ViewerModel& model) {
         model.m_contentVersion += 1;
@@ -59,7 +62,7 @@ struct ViewerModelTestAccess {
         model.applicationActivityChanged(active);
     }
     static void setList(ViewerModel& model, const QStringList& files, int index) {
-        model.m_allFiles = files;
+        model.m_list->setAllFiles(files);
         model.setFiles(files);
         model.setIndex(index);
     }

@@ -198,24 +198,6 @@ TEST_F(NavigationTest, MovesPrefetchTheNeighboursNearestFirst) {
     EXPECT_EQ(prefetched.size(), 2);
 }
 
-TEST_F(NavigationTest, NeighboursAreTheNextThenThePrevious) {
-    const struct Case {
-        QStringList files;
-        int index;
-        QStringList neighbours;
-    } cases[] = {
-        {named({"a.jpg"}), 0, {}},
-        {named({"a.jpg", "b.jpg"}), 0, named({"b.jpg", "b.jpg"})},
-        {named({"a.jpg", "b.jpg", "c.jpg"}), 0, named({"b.jpg", "c.jpg"})},
-        {named({"a.jpg", "b.jpg", "c.jpg"}), 2, named({"a.jpg", "b.jpg"})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.files.join(' ').toStdString());
-        Access::setListQuietly(*model, c.files, c.index);
-        EXPECT_EQ(model->neighbourURLs(), c.neighbours);
-    }
-}
-
 TEST_F(NavigationTest, SearchFiltersByNameAndKeepsTheCurrentFile) {
     const QStringList all = named({"img_0001.JPG", "IMAGE.png", "Holiday_img.png", "sea.jpg"});
     Access::setListQuietly(*model, all, 2);
@@ -243,18 +225,12 @@ TEST_F(NavigationTest, SearchFiltersByNameAndKeepsTheCurrentFile) {
     model->select(3);
     model->setSearchText("a");
     EXPECT_EQ(model->currentURL(), "/photos/sea.jpg");
-    QSignalSpy lists(model.get(), &ViewerModel::filesChanged);
+    QSignalSpy lists(model->fileList(), &FileList::filesChanged);
     model->setSearchText("a");
     EXPECT_EQ(lists.size(), 0);
     model->setSearchText("");
     EXPECT_EQ(model->files(), all);
     EXPECT_EQ(model->currentURL(), "/photos/sea.jpg");
-
-    // Decomposed names on disk match composed typing, whatever the case.
-    const QString decomposed = QStringLiteral("/photos/Cafe\u0301.jpg");
-    Access::setListQuietly(*model, {decomposed, "/photos/cafe.jpg"}, 0);
-    model->setSearchText(QStringLiteral("CAF\u00C9"));
-    EXPECT_EQ(model->files(), QStringList{decomposed});
 }
 
 TEST_F(NavigationTest, MovesLeaveTheSearchField) {

@@ -30,10 +30,11 @@ protected:
                 stages.push_back(stage);
             }
         };
-        QObject::connect(&model, &ViewerModel::listStateChanged, &model, note);
-        QObject::connect(&model, &ViewerModel::filesChanged, &model, note);
-        QObject::connect(&model, &ViewerModel::indexChanged, &model, note);
-        QObject::connect(&model, &ViewerModel::filesChanged, &model,
+        FileList* list = model.fileList();
+        QObject::connect(list, &FileList::listStateChanged, &model, note);
+        QObject::connect(list, &FileList::filesChanged, &model, note);
+        QObject::connect(list, &FileList::indexChanged, &model, note);
+        QObject::connect(list, &FileList::filesChanged, &model,
                          [this, &model] { publishedLists.append(model.files()); });
     }
 

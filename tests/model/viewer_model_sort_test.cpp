@@ -79,8 +79,8 @@ TEST_F(SortTest, TheOrderInEffectOrAnIncompleteListingChangesNothing) {
     const QString a = make("a.jpg", 1), b = make("b.jpg", 2);
     list({a, b}, 1);
     QSignalSpy writes(&sharedDefaults(), &DefaultsStore::valueChanged);
-    QSignalSpy orders(model.get(), &ViewerModel::sortOrderChanged);
-    QSignalSpy lists(model.get(), &ViewerModel::filesChanged);
+    QSignalSpy orders(model->fileList(), &FileList::sortOrderChanged);
+    QSignalSpy lists(model->fileList(), &FileList::filesChanged);
     speech();
     test::spokenSentences().posted.clear();
 
@@ -129,11 +129,11 @@ TEST_F(SortTest, PinnedCopiesStayBehindTheirOriginalWhileItIsListed) {
     }
 
     // Without its original (moved to the Bin) the copy takes its own sorted place...
-    Access::allFiles(*model).removeAll(photo);
+    Access::removeFromAll(*model, photo);
     model->insertKeepingOrder(other);
     EXPECT_EQ(names(), (QStringList{"z.jpg", "m - no EXIF.jpg"}));  // name, descending
     // ...and returns behind it when the original is back under its URL.
-    Access::allFiles(*model).append(photo);
+    Access::appendToAll(*model, photo);
     model->insertKeepingOrder(photo);
     EXPECT_EQ(names(), (QStringList{"z.jpg", "m.jpg", "m - no EXIF.jpg"}));
     EXPECT_EQ(model->currentURL(), photo);
@@ -145,14 +145,14 @@ TEST_F(SortTest, InsertionsLandAtTheirSortedPlace) {
 
     // A duplicate added without a URL to keep: the original stays current.
     const QString dup = make("b.jpg", 1);
-    Access::allFiles(*model).append(dup);
+    Access::appendToAll(*model, dup);
     model->insertKeepingOrder();
     EXPECT_EQ(names(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(model->currentURL(), c);
 
     // A file back from the Bin, passed along: it becomes current.
     const QString restored = make("0.jpg", 1);
-    Access::allFiles(*model).append(restored);
+    Access::appendToAll(*model, restored);
     model->insertKeepingOrder(restored);
     EXPECT_EQ(model->index(), 0);
     EXPECT_EQ(model->currentURL(), restored);
@@ -160,7 +160,7 @@ TEST_F(SortTest, InsertionsLandAtTheirSortedPlace) {
     // A file the search text hides does not become current; the first visible one does.
     model->setSearchText("c");
     const QString hidden = make("a2.jpg", 1);
-    Access::allFiles(*model).append(hidden);
+    Access::appendToAll(*model, hidden);
     model->insertKeepingOrder(hidden);
     EXPECT_EQ(model->files(), QStringList{c});
     EXPECT_EQ(model->currentURL(), c);

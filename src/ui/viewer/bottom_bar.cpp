@@ -17,10 +17,13 @@ BottomBar::BottomBar(ViewerModel* model, ThumbnailLoader& loader, Appearance* ap
     // The model assigns a list and its position one after the other: one pass
     // per turn sees them together.
     const auto changed = [this] { scheduleRefresh(); };
-    for (auto signal : {&ViewerModel::filesChanged, &ViewerModel::indexChanged, &ViewerModel::contentVersionChanged,
-                        &ViewerModel::transparentBackdropChanged, &ViewerModel::navigationReadyChanged,
-                        &ViewerModel::listStateChanged, &ViewerModel::currentMediaChanged,
-                        &ViewerModel::sortOrderChanged, &ViewerModel::focusedToolChanged}) {
+    for (auto signal : {&FileList::filesChanged, &FileList::indexChanged, &FileList::listStateChanged,
+                        &FileList::sortOrderChanged}) {
+        connect(model->fileList(), signal, this, changed);
+    }
+    for (auto signal : {&ViewerModel::contentVersionChanged, &ViewerModel::transparentBackdropChanged,
+                        &ViewerModel::navigationReadyChanged, &ViewerModel::currentMediaChanged,
+                        &ViewerModel::focusedToolChanged}) {
         connect(model, signal, this, changed);
     }
     refresh();

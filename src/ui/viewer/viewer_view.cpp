@@ -90,8 +90,8 @@ void ViewerView::connectModel() {
     ViewerModel* model = m_model;
     // Everything the body reads re-renders it; the pass itself runs once per turn.
     const auto render = [this] { scheduleRender(); };
-    connect(model, &ViewerModel::filesChanged, this, render);
-    connect(model, &ViewerModel::indexChanged, this, render);
+    connect(model->fileList(), &FileList::filesChanged, this, render);
+    connect(model->fileList(), &FileList::indexChanged, this, render);
     connect(model, &ViewerModel::contentVersionChanged, this, render);
     connect(model, &ViewerModel::zoomChanged, this, render);
     connect(model, &ViewerModel::zoomRequestChanged, this, render);

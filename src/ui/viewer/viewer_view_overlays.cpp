@@ -37,7 +37,7 @@ void ViewerView::buildOverlays() {
     m_toastOverlay = new ToastOverlay(std::move(toastActions), m_appearance.appearance(), this);
     setOverlay(Overlay::toast, m_toastOverlay);
     const auto showToast = [this] { m_toastOverlay->showToast(m_model->toast(), m_model->slideshow()); };
-    connect(m_model, &ViewerModel::toastChanged, m_toastOverlay, showToast);
+    connect(m_model->toasts(), &Toasts::toastChanged, m_toastOverlay, showToast);
     connect(m_model, &ViewerModel::slideshowChanged, m_toastOverlay, showToast);
     showToast();
 }
