@@ -39,8 +39,8 @@ CropRatioStrip::CropRatioStrip(CropSession* session, QWidget* parent) : QWidget(
     for (size_t i = 0; i < kAllCropAspects.size(); ++i) {
         auto* pill = new RatioPill(kAllCropAspects[i], m_row);
         m_pills[i] = pill;
-        // The strip checks the chosen pill itself; a click only asks for it.
-        pill->setAutoExclusive(false);
+        // One pill of the strip is the chosen one; the session says which.
+        pill->setAutoExclusive(true);
         connect(pill, &QAbstractButton::clicked, this, [this, pill] {
             if (m_session) m_session->setAspect(pill->aspect());
             refresh();

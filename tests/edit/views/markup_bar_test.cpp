@@ -1,0 +1,219 @@
+// The markup bar: the save button and menu for each save preference and
+// folder, Save resting until the first mark, the actions resting during a save
+// while the tools stay usable, the chosen tool, colour and width, Undo and Redo
+// on the window's stack, and the stacked arrangement of a narrow window.
+
+#include "edit/views/markup_bar.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include "edit/views/edit_bar_button.h"
+#include "support/test_preferences.h"
+#include "ui/shared/dialog_button.h"
+#include "ui/shared/glass_surface.h"
+
+namespace glimra {
+namespace {
+
+struct BarHost {
+    test::TestPreferences preferences;
+    QUndoStack undo;
+    MarkupSession session;
+    QWidget window;
+    MarkupBar* bar;
+
+    BarHost() {
+        session.setUndoStack(&undo);
+        window.resize(1100, 200);
+        bar = new MarkupBar(&session, preferences, &window);
+        bar->setGeometry(0, 100, 1100, 80);
+    }
+
+    void addMark() {
+        session.add(Mark::make(Mark::Arrow{QPointF(0.1, 0.1), QPointF(0.5, 0.5)}, MarkColour::red, MarkWidth::medium));
+    }
+};
+
+EditSaveState state(bool canReplace, bool readOnly) {
+    EditSaveState s;
+    s.canReplaceOriginal = canReplace;
+    s.folderReadOnly = readOnly;
+    s.hasCurrentFile = true;
+    return s;
+}
+
+TEST(MarkupBar, TheSaveButtonAndMenuFollowThePreferenceAndTheFolder) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        EditSaveState state;
+        QString title;
+        QString help;
+        QString item;
+        bool itemEnabled;
+        QString itemHelp;
+        bool itemReplaces;
+    };
+    const QString replaceHelp = QStringLiteral("Replace Original");
+    const Case cases[] = {
+        {"copy", "copy", state(true, false), QStringLiteral("Save a Copy"),
+         QStringLiteral("Save a Copy (\u21A9\u00A0Return)"), QStringLiteral("Replace Original…"), true, replaceHelp,
+         true},
+        {"replace", "replace", state(true, false), QStringLiteral("Replace Original…"),
+         QStringLiteral("Replace Original (\u21A9\u00A0Return)"), QStringLiteral("Save a Copy"), true, QString(),
+         false},
+        {"replace in a read-only folder", "replace", state(false, true), QStringLiteral("Save a Copy"),
+         QStringLiteral("Save a Copy (\u21A9\u00A0Return)"), QStringLiteral("Replace Original… (folder is read-only)"),
+         false, QStringLiteral("Replace Original isn’t available: this folder is read-only."), true},
+        {"replace for a format written back as another (GIF)", "replace", state(false, false),
+         QStringLiteral("Save a Copy"), QStringLiteral("Save a Copy (\u21A9\u00A0Return)"),
+         QStringLiteral("Replace Original…"), false, replaceHelp, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarHost host;
+        host.preferences->set(prefs::cropSaveMode, QString::fromUtf8(c.mode));
+        host.bar->setSaveState(c.state);
+        host.addMark();
+        EXPECT_EQ(host.bar->saveButton()->text(), c.title);
+        EXPECT_EQ(host.bar->saveButton()->toolTip(), c.help);
+
+        QMenu* menu = host.bar->makeSaveMenu();
+        ASSERT_EQ(menu->actions().size(), 1);
+        QAction* item = menu->actions().front();
+        EXPECT_EQ(item->text(), c.item);
+        EXPECT_EQ(item->isEnabled(), c.itemEnabled);
+        if (!c.itemHelp.isEmpty()) {
+            EXPECT_EQ(item->toolTip(), c.itemHelp);
+        }
+        QSignalSpy saves(host.bar, &MarkupBar::saveRequested);
+        item->setEnabled(true);
+        item->trigger();
+        ASSERT_EQ(saves.size(), 1);
+        EXPECT_EQ(saves.front().front().toBool(), c.itemReplaces);
+        delete menu;
+    }
+}
+
+TEST(MarkupBar, SaveWaitsForTheFirstMark) {
+    BarHost host;
+    host.bar->setSaveState(state(true, false));
+    EXPECT_FALSE(host.bar->saveButton()->isEnabled());
+    EXPECT_TRUE(host.bar->cancelButton()->isEnabled());
+    QSignalSpy saves(host.bar, &MarkupBar::saveRequested);
+    host.bar->primarySave();
+    EXPECT_TRUE(saves.isEmpty());
+
+    host.addMark();
+    EXPECT_TRUE(host.bar->saveButton()->isEnabled());
+    host.bar->saveButton()->click();
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_FALSE(saves.front().front().toBool());
+
+    QSignalSpy cancels(host.bar, &MarkupBar::cancelRequested);
+    host.bar->cancelButton()->click();
+    EXPECT_EQ(cancels.size(), 1);
+    EXPECT_EQ(host.bar->cancelButton()->toolTip(), QStringLiteral("Cancel (\u238B\u00A0Esc)"));
+}
+
+TEST(MarkupBar, ReturnSavesUnlessADialogIsShown) {
+    BarHost host;
+    host.addMark();
+    host.window.show();
+    QApplication::setActiveWindow(&host.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    QSignalSpy saves(host.bar, &MarkupBar::saveRequested);
+    QSignalSpy cancels(host.bar, &MarkupBar::cancelRequested);
+    QTest::keyClick(&host.window, Qt::Key_Return);
+    EXPECT_EQ(saves.size(), 1);
+    EditSaveState withDialog = state(true, false);
+    withDialog.dialogShown = true;
+    host.bar->setSaveState(withDialog);
+    QTest::keyClick(&host.window, Qt::Key_Return);
+    QTest::keyClick(&host.window, Qt::Key_Escape);
+    EXPECT_EQ(cancels.size(), 1);
+    EXPECT_EQ(saves.size(), 1);
+}
+
+TEST(MarkupBar, WhileASaveRunsOnlyTheActionsRest) {
+    BarHost host;
+    host.addMark();
+    EditSaveState saving = state(true, false);
+    saving.saving = true;
+    host.bar->setSaveState(saving);
+    EXPECT_FALSE(host.bar->actionsGroup()->isEnabled());
+    EXPECT_FALSE(host.bar->cancelButton()->isEnabled());
+    EXPECT_FALSE(host.bar->menuButton()->isEnabled());
+    for (QWidget* usable : {static_cast<QWidget*>(host.bar->toolButton(MarkTool::arrow)),
+                            static_cast<QWidget*>(host.bar->colourButton(MarkColour::blue)),
+                            host.bar->widthPicker(), static_cast<QWidget*>(host.bar->undoButton())}) {
+        EXPECT_TRUE(usable->isEnabled());
+    }
+    QSignalSpy cancels(host.bar, &MarkupBar::cancelRequested);
+    host.bar->cancel();
+    EXPECT_TRUE(cancels.isEmpty());
+}
+
+TEST(MarkupBar, OnlyTheChosenToolColourAndWidthAreMarked) {
+    BarHost host;
+    host.bar->toolButton(MarkTool::ellipse)->click();
+    host.bar->colourButton(MarkColour::yellow)->click();
+    host.bar->widthButton(MarkWidth::bold)->click();
+    EXPECT_EQ(host.session.tool(), MarkTool::ellipse);
+    EXPECT_EQ(host.session.colour(), MarkColour::yellow);
+    EXPECT_EQ(host.session.width(), MarkWidth::bold);
+    for (MarkTool tool : kAllMarkTools) {
+        EditBarButton* button = host.bar->toolButton(tool);
+        EXPECT_EQ(button->isChecked(), tool == MarkTool::ellipse) << title(tool).toStdString();
+        EXPECT_EQ(button->accessibleName(), title(tool));
+        EXPECT_EQ(button->backgroundColour().alpha() == 255, tool == MarkTool::ellipse);
+    }
+    for (MarkColour colour : kAllMarkColours) {
+        EXPECT_EQ(host.bar->colourButton(colour)->isChecked(), colour == MarkColour::yellow);
+        EXPECT_EQ(host.bar->colourButton(colour)->accessibleName(), title(colour));
+    }
+    for (MarkWidth width : kAllMarkWidths) {
+        EXPECT_EQ(host.bar->widthButton(width)->isChecked(), width == MarkWidth::bold);
+        EXPECT_EQ(host.bar->widthButton(width)->text(), title(width));
+    }
+    EXPECT_EQ(host.bar->widthPicker()->accessibleName(), QStringLiteral("Line width"));
+    // A change made elsewhere (the menu, a shortcut) shows too.
+    host.session.setTool(MarkTool::pen);
+    EXPECT_TRUE(host.bar->toolButton(MarkTool::pen)->isChecked());
+    EXPECT_FALSE(host.bar->toolButton(MarkTool::ellipse)->isChecked());
+}
+
+TEST(MarkupBar, UndoAndRedoActOnTheWindowsStack) {
+    BarHost host;
+    EXPECT_EQ(host.bar->undoButton()->accessibleName(), QStringLiteral("Undo"));
+    EXPECT_EQ(host.bar->redoButton()->accessibleName(), QStringLiteral("Redo"));
+    EXPECT_TRUE(host.bar->undoButton()->isEnabled());
+    host.bar->undoButton()->click();  // nothing to undo: nothing happens
+    host.addMark();
+    host.addMark();
+    host.bar->undoButton()->click();
+    EXPECT_EQ(host.session.marks().size(), 1);
+    host.bar->redoButton()->click();
+    EXPECT_EQ(host.session.marks().size(), 2);
+    EXPECT_EQ(host.undo.undoText(), QStringLiteral("Markup"));
+}
+
+TEST(MarkupBar, ANarrowWindowStacksThePanelAboveTheActions) {
+    BarHost host;
+    host.window.show();
+    const QSize row = host.bar->sizeForWidth(QWIDGETSIZE_MAX);
+    EXPECT_EQ(host.bar->arrangementFor(row.width()), MarkupBar::Arrangement::row);
+    const int narrow = row.width() - 1;
+    host.bar->setGeometry(0, 0, narrow, host.bar->heightForWidth(narrow));
+    EXPECT_EQ(host.bar->arrangement(), MarkupBar::Arrangement::column);
+    EXPECT_EQ(host.bar->actionsGroup()->geometry().top() - host.bar->controlsPanel()->geometry().bottom() - 1,
+              MarkupBar::kColumnSpacing);
+}
+
+}  // namespace
+}  // namespace glimra
