@@ -115,12 +115,17 @@ MarkupBar::MarkupBar(MarkupSession* session, Preferences& preferences, QWidget* 
                               kPanelVerticalPadding);
     panel->setSpacing(kPanelSpacing);
 
-    auto* tools = new QHBoxLayout;
+    // Each set of choices has a parent of its own, so that it is one choice of
+    // several (a radio group) for the keyboard and assistive technology.
+    auto* toolRow = new QWidget(m_panel);
+    auto* tools = new QHBoxLayout(toolRow);
+    tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(kToolSpacing);
     for (size_t i = 0; i < kAllMarkTools.size(); ++i) {
         const MarkTool tool = kAllMarkTools[i];
-        auto* button = new EditBarButton(circleLook(symbolName(tool), EditBarButton::Fill::accentWhenChecked), m_panel);
+        auto* button = new EditBarButton(circleLook(symbolName(tool), EditBarButton::Fill::accentWhenChecked), toolRow);
         button->setCheckable(true);
+        button->setAutoExclusive(true);
         button->setAccessibleName(title(tool));
         button->setToolTip(title(tool));
         connect(button, &QAbstractButton::clicked, this, [this, tool] {
@@ -130,18 +135,21 @@ MarkupBar::MarkupBar(MarkupSession* session, Preferences& preferences, QWidget* 
         tools->addWidget(button);
         m_tools[i] = button;
     }
-    panel->addLayout(tools);
+    panel->addWidget(toolRow, 0, Qt::AlignVCenter);
     auto* firstDivider = new Divider(m_panel);
     panel->addWidget(firstDivider, 0, Qt::AlignVCenter);
 
     auto* colourGroup = new QHBoxLayout;
     colourGroup->setSpacing(kColourGroupSpacing);
-    auto* colours = new QHBoxLayout;
+    auto* colourRow = new QWidget(m_panel);
+    auto* colours = new QHBoxLayout(colourRow);
+    colours->setContentsMargins(0, 0, 0, 0);
     colours->setSpacing(kColourSpacing);
     for (size_t i = 0; i < kAllMarkColours.size(); ++i) {
         const MarkColour colour = kAllMarkColours[i];
-        auto* button = new SwatchButton(colour, m_panel);
+        auto* button = new SwatchButton(colour, colourRow);
         button->setCheckable(true);
+        button->setAutoExclusive(true);
         button->setAccessibleName(title(colour));
         button->setToolTip(title(colour));
         connect(button, &QAbstractButton::clicked, this, [this, colour] {
@@ -151,7 +159,7 @@ MarkupBar::MarkupBar(MarkupSession* session, Preferences& preferences, QWidget* 
         colours->addWidget(button);
         m_colours[i] = button;
     }
-    colourGroup->addLayout(colours);
+    colourGroup->addWidget(colourRow, 0, Qt::AlignVCenter);
     m_widthPicker = new WidthPicker(m_panel);
     auto* widths = new QHBoxLayout(m_widthPicker);
     widths->setContentsMargins(0, 0, 0, 0);
@@ -167,6 +175,7 @@ MarkupBar::MarkupBar(MarkupSession* session, Preferences& preferences, QWidget* 
         look.height = kSegmentHeight;
         auto* button = new EditBarButton(look, m_widthPicker);
         button->setCheckable(true);
+        button->setAutoExclusive(true);
         button->setText(title(width));
         button->setAccessibleName(title(width));
         connect(button, &QAbstractButton::clicked, this, [this, width] {
