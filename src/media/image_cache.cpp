@@ -195,6 +195,29 @@ void ImageCache::keepOnly(const QStringList& paths) {
     removeKeys(collected);
 }
 
+void ImageCache::keepFor(const void* owner, const QStringList& paths) {
+    QStringList collected;
+    {
+        QMutexLocker lock(&m_lock);
+        const QSet<QString> kept(paths.cbegin(), paths.cend());
+        QSet<QString> released = m_keptBy.take(owner);
+        if (!kept.isEmpty()) m_keptBy.insert(owner, kept);
+        released.subtract(kept);
+        for (const QSet<QString>& others : std::as_const(m_keptBy)) released.subtract(others);
+        if (released.isEmpty()) return;
+        for (auto k = m_keys.begin(); k != m_keys.end();) {
+            const QStringView path = pathOfKey(*k);
+            if (!path.isNull() && released.contains(path.toString())) {
+                collected.append(*k);
+                k = m_keys.erase(k);
+            } else {
+                ++k;
+            }
+        }
+    }
+    removeKeys(collected);
+}
+
 void ImageCache::evictOtherSizes(const QString& path, int maxPixel) {
     const QString keep = key(path, maxPixel);
     QStringList collected;

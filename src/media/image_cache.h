@@ -83,6 +83,12 @@ public:
     void removeAll();
     // Drops every image that does not belong to one of the files.
     void keepOnly(const QStringList& paths);
+    // What one owner (a window) needs kept, every size of each file, replacing
+    // what it kept before. The cache keeps the union of its owners' files: a
+    // file's images go once no owner keeps it any more, so owners never evict
+    // each other. Images nobody keeps (the filmstrip's) go by the limits. An
+    // empty list releases the owner.
+    void keepFor(const void* owner, const QStringList& paths);
     // Drops every image of the file except the one at maxPixel.
     void evictOtherSizes(const QString& path, int maxPixel);
 
@@ -116,6 +122,8 @@ private:
     // Every key stored and not yet removed through this class; a superset of what
     // m_images still holds, since the memory cache drops entries on its own.
     QSet<QString> m_keys;
+    // What each owner keeps (keepFor).
+    QHash<const void*, QSet<QString>> m_keptBy;
     QHash<QString, QString> m_stamps;  // path -> last stamp seen
     // Decodes under way, by key; later callers of the same key wait for them.
     struct Decoding {

@@ -57,6 +57,18 @@ protected:
     QStringList windowList;
 };
 
+// The program's own coordinator fits and centres a window made for opened
+// files, keeps the saved window list and asks about unsaved edits: no step of
+// its services is left empty.
+TEST(WindowCoordinatorServices, TheProgramsServicesFillEveryStep) {
+    const WindowCoordinator::Services s = WindowCoordinator::Services::standard();
+    EXPECT_TRUE(s.fitAndCenterWindow);
+    EXPECT_TRUE(s.finishRestoring);
+    EXPECT_TRUE(s.removeWindowEntry);
+    EXPECT_TRUE(s.askToSaveEdits);
+    EXPECT_NE(s.preferences, nullptr);
+}
+
 TEST_F(WindowCoordinatorTest, WithoutWindowsOneSpareWaitsForTheNextWindow) {
     ViewerModel* spare = coordinator->active();
     ASSERT_NE(spare, nullptr);

@@ -132,6 +132,31 @@ TEST_F(ImageCacheTest, KeepOnlyKeepsEverySizeOfTheListedFiles) {
     EXPECT_EQ(cache.count(), 0);
 }
 
+TEST_F(ImageCacheTest, OwnersKeepTheUnionOfTheirFiles) {
+    const QString a = QStringLiteral("/One/a.jpg");
+    const QString b = QStringLiteral("/One/b.jpg");
+    const QString x = QStringLiteral("/Two/x.jpg");
+    const QString stray = QStringLiteral("/Strip/t.jpg");
+    for (const QString& path : {a, b, x, stray}) cache.loadBlocking(path, 128);
+    int first = 0, second = 0;  // two windows
+
+    cache.keepFor(&first, {a, b});
+    cache.keepFor(&second, {x, a});
+    // The first moves on: b goes, a stays for the second, x is the second's.
+    cache.keepFor(&first, {});
+    EXPECT_FALSE(cache.holds(b, 128));
+    EXPECT_TRUE(cache.holds(a, 128));
+    EXPECT_TRUE(cache.holds(x, 128));
+    // An image nobody keeps is left to the limits.
+    EXPECT_TRUE(cache.holds(stray, 128));
+
+    // The second lets go of everything: its files go, the stray stays.
+    cache.keepFor(&second, {});
+    EXPECT_FALSE(cache.holds(a, 128));
+    EXPECT_FALSE(cache.holds(x, 128));
+    EXPECT_TRUE(cache.holds(stray, 128));
+}
+
 TEST_F(ImageCacheTest, EvictOtherSizesLeavesFilesWithSimilarNamesAlone) {
     const QString a = QStringLiteral("/P/a.jpg");
     const QString similar = QStringLiteral("/P/a.jpg#2.jpg");

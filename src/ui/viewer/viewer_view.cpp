@@ -70,8 +70,10 @@ ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices s
 }
 
 ViewerView::~ViewerView() {
-    // Answers still on their way find the load cancelled.
+    // Answers still on their way find the load cancelled; what the window kept
+    // cached is left to the other windows and the limits.
     m_load.reset();
+    if (m_services.images) m_services.images->keepFor(this, {});
 }
 
 void ViewerView::setHoldsBlank(bool holdsBlank) {
@@ -143,6 +145,15 @@ void ViewerView::render() {
     applyContentState();
     if (m_toolbarVisibility->toolbarHidden() != m_model->slideshow()) m_toolbarVisibility->setHidden(m_model->slideshow());
 
+    // Zoom requests are carried out by the photo branch only, once per id, and
+    // before the photo load: a step's fit decides the bound the next photo is
+    // decoded at (fitted, the neighbour decoded ahead), not the zoom it leaves.
+    const std::optional<ZoomRequest>& request = m_model->zoomRequest();
+    if (request && request->id != m_seenZoomRequest) {
+        m_seenZoomRequest = request->id;
+        if (m_image && m_contentState == ContentState::canvas) applyZoomRequest(*request, canvasSize());
+    }
+
     // The photo load follows its key.
     const PhotoLoadKey key = photoLoadKey();
     if (!m_loadKey || *m_loadKey != key) {
@@ -156,13 +167,6 @@ void ViewerView::render() {
     }
 
     prefetchNewNeighbours();
-
-    // Zoom requests are carried out by the photo branch only, once per id.
-    const std::optional<ZoomRequest>& request = m_model->zoomRequest();
-    if (request && request->id != m_seenZoomRequest) {
-        m_seenZoomRequest = request->id;
-        if (m_image && m_contentState == ContentState::canvas) applyZoomRequest(*request, canvasSize());
-    }
 
     setMinimumWidth(infoPanelVisible() ? kMinimumWidthWithPanel : kMinimumWidth);
     layoutRegions();

@@ -1,8 +1,9 @@
 // Turning the current file into pixels on the canvas: a decode no larger than
 // the window needs (the file's own size while zoomed in), the transparency
 // probe alongside it, the swap into the view's state, then the cache trimmed to
-// the file and its two neighbours and the neighbours decoded ahead so a step
-// to either is served from the cache. One load per key runs at a time; a
+// what this window keeps (the file and its two neighbours; other windows keep
+// their own) and the neighbours decoded ahead so a step to either is served
+// from the cache. One load per key runs at a time; a
 // superseded load writes nothing.
 
 #include "ui/viewer/viewer_view.h"
@@ -53,6 +54,7 @@ void ViewerView::loadPhoto() {
 
     const std::optional<QString> current = m_model->currentURL();
     if (!current) {
+        m_services.images->keepFor(this, {});
         setImage(std::nullopt);
         m_shownURL.reset();
         m_transparency.reset();
@@ -133,12 +135,12 @@ void ViewerView::finishLoad(const std::shared_ptr<PhotoLoad>& load) {
     m_model->firstImageDidAppear();
 }
 
-// The cache keeps the shown file and its neighbours, all sizes; the neighbours
-// are decoded ahead at the window's bound.
+// The cache keeps the shown file and its neighbours for this window, all sizes;
+// the neighbours are decoded ahead at the window's bound.
 void ViewerView::prefetchNeighbours(const QString& current) {
     const QStringList neighbours = m_model->neighbourURLs();
     m_prefetchedNeighbours = neighbours;
-    m_services.images->keepOnly(QStringList{current} + neighbours);
+    m_services.images->keepFor(this, QStringList{current} + neighbours);
     const int bound = windowBound();
     QStringList started;
     for (const QString& neighbour : neighbours) {

@@ -14,7 +14,7 @@ class ViewerLoadingTest : public ViewerTest {};
 TEST_F(ViewerLoadingTest, ShowsTheCurrentPhotoAndDecodesItsNeighboursAhead) {
     const QStringList files = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"};
     for (const QString& file : files) photos.add(file, {});
-    // A decode of a file that is no neighbour leaves the cache with the load.
+    // A decode nobody keeps (the filmstrip's) is left to the cache's limits.
     cache->loadBlocking("/p/old.jpg", kBound);
     list(files, 0);
     makeView();
@@ -27,7 +27,7 @@ TEST_F(ViewerLoadingTest, ShowsTheCurrentPhotoAndDecodesItsNeighboursAhead) {
     // Next and previous (wrapping to the last), at the window's bound, once each.
     ASSERT_TRUE(settle([&] { return photos.decodes("/p/b.jpg", kBound) == 1 && photos.decodes("/p/d.jpg", kBound) == 1; }));
     EXPECT_EQ(photos.decodes("/p/c.jpg", kBound), 0);
-    EXPECT_FALSE(cache->holds("/p/old.jpg", kBound));
+    EXPECT_TRUE(cache->holds("/p/old.jpg", kBound));
     EXPECT_TRUE(cache->holds("/p/a.jpg", kBound));
 
     // A step to the neighbour is served from the cache.
@@ -35,16 +35,56 @@ TEST_F(ViewerLoadingTest, ShowsTheCurrentPhotoAndDecodesItsNeighboursAhead) {
     list(files, 1);
     ASSERT_TRUE(shows("/p/b.jpg"));
     EXPECT_EQ(photos.decodes("/p/b.jpg", kBound), 1);
+    // The file no longer next to the current one leaves the cache.
+    QThreadPool::globalInstance()->waitForDone();
+    list(files, 2);
+    ASSERT_TRUE(shows("/p/c.jpg"));
+    EXPECT_FALSE(cache->holds("/p/a.jpg", kBound));
 }
 
 TEST_F(ViewerLoadingTest, AFolderOfOneFileKeepsOnlyThatFile) {
+    photos.add("/p/a.jpg", {});
     photos.add("/p/only.jpg", {});
-    cache->loadBlocking("/p/other.jpg", kBound);
-    list({"/p/only.jpg"}, 0);
+    list({"/p/a.jpg", "/p/only.jpg"}, 0);
     makeView();
+    ASSERT_TRUE(shows("/p/a.jpg"));
+    list({"/p/only.jpg"}, 0);
     ASSERT_TRUE(shows("/p/only.jpg"));
-    EXPECT_FALSE(cache->holds("/p/other.jpg", kBound));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(cache->holds("/p/a.jpg", kBound));
     EXPECT_EQ(cache->count(), 2);  // the display decode and the transparency sample
+}
+
+// Each window keeps what it shows and its neighbours: two windows on different
+// folders share one cache without evicting each other's photos.
+TEST_F(ViewerLoadingTest, TwoWindowsKeepEachOthersPhotosCached) {
+    const QStringList one = {"/one/a.jpg", "/one/b.jpg", "/one/c.jpg"};
+    const QStringList two = {"/two/x.jpg", "/two/y.jpg", "/two/z.jpg"};
+    for (const QString& file : one + two) photos.add(file, {});
+    list(one, 0);
+    makeView();
+    ASSERT_TRUE(shows("/one/a.jpg"));
+
+    auto otherModel = makeModel();
+    ViewerModelTestAccess::setList(*otherModel, two, 0);
+    ViewerView other(otherModel.get(), false, viewServices(), &appearance);
+    other.resize(kWidth, kHeight);
+    other.show();
+    ASSERT_TRUE(settle([&] { return other.shownURL() == "/two/x.jpg"; }));
+    ASSERT_TRUE(settle([&] { return cache->holds("/two/y.jpg", kBound) && cache->holds("/two/z.jpg", kBound); }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    // Both windows' photos and their neighbours stay.
+    for (const QString& file : one + two) EXPECT_TRUE(cache->holds(file, kBound)) << file.toStdString();
+    // A step in one window lets go only of its own.
+    photos.add("/two/w.jpg", {});
+    ViewerModelTestAccess::setList(*otherModel, two + QStringList{"/two/w.jpg"}, 2);
+    ASSERT_TRUE(settle([&] { return other.shownURL() == "/two/z.jpg"; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cache->holds("/two/x.jpg", kBound));
+    for (const QString& file : one) EXPECT_TRUE(cache->holds(file, kBound)) << file.toStdString();
 }
 
 TEST_F(ViewerLoadingTest, NeighboursThatArriveWithTheFolderAreDecodedAhead) {
@@ -180,6 +220,33 @@ TEST_F(ViewerLoadingTest, ZoomingInBeforeTheNewPhotoArrivesDecodesNothingLarge) 
     QCoreApplication::processEvents();
     EXPECT_EQ(photos.decodes("/p/a.jpg", 2000), 0);
     EXPECT_EQ(photos.decodes("/p/c.jpg", 3000), 0);
+}
+
+// A step fits the next photo: its load takes the prefetched neighbour at the
+// window's bound, never a full-size decode kept at zoom 1.
+TEST_F(ViewerLoadingTest, AStepWhileZoomedInShowsThePrefetchedNeighbourFitted) {
+    const QStringList files = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"};
+    for (const QString& file : files) photos.add(file, {QSize(5000, 4000)});
+    list(files, 0);
+    makeView();
+    ASSERT_TRUE(shows("/p/a.jpg"));
+    ASSERT_TRUE(settle([&] { return cache->holds("/p/b.jpg", kBound); }));
+    const QSize fitted = view->image()->bitmap.size();
+    model->setZoom(3);
+    ASSERT_TRUE(settle([&] { return view->image()->bitmap.size() != fitted; }));
+    QThreadPool::globalInstance()->waitForDone();
+
+    // As a step does: the next position, then the fit, in one turn.
+    list(files, 1);
+    ViewerModelTestAccess::requestFit(*model);
+    ASSERT_TRUE(shows("/p/b.jpg"));
+    EXPECT_EQ(model->zoom(), 1.0);
+    EXPECT_EQ(view->image()->bitmap.size(), fitted);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(photos.decodes("/p/b.jpg", 5000), 0);
+    EXPECT_EQ(photos.decodes("/p/b.jpg", kBound), 1);
+    EXPECT_EQ(view->image()->bitmap.size(), fitted);
 }
 
 TEST_F(ViewerLoadingTest, ASwapAnimatesAfterAStepOrInASlideshow) {
