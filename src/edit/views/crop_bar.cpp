@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "edit/views/crop_ratio_strip.h"
+#include "edit/views/edit_accessibility.h"
 #include "edit/views/edit_bar_button.h"
 #include "platform/preferences.h"
 #include "ui/shared/glass_surface.h"
@@ -46,7 +47,10 @@ EditBarButton::Look textLook(EditBarButton::Fill fill, int leading, int trailing
 
 class Divider : public QWidget {
 public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedSize(1, CropBar::kDividerHeight); }
+    explicit Divider(QWidget* parent) : QWidget(parent) {
+        setFixedSize(1, CropBar::kDividerHeight);
+        hideFromAccessibility(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -11,6 +11,7 @@
 #include "edit/crop_geometry.h"
 #include "edit/crop_session.h"
 #include "edit/views/crop_handle_stops.h"
+#include "edit/views/edit_accessibility.h"
 #include "ui/shared/glass_surface.h"
 #include "ui/shared/system_colours.h"
 
@@ -49,7 +50,7 @@ QRectF centredRect(QPointF centre, double width, double height) {
 CropCanvas::CropCanvas(CropSession* session, QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
-    installCropAccessibility();
+    installEditAccessibility();
     setSession(session);
 }
 

@@ -7,6 +7,7 @@
 #include "edit/crop_geometry.h"
 #include "edit/crop_session.h"
 #include "edit/crop_stop_keys.h"
+#include "edit/views/edit_accessibility.h"
 #include "edit/last_tab_press.h"
 #include "platform/announcer.h"
 #include "platform/key_code.h"
@@ -91,7 +92,7 @@ void CropHandleStop::focusOutEvent(QFocusEvent* event) {
 
 CropHandleStopsView::CropHandleStopsView(CropSession* session, CropHandleStopsHooks hooks, QWidget* parent)
     : QWidget(parent), m_hooks(std::move(hooks)) {
-    installCropAccessibility();
+    installEditAccessibility();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     if (!m_hooks.clock) m_hooks.clock = &systemClock();

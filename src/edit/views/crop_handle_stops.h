@@ -125,8 +125,4 @@ private:
 // land there.
 bool focusCropStop(int index, QWidget* window);
 
-// Makes the stops sliders for assistive technology and hides the crop canvas
-// from it. Done once; the views call it when made.
-void installCropAccessibility();
-
 }  // namespace glimra

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "edit/views/edit_accessibility.h"
 #include "edit/views/edit_bar_button.h"
 #include "platform/preferences.h"
 #include "ui/shared/dialog_button.h"
@@ -70,7 +71,10 @@ private:
 
 class Divider : public QWidget {
 public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedSize(1, MarkupBar::kDividerHeight); }
+    explicit Divider(QWidget* parent) : QWidget(parent) {
+        setFixedSize(1, MarkupBar::kDividerHeight);
+        hideFromAccessibility(this);
+    }
     void setAppearance(Appearance* appearance) { m_appearance.setAppearance(appearance); }
 
 protected:

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "edit/views/edit_accessibility.h"
 #include "edit/views/edit_view_host.h"
 #include "platform/appearance.h"
 #include "ui/shared/chrome_test_support.h"
@@ -150,6 +151,15 @@ TEST(CropCanvas, IsHiddenFromAssistiveTechnology) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(host.canvas);
     ASSERT_NE(accessible, nullptr);
     EXPECT_TRUE(accessible->state().invisible);
+
+    // So are the bars' dividers; a widget not marked stays.
+    auto* divider = new QWidget(&host.window);
+    hideFromAccessibility(divider);
+    auto* other = new QWidget(&host.window);
+    divider->show();
+    other->show();
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(divider)->state().invisible);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(other)->state().invisible);
 }
 
 }  // namespace

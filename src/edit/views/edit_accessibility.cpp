@@ -1,6 +1,8 @@
-// The crop as assistive technology sees it: every handle stop a slider named
-// "Crop box" that speaks the crop and its handle and moves a pixel per
-// increment or decrement; the canvas under them hidden.
+// The edit views as assistive technology sees them: every crop handle stop a
+// slider named "Crop box" that speaks the crop and its handle and moves a pixel
+// per increment or decrement; the crop canvas and the bars' dividers hidden.
+
+#include "edit/views/edit_accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -99,10 +101,13 @@ private:
     }
 };
 
-// The canvas draws what the stops describe; to a screen reader it is not there.
-class HiddenCanvasAccessible : public QAccessibleWidget {
+const char* const kHiddenProperty = "glimraHiddenFromAccessibility";
+
+// Drawn for the eye only (the canvas draws what the stops describe; a divider
+// separates groups): to a screen reader it is not there.
+class HiddenAccessible : public QAccessibleWidget {
 public:
-    explicit HiddenCanvasAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.invisible = true;
@@ -112,13 +117,21 @@ public:
 
 QAccessibleInterface* cropAccessibleFactory(const QString&, QObject* object) {
     if (auto* stop = qobject_cast<CropHandleStop*>(object)) return new CropHandleStopAccessible(stop);
-    if (auto* canvas = qobject_cast<CropCanvas*>(object)) return new HiddenCanvasAccessible(canvas);
+    if (auto* canvas = qobject_cast<CropCanvas*>(object)) return new HiddenAccessible(canvas);
+    if (object && object->isWidgetType() && object->property(kHiddenProperty).toBool()) {
+        return new HiddenAccessible(static_cast<QWidget*>(object));
+    }
     return nullptr;
 }
 
 }  // namespace
 
-void installCropAccessibility() {
+void hideFromAccessibility(QWidget* widget) {
+    installEditAccessibility();
+    widget->setProperty(kHiddenProperty, true);
+}
+
+void installEditAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(cropAccessibleFactory);
         return true;
