@@ -9,7 +9,10 @@
 // Run under Xvfb with QT_QPA_PLATFORM=xcb to paint through a window system.
 // GLIMRA_BENCH_CLIP plays another file; GLIMRA_BENCH_VIDEO_RENDERER=software
 // or opengl forces the renderer (OpenGL is chosen only on graphics hardware
-// otherwise); GLIMRA_SHOT_DIR saves the window at 2 s and 3 s.
+// otherwise), and =none plays the clip with no picture drawn at all, which
+// tells mpv's own decoding drops from the view's; GLIMRA_SHOT_DIR saves the
+// window at 2 s and 3 s. Drops are also counted from 2 s on, after the
+// decoder's start.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "../../support/bench_application.h"
 #include "../../support/event_wait.h"
@@ -41,6 +45,8 @@ constexpr int kWaitMs = 120000;
 constexpr int kStallProbeMs = 5;
 constexpr double kFirstShot = 2.0;
 constexpr double kSecondShot = 3.0;
+// Drops from here on are the steady state's.
+constexpr double kSteadyFrom = 2.0;
 
 QString fixtureClip() {
     const QByteArray given = qgetenv("GLIMRA_BENCH_CLIP");
@@ -57,6 +63,8 @@ QString fixtureClip() {
     }();
     return clip;
 }
+
+bool drawingAsked() { return qgetenv("GLIMRA_BENCH_VIDEO_RENDERER") != "none"; }
 
 MpvPlayer::Renderer rendererAsked() {
     const QByteArray asked = qgetenv("GLIMRA_BENCH_VIDEO_RENDERER");
@@ -86,7 +94,7 @@ void BM_Play4KClipThroughThePlayerView(benchmark::State& state) {
     for (auto _ : state) {
         MpvPlayer::Options options;
         options.audioOutput = QStringLiteral("null");
-        options.renderFrames = true;
+        options.renderFrames = drawingAsked();
         options.renderer = rendererAsked();
         auto owned = std::make_unique<MpvPlayer>(clip, options);
         MpvPlayer* player = owned.get();
@@ -107,7 +115,7 @@ void BM_Play4KClipThroughThePlayerView(benchmark::State& state) {
         bar->setGeometry((kWindowWidth - barWidth) / 2, kWindowHeight - kBarMargin - bar->sizeHint().height(),
                          barWidth, bar->sizeHint().height());
         window.show();
-        if (!waitFor([&] { return player->displaySize().has_value(); })) {
+        if (!waitFor([&] { return player->displaySize().has_value() || !drawingAsked(); })) {
             state.SkipWithError("the clip shows no picture");
             return;
         }
@@ -120,7 +128,10 @@ void BM_Play4KClipThroughThePlayerView(benchmark::State& state) {
             longestStall = std::max(longestStall, sinceProbe.restart());
         });
         int shotsTaken = 0;
+        std::optional<double> dropsAtSteady;
         QObject::connect(&session, &VideoSession::currentTimeChanged, [&] {
+            if (!dropsAtSteady && session.currentTime() >= kSteadyFrom)
+                dropsAtSteady = player->mpvProperty("frame-drop-count");
             if (shots.isEmpty()) return;
             const double at = shotsTaken == 0 ? kFirstShot : kSecondShot;
             if (shotsTaken < 2 && session.currentTime() >= at) {
@@ -145,6 +156,9 @@ void BM_Play4KClipThroughThePlayerView(benchmark::State& state) {
         state.counters["shown_fps"] = shown / seconds;
         state.counters["frames_shown"] = shown;
         state.counters["mpv_dropped"] = player->mpvProperty("frame-drop-count").value_or(-1);
+        if (dropsAtSteady)
+            state.counters["mpv_dropped_after_2s"] =
+                player->mpvProperty("frame-drop-count").value_or(0) - *dropsAtSteady;
         state.counters["decoder_dropped"] = player->mpvProperty("decoder-frame-drop-count").value_or(-1);
         state.counters["replaced_unshown"] = double(player->framesReplaced());
         state.counters["speed"] = session.duration() / seconds;
