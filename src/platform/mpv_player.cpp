@@ -147,7 +147,7 @@ void MpvPlayer::start(const QString& path, const Options& options) {
     // mpv sets up its video output only with a render context in place.
     if (ok && options.renderFrames) {
         ok = makeImageContext();
-        m_wantsGL = options.renderer == Renderer::openGL ||
+        m_wantsGL = (options.renderer == Renderer::openGL && openGLAvailable()) ||
                     (options.renderer == Renderer::automatic && hardwareOpenGLAvailable());
     }
     const struct {
@@ -242,7 +242,12 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
             break;
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<const mpv_event_end_file*>(event.data);
-            if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            if (end->reason == MPV_END_FILE_REASON_ERROR && m_outputSwitching && !m_reloadedForSwitch && m_handle) {
+                // A file without sound has nothing left to play while its video
+                // output changes, and mpv ends it: it is opened again where it stood.
+                m_reloadedForSwitch = true;
+                reloadAtPosition();
+            } else if (end->reason == MPV_END_FILE_REASON_ERROR) {
                 reportFailure();
             } else if (end->reason == MPV_END_FILE_REASON_EOF && !m_atEnd) {
                 m_atEnd = true;
@@ -265,6 +270,7 @@ void MpvPlayer::handleVideoOutput(quint64 which, std::optional<qint64> value) {
     if (which == kObserveOutputRotation) m_outputRotation = *value;
     if (m_outputWidth <= 0 || m_outputHeight <= 0) return;
     m_reselectsLeft = 0;  // the video is back
+    m_outputSwitching = false;
     const bool sideways = m_outputRotation % kHalfTurn == kQuarterTurn;
     const QSize size = sideways ? QSize(int(m_outputHeight), int(m_outputWidth))
                                 : QSize(int(m_outputWidth), int(m_outputHeight));
@@ -387,6 +393,20 @@ void MpvPlayer::freeContext() {
     m_render = nullptr;
 }
 
+void MpvPlayer::startOutputSwitch() {
+    m_outputSwitching = true;
+    m_reloadedForSwitch = false;
+    m_reselectsLeft = kVideoReselects;
+    selectVideoAgain();
+}
+
+void MpvPlayer::reloadAtPosition() {
+    const QByteArray file = m_file.descriptorPath();
+    const QByteArray start = "start=" + QByteArray::number(m_position.value_or(0.0), 'f', 6);
+    const char* command[] = {"loadfile", file.constData(), "replace", start.constData(), nullptr};
+    mpv()->mpv_command_async(m_handle, 0, command);
+}
+
 void MpvPlayer::selectVideoAgain() {
     if (!m_handle || m_videoTrack.isEmpty()) return;
     const char* track = m_videoTrack.constData();
@@ -421,8 +441,7 @@ bool MpvPlayer::attachGLSurface(VideoGLSurface* surface) {
         m_wantsGL = false;
         makeImageContext();
     }
-    m_reselectsLeft = kVideoReselects;
-    selectVideoAgain();
+    startOutputSwitch();
     emit pictureChanged();
     return made;
 }
@@ -434,8 +453,7 @@ void MpvPlayer::detachGLSurface(VideoGLSurface* surface) {
     m_glHasFrame = false;
     if (!m_handle) return;
     makeImageContext();
-    m_reselectsLeft = kVideoReselects;
-    selectVideoAgain();
+    startOutputSwitch();
     emit pictureChanged();
 }
 

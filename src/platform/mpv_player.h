@@ -45,7 +45,8 @@ public:
         // OpenGL in the view where the graphics hardware draws it, else software.
         automatic,
         software,
-        // OpenGL whenever a context can be made, even a software rasterizer's.
+        // OpenGL whenever a context can be made, even a software rasterizer's;
+        // software where none can.
         openGL,
     };
 
@@ -111,7 +112,9 @@ private:
     void setFlag(const char* name, bool on);
     bool makeImageContext();
     void freeContext();
+    void startOutputSwitch();
     void selectVideoAgain();
+    void reloadAtPosition();
     void shutDown();
 
     mpv_handle* m_handle = nullptr;
@@ -148,6 +151,10 @@ private:
     // context; mpv drops the video when its context goes.
     QByteArray m_videoTrack;
     int m_reselectsLeft = 0;
+    // Between a new render context and the video's return; a file mpv ends
+    // meanwhile is opened again once.
+    bool m_outputSwitching = false;
+    bool m_reloadedForSwitch = false;
 
     // Set by mpv's threads: a queued drain or frame notice is waiting.
     std::atomic<bool> m_wakeupPending{false};

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <utility>
@@ -46,11 +47,11 @@ void VideoPlayerView::attachPlayer() {
 
 // The player draws nothing more for this view.
 void VideoPlayerView::detachPlayer() {
+    // Unheard first: the surface's end gives the player back to images, and a
+    // view on its way out must not answer that with a new surface.
+    if (m_player) disconnect(m_player, nullptr, this, nullptr);
     dropGLSurface();
-    if (m_player) {
-        disconnect(m_player, nullptr, this, nullptr);
-        m_player->setImageSize({});
-    }
+    if (m_player) m_player->setImageSize({});
     m_player = nullptr;
     m_image = QImage();
     update();
@@ -74,7 +75,7 @@ void VideoPlayerView::layoutPicture() {
     if (m_player->picture() == VideoPicture::image) m_player->setImageSize(devicePixels(picture.size()));
     // The OpenGL surface takes over once there is an image to show until its
     // own first frame, so the picture never goes black in between.
-    if (!m_gl && m_player->wantsGLSurface() && !picture.isEmpty() && !m_player->currentImage().isNull()) {
+    if (!m_gl && !m_droppingSurface && m_player->wantsGLSurface() && !picture.isEmpty() && !m_player->currentImage().isNull()) {
         m_gl = new VideoGLWidget(m_player, this);
         m_gl->show();
     }
@@ -105,12 +106,14 @@ void VideoPlayerView::frameReady() {
         m_gl->frameReady();
         return;
     }
-    if (!m_gl && m_player->wantsGLSurface()) layoutPicture();
+    if (!m_gl && !m_droppingSurface && m_player->wantsGLSurface()) layoutPicture();
     update(pictureRect().toAlignedRect());
 }
 
 void VideoPlayerView::dropGLSurface() {
-    // Deleting it gives the player back to images, which calls back here.
+    // Deleting it gives the player back to images, which calls back here: no
+    // new surface meanwhile.
+    const QScopedValueRollback dropping(m_droppingSurface, true);
     delete std::exchange(m_gl, nullptr);
 }
 

@@ -54,6 +54,7 @@ private:
     QPointer<VideoSession> m_session;
     QPointer<VideoPlayer> m_player;
     VideoGLWidget* m_gl = nullptr;
+    bool m_droppingSurface = false;
     // The frame painted last, painted again until a newer one comes.
     QImage m_image;
     qint64 m_imageKey = 0;

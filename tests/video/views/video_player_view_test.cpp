@@ -20,6 +20,7 @@
 #include "ui/shared/bar_button.h"
 #include "ui/shared/bar_icon.h"
 #include "video/views/video_control_bar.h"
+#include "video/views/video_gl_widget.h"
 #include "video_bar_test_support.h"
 
 namespace glimra {
@@ -106,11 +107,11 @@ protected:
     static bool gone() { return MpvPlayer::liveInstances() == 0 && test::mpvThreads().isEmpty(); }
 
     // The window of a viewer: the picture with the bar floating over its foot.
-    void show(const QString& path) {
+    void show(const QString& path, MpvPlayer::Renderer renderer = MpvPlayer::Renderer::software) {
         MpvPlayer::Options options;
         options.audioOutput = QStringLiteral("null");
         options.renderFrames = true;
-        options.renderer = MpvPlayer::Renderer::software;
+        options.renderer = renderer;
         auto owned = std::make_unique<MpvPlayer>(path, options);
         player = owned.get();
         session = std::make_unique<VideoSession>(path, false, std::move(owned));
@@ -170,6 +171,32 @@ TEST_F(VideoPlayerViewMpvTest, AClipPlaysOnScreenAndStopsDrawingWhenTheViewGoes)
     session->teardown();
     EXPECT_TRUE(gone());
     EXPECT_LE(player->framesDrawn(), drawn + 1);
+}
+
+// Where OpenGL can be had (a software rasterizer will do here) the picture moves
+// to the view's OpenGL surface; where it cannot, it stays images. Either way the
+// clip is on screen, and the surface's end gives the player back to images.
+TEST_F(VideoPlayerViewMpvTest, ThroughOpenGLOrNotTheClipIsOnScreen) {
+    const QString clip = test::makeClip(dir, QStringLiteral("red.mp4"), {QStringLiteral("red"), false, 3.0, false,
+                                                                         QStringLiteral("320x180")});
+    ASSERT_FALSE(clip.isEmpty());
+    show(clip, MpvPlayer::Renderer::openGL);
+    session->play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesShown() > 2 && session->currentTime() > 0.3; }, kWaitMs))
+        << view->framesShown() << " " << session->currentTime() << " " << int(player->picture()) << " "
+        << (view->glSurface() ? view->glSurface()->isAttached() : -1) << " " << session->failed();
+    const bool openGL = view->glSurface() && view->glSurface()->isAttached();
+    EXPECT_EQ(player->picture(), openGL ? VideoPicture::openGL : VideoPicture::image);
+    const QImage shown = window->grab().toImage();
+    const QColor centre = shown.pixelColor(240, 160);
+    EXPECT_GT(centre.red(), 200) << "OpenGL: " << openGL;
+    EXPECT_LT(centre.green(), 60);
+    EXPECT_EQ(shown.pixelColor(240, 10), QColor(30, 28, 33));
+
+    window.reset();
+    EXPECT_EQ(player->picture(), VideoPicture::image);
+    session->teardown();
+    EXPECT_TRUE(gone());
 }
 
 TEST_F(VideoPlayerViewMpvTest, FilesWithoutAPlayablePictureLeaveTheViewEmpty) {
