@@ -10,14 +10,17 @@
 
 #include <functional>
 
+#include "platform/preferences.h"
+
 namespace glimra {
 
 class Clock;
 class DefaultsStore;
 class LaunchAlert;
 
-inline const QString kTermsAcceptedVersionKey = QStringLiteral("termsAcceptedVersion");
-inline const QString kTermsAcceptedDateKey = QStringLiteral("termsAcceptedDate");
+// The stored keys, defined once with the other preferences.
+inline const QString& kTermsAcceptedVersionKey = prefs::termsAcceptedVersion.key;
+inline const QString& kTermsAcceptedDateKey = prefs::termsAcceptedDate.key;
 
 // Any accepted version (1 or more) counts.
 bool termsAccepted(const DefaultsStore& defaults);

@@ -226,11 +226,20 @@ protected:
     static bool settle(Predicate predicate) {
         return QTest::qWaitFor(predicate, 10000);
     }
-    // Drains the event loop once the listing threads are done.
+    // Once the listing threads are done, waits until what they posted has been
+    // delivered: a marker posted after their answers runs after them. Answers
+    // that post again (a queued render) are followed for a few rounds. A test
+    // that then asserts that nothing happened knows the answers arrived.
     void drain() {
         QThreadPool::globalInstance()->waitForDone();
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        for (int round = 0; round < kDrainRounds; ++round) {
+            auto delivered = std::make_shared<bool>(false);
+            QMetaObject::invokeMethod(qApp, [delivered] { *delivered = true; }, Qt::QueuedConnection);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return *delivered; }, kDrainDeadlineMs)) << "posted events not delivered";
+        }
     }
+    static constexpr int kDrainRounds = 5;
+    static constexpr int kDrainDeadlineMs = 10000;
 
     ManualClock clock;
     TestPreferences preferences;
