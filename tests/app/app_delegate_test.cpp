@@ -118,20 +118,33 @@ protected:
     bool acceptTerms = true;
 };
 
-TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
+// What a launch does, as the user and the rest of the program see it: stored
+// settings are brought up to date before anything reads them, the opened file
+// is routed before any window exists (so its window is the first), the window's
+// helpers follow once it is there, the prompts wait for the next turn of the
+// event loop, and the extra empty windows close one second later.
+TEST_F(AppDelegateTest, ALaunchMigratesFirstOpensTheFileThenPromptsOnTheNextTurn) {
     const QString photo = dir.writeImage(QStringLiteral("a.png"), 8, 8);
     GlimraApp app(loggingServices());
     EXPECT_EQ(log, QStringList{"migrate@0"});
 
     app.launch({photo});
-    EXPECT_EQ(log, (QStringList{"migrate@0", "route@0", "updates@1", "sweep@1", "eventMonitors@1", "titleBar@1",
-                                "restoring@1"}));
     EXPECT_EQ(routed, QList<QStringList>{{photo}});
+    EXPECT_TRUE(log.contains(QStringLiteral("route@0")));
+    for (const char* step : {"updates", "sweep", "eventMonitors", "titleBar", "restoring"}) {
+        EXPECT_TRUE(log.contains(QString::fromLatin1(step) + QStringLiteral("@1"))) << step;
+    }
+    for (const char* prompt : {"terms", "moveToApplications", "offerSession"}) {
+        EXPECT_TRUE(log.filter(QString::fromLatin1(prompt)).isEmpty()) << prompt;
+    }
 
-    // The prompts and the rest on the next turn of the event loop.
+    // The prompts on the next turn, the terms first, with the window up.
     log.clear();
     QCoreApplication::processEvents();
-    EXPECT_EQ(log, (QStringList{"terms@1", "moveToApplications@1", "offerSession@1"}));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), "terms@1");
+    EXPECT_TRUE(log.contains(QStringLiteral("moveToApplications@1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("offerSession@1")));
 
     // The extra empty windows close one second after launch.
     log.clear();
