@@ -9,6 +9,7 @@
 #include "app/menu_tracking_observer.h"
 #include "app/open_panel.h"
 #include "app/window_coordinator.h"
+#include "app/window_restore_store.h"
 #include "media/recent_folders.h"
 #include "media/temporary_files.h"
 #include "model/viewer_model.h"
@@ -30,9 +31,13 @@ AppDelegateServices AppDelegateServices::standard() {
     };
     services.refreshRecentFolders = [] { RecentFolders::shared().refresh(); };
     services.exit = QCoreApplication::exit;
-    // The update object, the title-bar double-click, the saved window list, the
-    // terms and move-to-Applications prompts, the default-offer session count
-    // and the slideshow's display-sleep hold plug in here as they are built.
+    // The end writes the saved window list of a store the windows made.
+    services.saveWindowListNow = [] {
+        if (WindowRestoreStore::sharedExists()) WindowRestoreStore::shared().saveNow();
+    };
+    // The update object, the title-bar double-click, the terms and
+    // move-to-Applications prompts, the default-offer session count and the
+    // slideshow's display-sleep hold plug in here as they are built.
     return services;
 }
 

@@ -235,6 +235,11 @@ TEST_F(AppDelegateTest, MenusRefreshTheRecentFoldersAtMostEveryThreeSeconds) {
     EXPECT_EQ(log.filter(QStringLiteral("recentFolders")).size(), 2);
 }
 
+// The program's own services write the saved window list when it ends.
+TEST(AppDelegateServicesTest, TheProgramsEndWritesTheWindowList) {
+    EXPECT_TRUE(AppDelegateServices::standard().saveWindowListNow);
+}
+
 TEST_F(AppDelegateTest, QuitWithoutUnsavedEditsEndsAtOnce) {
     GlimraApp app(loggingServices());
     app.launch({});
