@@ -3,7 +3,7 @@
 
 #include "info/jpeg_thumbnail_stripper.h"
 
-#include "info/exif_fixture.h"
+#include "support/exif_fixture.h"
 #include "support/temp_dir.h"
 
 #include <QCryptographicHash>
