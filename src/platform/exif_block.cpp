@@ -22,6 +22,7 @@ constexpr quint16 kMakerNoteTag = 0x927C;
 constexpr quint16 kXmpTag = 700;
 constexpr quint16 kIptcTag = 33723;
 constexpr quint16 kPhotoshopTag = 34377;
+constexpr quint16 kIccProfileTag = 34675;
 constexpr quint16 kTypeLong = 4;
 constexpr quint16 kTypeIfd = 13;
 constexpr quint16 kTypeRational = 5;
@@ -29,7 +30,7 @@ constexpr quint16 kTypeSignedRational = 10;
 
 // Pointers to image data, sub-images and large opaque structures: the library
 // would follow them, and nothing here reads them.
-constexpr std::array<quint16, 11> kLeftOutTags{
+constexpr std::array<quint16, 10> kLeftOutTags{
     273,    // StripOffsets
     279,    // StripByteCounts
     288,    // FreeOffsets
@@ -39,7 +40,6 @@ constexpr std::array<quint16, 11> kLeftOutTags{
     330,    // SubIFDs
     513,    // JPEGInterchangeFormat
     514,    // JPEGInterchangeFormatLength
-    34675,  // InterColorProfile
     50740,  // DNGPrivateData
 };
 
@@ -71,6 +71,27 @@ QByteArray swapped(QByteArray value, quint16 type) {
     return value;
 }
 
+// The entries of a directory as stored. A count larger than the data can hold
+// is cut to what is there.
+struct RawDirectory {
+    qint64 start = 0;     // of the directory in the source
+    qint64 declared = 0;  // the stored entry count
+    QByteArray entries;   // whole entries only
+    qint64 count() const { return entries.size() / kEntrySize; }
+};
+
+std::optional<RawDirectory> readRawDirectory(const TiffDirectoryPlace& place) {
+    const ByteSource& source = *place.source;
+    RawDirectory dir;
+    dir.start = place.base + place.offset;
+    const auto countBytes = source.readExactly(dir.start, 2);
+    if (place.offset < 0 || !countBytes) return std::nullopt;
+    dir.declared = number(countBytes->constData(), 2, place.bigEndian);
+    const qint64 fits = std::max<qint64>(0, (source.size() - dir.start - 2) / kEntrySize);
+    dir.entries = source.read(dir.start + 2, std::min(dir.declared, fits) * kEntrySize);
+    return dir;
+}
+
 struct OutEntry {
     quint16 tag = 0;
     quint16 type = 0;
@@ -90,20 +111,14 @@ public:
 
     std::optional<Directory> read(const TiffDirectoryPlace& place, bool firstDirectory) {
         const ByteSource& source = *place.source;
-        const qint64 start = place.base + place.offset;
-        const auto countBytes = source.readExactly(start, 2);
-        if (place.offset < 0 || !countBytes) return std::nullopt;
-        const qint64 declared = number(countBytes->constData(), 2, place.bigEndian);
-        // A count larger than the data can hold is cut to what is there.
-        const qint64 fits = std::max<qint64>(0, (source.size() - start - 2) / kEntrySize);
-        const qint64 count = std::min(declared, fits);
-        const QByteArray entries = source.read(start + 2, count * kEntrySize);
+        const auto raw = readRawDirectory(place);
+        if (!raw) return std::nullopt;
         Directory dir;
-        if (const auto link = source.readExactly(start + 2 + declared * kEntrySize, 4))
+        if (const auto link = source.readExactly(raw->start + 2 + raw->declared * kEntrySize, 4))
             dir.next = number(link->constData(), 4, place.bigEndian);
         QList<quint16> seen;
-        for (qint64 k = 0; k < count; ++k) {
-            const char* e = entries.constData() + k * kEntrySize;
+        for (qint64 k = 0; k < raw->count(); ++k) {
+            const char* e = raw->entries.constData() + k * kEntrySize;
             const quint16 tag = quint16(number(e, 2, place.bigEndian));
             const quint16 type = quint16(number(e + 2, 2, place.bigEndian));
             const quint32 valueCount = number(e + 4, 4, place.bigEndian);
@@ -123,11 +138,9 @@ public:
                 continue;
             }
             if (std::find(kLeftOutTags.begin(), kLeftOutTags.end(), tag) != kLeftOutTags.end()) continue;
-            if (firstDirectory && (tag == kXmpTag || tag == kIptcTag || tag == kPhotoshopTag)) {
-                if (size > 4 && size <= kMaxEmbeddedBlockBytes) {
-                    QByteArray& slot = tag == kXmpTag ? m_block.xmp : tag == kIptcTag ? m_block.iptc : m_block.photoshop;
-                    slot = source.readExactly(place.base + field, size).value_or(QByteArray());
-                }
+            if (QByteArray* slot = embeddedBlock(tag, firstDirectory)) {
+                if (size > 4 && size <= kMaxEmbeddedBlockBytes)
+                    *slot = source.readExactly(place.base + field, size).value_or(QByteArray());
                 continue;
             }
             if (size == 0 || size > kMaxExifValueBytes || m_bytes + kEntrySize + size > kMaxRebuiltExifBytes) {
@@ -213,6 +226,16 @@ public:
     }
 
 private:
+    // Where the first directory keeps another block that is read on its own.
+    QByteArray* embeddedBlock(quint16 tag, bool firstDirectory) {
+        if (tag == kIccProfileTag) return &m_block.iccProfile;  // never handed to the library
+        if (!firstDirectory) return nullptr;
+        if (tag == kXmpTag) return &m_block.xmp;
+        if (tag == kIptcTag) return &m_block.iptc;
+        if (tag == kPhotoshopTag) return &m_block.photoshop;
+        return nullptr;
+    }
+
     QByteArray encoded(quint32 value) const {
         QByteArray bytes;
         putNumber(bytes, value, 4, m_bigEndian);
@@ -240,6 +263,21 @@ std::optional<TiffDirectoryPlace> tiffFirstDirectory(const ByteSource& source, q
         return std::nullopt;
     place.offset = number(header->constData() + 4, 4, place.bigEndian);
     return place;
+}
+
+std::optional<TiffEntryData> tiffEntryData(const TiffDirectoryPlace& place, quint16 tag) {
+    const auto raw = readRawDirectory(place);
+    if (!raw) return std::nullopt;
+    for (qint64 k = 0; k < raw->count(); ++k) {
+        const char* e = raw->entries.constData() + k * kEntrySize;
+        if (number(e, 2, place.bigEndian) != tag) continue;
+        const qint64 size = qint64(number(e + 4, 4, place.bigEndian)) * typeSize(number(e + 2, 2, place.bigEndian));
+        const qint64 position =
+            size <= 4 ? raw->start + 2 + k * kEntrySize + 8 : place.base + number(e + 8, 4, place.bigEndian);
+        if (size <= 0 || position + size > place.source->size()) return std::nullopt;
+        return TiffEntryData{position, size};
+    }
+    return std::nullopt;
 }
 
 std::optional<ExifBlock> rebuildExifBlock(const ExifDirectoryPlaces& places) {

@@ -20,7 +20,7 @@ namespace glimra {
 inline constexpr qint64 kMaxExifValueBytes = 64 * 1024;
 // The rebuilt block stops growing here: entries beyond it are left out.
 inline constexpr qint64 kMaxRebuiltExifBytes = 1024 * 1024;
-// XMP, IPTC and Photoshop data kept in a TIFF's first directory are taken out
+// XMP, IPTC, Photoshop and colour profile data kept in a TIFF's first directory are taken out
 // up to this size each.
 inline constexpr qint64 kMaxEmbeddedBlockBytes = 4 * 1024 * 1024;
 
@@ -38,6 +38,14 @@ struct TiffDirectoryPlace {
 // 0x55 and Olympus' "RO"/"RS" in place of 42).
 std::optional<TiffDirectoryPlace> tiffFirstDirectory(const ByteSource& source, qint64 base);
 
+// Where an entry of a directory keeps its data: the position in the source and
+// the size; none when the tag is absent or its data lies outside the source.
+struct TiffEntryData {
+    qint64 position = 0;
+    qint64 size = 0;
+};
+std::optional<TiffEntryData> tiffEntryData(const TiffDirectoryPlace& place, quint16 tag);
+
 struct ExifBlock {
     QByteArray tiff;  // the rebuilt block: TIFF header, IFD0, Exif, GPS, interoperability
     bool hasMakerNote = false;
@@ -46,6 +54,7 @@ struct ExifBlock {
     QByteArray xmp;        // tag 700
     QByteArray iptc;       // tag 33723
     QByteArray photoshop;  // tag 34377 (image resources)
+    QByteArray iccProfile;  // tag 34675
     int leftOut = 0;       // entries that could not be read or were too large
 };
 

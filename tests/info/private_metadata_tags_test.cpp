@@ -3,6 +3,8 @@
 
 #include "info/private_metadata_tags.h"
 
+#include "support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace glimra {

@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 
+#include "support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
