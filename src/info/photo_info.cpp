@@ -38,12 +38,6 @@ QString formatted(double value, std::chars_format format, int precision) {
 QString percentG(double value) { return formatted(value, std::chars_format::general, 6); }
 QString fixed(double value, int decimals) { return formatted(value, std::chars_format::fixed, decimals); }
 
-QString groupedInteger(qint64 value) {
-    QString digits = QString::number(value < 0 ? -value : value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
-    return value < 0 ? QLatin1Char('-') + digits : digits;
-}
-
 // Values as the reading rules take them: a number is a stored number (text
 // never counts) that is finite; an integer a number below 1e15 in magnitude,
 // truncated; a text a string not empty once trimmed.
@@ -181,6 +175,8 @@ private:
     QList<PhotoInfoSection> m_sections;  // in the order rows first arrive, which is the table's
 };
 
+// The size as the status row writes it (in the user's locale), and from a
+// kilobyte on the exact count grouped the same way: "1.2 MB (1,234,567 bytes)".
 void addFileRows(SectionBuilder& b, const PhotoFileFacts& facts, const QLocale& locale) {
     b.add("File", "File name", facts.name, true);
     b.add("File", "Path", facts.path, true);
@@ -188,7 +184,7 @@ void addFileRows(SectionBuilder& b, const PhotoFileFacts& facts, const QLocale& 
     if (facts.fileSize) {
         QString size = byteCountText(*facts.fileSize);
         if (*facts.fileSize >= kBytesShownExactlyFrom)
-            size += QStringLiteral(" (") + groupedInteger(*facts.fileSize) + QStringLiteral(" bytes)");
+            size += QStringLiteral(" (") + locale.toString(*facts.fileSize) + QStringLiteral(" bytes)");
         b.add("File", "File size", size, false);
     }
     if (facts.created) b.add("File", "Created", dateAndTime(facts.created->toLocalTime(), locale, false), false);

@@ -1,8 +1,9 @@
 #include "platform/metadata_items.h"
 
+#include "platform/exiv2_setup.h"
+
 #include <QXmlStreamReader>
 
-#include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>
 #include <exiv2/iptc.hpp>
 #include <exiv2/properties.hpp>
@@ -10,7 +11,6 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace glimra {
 namespace {
@@ -19,27 +19,6 @@ constexpr quint8 kIptcTagMarker = 0x1C;
 constexpr qsizetype kIptcHeaderSize = 5;
 // An extended data set length is at most this many bytes long.
 constexpr int kMaxIptcLengthBytes = 4;
-
-std::mutex& xmpToolkitMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-void lockXmpToolkit(void* data, bool lock) {
-    auto* mutex = static_cast<std::mutex*>(data);
-    if (lock) mutex->lock();
-    else mutex->unlock();
-}
-
-// Once per process: no warnings on standard error (a hostile file would fill
-// it), and the XMP toolkit told to take our lock around its shared state.
-void prepareExiv2() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize(lockXmpToolkit, &xmpToolkitMutex());
-    });
-}
 
 template <typename Rational>
 double quotient(const Rational& r) {

@@ -191,8 +191,19 @@ TEST(PhotoInfoBuild, LocationFlagsAndThePrivateItems) {
     }
 }
 
-TEST(PhotoInfoBuild, NumbersStayTheSameInAGermanLocaleAndDatesFollowIt) {
+// The user's locale as the default for one test.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+};
+
+TEST(PhotoInfoBuild, NumbersStayTheSameInAGermanLocaleAndDatesAndSizesFollowIt) {
     const QLocale german(QLocale::German, QLocale::Germany);
+    const DefaultLocale useGerman(german);
     QVariantMap properties;
     properties.insert(kGpsDictionary, QVariantMap{{"Latitude", 51.5}, {"Longitude", -0.12}});
     properties.insert(kExifDictionary, QVariantMap{{"FNumber", 5.6}, {"ExposureBiasValue", -0.7},
@@ -204,7 +215,7 @@ TEST(PhotoInfoBuild, NumbersStayTheSameInAGermanLocaleAndDatesFollowIt) {
     EXPECT_EQ(row(info, "Longitude"), QStringLiteral("0.12000° W"));
     EXPECT_EQ(row(info, "Aperture"), QStringLiteral("f/5.6"));
     EXPECT_EQ(row(info, "Exposure bias"), QStringLiteral("-0.7 EV"));
-    EXPECT_EQ(row(info, "File size"), QStringLiteral("1.2 MB (1,234,567 bytes)"));
+    EXPECT_EQ(row(info, "File size"), QStringLiteral("1,2 MB (1.234.567 bytes)"));
     EXPECT_TRUE(row(info, "Date taken").contains(QStringLiteral("März"))) << row(info, "Date taken").toStdString();
     ASSERT_TRUE(info.coordinate);
     EXPECT_EQ(photoMapUrl(*info.coordinate, QStringLiteral("maps.example.org")).toString(),
