@@ -107,9 +107,10 @@ struct Directory {
 
 class Rebuild {
 public:
-    explicit Rebuild(bool bigEndian) : m_bigEndian(bigEndian) {}
+    Rebuild(bool bigEndian, const ExifEntryFilter& keep) : m_bigEndian(bigEndian), m_keep(keep) {}
 
-    std::optional<Directory> read(const TiffDirectoryPlace& place, bool firstDirectory) {
+    std::optional<Directory> read(const TiffDirectoryPlace& place, ExifGroup group) {
+        const bool firstDirectory = group == ExifGroup::image;
         const ByteSource& source = *place.source;
         const auto raw = readRawDirectory(place);
         if (!raw) return std::nullopt;
@@ -135,12 +136,17 @@ public:
             }
             if (tag == kMakerNoteTag) {
                 m_block.hasMakerNote = m_block.hasMakerNote || valueCount > 0;
+                if (m_keep && valueCount > 0 && !m_keep(group, tag)) ++m_block.filteredOut;
                 continue;
             }
             if (std::find(kLeftOutTags.begin(), kLeftOutTags.end(), tag) != kLeftOutTags.end()) continue;
             if (QByteArray* slot = embeddedBlock(tag, firstDirectory)) {
                 if (size > 4 && size <= kMaxEmbeddedBlockBytes)
                     *slot = source.readExactly(place.base + field, size).value_or(QByteArray());
+                continue;
+            }
+            if (m_keep && !m_keep(group, tag)) {
+                ++m_block.filteredOut;
                 continue;
             }
             if (size == 0 || size > kMaxExifValueBytes || m_bytes + kEntrySize + size > kMaxRebuiltExifBytes) {
@@ -162,15 +168,16 @@ public:
 
     // Reads the directory at a pointer of the same TIFF structure; empty when
     // there is none or it cannot be read.
-    QList<OutEntry> readAt(const TiffDirectoryPlace& parent, std::optional<qint64> offset, Directory* full = nullptr) {
+    QList<OutEntry> readAt(const TiffDirectoryPlace& parent, std::optional<qint64> offset, ExifGroup group,
+                           Directory* full = nullptr) {
         if (!offset) return {};
         TiffDirectoryPlace place = parent;
         place.offset = *offset;
-        return readPlace(place, full);
+        return readPlace(place, group, full);
     }
 
-    QList<OutEntry> readPlace(const TiffDirectoryPlace& place, Directory* full = nullptr) {
-        auto dir = read(place, false);
+    QList<OutEntry> readPlace(const TiffDirectoryPlace& place, ExifGroup group, Directory* full = nullptr) {
+        auto dir = read(place, group);
         if (!dir) return {};
         if (full) *full = *dir;
         return dir->entries;
@@ -243,6 +250,7 @@ private:
     }
 
     bool m_bigEndian;
+    const ExifEntryFilter& m_keep;
     qint64 m_bytes = 0;
     ExifBlock m_block;
 };
@@ -280,27 +288,28 @@ std::optional<TiffEntryData> tiffEntryData(const TiffDirectoryPlace& place, quin
     return std::nullopt;
 }
 
-std::optional<ExifBlock> rebuildExifBlock(const ExifDirectoryPlaces& places) {
+std::optional<ExifBlock> rebuildExifBlock(const ExifDirectoryPlaces& places, const ExifEntryFilter& keep) {
     if (!places.ifd0.source) return std::nullopt;
-    Rebuild rebuild(places.ifd0.bigEndian);
-    auto ifd0 = rebuild.read(places.ifd0, true);
+    Rebuild rebuild(places.ifd0.bigEndian, keep);
+    auto ifd0 = rebuild.read(places.ifd0, ExifGroup::image);
     if (!ifd0) return std::nullopt;
     Directory exifDir;
-    const QList<OutEntry> exif = places.exif ? rebuild.readPlace(*places.exif, &exifDir)
-                                             : rebuild.readAt(places.ifd0, ifd0->exif, &exifDir);
-    const QList<OutEntry> gps = places.gps ? rebuild.readPlace(*places.gps) : rebuild.readAt(places.ifd0, ifd0->gps);
+    const QList<OutEntry> exif = places.exif ? rebuild.readPlace(*places.exif, ExifGroup::photo, &exifDir)
+                                             : rebuild.readAt(places.ifd0, ifd0->exif, ExifGroup::photo, &exifDir);
+    const QList<OutEntry> gps = places.gps ? rebuild.readPlace(*places.gps, ExifGroup::gps)
+                                           : rebuild.readAt(places.ifd0, ifd0->gps, ExifGroup::gps);
     const TiffDirectoryPlace& exifParent = places.exif ? *places.exif : places.ifd0;
-    const QList<OutEntry> interop = rebuild.readAt(exifParent, exifDir.interop);
+    const QList<OutEntry> interop = rebuild.readAt(exifParent, exifDir.interop, ExifGroup::interop);
     ExifBlock block = rebuild.block();
     block.hasThumbnail = ifd0->next != 0;
     block.tiff = rebuild.write(ifd0->entries, exif, gps, interop);
     return block;
 }
 
-std::optional<ExifBlock> rebuildExifBlock(const ByteSource& source, qint64 base) {
+std::optional<ExifBlock> rebuildExifBlock(const ByteSource& source, qint64 base, const ExifEntryFilter& keep) {
     const auto first = tiffFirstDirectory(source, base);
     if (!first) return std::nullopt;
-    return rebuildExifBlock(ExifDirectoryPlaces{*first, std::nullopt, std::nullopt});
+    return rebuildExifBlock(ExifDirectoryPlaces{*first, std::nullopt, std::nullopt}, keep);
 }
 
 }  // namespace glimra

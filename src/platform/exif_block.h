@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 
 namespace glimra {
@@ -46,6 +47,11 @@ struct TiffEntryData {
 };
 std::optional<TiffEntryData> tiffEntryData(const TiffDirectoryPlace& place, quint16 tag);
 
+// The directory an entry belongs to.
+enum class ExifGroup { image, photo, gps, interop };
+// Which entries a rebuilt block keeps (the clean copy's choice); true keeps.
+using ExifEntryFilter = std::function<bool(ExifGroup group, quint16 tag)>;
+
 struct ExifBlock {
     QByteArray tiff;  // the rebuilt block: TIFF header, IFD0, Exif, GPS, interoperability
     bool hasMakerNote = false;
@@ -56,6 +62,7 @@ struct ExifBlock {
     QByteArray photoshop;  // tag 34377 (image resources)
     QByteArray iccProfile;  // tag 34675
     int leftOut = 0;       // entries that could not be read or were too large
+    int filteredOut = 0;   // entries the filter refused (the maker note among them)
 };
 
 struct ExifDirectoryPlaces {
@@ -67,9 +74,11 @@ struct ExifDirectoryPlaces {
     std::optional<TiffDirectoryPlace> gps;
 };
 
-// The rebuilt block; none when not even the first directory can be read.
-std::optional<ExifBlock> rebuildExifBlock(const ExifDirectoryPlaces& places);
+// The rebuilt block; none when not even the first directory can be read. With a
+// filter, only the entries it keeps are copied; a directory left empty goes
+// with its pointer.
+std::optional<ExifBlock> rebuildExifBlock(const ExifDirectoryPlaces& places, const ExifEntryFilter& keep = {});
 // The same for a TIFF structure starting at `base` of the source.
-std::optional<ExifBlock> rebuildExifBlock(const ByteSource& source, qint64 base = 0);
+std::optional<ExifBlock> rebuildExifBlock(const ByteSource& source, qint64 base = 0, const ExifEntryFilter& keep = {});
 
 }  // namespace glimra

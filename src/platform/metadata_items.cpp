@@ -71,6 +71,13 @@ MetadataItem itemOf(const std::string& key, const Exiv2::Value& value) {
 
 // The valid leading part of IIM data: whole data sets only.
 QByteArrayView validIptcPrefix(QByteArrayView records) {
+    return records.first(forEachIptcDataSet(records, [](quint8, quint8, QByteArrayView) {}));
+}
+
+}  // namespace
+
+qsizetype forEachIptcDataSet(QByteArrayView records,
+                             const std::function<void(quint8 record, quint8 dataSet, QByteArrayView whole)>& visit) {
     qsizetype at = 0;
     while (at + kIptcHeaderSize <= records.size() && quint8(records[at]) == kIptcTagMarker) {
         qint64 length = quint8(records[at + 3]) << 8 | quint8(records[at + 4]);
@@ -84,12 +91,12 @@ QByteArrayView validIptcPrefix(QByteArrayView records) {
             header += lengthBytes;
         }
         if (length > records.size() - at - header) break;
-        at += header + qsizetype(length);
+        const qsizetype end = at + header + qsizetype(length);
+        visit(quint8(records[at + 1]), quint8(records[at + 2]), records.sliced(at, end - at));
+        at = end;
     }
-    return records.first(at);
+    return at;
 }
-
-}  // namespace
 
 QList<MetadataItem> decodeExifItems(const ExifBlock& block) {
     if (block.tiff.isEmpty() || block.tiff.size() > kMaxRebuiltExifBytes) return {};

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace glimra {
 
 // XMP packets beyond this size are not read (real ones stay far below; a 50 MB
@@ -44,6 +46,10 @@ QList<MetadataItem> decodeExifItems(const ExifBlock& block);
 QList<MetadataItem> decodeXmpItems(QByteArrayView packet);
 // Whether an XMP packet passes the checks made before the library sees it.
 bool isAcceptableXmpPacket(QByteArrayView packet);
+// Visits each whole IPTC data set (record, data set number and its bytes,
+// header included) in order; gives the length of the valid leading part.
+qsizetype forEachIptcDataSet(QByteArrayView records,
+                             const std::function<void(quint8 record, quint8 dataSet, QByteArrayView whole)>& visit);
 // The items of IPTC IIM records (the 0x1C-tagged data sets).
 QList<MetadataItem> decodeIptcItems(QByteArrayView records);
 

@@ -1,0 +1,113 @@
+#pragma once
+// A copy of a photo without its location, without private data or without any
+// Exif, that never changes the original. JPEG and HEIC copies keep their
+// compressed image data byte for byte and only their metadata is written again;
+// PNG and TIFF copies are written again losslessly with their pixels upright and
+// no metadata; every other format is refused with a sentence saying why. Each
+// copy is written under a hidden name beside its target, read back and checked
+// for what the mode removes, and only then moved into place; a copy that still
+// holds any of it is deleted and reported, never called clean.
+//
+// Everything here blocks on the disk; the model runs it off the main thread
+// (startCleanCopy does) and shows the failure's description.
+
+#include "info/photo_info.h"
+#include "info/private_metadata_filter.h"
+#include "platform/content_type.h"
+#include "platform/expected.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+namespace glimra::CleanCopy {
+
+using Mode = CleanCopyMode;
+
+// The words after the original's name: " - no GPS location" and so on.
+QString nameSuffix(Mode mode);
+// Copies beside the original are numbered up to this.
+inline constexpr int kMaxCopyNumber = 1000;
+// Files larger than this are not copied (the whole file is held in memory).
+inline constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+
+struct Support {
+    std::optional<ContentType> copyableAs;  // the type the copy is written as
+    QString reason;                         // when unsupported
+    bool isCopyable() const { return copyableAs.has_value(); }
+};
+
+struct Availability {
+    bool available = false;
+    QString reason;  // when unavailable
+};
+
+struct Saved {
+    QString path;
+    bool previewKept = false;  // an embedded preview image may still be in the copy
+};
+
+struct SaveError {
+    enum class Kind { unsupported, nothingToRemove, cannotWrite, unreadable };
+    Kind kind = Kind::cannotWrite;
+    QString text;  // the sentence of unsupported and nothingToRemove; cannotWrite's, when it has one
+
+    QString description() const;
+    static SaveError unsupported(QString text) { return {Kind::unsupported, std::move(text)}; }
+    static SaveError nothingToRemove(QString text) { return {Kind::nothingToRemove, std::move(text)}; }
+    static SaveError cannotWrite(QString text = {}) { return {Kind::cannotWrite, std::move(text)}; }
+    static SaveError unreadable() { return {Kind::unreadable, {}}; }
+};
+
+using Result = Expected<Saved, SaveError>;
+
+// What the file's copy is written as, decided by the program's own content
+// types (a raw file is refused, never rewritten as TIFF).
+Support support(const QString& path);
+// Whether the command can run: info is the PhotoInfo of that same file, or none
+// when it is not known. Opens the file for its support test.
+Availability availability(const std::optional<QString>& path, Mode mode, const std::optional<PhotoInfo>& info);
+
+// Writes the copy beside the original, under the first free name with the
+// mode's suffix.
+Result saveCopy(const QString& original, Mode mode);
+// Writes the copy to a chosen place, replacing a file there; refused when that
+// place is the original itself (by any name) or has another extension.
+Result saveCopyTo(const QString& original, Mode mode, const QString& destination);
+
+// A copy made on the shared pool at the priority of work the user waits for;
+// done runs on the main thread with the outcome, unless context is gone by then.
+struct Request {
+    QString original;
+    Mode mode = Mode::noEXIF;
+    std::optional<QString> destination;  // none: beside the original
+};
+void startCleanCopy(const Request& request, QObject* context, std::function<void(const Result&)> done);
+
+// The steps, each on its own for tests.
+
+// The name of the nth copy (1: no number) beside the original.
+QString copyName(const QString& original, Mode mode, int n);
+// Writes the clean copy to temporary (a new hidden file); gives previewKept.
+Expected<bool, SaveError> writeCleanCopy(const QString& original, Mode mode, const QString& temporary);
+// What a written copy still holds that the mode removes (a copy written as
+// PNG or TIFF must hold no metadata but its structure); empty when clean.
+QStringList privateFindings(const QString& copy, ContentType type, Mode mode);
+// Strips the Exif preview when the pixels stay the same; gives the bytes to
+// write and whether a preview may remain.
+std::pair<QByteArray, bool> finishJPEGCopy(const QByteArray& written);
+// The pixels of an encoded image as sRGB RGBA with premultiplied alpha; none
+// when it cannot be decoded or is larger than the photo limit.
+std::optional<QByteArray> renderRGBA(const QByteArray& data);
+// A HEIC or HEIF file whose bytes hold "thmb" (a thumbnail reference).
+bool heicHasThumbnail(const QString& path);
+// The copy gets the original's modification date; errors are ignored.
+void copyFileDates(const QString& original, const QString& copy);
+
+}  // namespace glimra::CleanCopy

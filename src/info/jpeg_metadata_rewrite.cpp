@@ -1,0 +1,289 @@
+#include "info/jpeg_metadata_rewrite.h"
+
+#include "info/photo_metadata_blocks.h"
+#include "platform/metadata_items.h"
+
+#include <functional>
+
+namespace glimra {
+namespace {
+
+// Real files have a few dozen segments; progressive ones some more.
+constexpr int kMaxSegments = 100000;
+constexpr qint64 kMaxSegmentLength = 0xFFFF;
+constexpr qint64 kSegmentHeader = 4;  // FF, marker, two length bytes
+
+constexpr quint8 kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kCom = 0xFE;
+constexpr quint8 kApp0 = 0xE0, kApp1 = 0xE1, kApp2 = 0xE2, kApp13 = 0xED, kApp14 = 0xEE, kApp15 = 0xEF;
+constexpr quint16 kIptcResource = 0x0404;
+constexpr int kMaxImageResources = 10000;
+
+constexpr QByteArrayView kExifSignature("Exif\0\0", 6);
+constexpr QByteArrayView kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
+constexpr QByteArrayView kExtendedXmpSignature("http://ns.adobe.com/xmp/extension/\0", 35);
+constexpr QByteArrayView kIccSignature("ICC_PROFILE\0", 12);
+constexpr QByteArrayView kMpfSignature("MPF\0", 4);
+constexpr QByteArrayView kPhotoshopSignature("Photoshop 3.0\0", 14);
+constexpr QByteArrayView kImageResourceSignature("8BIM");
+
+quint32 bigEndian(QByteArrayView b, qsizetype at, int bytes) {
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | quint8(b[at + i]);
+    return v;
+}
+
+void putBigEndian(QByteArray& out, quint32 value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.append(char(value >> (8 * i) & 0xFF));
+}
+
+// One piece of the file as the walk meets it.
+struct Piece {
+    enum class Kind { segment, standalone, scanData, trailer };
+    Kind kind = Kind::segment;
+    quint8 marker = 0;
+    qint64 start = 0, end = 0;  // in the file; a segment's payload starts at start + 4
+};
+
+// Visits every piece from the start-of-image marker to the end of the file;
+// false when the structure cannot be followed. Scan data runs to the next
+// marker that is not a stuffed byte or a restart marker.
+bool walkJpeg(QByteArrayView b, const std::function<void(const Piece&)>& visit) {
+    if (b.size() < 4 || quint8(b[0]) != 0xFF || quint8(b[1]) != kSoi) return false;
+    const qint64 size = b.size();
+    qint64 at = 2;
+    for (int n = 0; n < kMaxSegments; ++n) {
+        if (at >= size) return true;  // no end marker: the file simply ends
+        if (at + 2 > size || quint8(b[at]) != 0xFF) return false;
+        const quint8 marker = quint8(b[at + 1]);
+        if (marker == 0xFF) {  // fill
+            visit({Piece::Kind::standalone, marker, at, at + 1});
+            ++at;
+            continue;
+        }
+        if (marker == kEoi) {
+            visit({Piece::Kind::standalone, marker, at, at + 2});
+            if (at + 2 < size) visit({Piece::Kind::trailer, 0, at + 2, size});
+            return true;
+        }
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            visit({Piece::Kind::standalone, marker, at, at + 2});
+            at += 2;
+            continue;
+        }
+        if (at + kSegmentHeader > size) return false;
+        const qint64 length = bigEndian(b, qsizetype(at + 2), 2);
+        if (length < 2 || at + 2 + length > size) return false;
+        visit({Piece::Kind::segment, marker, at, at + 2 + length});
+        at += 2 + length;
+        if (marker != kSos) continue;
+        // In coded data every FF is followed by 00 (a stuffed byte) or a restart
+        // marker; anything else, fill included, begins the next marker.
+        qint64 scan = at;
+        while (scan + 1 < size) {
+            if (quint8(b[scan]) == 0xFF) {
+                const quint8 next = quint8(b[scan + 1]);
+                if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7)) break;
+            }
+            ++scan;
+        }
+        if (scan + 1 >= size) scan = size;  // the scan runs to the end of the file
+        if (scan > at) visit({Piece::Kind::scanData, 0, at, scan});
+        at = scan;
+    }
+    return false;
+}
+
+QByteArrayView payloadOf(QByteArrayView b, const Piece& p) {
+    return b.sliced(qsizetype(p.start + kSegmentHeader), qsizetype(p.end - p.start - kSegmentHeader));
+}
+
+// A whole segment with this marker and payload; none when it is too long.
+std::optional<QByteArray> segment(quint8 marker, const QByteArray& payload) {
+    if (payload.size() + 2 > kMaxSegmentLength) return std::nullopt;
+    QByteArray out;
+    out.append(char(0xFF)).append(char(marker));
+    putBigEndian(out, quint32(payload.size() + 2), 2);
+    return out + payload;
+}
+
+template <typename Visit>
+bool walkImageResources(QByteArrayView data, Visit visit) {
+    qsizetype at = 0;
+    for (int i = 0; i < kMaxImageResources && at + 8 <= data.size(); ++i) {
+        if (data.sliced(at, 4) != kImageResourceSignature) return false;
+        const quint16 id = quint16(bigEndian(data, at + 4, 2));
+        const qsizetype nameLength = quint8(data[at + 6]);
+        qsizetype pos = at + 6 + ((nameLength + 2) & ~qsizetype(1));
+        if (pos + 4 > data.size()) return false;
+        const qint64 size = bigEndian(data, pos, 4);
+        pos += 4;
+        if (size > data.size() - pos) return false;
+        visit(id, data.sliced(pos, qsizetype(size)));
+        at = pos + qsizetype(size + (size & 1));
+    }
+    return at >= data.size();
+}
+
+bool isApplicationMarker(quint8 marker) { return marker >= kApp0 && marker <= kApp15; }
+
+bool isExif(QByteArrayView payload) { return payload.startsWith(kExifSignature); }
+
+// Whether a rebuilt Exif block holds any entry at all.
+bool hasEntries(const QByteArray& tiff) {
+    if (tiff.size() < 10) return false;
+    const bool big = tiff.startsWith("MM");
+    const quint32 offset = big ? bigEndian(tiff, 4, 4)
+                               : quint32(quint8(tiff[4]) | quint8(tiff[5]) << 8 | quint8(tiff[6]) << 16 |
+                                         quint32(quint8(tiff[7])) << 24);
+    if (offset + 2 > quint32(tiff.size())) return false;
+    const quint32 count = big ? bigEndian(tiff, qsizetype(offset), 2)
+                              : quint32(quint8(tiff[offset]) | quint8(tiff[offset + 1]) << 8);
+    return count > 0;
+}
+
+}  // namespace
+
+JpegCleaning cleanJpegMetadata(QByteArrayView b, const PrivateMetadataFilter& filter) {
+    JpegCleaning result;
+    QByteArray out("\xFF\xD8", 2);
+    bool sawExif = false;
+    bool failed = false;
+    const bool walked = walkJpeg(b, [&](const Piece& p) {
+        const QByteArrayView whole = b.sliced(qsizetype(p.start), qsizetype(p.end - p.start));
+        if (p.kind == Piece::Kind::trailer) return;  // multi-picture images, vendor trailers
+        if (p.kind != Piece::Kind::segment) {
+            out += whole;
+            return;
+        }
+        const QByteArrayView payload = payloadOf(b, p);
+        if (p.marker == kApp1 && isExif(payload)) {
+            if (sawExif) {  // readers see only the first; the copy keeps none of the others
+                ++result.removed;
+                return;
+            }
+            sawExif = true;
+            const MemoryByteSource tiff(payload.sliced(kExifSignature.size()));
+            const auto block = rebuildExifBlock(tiff, 0, filter.exifFilter());
+            if (!block) {
+                ++result.removed;
+                return;
+            }
+            result.removed += block->filteredOut;
+            if (!hasEntries(block->tiff)) return;
+            if (const auto seg = segment(kApp1, kExifSignature.toByteArray() + block->tiff)) out += *seg;
+            else failed = true;
+            return;
+        }
+        if (p.marker == kApp1 && payload.startsWith(kXmpSignature)) {
+            const FilteredMetadata xmp = filterXmpPacket(payload.sliced(kXmpSignature.size()), filter.itemFilter());
+            result.removed += xmp.removed;
+            if (xmp.bytes.isEmpty()) return;
+            if (const auto seg = segment(kApp1, kXmpSignature.toByteArray() + xmp.bytes)) out += *seg;
+            else failed = true;
+            return;
+        }
+        if (p.marker == kApp1 && payload.startsWith(kExtendedXmpSignature)) {
+            ++result.removed;
+            return;
+        }
+        if (p.marker == kApp13 && payload.startsWith(kPhotoshopSignature)) {
+            const QByteArray iptc = iptcFromImageResources(payload.sliced(kPhotoshopSignature.size()));
+            const FilteredMetadata kept = filterIptcRecords(iptc, filter.itemFilter());
+            result.removed += kept.removed;
+            if (kept.bytes.isEmpty()) return;
+            QByteArray resources = kPhotoshopSignature.toByteArray() + kImageResourceSignature.toByteArray();
+            putBigEndian(resources, kIptcResource, 2);
+            resources.append(2, '\0');  // an empty, padded name
+            putBigEndian(resources, quint32(kept.bytes.size()), 4);
+            resources += kept.bytes;
+            if (kept.bytes.size() & 1) resources.append('\0');
+            if (const auto seg = segment(kApp13, resources)) out += *seg;
+            else failed = true;
+            return;
+        }
+        if (p.marker == kCom) {
+            if (filter.keepsFreeText()) out += whole;
+            else ++result.removed;
+            return;
+        }
+        const bool keptApp = p.marker == kApp0 || p.marker == kApp14 ||
+                             (p.marker == kApp2 && payload.startsWith(kIccSignature));
+        if (isApplicationMarker(p.marker) && !keptApp) return;  // vendor data, MPF
+        out += whole;  // frame, tables, scan headers
+    });
+    result.ok = walked && !failed;
+    if (result.ok) result.bytes = out;
+    return result;
+}
+
+QStringList jpegPrivateFindings(QByteArrayView b, const PrivateMetadataFilter& filter) {
+    QStringList findings;
+    int exifBlocks = 0;
+    QByteArray exif, xmp, iptc;
+    const bool walked = walkJpeg(b, [&](const Piece& p) {
+        if (p.kind == Piece::Kind::trailer) findings << QStringLiteral("data after the end of the image");
+        if (p.kind != Piece::Kind::segment) return;
+        const QByteArrayView payload = payloadOf(b, p);
+        if (p.marker == kApp1 && isExif(payload)) {
+            if (++exifBlocks > 1) findings << QStringLiteral("a second Exif block");
+            else exif = payload.sliced(kExifSignature.size()).toByteArray();
+        } else if (p.marker == kApp1 && payload.startsWith(kXmpSignature)) {
+            if (!xmp.isEmpty()) findings << QStringLiteral("a second XMP packet");
+            xmp = payload.sliced(kXmpSignature.size()).toByteArray();
+        } else if (p.marker == kApp13 && payload.startsWith(kPhotoshopSignature)) {
+            const bool whole = walkImageResources(payload.sliced(kPhotoshopSignature.size()),
+                                                  [&](quint16 id, QByteArrayView data) {
+                                                      if (id == kIptcResource) iptc += data;
+                                                      else findings << QStringLiteral("Photoshop resource %1").arg(id);
+                                                  });
+            if (!whole) findings << QStringLiteral("damaged Photoshop resources");
+        } else if (p.marker == kCom) {
+            if (!filter.keepsFreeText()) findings << QStringLiteral("a comment");
+        } else if (p.marker == kApp2 && payload.startsWith(kMpfSignature)) {
+            findings << QStringLiteral("multi-picture data");
+        } else if (isApplicationMarker(p.marker) && p.marker != kApp0 && p.marker != kApp14 &&
+                   !(p.marker == kApp2 && payload.startsWith(kIccSignature))) {
+            findings << QStringLiteral("application segment %1").arg(p.marker, 2, 16);
+        }
+    });
+    if (!walked) return {QStringLiteral("the copy cannot be read back")};
+
+    const auto keep = filter.itemFilter();
+    auto judge = [&](const QList<MetadataItem>& items) {
+        for (const MetadataItem& item : items)
+            if (!keep(item.key, item.xmpNamespace)) findings << item.key;
+    };
+    if (!exif.isEmpty()) {
+        const MemoryByteSource source(exif);
+        const auto block = rebuildExifBlock(source);
+        if (!block) findings << QStringLiteral("unreadable Exif");
+        else {
+            judge(decodeExifItems(*block));
+            if (block->hasMakerNote && !filter.keepsExifEntry(ExifGroup::photo, 0x927C))
+                findings << QStringLiteral("Exif.Photo.MakerNote");
+        }
+    }
+    if (!xmp.isEmpty()) {
+        QByteArrayView packet(xmp);
+        while (!packet.isEmpty() && packet.back() == '\0') packet.chop(1);
+        if (!isAcceptableXmpPacket(packet)) findings << QStringLiteral("unreadable XMP");
+        else judge(decodeXmpItems(packet));
+    }
+    if (!iptc.isEmpty()) {
+        const FilteredMetadata again = filterIptcRecords(iptc, keep);
+        if (again.removed > 0) findings << QStringLiteral("IPTC data sets");
+    }
+    return findings;
+}
+
+QByteArray jpegImageData(QByteArrayView b) {
+    QByteArray data;
+    walkJpeg(b, [&](const Piece& p) {
+        if (p.kind == Piece::Kind::scanData) data += b.sliced(qsizetype(p.start), qsizetype(p.end - p.start));
+        if (p.kind == Piece::Kind::segment && !isApplicationMarker(p.marker) && p.marker != kCom)
+            data += b.sliced(qsizetype(p.start), qsizetype(p.end - p.start));
+    });
+    return data;
+}
+
+}  // namespace glimra
