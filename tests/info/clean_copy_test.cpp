@@ -305,6 +305,30 @@ TEST(CleanCopy, HeicCopiesKeepTheirCodedImage) {
     }
 }
 
+// A HEIC whose Exif item lies outside the file cannot be patched safely: the
+// save is refused and nothing is written.
+TEST(CleanCopy, RefusesAHeicWhoseExifItemLiesOutsideTheFile) {
+    GLIMRA_REQUIRE_METADATA_TOOLS();
+    const TempDir dir;
+    QByteArray bytes = fileBytes(cameraHeic(dir, false));
+    const MemoryByteSource source(bytes);
+    const auto meta = readIsoMeta(source);
+    ASSERT_TRUE(meta);
+    const IsoItemLocation* exif = nullptr;
+    for (const IsoItemInfo& item : meta->items)
+        if (item.type == "Exif") exif = meta->location(item.id);
+    ASSERT_TRUE(exif && exif->extents.size() == 1 && exif->extents.first().offsetField.size == 4);
+    const qsizetype field = qsizetype(exif->extents.first().offsetField.position);
+    for (int i = 0; i < 4; ++i) bytes[field + i] = char(0x7F);
+    const QString original = dir.write(QStringLiteral("outside.heic"), bytes);
+    const QStringList before = folderNames(dir);
+    const auto result = CleanCopy::saveCopy(original, Mode::noEXIF);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().description(), QStringLiteral("This format cannot be copied without re-encoding."));
+    EXPECT_EQ(folderNames(dir), before);
+    EXPECT_EQ(fileBytes(original), bytes);
+}
+
 TEST(CleanCopy, SupportAndAvailabilityFollowTheFileTypeAndItsInformation) {
     const TempDir dir;
     const QString jpeg = dir.write(QStringLiteral("a.jpg"), plainJpeg());
