@@ -44,7 +44,7 @@ private:
 class Clock {
 public:
     virtual ~Clock() = default;
-    // Seconds since an arbitrary start, monotonic (the system uptime of the Parts).
+    // Seconds since an arbitrary start, monotonic, like the system's uptime.
     virtual double uptime() const = 0;
     // Wall-clock time.
     virtual QDateTime now() const = 0;

@@ -23,7 +23,7 @@ public:
     QString filePath() const { return m_filePath; }
 
     // Typed reads: none when absent or stored with another type. Integer and double
-    // read each other (a stored 4.0 is 4), as the Parts' numeric keys expect.
+    // read each other (a stored 4.0 is 4): a numeric setting may have been written either way.
     std::optional<bool> boolValue(const QString& key) const;
     std::optional<qint64> intValue(const QString& key) const;
     std::optional<double> doubleValue(const QString& key) const;

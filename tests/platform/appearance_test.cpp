@@ -6,9 +6,11 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QPalette>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -199,7 +201,7 @@ TEST(Appearance, WithoutAPortalThePaletteDecidesDarkMode) {
 
     Appearance appearance;
     SystemAppearance system(appearance, bus.connect(QStringLiteral("lonely-client")), AppearanceOverrides{});
-    while (!system.portal().hasAnswered()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return system.portal().hasAnswered(); }, 10000));
     EXPECT_EQ(system.portal().values(), PortalAppearance{});
 
     QSignalSpy dark(&appearance, &Appearance::darkChanged);

@@ -26,11 +26,16 @@ namespace glimra {
 namespace {
 
 constexpr uid_t kNobody = 65534;
+constexpr int kForwardLimitMs = 10000;
 
 // The second launch blocks while it waits for the answer, so it runs on a thread.
 bool forwardInBackground(const QString& socket, const QStringList& paths) {
     QFuture<bool> sent = QtConcurrent::run([socket, paths] { return SingleInstance(socket).forwardToRunningInstance(paths); });
-    while (!sent.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The first instance answers from this thread's event loop.
+    if (!QTest::qWaitFor([&] { return sent.isFinished(); }, kForwardLimitMs)) {
+        ADD_FAILURE() << "the second launch never finished";
+        sent.waitForFinished();  // it gives up by itself after its own time-out
+    }
     return sent.result();
 }
 

@@ -1,5 +1,7 @@
 #include "support/private_bus.h"
 
+#include <QDeadlineTimer>
+
 namespace glimra::test {
 
 namespace {
@@ -27,7 +29,10 @@ PrivateBus::PrivateBus() {
     m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted(kStartMs)) return;
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(kStartMs)) {
+    // The daemon prints its address as one line; it may come in pieces.
+    const QDeadlineTimer deadline(kStartMs);
+    while (!m_daemon.canReadLine() && !deadline.hasExpired() &&
+           m_daemon.waitForReadyRead(int(deadline.remainingTime()))) {
     }
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
 }
