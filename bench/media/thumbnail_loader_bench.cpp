@@ -98,8 +98,8 @@ void BM_ThumbnailsThroughLoader(benchmark::State& state) {
         std::vector<ThumbnailRequest> requests;
         requests.reserve(files.size());
         for (const QString& path : files) {
-            requests.push_back(loader.thumbnail(path, ThumbnailLoader::kVisiblePriority, [&](StripThumbPtr thumb) {
-                if (thumb && std::max(thumb->image.width(), thumb->image.height()) == kBound) ++made;
+            requests.push_back(loader.thumbnail(path, ThumbnailLoader::kVisiblePriority, [&](const ThumbnailLoader::Result& thumb) {
+                if (thumb && std::max((*thumb)->image.width(), (*thumb)->image.height()) == kBound) ++made;
                 if (++answered == int(files.size())) loop.quit();
             }));
         }

@@ -136,12 +136,13 @@ std::optional<Decoded> decode(const QString& source) {
         if (!drawn) return std::nullopt;
         return Decoded{*drawn, false, std::nullopt};
     }
-    const auto photo = ImageSource::open(source);
-    if (!photo) return std::nullopt;
-    QImage image = photo->decodeFullImage();
-    if (image.isNull()) return std::nullopt;
-    return Decoded{std::move(image), photo->storesGreyPixels(),
-                   CarriedMetadata::read(RegularFile(source), photo->exifBlock())};
+    const auto opened = ImageSource::open(source);
+    if (!opened) return std::nullopt;
+    ImageSource& photo = **opened;
+    DecodeResult<QImage> image = photo.decodeFullImage();
+    if (!image) return std::nullopt;
+    return Decoded{std::move(image).value(), photo.storesGreyPixels(),
+                   CarriedMetadata::read(RegularFile(source), photo.exifBlock())};
 }
 
 std::optional<QByteArray> encodeWithQt(const QImage& image, const char* format, int quality) {

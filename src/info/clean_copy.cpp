@@ -116,12 +116,14 @@ QImage withoutTexts(const QImage& image) {
 Expected<bool, SaveError> writeLosslessCopy(const QString& original, ContentType type, const QString& temporary) {
     const auto size = photoPixelSize(original);
     if (!size || !isWithinLimit(size->width(), size->height())) return unexpected(SaveError::unsupported(kTooLarge));
-    const auto source = ImageSource::open(original);
-    if (!source) return unexpected(SaveError::unreadable());
+    const auto opened = ImageSource::open(original);
+    if (!opened) return unexpected(SaveError::unreadable());
+    ImageSource& source = **opened;
     // Upright pixels need no orientation: the copy holds no metadata at all.
-    QImage image = source->decodeFullImage();
-    if (image.isNull()) return unexpected(SaveError::unreadable());
-    if (source->storesGreyPixels() && !image.isGrayscale()) image = image.convertToFormat(QImage::Format_Grayscale8);
+    DecodeResult<QImage> decoded = source.decodeFullImage();
+    if (!decoded || decoded->isNull()) return unexpected(SaveError::unreadable());
+    QImage image = std::move(decoded).value();
+    if (source.storesGreyPixels() && !image.isGrayscale()) image = image.convertToFormat(QImage::Format_Grayscale8);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

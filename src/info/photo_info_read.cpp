@@ -113,7 +113,8 @@ std::optional<PhotoInfo> PhotoInfo::read(const QString& path) {
 
     QVariantMap properties;
     int frameCount = 1;
-    const auto source = ImageSource::open(path);
+    const ImageSource::Opened opened = ImageSource::open(path);
+    ImageSource* const source = opened ? opened.value().get() : nullptr;
     if (const auto image = source ? source->properties(0) : std::nullopt) {
         properties.insert(kPixelWidth, image->pixelWidth);
         properties.insert(kPixelHeight, image->pixelHeight);

@@ -1,14 +1,17 @@
 #pragma once
 // What a decode hands to the caches and views: an upright bitmap, the size views
 // lay it out at, its cost in bytes, and for large SVG previews the drawing itself
-// so that a view can draw it sharply at any zoom.
+// so that a view can draw it sharply at any zoom. A decode that gives no bitmap
+// says why in `failure`.
 
+#include "platform/decode_result.h"
 #include "platform/svg_document.h"
 
 #include <QImage>
 #include <QSizeF>
 
 #include <memory>
+#include <optional>
 
 namespace glimra {
 
@@ -26,8 +29,16 @@ struct DecodedImage {
     // Set for SVG previews above the thumbnail bound: the drawing, to be drawn
     // again at the zoom shown. Its `size` is the drawing's natural size.
     std::shared_ptr<const SvgDocument> vector;
+    // Set exactly when there is no bitmap: why the decode gave none.
+    std::optional<DecodeFailure> failure;
 
     bool isNull() const { return bitmap.isNull(); }
+
+    static DecodedImage failed(DecodeFailure reason) {
+        DecodedImage image;
+        image.failure = reason;
+        return image;
+    }
 };
 
 }  // namespace glimra

@@ -20,7 +20,7 @@ FileAvailability fileAvailability(const QString& url) {
 
 FolderRescan FolderRescan::compute(const QString& folder, const QStringList& snapshot,
                                    const std::optional<QString>& shown, const SortOrder& order,
-                                   const ChangedFiles& changedFiles) {
+                                   const ChangedFiles& changedFiles, const CancelFlag& cancel) {
     FolderRescan result;
     result.snapshot = snapshot;
     result.shown = shown;
@@ -31,7 +31,8 @@ FolderRescan FolderRescan::compute(const QString& folder, const QStringList& sna
     }
 
     ProgressSink unread;  // nobody watches a rescan's progress
-    const QStringList listed = listFolderMedia(folder, unread);
+    const QStringList listed = listFolderMedia(folder, unread, cancel);
+    if (cancel.isCancelled()) return result;
     QSet<QString> current;
     for (const QString& url : listed) current.insert(standardizedPath(url));
     QSet<QString> before;
@@ -61,14 +62,16 @@ FolderRescan FolderRescan::compute(const QString& folder, const QStringList& sna
         if (!removedSet.contains(standardizedPath(url))) remaining.append(url);
     }
     remaining.append(result.added);
-    result.files = sortedURLs(remaining, order);
+    result.files = sortedURLs(remaining, order, {}, cancel);
     return result;
 }
 
 FolderRescan FolderRescan::compute(const QString& folder, const QStringList& snapshot,
-                                   const std::optional<QString>& shown, const SortOrder& order) {
-    return compute(folder, snapshot, shown, order,
-                   [](const QString& changedIn) { return ImageCache::shared().changedFiles(changedIn); });
+                                   const std::optional<QString>& shown, const SortOrder& order,
+                                   const CancelFlag& cancel) {
+    return compute(
+        folder, snapshot, shown, order,
+        [](const QString& changedIn) { return ImageCache::shared().changedFiles(changedIn); }, cancel);
 }
 
 DropResult dropUnavailableFiles(const QStringList& files, int index, int direction,

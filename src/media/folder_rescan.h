@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/sort_order.h"
+#include "platform/cancel_flag.h"
 
 namespace glimra {
 
@@ -25,12 +26,14 @@ public:
     // also drops their cached images).
     using ChangedFiles = std::function<QStringList(const QString& folder)>;
 
-    // Reads the file system; safe on any thread.
+    // Reads the file system; safe on any thread. Once the flag is raised it stops
+    // early with an unchanged list (the caller drops it anyway).
     static FolderRescan compute(const QString& folder, const QStringList& snapshot, const std::optional<QString>& shown,
-                                const SortOrder& order, const ChangedFiles& changedFiles);
+                                const SortOrder& order, const ChangedFiles& changedFiles,
+                                const CancelFlag& cancel = {});
     // The same, asking the shared decoded-image cache which files changed.
     static FolderRescan compute(const QString& folder, const QStringList& snapshot, const std::optional<QString>& shown,
-                                const SortOrder& order);
+                                const SortOrder& order, const CancelFlag& cancel = {});
 
     QStringList snapshot;
     std::optional<QString> shown;

@@ -14,10 +14,10 @@ FolderScan::FolderScan(const Request& request, ProgressSink& progress, bool byNa
     QStringList list;
     if (request.isFolder) {
         folder = first;
-        list = listFolderMedia(folder, progress);
+        list = listFolderMedia(folder, progress, request.cancel);
     } else {
         folder = parentPath(first);
-        list = listFolderMedia(folder, progress);
+        list = listFolderMedia(folder, progress, request.cancel);
         // An opened file is always listed, even a hidden one or one of another type.
         if (!list.contains(first)) list.append(request.first);
     }
@@ -34,12 +34,13 @@ FolderScan::FolderScan(const Request& request, ProgressSink& progress, bool byNa
     const SortOrder remembered = storedSortOrder(folder).value_or(SortOrder{});
     const int n = int(list.size());
     if (byName) {
-        files = sortedURLs(list, SortOrder{SortKey::name, true});
+        files = sortedURLs(list, SortOrder{SortKey::name, true}, {}, request.cancel);
     } else if (remembered.key == SortKey::name) {
         progress.post({ScanProgress::Stage::sorting, n, n, n});
-        files = sortedURLs(list, remembered);
+        files = sortedURLs(list, remembered, {}, request.cancel);
     } else {
-        files = sortedURLs(list, remembered, [&](int done) { postSortProgress(done, n, progress); });
+        files = sortedURLs(
+            list, remembered, [&](int done) { postSortProgress(done, n, progress); }, request.cancel);
     }
 
     index = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // What the user opened (a folder, or files) becomes the ordered list of photos and
 // videos that a window steps through. Runs in a background task; reports through a
-// ProgressSink. The ordering functions are also the model's re-sort.
+// ProgressSink and stops early once the request's cancel flag is raised. The
+// ordering functions are also the model's re-sort.
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 
 #include "media/scan_progress.h"
 #include "media/sort_order.h"
+#include "platform/cancel_flag.h"
 
 namespace glimra {
 
@@ -28,6 +30,9 @@ public:
         QString first;       // the folder, or the first opened file
         QStringList extras;  // further files, in the order given; any folder
         bool isFolder = false;
+        // Raised by the open that started the scan when a newer one supersedes it:
+        // the scan then stops and gives a partial list, which nobody uses.
+        CancelFlag cancel;
     };
 
     // Blocks on the file system; call off the main thread. Never fails: an
@@ -43,13 +48,15 @@ public:
 };
 
 // The folder's own level, hidden entries skipped, chosen by extension only, in the
-// file system's order. Posts listing progress every 100 files and at the end.
-QStringList listFolderMedia(const QString& folder, ProgressSink& sink);
+// file system's order. Posts listing progress every 100 files and at the end. Stops
+// where it is once the flag is raised.
+QStringList listFolderMedia(const QString& folder, ProgressSink& sink, const CancelFlag& cancel = {});
 
 // Orders the files; progress (when given) is called with i + 1 after each file's
-// details are read. Stable: equal items keep their input order.
+// details are read. Stable: equal items keep their input order. Once the flag is
+// raised it stops reading details and gives the files in their input order.
 QStringList sortedURLs(const QStringList& urls, const SortOrder& order,
-                       const std::function<void(int)>& progress = {});
+                       const std::function<void(int)>& progress = {}, const CancelFlag& cancel = {});
 
 // True when a goes before b under the order; ties fall back to ascending names.
 bool sortsBefore(const SortItem& a, const SortItem& b, const SortOrder& order);

@@ -18,13 +18,14 @@ constexpr int kListingProgressStep = 100;
 
 }  // namespace
 
-QStringList listFolderMedia(const QString& folder, ProgressSink& sink) {
+QStringList listFolderMedia(const QString& folder, ProgressSink& sink, const CancelFlag& cancel) {
     QStringList result;
     // readdir reads names only: an entry is chosen by its name, never stat'ed here.
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
     if (!dir) return result;
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     while (const dirent* entry = ::readdir(dir.get())) {
+        if (cancel.isCancelled()) return result;
         // Hidden entries (and "." and "..") are not part of the folder's list.
         if (entry->d_name[0] == '.') continue;
         const QString name = QFile::decodeName(entry->d_name);

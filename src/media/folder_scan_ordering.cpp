@@ -70,7 +70,8 @@ void postSortProgress(int done, int total, ProgressSink& sink) {
     sink.post({ScanProgress::Stage::details, t, t, std::max(0, done)});
 }
 
-QStringList sortedURLs(const QStringList& urls, const SortOrder& order, const std::function<void(int)>& progress) {
+QStringList sortedURLs(const QStringList& urls, const SortOrder& order, const std::function<void(int)>& progress,
+                       const CancelFlag& cancel) {
     const bool readsValues = order.key != SortKey::name;
     const bool readsKind = order.key == SortKey::kind;
 
@@ -82,6 +83,8 @@ QStringList sortedURLs(const QStringList& urls, const SortOrder& order, const st
     QHash<QString, int> kindIndex;  // few distinct kinds: one key each
 
     for (int i = 0; i < urls.size(); ++i) {
+        // A given-up scan stops reading file details; its result is dropped.
+        if (cancel.isCancelled()) return urls;
         const QString& url = urls.at(i);
         std::optional<FileResourceValues> values;
         if (readsValues) values = readFileResourceValues(url, readsKind);

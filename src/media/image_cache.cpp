@@ -43,8 +43,14 @@ qint64 ImageCache::costOfSize(QSizeF size) {
 
 bool ImageCache::holds(const QString& path, int maxPixel) const { return m_images.contains(key(path, maxPixel)); }
 
-void ImageCache::load(const QString& path, int maxPixel, QObject* context, Done done) {
-    auto work = [this, path, maxPixel] { return loadBlocking(path, maxPixel); };
+int ImageCache::callersOfDecode(const QString& path, int maxPixel) const {
+    QMutexLocker lock(&m_lock);
+    const std::shared_ptr<Decoding> decoding = m_decodings.value(key(path, maxPixel));
+    return decoding ? decoding->callers : 0;
+}
+
+void ImageCache::load(const QString& path, int maxPixel, QObject* context, Done done, const CancelFlag& cancel) {
+    auto work = [this, path, maxPixel, cancel] { return loadBlocking(path, maxPixel, cancel); };
     if (!done) {
         QThreadPool::globalInstance()->start(std::move(work), int(WorkPriority::userInitiated));
         return;
@@ -53,31 +59,41 @@ void ImageCache::load(const QString& path, int maxPixel, QObject* context, Done 
                     [done = std::move(done)](const DecodedImage& image) { done(image); });
 }
 
-DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel) {
+DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel, const CancelFlag& cancel) {
     const QString k = key(path, maxPixel);
-    // The stamp is read afresh on every call, so a changed file loses its images
-    // before the lookup.
-    const QString stamp = noteStampOf(path).first;
-    if (std::optional<DecodedImage> hit = m_images.object(k)) return *hit;
-
-    // One decode per key and file version at a time: a second caller (a step
-    // onto the neighbour still being decoded ahead) waits for the first one's
-    // picture instead of decoding the file again.
+    QString stamp;
     std::shared_ptr<Decoding> decoding;
-    {
+    for (;;) {
+        if (cancel.isCancelled()) return DecodedImage::failed(DecodeFailure::cancelled);
+        // The stamp is read afresh on every call, so a changed file loses its images
+        // before the lookup.
+        stamp = noteStampOf(path).first;
+        if (std::optional<DecodedImage> hit = m_images.object(k)) return *hit;
+
+        // One decode per key and file version at a time: a second caller (a step
+        // onto the neighbour still being decoded ahead) waits for the first one's
+        // picture instead of decoding the file again.
         QMutexLocker lock(&m_lock);
         const auto running = m_decodings.constFind(k);
-        if (running != m_decodings.cend() && (*running)->stamp == stamp) {
-            const std::shared_ptr<Decoding> other = *running;
-            while (!other->done) other->finished.wait(&m_lock);
-            return other->image;
+        if (running == m_decodings.cend() || (*running)->stamp != stamp) {
+            decoding = std::make_shared<Decoding>();
+            decoding->stamp = stamp;
+            decoding->cancel.join(cancel);
+            decoding->callers = 1;
+            m_decodings.insert(k, decoding);
+            break;
         }
-        decoding = std::make_shared<Decoding>();
-        decoding->stamp = stamp;
-        m_decodings.insert(k, decoding);
+        const std::shared_ptr<Decoding> other = *running;
+        other->cancel.join(cancel);
+        ++other->callers;
+        while (!other->done) other->finished.wait(&m_lock);
+        // Everyone else gave that decode up just before this caller came: this
+        // caller still wants the picture, so it asks again.
+        if (other->image.failure == DecodeFailure::cancelled && !cancel.isCancelled()) continue;
+        return other->image;
     }
 
-    DecodedImage decoded = decode(path, maxPixel);
+    DecodedImage decoded = decode(path, maxPixel, decoding->cancel);
 
     QMutexLocker lock(&m_lock);
     // Stored only while the file still has the stamp this decode started from: a
@@ -95,37 +111,35 @@ DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel) {
     return decoded;
 }
 
-DecodedImage ImageCache::decode(const QString& path, int maxPixel) {
+DecodedImage ImageCache::decode(const QString& path, int maxPixel, const CancelFlag& cancel) {
     const QString extension = lowercasedExtension(path);
+    DecodedImage image;
     if (isVideoExtension(extension)) {
-        DecodedImage frame;
         if (maxPixel > kThumbnailBound) {
-            frame = m_roads.posterFrame(path, maxPixel);
+            image = m_roads.posterFrame(path, maxPixel, cancel);
         } else {
-            frame = m_roads.videoThumbnail(path, maxPixel);
-            if (frame.isNull()) frame = m_roads.posterFrame(path, maxPixel);
+            image = m_roads.videoThumbnail(path, maxPixel, cancel);
+            if (image.isNull() && image.failure != DecodeFailure::cancelled)
+                image = m_roads.posterFrame(path, maxPixel, cancel);
         }
-        frame.cost = costOfSize(frame.size);
-        return frame;
-    }
-    if (extension == QLatin1String("svg")) {
+        image.cost = costOfSize(image.size);
+    } else if (extension == QLatin1String("svg")) {
         const auto svgPreview = m_roads.svgPreview;
-        DecodedImage drawing =
-            bounded([svgPreview, path, maxPixel] { return svgPreview(path, maxPixel); }).value_or(DecodedImage{});
-        drawing.cost = costOfSize(drawing.size);
-        return drawing;
+        image = bounded([svgPreview, path, maxPixel, cancel] { return svgPreview(path, maxPixel, cancel); });
+        image.cost = costOfSize(image.size);
+    } else {
+        image = m_roads.photo(path, maxPixel, cancel);
     }
-    return m_roads.photo(path, maxPixel);
+    // Every road says why it gave nothing; one that forgot still reports a failure.
+    if (image.isNull() && !image.failure) image.failure = DecodeFailure::corrupt;
+    return image;
 }
 
-std::optional<DecodedImage> ImageCache::bounded(std::function<DecodedImage()> work) {
-    return runWithTimeout<DecodedImage>(
-        [work = std::move(work)]() -> std::optional<DecodedImage> {
-            DecodedImage image = work();
-            if (image.isNull()) return std::nullopt;
-            return image;
-        },
-        m_svgTimeLimit);
+DecodedImage ImageCache::bounded(std::function<DecodedImage()> work) {
+    // A drawing that takes this long is too complex to show.
+    return runWithTimeout<DecodedImage>([work = std::move(work)]() -> std::optional<DecodedImage> { return work(); },
+                                        m_svgTimeLimit)
+        .value_or(DecodedImage::failed(DecodeFailure::tooLarge));
 }
 
 std::pair<QString, bool> ImageCache::noteStampOf(const QString& path) {

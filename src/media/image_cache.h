@@ -7,10 +7,13 @@
 // and drops a file's images as soon as the file changes on disk.
 //
 // Every function may be called from any thread. Callers check, once the answer is
-// back, whether it is still wanted; the cache never cancels a decode. Callers
-// asking for an image that is being decoded share that decode.
+// back, whether it is still wanted, and may give a load up through its cancel
+// flag. Callers asking for an image that is being decoded share that decode; it
+// stops early only when every one of them has given it up. A load that gives no
+// image says why (DecodedImage::failure).
 
 #include "media/decoded_image.h"
+#include "platform/cancel_flag.h"
 #include "platform/memory_cache.h"
 
 #include <QHash>
@@ -41,13 +44,15 @@ public:
     static constexpr int kThumbnailBound = 512;
 
     // The ways a file becomes an image. Each is blocking and thread-safe; a failure
-    // gives a null image. Tests replace them with fakes.
+    // gives a null image with its reason, and a road stops early once the flag is
+    // raised. Tests replace them with fakes.
+    using Road = std::function<DecodedImage(const QString& path, int maxPixel, const CancelFlag& cancel)>;
     struct Roads {
         std::function<QString(const QString& path)> stamp;
-        std::function<DecodedImage(const QString& path, int maxPixel)> photo;
-        std::function<DecodedImage(const QString& path, int maxPixel)> videoThumbnail;
-        std::function<DecodedImage(const QString& path, int maxPixel)> posterFrame;
-        std::function<DecodedImage(const QString& path, int maxPixel)> svgPreview;
+        Road photo;
+        Road videoThumbnail;
+        Road posterFrame;
+        Road svgPreview;
 
         // The program's own decoders.
         static Roads standard();
@@ -64,14 +69,16 @@ public:
     using Done = std::function<void(const DecodedImage& image)>;
 
     // Looks up or decodes on a background thread of user-initiated priority, then
-    // calls done on the main thread with the image (null when the file cannot be
-    // decoded). Dropped when the context, a main-thread object, is gone by then.
-    // Without done it only fills the cache (neighbour prefetch).
-    void load(const QString& path, int maxPixel, QObject* context = nullptr, Done done = {});
+    // calls done on the main thread with the image (null with its reason when the
+    // file cannot be decoded or the load was given up). Dropped when the context, a
+    // main-thread object, is gone by then. Without done it only fills the cache
+    // (neighbour prefetch). Raising the flag gives the load up.
+    void load(const QString& path, int maxPixel, QObject* context = nullptr, Done done = {},
+              const CancelFlag& cancel = {});
 
     // The same on the calling thread, which it blocks: for code that already runs
     // in the background (thumbnails, transparency analysis). Never on the main thread.
-    DecodedImage loadBlocking(const QString& path, int maxPixel);
+    DecodedImage loadBlocking(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 
     // Records the file's current stamp and drops its images when it changed; true
     // when at least one image was dropped.
@@ -92,9 +99,10 @@ public:
     // Drops every image of the file except the one at maxPixel.
     void evictOtherSizes(const QString& path, int maxPixel);
 
-    // Runs the work on the pool for time-limited work; none when it takes longer
-    // than the SVG time limit. The work runs on to its end; its result is dropped.
-    std::optional<DecodedImage> bounded(std::function<DecodedImage()> work);
+    // Runs the work on the pool for time-limited work; fails as too large when it
+    // takes longer than the SVG time limit. The work runs on to its end; its result
+    // is dropped.
+    DecodedImage bounded(std::function<DecodedImage()> work);
 
     // The key of one file at one bound: "/Photos/a.jpg#1600".
     static QString key(const QString& path, int maxPixel);
@@ -104,6 +112,8 @@ public:
 
     // What is held right now (tests and diagnostics).
     bool holds(const QString& path, int maxPixel) const;
+    // Callers sharing the decode of this key that is under way; 0 when none runs.
+    int callersOfDecode(const QString& path, int maxPixel) const;
     qsizetype count() const { return m_images.count(); }
     qint64 totalCost() const { return m_images.totalCost(); }
 
@@ -112,7 +122,7 @@ private:
     std::pair<QString, bool> noteStampOf(const QString& path);
     void removeKeys(const QStringList& keys);
     // Decodes by the file's road, with the cost the cache charges for the image.
-    DecodedImage decode(const QString& path, int maxPixel);
+    DecodedImage decode(const QString& path, int maxPixel, const CancelFlag& cancel);
 
     const Roads m_roads;
     const std::chrono::milliseconds m_svgTimeLimit;
@@ -128,6 +138,9 @@ private:
     // Decodes under way, by key; later callers of the same key wait for them.
     struct Decoding {
         QString stamp;
+        // Raised once every caller waiting for this decode has given it up.
+        CancelFlag cancel = CancelFlag::joint();
+        int callers = 0;
         bool done = false;
         DecodedImage image;
         QWaitCondition finished;

@@ -11,11 +11,12 @@ namespace glimra {
 
 namespace {
 
-DecodedImage frameImage(QImage frame) {
+DecodedImage frameImage(DecodeResult<QImage> frame) {
+    if (!frame) return DecodedImage::failed(frame.failure());
     DecodedImage image;
-    image.size = frame.size();
-    image.fullSize = frame.size();
-    image.bitmap = std::move(frame);
+    image.size = frame->size();
+    image.fullSize = frame->size();
+    image.bitmap = std::move(frame).value();
     return image;
 }
 
@@ -24,13 +25,18 @@ DecodedImage frameImage(QImage frame) {
 ImageCache::Roads ImageCache::Roads::standard() {
     Roads roads;
     roads.stamp = fileStamp;
-    roads.photo = [](const QString& path, int maxPixel) { return decodeImage(path, maxPixel); };
-    roads.videoThumbnail = [](const QString& path, int maxPixel) { return frameImage(quickLook(path, maxPixel)); };
-    roads.posterFrame = [](const QString& path, int maxPixel) {
-        return frameImage(videoPosterFrame(path, maxPixel));
+    roads.photo = [](const QString& path, int maxPixel, const CancelFlag& cancel) {
+        return decodeImage(path, maxPixel, cancel);
     };
-    roads.svgPreview = [](const QString& path, int maxPixel) {
-        return SVGImage::preview(path, maxPixel).value_or(DecodedImage{});
+    roads.videoThumbnail = [](const QString& path, int maxPixel, const CancelFlag& cancel) {
+        return frameImage(quickLook(path, maxPixel, cancel));
+    };
+    roads.posterFrame = [](const QString& path, int maxPixel, const CancelFlag& cancel) {
+        return frameImage(videoPosterFrame(path, maxPixel, cancel));
+    };
+    roads.svgPreview = [](const QString& path, int maxPixel, const CancelFlag& cancel) {
+        DecodeResult<DecodedImage> drawing = SVGImage::preview(path, maxPixel, cancel);
+        return drawing ? std::move(drawing).value() : DecodedImage::failed(drawing.failure());
     };
     return roads;
 }

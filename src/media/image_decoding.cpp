@@ -22,16 +22,20 @@ std::optional<QSizeF> orientedSizeOf(ImageSource& source) {
 
 }  // namespace
 
-DecodedImage decodeImage(const QString& path, int maxPixel, const CancelCheck& cancelled) {
-    const auto source = ImageSource::open(path);
-    if (!source) return {};
-    QImage bitmap = source->createThumbnail(maxPixel, cancelled);
-    if (bitmap.isNull()) return {};
+DecodedImage decodeImage(const QString& path, int maxPixel, const CancelFlag& cancel) {
+    if (cancel.isCancelled()) return DecodedImage::failed(DecodeFailure::cancelled);
+    const auto opened = ImageSource::open(path);
+    if (!opened) return DecodedImage::failed(opened.failure());
+    ImageSource& source = **opened;
+    DecodeResult<QImage> decoded = source.createThumbnail(maxPixel, cancel);
+    if (!decoded) return DecodedImage::failed(decoded.failure());
+    QImage bitmap = std::move(decoded).value();
     // Only PSD files are tested: a transparent PNG or TIFF is a real picture.
-    if (lowercasedExtensionOf(path) == QLatin1String("psd") && isFullyTransparent(bitmap)) return {};
+    if (lowercasedExtensionOf(path) == QLatin1String("psd") && isFullyTransparent(bitmap))
+        return DecodedImage::failed(DecodeFailure::unsupported);
 
     DecodedImage result;
-    const auto full = orientedSizeOf(*source);
+    const auto full = orientedSizeOf(source);
     if (full) result.fullSize = full->toSize();
     result.size = bitmap.size();
     if (maxPixel > kThumbnailBoundLimit && full) result.size = *full;
@@ -41,9 +45,9 @@ DecodedImage decodeImage(const QString& path, int maxPixel, const CancelCheck& c
 }
 
 std::optional<QSizeF> orientedPixelSize(const QString& path) {
-    const auto source = ImageSource::open(path);
-    if (!source) return std::nullopt;
-    return orientedSizeOf(*source);
+    const auto opened = ImageSource::open(path);
+    if (!opened) return std::nullopt;
+    return orientedSizeOf(**opened);
 }
 
 int targetPixelSize(QSizeF contentSize, qreal devicePixelRatio) {

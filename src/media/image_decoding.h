@@ -24,9 +24,10 @@ inline constexpr int kMaxWindowBound = 6144;
 
 // Decodes image 0 of a raster photo (not SVG, not video) from the full image,
 // upright, no larger than maxPixel on its long side and never enlarged. A PSD
-// whose merged image is fully transparent gives nothing: it has no usable
-// composite. A failed or cancelled decode gives a null result with cost 0.
-DecodedImage decodeImage(const QString& path, int maxPixel, const CancelCheck& cancelled = {});
+// whose merged image is fully transparent gives nothing (unsupported): it has no
+// usable composite. A failed or cancelled decode gives a null result with cost 0
+// and its reason.
+DecodedImage decodeImage(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 
 // The photo's pixel size as displayed (orientation applied), from the file's
 // properties without decoding; none when unreadable or not a raster photo.

@@ -25,8 +25,9 @@ std::optional<double> frameDelay(const std::optional<ImageProperties>& propertie
 MediaInfo readAnimationFacts(const QString& path) {
     const MediaInfo still;
     if (!animatedExtensions().contains(lowercasedExtensionOf(path))) return still;
-    const auto source = ImageSource::open(path);
-    if (!source) return still;
+    const auto opened = ImageSource::open(path);
+    if (!opened) return still;
+    ImageSource* source = opened->get();
     const int count = source->count();
     if (count < kMinAnimationFrames) return still;
     struct stat st {};

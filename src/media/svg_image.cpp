@@ -71,16 +71,21 @@ QImage render(const QString& path, double scale) {
     return rasterize(*document, *natural, natural->width() * scale, natural->height() * scale);
 }
 
-std::optional<DecodedImage> preview(const QString& path, int maxPixel) {
+DecodeResult<DecodedImage> preview(const QString& path, int maxPixel, const CancelFlag& cancel) {
+    if (cancel.isCancelled()) return DecodeFailure::cancelled;
     const auto document = SvgDocument::load(path);
-    if (!document) return std::nullopt;
+    if (!document) {
+        const RegularFile file(path);
+        return file.isOpen() ? DecodeFailure::corrupt : file.openFailure();
+    }
     const auto natural = naturalSize(*document, path);
-    if (!natural) return std::nullopt;
+    if (!natural) return DecodeFailure::corrupt;
     const double longest = qMax(natural->width(), natural->height());
     const int bound = maxPixel <= kThumbnailBoundLimit ? maxPixel : qMin(maxPixel, kMaxTestDrawSide);
     const double scale = longest > 0 ? bound / longest : 1.0;
+    if (cancel.isCancelled()) return DecodeFailure::cancelled;
     QImage bitmap = rasterize(*document, *natural, natural->width() * scale, natural->height() * scale);
-    if (bitmap.isNull()) return std::nullopt;
+    if (bitmap.isNull()) return DecodeFailure::tooLarge;
     DecodedImage result;
     result.fullSize = natural->toSize();
     result.cost = qint64(bitmap.width()) * bitmap.height() * kBytesPerPixel;

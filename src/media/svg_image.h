@@ -5,6 +5,7 @@
 // under runWithTimeout. All block and may run on any thread.
 
 #include "media/decoded_image.h"
+#include "platform/cancel_flag.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -30,7 +31,7 @@ QImage render(const QString& path, double scale);
 // The image for a bound: at 512 and under a bitmap whose long side is exactly the
 // bound (also when that enlarges the drawing); above it the drawing itself at its
 // natural size, with a test drawing of at most 2048 pixels as its bitmap.
-std::optional<DecodedImage> preview(const QString& path, int maxPixel);
+DecodeResult<DecodedImage> preview(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 
 // Steps of the above, exposed for their own rules.
 // True when the root <svg ...> tag carries "width=", "height=" or "viewBox=".

@@ -8,6 +8,7 @@
 #include "platform/worker_pools.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 
 namespace glimra {
@@ -94,7 +95,7 @@ void ThumbnailLoader::loadWaiting(const QString& path, const QString& stamp, int
         return;
     }
     if (m_functions.isCloudOnly(path)) {
-        deliver(waiter, nullptr);
+        deliver(waiter, DecodeFailure::unreadable);
         return;
     }
     EntryPtr entry = m_entries.value(key);
@@ -124,14 +125,23 @@ ThumbnailRequest ThumbnailLoader::prefetch(const QStringList& paths) {
 }
 
 void ThumbnailLoader::markWanted(const QList<QPair<QString, QString>>& pairs) {
-    // Wishes of earlier lists that nobody awaits are dropped first; entries that
-    // are only awaited are left alone.
+    // Wishes of earlier lists that nobody awaits are dropped first, and their
+    // decodes stopped unless the new list wishes for them again; entries that are
+    // only awaited are left alone.
+    QSet<QString> keys;
+    for (const auto& [path, stamp] : pairs) keys.insert(keyOf(path, stamp));
     for (auto& [priority, bucket] : m_waiting) {
         for (const EntryPtr& entry : bucket) {
             if (!entry->wanted || entry->running || entry->dead || entry->hasLiveWaiter()) continue;
             entry->dead = true;
             m_entries.remove(entry->key);
         }
+    }
+    const QList<EntryPtr> entries = m_entries.values();
+    for (const EntryPtr& entry : entries) {
+        if (!entry->running || !entry->wanted || keys.contains(entry->key)) continue;
+        entry->wanted = false;
+        abandonIfUnwanted(entry);
     }
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         const auto& [path, stamp] = pairs[i];

@@ -3,13 +3,17 @@
 // shared loader on the main thread keeps up to 600 finished thumbnails, merges
 // requests for the same file version, runs at most 4 decodes at once, serves the
 // smallest priority number first (equal numbers in order of arrival), lets a
-// cancelled request go at once, drops prefetch wishes nobody waits for any more,
-// and never reads a file whose contents are only held remotely.
+// cancelled request go at once, drops prefetch wishes nobody waits for any more
+// (stopping their decode when it has started), and never reads a file whose
+// contents are only held remotely. A file that gives no thumbnail is answered
+// with the reason.
 //
 // Every call is made on the main thread, and completions run there, always after
 // the call that made the request has returned.
 
 #include "media/strip_thumb.h"
+#include "platform/cancel_flag.h"
+#include "platform/decode_result.h"
 #include "platform/memory_cache.h"
 
 #include <QHash>
@@ -64,14 +68,16 @@ public:
     // Visible thumbnails ask with this priority; prefetch wishes use 1 and up.
     static constexpr int kVisiblePriority = 0;
 
-    // Null when the file cannot be decoded, is only held remotely, or the request
-    // was given up (then the completion does not run at all).
-    using Completion = std::function<void(StripThumbPtr thumb)>;
-    using DecodeDone = std::function<void(StripThumbPtr thumb)>;
+    // The thumbnail, or why there is none: the file cannot be decoded, or it is
+    // only held remotely (unreadable). A request given up gets no answer at all.
+    using Result = DecodeResult<StripThumbPtr>;
+    using Completion = std::function<void(const Result& thumb)>;
+    using DecodeDone = std::function<void(Result thumb)>;
 
     struct Functions {
-        // Starts decoding the file and calls done exactly once, from any thread.
-        std::function<void(const QString& path, DecodeDone done)> decode;
+        // Starts decoding the file and calls done exactly once, from any thread; the
+        // decode stops early (cancelled) once the flag is raised.
+        std::function<void(const QString& path, const CancelFlag& cancel, DecodeDone done)> decode;
         // Main thread; true for a file whose contents are not on this machine.
         std::function<bool(const QString& path)> isCloudOnly;
         // The file's stamp; blocking, called off the main thread.
@@ -116,8 +122,8 @@ public:
 
     // The standard decode, blocking: videos and SVG files through the shared image
     // cache at 128 pixels, photos straight from the file (they do not take room in
-    // the image cache). Null when the file gives no picture.
-    static StripThumbPtr defaultDecode(const QString& path);
+    // the image cache). The reason when the file gives no picture.
+    static Result defaultDecode(const QString& path, const CancelFlag& cancel = {});
     // Always false here: local file systems keep no mark for contents held only
     // remotely.
     static bool defaultIsCloudOnly(const QString& path);
@@ -133,8 +139,10 @@ private:
     void pump();
     EntryPtr nextEntry();
     void reprioritise(const EntryPtr& entry, int priority);
-    void finish(const EntryPtr& entry, StripThumbPtr thumb);
-    void deliver(const std::shared_ptr<Waiter>& waiter, StripThumbPtr thumb);
+    void finish(const EntryPtr& entry, Result thumb);
+    void deliver(const std::shared_ptr<Waiter>& waiter, Result thumb);
+    // Stops a running decode that no caller awaits and no list wishes for.
+    void abandonIfUnwanted(const EntryPtr& entry);
     void loadWaiting(const QString& path, const QString& stamp, int priority, const std::shared_ptr<Waiter>& waiter);
     EntryPtr makeEntry(const QString& key, const QString& path, const QString& stamp, int priority);
 

@@ -21,10 +21,10 @@ QThreadPool& ThumbnailLoader::decodePool() {
 
 ThumbnailLoader::Functions ThumbnailLoader::Functions::standard() {
     Functions functions;
-    functions.decode = [](const QString& path, DecodeDone done) {
-        decodePool().start([path, done = std::move(done)] {
+    functions.decode = [](const QString& path, const CancelFlag& cancel, DecodeDone done) {
+        decodePool().start([path, cancel, done = std::move(done)] {
             lowerToUtilityPriority();
-            done(defaultDecode(path));
+            done(defaultDecode(path, cancel));
         });
     };
     functions.isCloudOnly = defaultIsCloudOnly;
@@ -32,20 +32,17 @@ ThumbnailLoader::Functions ThumbnailLoader::Functions::standard() {
     return functions;
 }
 
-StripThumbPtr ThumbnailLoader::defaultDecode(const QString& path) {
+ThumbnailLoader::Result ThumbnailLoader::defaultDecode(const QString& path, const CancelFlag& cancel) {
     const QString extension = lowercasedExtension(path);
     const bool video = isVideoExtension(extension);
-    QImage image;
-    if (video || extension == QLatin1String("svg")) {
-        image = ImageCache::shared().loadBlocking(path, kThumbnailBound).bitmap;
-    } else {
-        image = decodeImage(path, kThumbnailBound).bitmap;
-    }
-    if (image.isNull()) return nullptr;
+    const DecodedImage decoded = video || extension == QLatin1String("svg")
+                                     ? ImageCache::shared().loadBlocking(path, kThumbnailBound, cancel)
+                                     : decodeImage(path, kThumbnailBound, cancel);
+    if (decoded.isNull()) return decoded.failure.value_or(DecodeFailure::corrupt);
     auto thumb = std::make_shared<StripThumb>();
-    thumb->transparency = video ? TransparencyInfo::opaque() : TransparencyProbe::analyse(image);
-    thumb->image = std::move(image);
-    return thumb;
+    thumb->transparency = video ? TransparencyInfo::opaque() : TransparencyProbe::analyse(decoded.bitmap);
+    thumb->image = decoded.bitmap;
+    return StripThumbPtr(std::move(thumb));
 }
 
 bool ThumbnailLoader::defaultIsCloudOnly(const QString&) { return false; }

@@ -19,11 +19,21 @@ struct Waiter {
 
     void cancel() {
         ThumbnailLoader::Completion dropped;
+        std::function<void()> gaveUp;
         QMutexLocker lock(&m_lock);
+        if (m_cancelled) return;
         m_cancelled = true;
         dropped = std::move(m_completion);
         m_completion = nullptr;
+        gaveUp = std::move(m_gaveUp);
+        m_gaveUp = nullptr;
         lock.unlock();
+        if (gaveUp) gaveUp();
+    }
+    // Runs once when the waiter is given up after it was attached to a request.
+    void setGaveUp(std::function<void()> gaveUp) {
+        QMutexLocker lock(&m_lock);
+        if (!m_cancelled) m_gaveUp = std::move(gaveUp);
     }
     bool isCancelled() const {
         QMutexLocker lock(&m_lock);
@@ -50,6 +60,7 @@ struct Waiter {
 private:
     mutable QMutex m_lock;
     ThumbnailLoader::Completion m_completion;
+    std::function<void()> m_gaveUp;
     bool m_cancelled = false;
     bool m_answered = false;
 };
@@ -65,6 +76,7 @@ struct ThumbnailLoader::Entry {
     bool wanted = false;   // a prefetch list asks for it
     bool running = false;  // its decode has started
     bool dead = false;     // abandoned; skipped when its bucket reaches it
+    CancelFlag cancel;     // raised when its running decode is no longer wanted
 
     bool hasLiveWaiter() const {
         for (const auto& waiter : waiters)

@@ -29,6 +29,13 @@ void ThumbnailLoader::attach(const std::shared_ptr<Waiter>& waiter, const EntryP
     // queued and is dropped when reached unless someone else wants it.
     if (waiter->isCancelled()) return;
     entry->waiters.push_back(waiter);
+    QPointer<ThumbnailLoader> self(this);
+    std::weak_ptr<Entry> weak = entry;
+    waiter->setGaveUp([self, weak] {
+        postToMainThread([self, weak] {
+            if (const EntryPtr gone = weak.lock(); gone && self) self->abandonIfUnwanted(gone);
+        });
+    });
     pump();
 }
 
@@ -41,7 +48,7 @@ void ThumbnailLoader::pump() {
         m_startOrder.append(entry->path);
         m_peakInFlight = std::max(m_peakInFlight, m_inFlight);
         QPointer<ThumbnailLoader> self(this);
-        m_functions.decode(entry->path, [self, entry](StripThumbPtr thumb) {
+        m_functions.decode(entry->path, entry->cancel, [self, entry](Result thumb) {
             postToMainThread([self, entry, thumb = std::move(thumb)]() mutable {
                 if (self) self->finish(entry, std::move(thumb));
             });
@@ -79,11 +86,20 @@ void ThumbnailLoader::reprioritise(const EntryPtr& entry, int priority) {
     m_waiting[priority].push_back(entry);
 }
 
-void ThumbnailLoader::finish(const EntryPtr& entry, StripThumbPtr thumb) {
+void ThumbnailLoader::abandonIfUnwanted(const EntryPtr& entry) {
+    if (!entry->running || entry->wanted || entry->hasLiveWaiter() || entry->cancel.isCancelled()) return;
+    entry->cancel.cancel();
+    // A new request for the file starts afresh instead of joining the stopping decode.
+    if (m_entries.value(entry->key) == entry) m_entries.remove(entry->key);
+}
+
+void ThumbnailLoader::finish(const EntryPtr& entry, Result thumb) {
     --m_inFlight;
     if (m_entries.value(entry->key) == entry) m_entries.remove(entry->key);
+    // A decode that reports success without a picture has failed all the same.
+    if (thumb && !*thumb) thumb = DecodeFailure::corrupt;
     if (thumb) {
-        m_cache.setObject(entry->key, thumb);
+        m_cache.setObject(entry->key, *thumb);
         m_knownStamp.insert(entry->path, entry->stamp);
     }
     // A failed decode answers none to everyone and caches nothing, so the next
@@ -93,7 +109,7 @@ void ThumbnailLoader::finish(const EntryPtr& entry, StripThumbPtr thumb) {
     pump();
 }
 
-void ThumbnailLoader::deliver(const std::shared_ptr<Waiter>& waiter, StripThumbPtr thumb) {
+void ThumbnailLoader::deliver(const std::shared_ptr<Waiter>& waiter, Result thumb) {
     // Always after the current call has returned, so no caller is re-entered.
     QMetaObject::invokeMethod(
         this,

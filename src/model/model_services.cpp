@@ -18,7 +18,7 @@ std::shared_ptr<void> requestFromLoader(const QString& url, int priority, QObjec
                                         std::function<void()> answered) {
     QPointer<QObject> guard(context);
     return std::make_shared<ThumbnailRequest>(ThumbnailLoader::shared().thumbnail(
-        url, priority, [guard, answered = std::move(answered)](const StripThumbPtr&) {
+        url, priority, [guard, answered = std::move(answered)](const ThumbnailLoader::Result&) {
             if (guard) answered();
         }));
 }

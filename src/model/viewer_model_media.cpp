@@ -7,6 +7,7 @@
 #include "model/viewer_model.h"
 #include "platform/background_work.h"
 #include "platform/file_paths.h"
+#include "platform/worker_pools.h"
 #include "video/video_preferences.h"
 
 namespace glimra {
@@ -42,7 +43,7 @@ void ViewerModel::loadMedia() {
     auto task = std::make_shared<bool>(true);
     m_mediaTask = task;
     runInBackground(
-        WorkPriority::userInitiated, this,
+        metadataPool(), WorkPriority::userInitiated, this,
         [read = m_services.readAnimationFacts, path = *url] { return read ? read(path) : readAnimationFacts(path); },
         [this, task, path = *url](MediaInfo facts) {
             if (!*task || m_mediaURL != path) return;
@@ -61,7 +62,7 @@ void ViewerModel::stopVideo() {
 void ViewerModel::scheduleVideoStart(const QString& url) {
     if (m_services.prepareVideoPlayer) m_services.prepareVideoPlayer();
     runInBackground(
-        WorkPriority::userInitiated, this,
+        metadataPool(), WorkPriority::userInitiated, this,
         [read = m_services.videoDuration, url] { return read ? read(url) : std::optional<double>(); },
         [this, url](std::optional<double> duration) {
             if (!duration || m_mediaURL != url) return;

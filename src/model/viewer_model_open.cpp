@@ -14,6 +14,7 @@
 #include "model/viewer_model_tasks.h"
 #include "platform/background_work.h"
 #include "platform/file_paths.h"
+#include "platform/worker_pools.h"
 
 namespace glimra {
 
@@ -21,12 +22,13 @@ namespace {
 
 // The listing in the folder's remembered order (a name order needs no file
 // details and posts no progress).
-FolderScan sortScan(FolderScan scan, ProgressSink& sink) {
+FolderScan sortScan(FolderScan scan, ProgressSink& sink, const CancelFlag& cancel) {
     const int n = int(scan.files.size());
     if (scan.sortOrder.key != SortKey::name) {
-        scan.files = sortedURLs(scan.files, scan.sortOrder, [&](int done) { postSortProgress(done, n, sink); });
+        scan.files = sortedURLs(
+            scan.files, scan.sortOrder, [&](int done) { postSortProgress(done, n, sink); }, cancel);
     } else {
-        scan.files = sortedURLs(scan.files, SortOrder{SortKey::name, scan.sortOrder.ascending});
+        scan.files = sortedURLs(scan.files, SortOrder{SortKey::name, scan.sortOrder.ascending}, {}, cancel);
     }
     return scan;
 }
@@ -89,8 +91,9 @@ void ViewerModel::open(const QStringList& urls) {
 
     auto task = std::make_shared<OpenTask>();
     m_scanTask = task;
+    request.cancel = task->scanCancel;
     runInBackground(
-        WorkPriority::userInitiated, this,
+        scanPool(), WorkPriority::userInitiated, this,
         [scanFolder = m_services.scanFolder, request, sink = m_progressSink] {
             return scanFolder(request, *sink, false);
         },
@@ -164,14 +167,16 @@ void ViewerModel::listSingleFileFolder(const std::shared_ptr<OpenTask>& task, in
     if (task->cancelled) return;
     // The task's own sink: nobody polls it on this road.
     auto sink = std::make_shared<ProgressSink>();
+    request.cancel = task->scanCancel;
     runInBackground(
-        WorkPriority::utility, this,
+        scanPool(), WorkPriority::utility, this,
         [scanFolder = m_services.scanFolder, request, sink] { return scanFolder(request, *sink, true); },
         [this, task, generation, file, sink](FolderScan scan) {
             if (task->cancelled || m_openGeneration != generation) return;
             applyNameOrdered(scan, file);
             runInBackground(
-                WorkPriority::utility, this, [scan, sink] { return sortScan(scan, *sink); },
+                scanPool(), WorkPriority::utility, this,
+                [scan, sink, cancel = task->scanCancel] { return sortScan(scan, *sink, cancel); },
                 [this, task, generation](FolderScan sorted) {
                     if (task->cancelled || m_openGeneration != generation) return;
                     applyComplete(sorted);

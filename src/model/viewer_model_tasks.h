@@ -6,18 +6,22 @@
 #include <vector>
 
 #include "model/viewer_model.h"
+#include "platform/cancel_flag.h"
 
 namespace glimra {
 
 // The running listing of an open (and, for a single file, its later stages).
 struct ViewerModel::OpenTask {
     bool cancelled = false;
+    // Handed to the scan, which stops once it is raised.
+    CancelFlag scanCancel;
     // A single file's listing waits for its first image, at most 1.5 s.
     TimerHandle graceTimer;
     std::function<void()> afterFirstImage;
 
     void cancel() {
         cancelled = true;
+        scanCancel.cancel();
         graceTimer.cancel();
         afterFirstImage = nullptr;
     }

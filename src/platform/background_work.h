@@ -24,11 +24,13 @@ inline void postToMainThread(std::function<void()> action) {
         QMetaObject::invokeMethod(app, std::move(action), Qt::QueuedConnection);
 }
 
+// Runs the work on the pool (queued by priority), then done on the main thread
+// with its result unless the context is gone by then.
 template <typename Work, typename Done>
-void runInBackground(WorkPriority priority, QObject* context, Work work, Done done) {
+void runInBackground(QThreadPool& pool, WorkPriority priority, QObject* context, Work work, Done done) {
     using Result = std::invoke_result_t<Work&>;
     QPointer<QObject> target(context);
-    QThreadPool::globalInstance()->start(
+    pool.start(
         [target, work = std::move(work), done = std::move(done)]() mutable {
             Result result = work();
             // Never posted to the context itself, which may be destroyed on the
@@ -38,6 +40,13 @@ void runInBackground(WorkPriority priority, QObject* context, Work work, Done do
             });
         },
         int(priority));
+}
+
+// The same on Qt's shared pool: decodes and drawing the user waits for. Scans and
+// metadata reads go to their own pools (worker_pools.h).
+template <typename Work, typename Done>
+void runInBackground(WorkPriority priority, QObject* context, Work work, Done done) {
+    runInBackground(*QThreadPool::globalInstance(), priority, context, std::move(work), std::move(done));
 }
 
 }  // namespace glimra

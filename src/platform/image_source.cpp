@@ -7,9 +7,9 @@
 
 namespace glimra {
 
-std::unique_ptr<ImageSource> ImageSource::open(const QString& path) {
+ImageSource::Opened ImageSource::open(const QString& path) {
     RegularFile file(path);
-    if (!file.isOpen()) return nullptr;
+    if (!file.isOpen()) return file.openFailure();
     const ContentType type = sniffContentType(file, lowercasedExtensionOf(path));
     switch (type) {
     case ContentType::jpeg: case ContentType::png: case ContentType::gif:
@@ -21,7 +21,7 @@ std::unique_ptr<ImageSource> ImageSource::open(const QString& path) {
         return openPsdImageSource(std::move(file), type);
     default:
         if (isRawType(type)) return openRawImageSource(std::move(file), type);
-        return nullptr;
+        return DecodeFailure::unsupported;
     }
 }
 
@@ -52,8 +52,8 @@ QSize boundedSize(QSize size, int maxPixel) {
     return {side(size.width(), wide), side(size.height(), !wide)};
 }
 
-QImage finishDecodedImage(QImage image, int maxPixel) {
-    if (image.isNull()) return image;
+DecodeResult<QImage> finishDecodedImage(QImage image, int maxPixel) {
+    if (image.isNull()) return DecodeFailure::tooLarge;
     const QSize target = boundedSize(image.size(), maxPixel);
     if (target != image.size())
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -64,6 +64,7 @@ QImage finishDecodedImage(QImage image, int maxPixel) {
     const QImage::Format format =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != format) image.convertTo(format);
+    if (image.isNull()) return DecodeFailure::tooLarge;
     return image;
 }
 

@@ -9,7 +9,9 @@
 // Sources are cheap to open, hold one open descriptor, and are used from one
 // thread at a time; different sources may decode on many threads at once.
 
+#include "platform/cancel_flag.h"
 #include "platform/content_type.h"
+#include "platform/decode_result.h"
 #include "platform/regular_file.h"
 
 #include <QImage>
@@ -21,11 +23,10 @@
 
 namespace glimra {
 
-// Asked between stages of a decode; true stops it (the decode gives a null image).
-using CancelCheck = std::function<bool()>;
-
-// The largest image any decode here holds in full: 2^28 pixels (16384 x 16384,
-// 1 GiB at 4 bytes a pixel). Files that declare more fail before any allocation.
+// The largest image any decode here allocates: 2^28 pixels (16384 x 16384, 1 GiB
+// at 4 bytes a pixel). A decode that would allocate more fails before it starts;
+// a larger photo still decodes where its reader can shrink it while decoding
+// (JPEG, WebP, PSD), as long as what it allocates stays within this.
 inline constexpr qint64 kMaxSourcePixels = qint64(1) << 28;
 
 // Delay entries of one frame, as the animation container states them.
@@ -50,9 +51,13 @@ class ImageSource {
 public:
     virtual ~ImageSource() = default;
 
-    // Opens a regular file and picks the reader by its content type; none when the
-    // path is no regular file or holds no supported raster format.
-    static std::unique_ptr<ImageSource> open(const QString& path);
+    using Opened = DecodeResult<std::unique_ptr<ImageSource>>;
+
+    // Opens a regular file and picks the reader by its content type. Fails as
+    // vanished or unreadable when the file cannot be opened, unsupported when it
+    // holds no raster format we read, corrupt when its header makes no sense and
+    // too large when it declares more than any decode may hold.
+    static Opened open(const QString& path);
 
     ContentType type() const { return m_type; }
 
@@ -61,15 +66,15 @@ public:
     // What the file says about image `index`, without decoding pixels.
     virtual std::optional<ImageProperties> properties(int index) = 0;
     // Image 0 decoded from the full image, orientation applied, scaled so that its
-    // long side is at most maxPixel (0: no bound). Never enlarged. Null when the
-    // file cannot be decoded, is too large, or the decode was cancelled. Always
-    // 4 bytes a pixel: Format_ARGB32_Premultiplied, or Format_RGB32 without alpha.
-    virtual QImage createThumbnail(int maxPixel, const CancelCheck& cancelled = {}) = 0;
+    // long side is at most maxPixel (0: no bound). Never enlarged. Always 4 bytes a
+    // pixel: Format_ARGB32_Premultiplied, or Format_RGB32 without alpha. The flag
+    // is asked between stages; once raised the decode stops as cancelled.
+    virtual DecodeResult<QImage> createThumbnail(int maxPixel, const CancelFlag& cancel = {}) = 0;
     // Image 0 at its full size and upright, for writing it back (the photo
     // editor): the depth, alpha and colour space the reader gives are kept (16-bit
     // and grey PNG and TIFF, grey JPEG, palettes). Formats read by other libraries
-    // give the 8-bit image of createThumbnail. Null on failure, as above.
-    virtual QImage decodeFullImage(const CancelCheck& cancelled = {}) { return createThumbnail(0, cancelled); }
+    // give the 8-bit image of createThumbnail. Fails as createThumbnail does.
+    virtual DecodeResult<QImage> decodeFullImage(const CancelFlag& cancel = {}) { return createThumbnail(0, cancel); }
     // True when the file stores grey pixels, with or without alpha: a reader may
     // hand grey with alpha over as a colour image.
     virtual bool storesGreyPixels() { return false; }
@@ -93,13 +98,17 @@ inline bool swapsAxes(int orientation) { return orientation >= 5 && orientation 
 QSize boundedSize(QSize size, int maxPixel);
 // Scales to the bounded size (area-averaging when shrinking), converts to sRGB
 // when the image carries another colour space, and to premultiplied ARGB32 (or
-// RGB32 without alpha): every source ends with this.
-QImage finishDecodedImage(QImage image, int maxPixel);
+// RGB32 without alpha): every source ends with this. An image that cannot be
+// made (no memory for it) fails as too large.
+DecodeResult<QImage> finishDecodedImage(QImage image, int maxPixel);
+
+// Whether a decode that allocates this many pixels may run.
+inline bool fitsPixelCap(QSize size) { return qint64(size.width()) * size.height() <= kMaxSourcePixels; }
 
 // Per-backend constructors, used by open().
-std::unique_ptr<ImageSource> openQtImageSource(RegularFile file, ContentType type);
-std::unique_ptr<ImageSource> openHeifImageSource(RegularFile file, ContentType type);
-std::unique_ptr<ImageSource> openRawImageSource(RegularFile file, ContentType type);
-std::unique_ptr<ImageSource> openPsdImageSource(RegularFile file, ContentType type);
+ImageSource::Opened openQtImageSource(RegularFile file, ContentType type);
+ImageSource::Opened openHeifImageSource(RegularFile file, ContentType type);
+ImageSource::Opened openRawImageSource(RegularFile file, ContentType type);
+ImageSource::Opened openPsdImageSource(RegularFile file, ContentType type);
 
 }  // namespace glimra

@@ -82,6 +82,14 @@ const heif_reader& fileReader() {
     return reader;
 }
 
+DecodeFailure failureOf(const heif_error& error) {
+    if (error.code == heif_error_Memory_allocation_error || error.subcode == heif_suberror_Security_limit_exceeded)
+        return DecodeFailure::tooLarge;
+    if (error.code == heif_error_Unsupported_feature || error.code == heif_error_Unsupported_filetype)
+        return DecodeFailure::unsupported;
+    return DecodeFailure::corrupt;
+}
+
 struct ContextDeleter { void operator()(heif_context* c) const { heif()->heif_context_free(c); } };
 struct HandleDeleter { void operator()(heif_image_handle* h) const { heif()->heif_image_handle_release(h); } };
 struct ImageDeleter { void operator()(heif_image* i) const { heif()->heif_image_release(i); } };
@@ -90,19 +98,27 @@ struct OptionsDeleter { void operator()(heif_decoding_options* o) const { heif()
 class HeifImageSource final : public ImageSource {
 public:
     HeifImageSource(RegularFile file, ContentType type) : ImageSource(std::move(file), type) {
-        if (!heif()) return;
+        if (!heif()) {
+            m_failure = DecodeFailure::unsupported;
+            return;
+        }
         m_read.file = &m_file;
         m_context.reset(heif()->heif_context_alloc());
         if (!m_context) return;
         heif()->heif_context_set_maximum_image_size_limit(m_context.get(), kMaxHeifSide);
         const heif_error read = heif()->heif_context_read_from_reader(m_context.get(), &fileReader(), &m_read, nullptr);
-        if (read.code != heif_error_Ok) return;
+        if (read.code != heif_error_Ok) {
+            m_failure = failureOf(read);
+            return;
+        }
         heif_image_handle* handle = nullptr;
         if (heif()->heif_context_get_primary_image_handle(m_context.get(), &handle).code != heif_error_Ok) return;
         m_handle.reset(handle);
     }
 
     bool isValid() const { return m_handle != nullptr; }
+    // Why the file did not open.
+    DecodeFailure failure() const { return m_failure; }
 
     int count() override { return isValid() ? 1 : 0; }
 
@@ -115,10 +131,11 @@ public:
         return props;
     }
 
-    QImage createThumbnail(int maxPixel, const CancelCheck& cancelled) override {
+    DecodeResult<QImage> createThumbnail(int maxPixel, const CancelFlag& cancel) override {
         const auto props = properties(0);
-        if (!props || qint64(props->pixelWidth) * props->pixelHeight > kMaxSourcePixels) return {};
-        if (cancelled && cancelled()) return {};
+        if (!props) return DecodeFailure::corrupt;
+        if (!fitsPixelCap(QSize(props->pixelWidth, props->pixelHeight))) return DecodeFailure::tooLarge;
+        if (cancel.isCancelled()) return DecodeFailure::cancelled;
         const bool alpha = heif()->heif_image_handle_has_alpha_channel(m_handle.get());
         std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif()->heif_decoding_options_alloc());
         options->convert_hdr_to_8bit = 1;
@@ -127,16 +144,17 @@ public:
             heif()->heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
         std::unique_ptr<heif_image, ImageDeleter> image(decoded);
-        if (error.code != heif_error_Ok || !image || (cancelled && cancelled())) return {};
+        if (error.code != heif_error_Ok || !image) return failureOf(error);
+        if (cancel.isCancelled()) return DecodeFailure::cancelled;
         int stride = 0;
         const uint8_t* plane = heif()->heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
         const int width = heif()->heif_image_get_width(image.get(), heif_channel_interleaved);
         const int height = heif()->heif_image_get_height(image.get(), heif_channel_interleaved);
-        if (!plane || width <= 0 || height <= 0) return {};
+        if (!plane || width <= 0 || height <= 0) return DecodeFailure::corrupt;
         // Wraps libheif's plane, then copies: the heif_image is freed on return.
         QImage result = QImage(plane, width, height, stride,
                                alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888).copy();
-        if (result.isNull()) return {};
+        if (result.isNull()) return DecodeFailure::tooLarge;
         result.setColorSpace(profileColorSpace());
         return finishDecodedImage(std::move(result), maxPixel);
     }
@@ -167,16 +185,17 @@ private:
     }
 
     ReadState m_read;
+    DecodeFailure m_failure = DecodeFailure::corrupt;
     std::unique_ptr<heif_context, ContextDeleter> m_context;
     std::unique_ptr<heif_image_handle, HandleDeleter> m_handle;
 };
 
 }  // namespace
 
-std::unique_ptr<ImageSource> openHeifImageSource(RegularFile file, ContentType type) {
+ImageSource::Opened openHeifImageSource(RegularFile file, ContentType type) {
     auto source = std::make_unique<HeifImageSource>(std::move(file), type);
-    if (!source->isValid()) return nullptr;
-    return source;
+    if (!source->isValid()) return source->failure();
+    return std::unique_ptr<ImageSource>(std::move(source));
 }
 
 }  // namespace glimra

@@ -68,9 +68,14 @@ struct Layout {
 
 class PsdImageSource final : public ImageSource {
 public:
-    PsdImageSource(RegularFile file, ContentType type) : ImageSource(std::move(file), type) { m_valid = parse(); }
+    PsdImageSource(RegularFile file, ContentType type) : ImageSource(std::move(file), type) {
+        m_failure = parse();
+        m_valid = !m_failure;
+    }
 
     bool isValid() const { return m_valid; }
+    // Why the file did not open.
+    DecodeFailure failure() const { return m_failure.value_or(DecodeFailure::corrupt); }
     int count() override { return m_valid ? 1 : 0; }
 
     std::optional<ImageProperties> properties(int index) override {
@@ -81,12 +86,12 @@ public:
         return props;
     }
 
-    QImage createThumbnail(int maxPixel, const CancelCheck& cancelled) override {
-        if (!m_valid) return {};
-        QImage image = decode(boundedSize(QSize(m_layout.width, m_layout.height), maxPixel), cancelled);
-        if (image.isNull()) return {};
-        if (!m_layout.icc.isEmpty()) image.setColorSpace(QColorSpace::fromIccProfile(m_layout.icc));
-        return finishDecodedImage(std::move(image), maxPixel);
+    DecodeResult<QImage> createThumbnail(int maxPixel, const CancelFlag& cancel) override {
+        if (!m_valid) return failure();
+        DecodeResult<QImage> image = decode(boundedSize(QSize(m_layout.width, m_layout.height), maxPixel), cancel);
+        if (!image) return image;
+        if (!m_layout.icc.isEmpty()) image->setColorSpace(QColorSpace::fromIccProfile(m_layout.icc));
+        return finishDecodedImage(std::move(image).value(), maxPixel);
     }
 
 private:
@@ -94,12 +99,14 @@ private:
         return m_layout.mode == rgb ? 3 : m_layout.mode == cmyk ? 4 : 1;
     }
 
-    bool parse() {
+    // None when the file can be decoded, else why not.
+    std::optional<DecodeFailure> parse() {
+        constexpr auto corrupt = DecodeFailure::corrupt;
         const QByteArray header = m_file.read(0, kHeaderBytes);
-        if (header.size() < kHeaderBytes || !header.startsWith("8BPS")) return false;
+        if (header.size() < kHeaderBytes || !header.startsWith("8BPS")) return corrupt;
         Layout& l = m_layout;
         const quint64 version = bigEndian(header, 4, 2);
-        if (version != 1 && version != 2) return false;
+        if (version != 1 && version != 2) return DecodeFailure::unsupported;
         l.big = version == 2;
         l.channels = int(bigEndian(header, 12, 2));
         l.height = int(bigEndian(header, 14, 4));
@@ -107,28 +114,29 @@ private:
         l.depth = int(bigEndian(header, 22, 2));
         l.mode = int(bigEndian(header, 24, 2));
         const int maxSide = l.big ? kPsbMaxSide : kPsdMaxSide;
-        if (l.channels < 1 || l.channels > kMaxChannels || l.width < 1 || l.height < 1 || l.width > maxSide ||
-            l.height > maxSide || qint64(l.width) * l.height > kMaxSourcePixels)
-            return false;
+        if (l.channels < 1 || l.channels > kMaxChannels || l.width < 1 || l.height < 1) return corrupt;
+        if (l.width > maxSide || l.height > maxSide || qint64(l.width) * l.height > kMaxSourcePixels)
+            return DecodeFailure::tooLarge;
         const bool depthOk = l.mode == bitmap ? l.depth == 1 : (l.depth == 8 || l.depth == 16);
         const bool modeOk = l.mode == bitmap || l.mode == greyscale || l.mode == indexed || l.mode == rgb ||
                             l.mode == cmyk || l.mode == duotone;
-        if (!depthOk || !modeOk || l.channels < colourChannels()) return false;
+        if (!depthOk || !modeOk) return DecodeFailure::unsupported;
+        if (l.channels < colourChannels()) return corrupt;
 
         qint64 at = kHeaderBytes;
         // Colour mode data: the palette of an indexed image.
         const QByteArray modeLength = m_file.read(at, 4);
-        if (modeLength.size() < 4) return false;
+        if (modeLength.size() < 4) return corrupt;
         const qint64 modeBytes = qint64(bigEndian(modeLength, 0, 4));
         if (l.mode == indexed) {
-            if (modeBytes < kPaletteBytes) return false;
+            if (modeBytes < kPaletteBytes) return corrupt;
             l.palette = m_file.read(at + 4, kPaletteBytes);
-            if (l.palette.size() < kPaletteBytes) return false;
+            if (l.palette.size() < kPaletteBytes) return corrupt;
         }
         at += 4 + modeBytes;
 
         const QByteArray resourcesLength = m_file.read(at, 4);
-        if (resourcesLength.size() < 4) return false;
+        if (resourcesLength.size() < 4) return corrupt;
         const qint64 resourcesBytes = qint64(bigEndian(resourcesLength, 0, 4));
         readResources(at + 4, resourcesBytes);
         at += 4 + resourcesBytes;
@@ -137,16 +145,17 @@ private:
         // channel is the transparency of the merged image.
         const int lengthBytes = l.big ? 8 : 4;
         const QByteArray layerHeader = m_file.read(at, lengthBytes * 2 + 2);
-        if (layerHeader.size() < lengthBytes) return false;
+        if (layerHeader.size() < lengthBytes) return corrupt;
         const qint64 layersBytes = qint64(bigEndian(layerHeader, 0, lengthBytes));
-        if (layersBytes < 0 || layersBytes > m_file.size()) return false;
+        if (layersBytes < 0 || layersBytes > m_file.size()) return corrupt;
         if (layersBytes >= lengthBytes + 2 && layerHeader.size() == lengthBytes * 2 + 2) {
             const qint16 layerCount = qint16(bigEndian(layerHeader, lengthBytes * 2, 2));
             l.mergedAlpha = layerCount < 0 && l.channels > colourChannels() && l.mode != indexed && l.mode != bitmap;
         }
         at += lengthBytes + layersBytes;
         l.imageData = at;
-        return at + 2 <= m_file.size();
+        if (at + 2 > m_file.size()) return corrupt;
+        return std::nullopt;
     }
 
     void readResources(qint64 at, qint64 length) {
@@ -223,16 +232,16 @@ private:
         return true;
     }
 
-    QImage decode(QSize target, const CancelCheck& cancelled) const {
+    DecodeResult<QImage> decode(QSize target, const CancelFlag& cancel) const {
         const Layout& l = m_layout;
         const int colours = colourChannels();
         const int used = colours + (l.mergedAlpha ? 1 : 0);
         std::vector<qint64> offsets, lengths;
-        if (!rowOffsets(used, offsets, lengths)) return {};
+        if (!rowOffsets(used, offsets, lengths)) return DecodeFailure::corrupt;
 
         const int ow = target.width(), oh = target.height();
         QImage out(ow, oh, l.mergedAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        if (out.isNull()) return {};
+        if (out.isNull()) return DecodeFailure::tooLarge;
         std::vector<int> columnOf(size_t(l.width)), columnCount(size_t(ow), 0);
         for (int x = 0; x < l.width; ++x) {
             columnOf[size_t(x)] = int(qint64(x) * ow / l.width);
@@ -256,7 +265,7 @@ private:
         };
 
         for (int y = 0; y < l.height; ++y) {
-            if (y % kRowsPerCancelCheck == 0 && cancelled && cancelled()) return {};
+            if (y % kRowsPerCancelCheck == 0 && cancel.isCancelled()) return DecodeFailure::cancelled;
             const int oy = int(qint64(y) * oh / l.height);
             if (oy != bandRow) {
                 flush();
@@ -264,7 +273,7 @@ private:
             }
             for (int c = 0; c < used; ++c) {
                 const size_t r = size_t(c) * size_t(l.height) + size_t(y);
-                if (!readRow(offsets[r], lengths[r], packed, rows[size_t(c)])) return {};
+                if (!readRow(offsets[r], lengths[r], packed, rows[size_t(c)])) return DecodeFailure::corrupt;
             }
             for (int x = 0; x < l.width; ++x) {
                 int red, green, blue;
@@ -308,14 +317,15 @@ private:
 
     Layout m_layout;
     bool m_valid = false;
+    std::optional<DecodeFailure> m_failure;
 };
 
 }  // namespace
 
-std::unique_ptr<ImageSource> openPsdImageSource(RegularFile file, ContentType type) {
+ImageSource::Opened openPsdImageSource(RegularFile file, ContentType type) {
     auto source = std::make_unique<PsdImageSource>(std::move(file), type);
-    if (!source->isValid()) return nullptr;
-    return source;
+    if (!source->isValid()) return source->failure();
+    return std::unique_ptr<ImageSource>(std::move(source));
 }
 
 }  // namespace glimra

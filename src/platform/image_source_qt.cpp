@@ -29,6 +29,15 @@ const char* qtFormatName(ContentType type) {
     }
 }
 
+DecodeFailure readFailure(QImageReader::ImageReaderError error) {
+    switch (error) {
+    case QImageReader::DeviceError: return DecodeFailure::unreadable;
+    // The plugin for the type is not installed.
+    case QImageReader::UnsupportedFormatError: return DecodeFailure::unsupported;
+    default: return DecodeFailure::corrupt;
+    }
+}
+
 bool isAnimationContainer(ContentType type) {
     return type == ContentType::gif || type == ContentType::png || type == ContentType::webp;
 }
@@ -67,11 +76,13 @@ public:
         return props;
     }
 
-    QImage createThumbnail(int maxPixel, const CancelCheck& cancelled) override {
-        return finishDecodedImage(readUpright(maxPixel, cancelled), maxPixel);
+    DecodeResult<QImage> createThumbnail(int maxPixel, const CancelFlag& cancel) override {
+        DecodeResult<QImage> image = readUpright(maxPixel, cancel);
+        if (!image) return image;
+        return finishDecodedImage(std::move(image).value(), maxPixel);
     }
 
-    QImage decodeFullImage(const CancelCheck& cancelled) override { return readUpright(0, cancelled); }
+    DecodeResult<QImage> decodeFullImage(const CancelFlag& cancel) override { return readUpright(0, cancel); }
 
     bool storesGreyPixels() override {
         // The colour type in a PNG's header: 0 grey, 4 grey with alpha.
@@ -83,19 +94,21 @@ public:
 
 private:
     // Image 0 in the reader's own format, within the bound (0: none) and upright.
-    QImage readUpright(int maxPixel, const CancelCheck& cancelled) {
+    DecodeResult<QImage> readUpright(int maxPixel, const CancelFlag& cancel) {
         const auto size = storedSize();
-        if (!size || size->isEmpty() || qint64(size->width()) * size->height() > kMaxSourcePixels) return {};
-        if (cancelled && cancelled()) return {};
+        if (!size || size->isEmpty()) return DecodeFailure::corrupt;
+        if (!fitsPixelCap(*size)) return DecodeFailure::tooLarge;
+        if (cancel.isCancelled()) return DecodeFailure::cancelled;
         QFile device;
         auto reader = makeReader(device);
-        if (!reader) return {};
+        if (!reader) return DecodeFailure::unreadable;
         const QSize target = boundedSize(*size, maxPixel);
         // JPEG and WebP decode straight at (about) this size; the others decode in
         // full and QImageReader shrinks them smoothly.
         if (target != *size) reader->setScaledSize(target);
         QImage image = reader->read();
-        if (image.isNull() || (cancelled && cancelled())) return {};
+        if (image.isNull()) return readFailure(reader->error());
+        if (cancel.isCancelled()) return DecodeFailure::cancelled;
         return orientImage(std::move(image), orientation().value_or(1));
     }
 
@@ -148,8 +161,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ImageSource> openQtImageSource(RegularFile file, ContentType type) {
-    return std::make_unique<QtImageSource>(std::move(file), type);
+ImageSource::Opened openQtImageSource(RegularFile file, ContentType type) {
+    return std::unique_ptr<ImageSource>(std::make_unique<QtImageSource>(std::move(file), type));
 }
 
 }  // namespace glimra

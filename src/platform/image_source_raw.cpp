@@ -56,11 +56,19 @@ int orientationFromFlip(int flip) {
 class RawImageSource final : public ImageSource {
 public:
     RawImageSource(RegularFile file, ContentType type) : ImageSource(std::move(file), type) {
+        if (!libraw()) {
+            m_failure = DecodeFailure::unsupported;
+            return;
+        }
         auto info = openLibRaw();
         if (!info) return;
         // Sizes as a full development would give them (pixel aspect, Fuji layout).
         const qint64 rawPixels = qint64(info->sizes.raw_width) * info->sizes.raw_height;
-        if (rawPixels <= 0 || rawPixels > kMaxSourcePixels) return;
+        if (rawPixels <= 0) return;
+        if (rawPixels > kMaxSourcePixels) {
+            m_failure = DecodeFailure::tooLarge;
+            return;
+        }
         m_flip = info->sizes.flip;
         if (libraw()->libraw_adjust_sizes_info_only(info.get()) != LIBRAW_SUCCESS) return;
         const int width = info->sizes.iwidth;
@@ -72,6 +80,8 @@ public:
     }
 
     bool isValid() const { return !m_storedSize.isEmpty(); }
+    // Why the file did not open.
+    DecodeFailure failure() const { return m_failure; }
 
     int count() override { return isValid() ? 1 : 0; }
 
@@ -84,13 +94,18 @@ public:
         return props;
     }
 
-    QImage createThumbnail(int maxPixel, const CancelCheck& cancelled) override {
-        if (!isValid()) return {};
+    DecodeResult<QImage> createThumbnail(int maxPixel, const CancelFlag& cancel) override {
+        if (!isValid()) return m_failure;
         const int fullLong = qMax(m_storedSize.width(), m_storedSize.height());
         const int needed = maxPixel > 0 ? qMin(maxPixel, fullLong) : fullLong;
-        QImage image = preview(needed, cancelled);
-        if (image.isNull()) image = develop(needed, cancelled);
-        if (image.isNull() || (cancelled && cancelled())) return {};
+        QImage image = preview(needed, cancel);
+        if (cancel.isCancelled()) return DecodeFailure::cancelled;
+        if (image.isNull()) {
+            DecodeResult<QImage> developed = develop(needed, cancel);
+            if (!developed) return developed;
+            image = std::move(developed).value();
+        }
+        if (cancel.isCancelled()) return DecodeFailure::cancelled;
         return finishDecodedImage(orientImage(std::move(image), orientationFromFlip(m_flip)), maxPixel);
     }
 
@@ -107,10 +122,10 @@ private:
     }
 
     // The embedded preview, when its long side reaches `needed`.
-    QImage preview(int needed, const CancelCheck& cancelled) const {
+    QImage preview(int needed, const CancelFlag& cancel) const {
         auto raw = openLibRaw();
         if (!raw || libraw()->libraw_unpack_thumb(raw.get()) != LIBRAW_SUCCESS) return {};
-        if (cancelled && cancelled()) return {};
+        if (cancel.isCancelled()) return {};
         const libraw_thumbnail_t& thumb = raw->thumbnail;
         if (!thumb.thumb || thumb.tlength == 0) return {};
         if (thumb.tformat == LIBRAW_THUMBNAIL_JPEG) {
@@ -140,19 +155,21 @@ private:
 
     // Develops the raw data: at half size (a quarter of the work) when that still
     // reaches `needed`.
-    QImage develop(int needed, const CancelCheck& cancelled) const {
+    DecodeResult<QImage> develop(int needed, const CancelFlag& cancel) const {
         auto raw = openLibRaw();
-        if (!raw) return {};
+        if (!raw) return DecodeFailure::unreadable;
         const int fullLong = qMax(m_storedSize.width(), m_storedSize.height());
         raw->params.half_size = (fullLong / 2 >= needed) ? 1 : 0;
         raw->params.use_camera_wb = 1;
         raw->params.output_bps = 8;
         raw->params.user_flip = 0;  // orientation is applied by the caller
-        if (libraw()->libraw_unpack(raw.get()) != LIBRAW_SUCCESS || (cancelled && cancelled())) return {};
-        if (libraw()->libraw_dcraw_process(raw.get()) != LIBRAW_SUCCESS || (cancelled && cancelled())) return {};
+        if (libraw()->libraw_unpack(raw.get()) != LIBRAW_SUCCESS) return DecodeFailure::corrupt;
+        if (cancel.isCancelled()) return DecodeFailure::cancelled;
+        if (libraw()->libraw_dcraw_process(raw.get()) != LIBRAW_SUCCESS) return DecodeFailure::corrupt;
+        if (cancel.isCancelled()) return DecodeFailure::cancelled;
         int error = 0;
         libraw_processed_image_t* processed = libraw()->libraw_dcraw_make_mem_image(raw.get(), &error);
-        if (!processed) return {};
+        if (!processed) return DecodeFailure::tooLarge;
         QImage image;
         if (processed->type == LIBRAW_IMAGE_BITMAP && processed->colors == kBitmapChannels && processed->bits == 8 &&
             qint64(processed->width) * processed->height * kBitmapChannels <= processed->data_size) {
@@ -161,19 +178,21 @@ private:
                         .copy();
         }
         libraw()->libraw_dcraw_clear_mem(processed);
+        if (image.isNull()) return DecodeFailure::corrupt;
         return image;
     }
 
     QSize m_storedSize;
     int m_flip = 0;
+    DecodeFailure m_failure = DecodeFailure::corrupt;
 };
 
 }  // namespace
 
-std::unique_ptr<ImageSource> openRawImageSource(RegularFile file, ContentType type) {
+ImageSource::Opened openRawImageSource(RegularFile file, ContentType type) {
     auto source = std::make_unique<RawImageSource>(std::move(file), type);
-    if (!source->isValid()) return nullptr;
-    return source;
+    if (!source->isValid()) return source->failure();
+    return std::unique_ptr<ImageSource>(std::move(source));
 }
 
 }  // namespace glimra

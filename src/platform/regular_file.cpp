@@ -13,7 +13,10 @@ RegularFile::RegularFile(const QString& path) {
     do {
         fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
+    if (fd < 0) {
+        m_missing = errno == ENOENT || errno == ENOTDIR;
+        return;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -23,7 +26,8 @@ RegularFile::RegularFile(const QString& path) {
     m_size = st.st_size;
 }
 
-RegularFile::RegularFile(RegularFile&& other) noexcept : m_fd(other.m_fd), m_size(other.m_size) {
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : m_fd(other.m_fd), m_size(other.m_size), m_missing(other.m_missing) {
     other.m_fd = -1;
 }
 
@@ -32,6 +36,7 @@ RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
         if (m_fd >= 0) ::close(m_fd);
         m_fd = other.m_fd;
         m_size = other.m_size;
+        m_missing = other.m_missing;
         other.m_fd = -1;
     }
     return *this;

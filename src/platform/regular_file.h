@@ -3,6 +3,8 @@
 // FIFO, socket, device or folder; opening those could block or read forever, so
 // every decoder goes through here first.
 
+#include "platform/decode_result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,6 +25,10 @@ public:
     ~RegularFile();
 
     bool isOpen() const { return m_fd >= 0; }
+    // Why a file did not open, in the terms every decode reports: vanished when
+    // nothing is at the path any more, unreadable when it is there but cannot be
+    // read (permissions, a folder, FIFO or device under a photo's name).
+    DecodeFailure openFailure() const { return m_missing ? DecodeFailure::vanished : DecodeFailure::unreadable; }
     int fd() const { return m_fd; }
     qint64 size() const { return m_size; }
     // A path that names this very descriptor, for libraries that insist on opening
@@ -38,6 +44,7 @@ public:
 private:
     int m_fd = -1;
     qint64 m_size = 0;
+    bool m_missing = false;
 };
 
 }  // namespace glimra

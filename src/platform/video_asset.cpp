@@ -20,20 +20,32 @@ constexpr double kThumbnailPosition = 0.1;
 // Packets read while looking for one decodable frame.
 constexpr int kMaxPacketsPerFrame = 2000;
 
-struct Deadline {
+// What stops a read: the time limit, or the caller giving the frame up.
+struct Interrupt {
     std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + kReadTimeLimit;
+    CancelFlag cancel;
+
+    bool due() const { return cancel.isCancelled() || std::chrono::steady_clock::now() > end; }
 };
 
 class Asset {
 public:
-    explicit Asset(const QString& path) : m_file(path) {
-        if (!m_file.isOpen() || !ffmpeg()) return;
+    explicit Asset(const QString& path, const CancelFlag& cancel = {}) : m_file(path) {
+        m_interrupt.cancel = cancel;
+        if (!m_file.isOpen()) {
+            m_failure = m_file.openFailure();
+            return;
+        }
+        if (!ffmpeg()) {
+            m_failure = DecodeFailure::unsupported;
+            return;
+        }
         m_format = ffmpeg()->avformat_alloc_context();
         if (!m_format) return;
         m_format->interrupt_callback.callback = [](void* opaque) {
-            return std::chrono::steady_clock::now() > static_cast<Deadline*>(opaque)->end ? 1 : 0;
+            return static_cast<Interrupt*>(opaque)->due() ? 1 : 0;
         };
-        m_format->interrupt_callback.opaque = &m_deadline;
+        m_format->interrupt_callback.opaque = &m_interrupt;
         AVDictionary* options = nullptr;
         ffmpeg()->av_dict_set(&options, "protocol_whitelist", "file", 0);
         const AVInputFormat* isoMedia = ffmpeg()->av_find_input_format("mov");
@@ -49,6 +61,9 @@ public:
     Asset& operator=(const Asset&) = delete;
 
     bool isOpen() const { return m_format != nullptr; }
+    // Why the file did not open, or why reading it stopped.
+    DecodeFailure failure() const { return m_interrupt.cancel.isCancelled() ? DecodeFailure::cancelled : m_failure; }
+    bool isCancelled() const { return m_interrupt.cancel.isCancelled(); }
     AVFormatContext* format() const { return m_format; }
 
     AVStream* videoStream() const {
@@ -63,8 +78,9 @@ public:
 
 private:
     RegularFile m_file;
-    Deadline m_deadline;
+    Interrupt m_interrupt;
     AVFormatContext* m_format = nullptr;
+    DecodeFailure m_failure = DecodeFailure::corrupt;
 };
 
 // Clockwise quarter turns that show the track upright: 0, 90, 180 or 270.
@@ -88,27 +104,35 @@ struct CodecDeleter { void operator()(AVCodecContext* c) const { ffmpeg()->avcod
 struct FrameDeleter { void operator()(AVFrame* f) const { ffmpeg()->av_frame_free(&f); } };
 struct PacketDeleter { void operator()(AVPacket* p) const { ffmpeg()->av_packet_free(&p); } };
 
+// The video track, or why there is none to take a frame from.
+DecodeResult<AVStream*> frameStream(const Asset& asset) {
+    if (!asset.isOpen()) return asset.failure();
+    if (AVStream* stream = asset.videoStream()) return stream;
+    return DecodeFailure::unsupported;
+}
+
 // Decodes the first frame at or after the current read position.
-QImage decodeFrame(const Asset& asset, AVStream* stream, int maxPixel) {
+DecodeResult<QImage> decodeFrame(const Asset& asset, AVStream* stream, int maxPixel) {
     const AVCodecParameters* params = stream->codecpar;
-    if (params->width <= 0 || params->height <= 0 || qint64(params->width) * params->height > kMaxSourcePixels)
-        return {};
+    if (params->width <= 0 || params->height <= 0) return DecodeFailure::corrupt;
+    if (!fitsPixelCap(QSize(params->width, params->height))) return DecodeFailure::tooLarge;
     const AVCodec* codec = ffmpeg()->avcodec_find_decoder(params->codec_id);
-    if (!codec) return {};
+    if (!codec) return DecodeFailure::unsupported;
     std::unique_ptr<AVCodecContext, CodecDeleter> context(ffmpeg()->avcodec_alloc_context3(codec));
-    if (!context || ffmpeg()->avcodec_parameters_to_context(context.get(), params) < 0) return {};
+    if (!context || ffmpeg()->avcodec_parameters_to_context(context.get(), params) < 0) return DecodeFailure::corrupt;
     context->thread_count = 1;
     AVDictionary* options = nullptr;
     ffmpeg()->av_dict_set_int(&options, "max_pixels", kMaxSourcePixels, 0);
     const int opened = ffmpeg()->avcodec_open2(context.get(), codec, &options);
     ffmpeg()->av_dict_free(&options);
-    if (opened < 0) return {};
+    if (opened < 0) return DecodeFailure::unsupported;
 
     std::unique_ptr<AVPacket, PacketDeleter> packet(ffmpeg()->av_packet_alloc());
     std::unique_ptr<AVFrame, FrameDeleter> frame(ffmpeg()->av_frame_alloc());
-    if (!packet || !frame) return {};
+    if (!packet || !frame) return DecodeFailure::tooLarge;
     bool got = false, draining = false;
     for (int read = 0; !got && read < kMaxPacketsPerFrame; ++read) {
+        if (asset.isCancelled()) return DecodeFailure::cancelled;
         if (!draining) {
             const int status = ffmpeg()->av_read_frame(asset.format(), packet.get());
             if (status < 0) {
@@ -123,23 +147,24 @@ QImage decodeFrame(const Asset& asset, AVStream* stream, int maxPixel) {
         if (received == 0) got = true;
         else if (received == AVERROR_EOF || (draining && received != AVERROR(EAGAIN))) break;
     }
-    if (!got || frame->width <= 0 || frame->height <= 0) return {};
+    if (asset.isCancelled()) return DecodeFailure::cancelled;
+    if (!got || frame->width <= 0 || frame->height <= 0) return DecodeFailure::corrupt;
 
     // Size as shown before the turn: the pixel aspect widens or narrows the frame.
     const double displayWidth = frame->width * pixelAspect(stream);
     const QSize shown(qMax(1, int(std::lround(displayWidth))), frame->height);
     const QSize target = maxPixel > 0 ? boundedSize(shown, maxPixel) : shown;
     QImage image(target, QImage::Format_RGB32);
-    if (image.isNull()) return {};
+    if (image.isNull()) return DecodeFailure::tooLarge;
     SwsContext* scaler =
         ffmpeg()->sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), target.width(),
                                  target.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!scaler) return {};
+    if (!scaler) return DecodeFailure::unsupported;
     uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
     const int rows = ffmpeg()->sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
     ffmpeg()->sws_freeContext(scaler);
-    if (rows <= 0) return {};
+    if (rows <= 0) return DecodeFailure::corrupt;
     if (const int turn = displayRotation(stream)) image = image.transformed(QTransform().rotate(turn));
     return image;
 }
@@ -176,17 +201,20 @@ bool videoHasAudio(const QString& path) {
     return false;
 }
 
-QImage videoPosterFrame(const QString& path, int maxPixel) {
-    const Asset asset(path);
-    AVStream* stream = asset.videoStream();
-    if (!stream) return {};
-    return decodeFrame(asset, stream, maxPixel);
+DecodeResult<QImage> videoPosterFrame(const QString& path, int maxPixel, const CancelFlag& cancel) {
+    if (cancel.isCancelled()) return DecodeFailure::cancelled;
+    const Asset asset(path, cancel);
+    const DecodeResult<AVStream*> stream = frameStream(asset);
+    if (!stream) return stream.failure();
+    return decodeFrame(asset, *stream, maxPixel);
 }
 
-QImage quickLook(const QString& path, int maxPixel) {
-    const Asset asset(path);
-    AVStream* stream = asset.videoStream();
-    if (!stream) return {};
+DecodeResult<QImage> quickLook(const QString& path, int maxPixel, const CancelFlag& cancel) {
+    if (cancel.isCancelled()) return DecodeFailure::cancelled;
+    const Asset asset(path, cancel);
+    const DecodeResult<AVStream*> found = frameStream(asset);
+    if (!found) return found.failure();
+    AVStream* stream = *found;
     const int64_t duration = asset.format()->duration;
     if (duration != AV_NOPTS_VALUE && duration > 0) {
         const int64_t at = int64_t(double(duration) * kThumbnailPosition);

@@ -7,6 +7,9 @@
 // can never make FFmpeg follow a playlist or fetch anything from the network.
 // FFmpeg is opened on the first call; without it every file reads as unreadable.
 
+#include "platform/cancel_flag.h"
+#include "platform/decode_result.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -22,11 +25,12 @@ std::optional<QSizeF> videoDisplaySize(const QString& path);
 std::optional<double> videoDuration(const QString& path);
 // True when the file has at least one audio track; false also when unreadable.
 bool videoHasAudio(const QString& path);
-// The first frame, upright, fitted into maxPixel x maxPixel (never enlarged).
-QImage videoPosterFrame(const QString& path, int maxPixel);
+// The first frame, upright, fitted into maxPixel x maxPixel (never enlarged). The
+// flag is asked while packets are read; once raised the read stops as cancelled.
+DecodeResult<QImage> videoPosterFrame(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 // The file's thumbnail as a file manager would show it: a frame a little into the
 // video (the first frame is often black), upright, fitted into maxPixel x
 // maxPixel (never enlarged); the first frame when the video is too short to seek.
-QImage quickLook(const QString& path, int maxPixel);
+DecodeResult<QImage> quickLook(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 
 }  // namespace glimra

@@ -33,6 +33,16 @@ QThreadPool* newWorkerPool(int maxThreads) {
     return pool;
 }
 
+QThreadPool& scanPool() {
+    static QThreadPool* pool = newWorkerPool(kScanThreads);
+    return *pool;
+}
+
+QThreadPool& metadataPool() {
+    static QThreadPool* pool = newWorkerPool(kMetadataThreads);
+    return *pool;
+}
+
 bool drainWorkerPools(std::chrono::milliseconds limit) {
     std::vector<QThreadPool*> all;
     {

@@ -18,6 +18,15 @@ inline constexpr std::chrono::milliseconds kWorkerDrainLimit{3000};
 // A pool that lives as long as the process and is drained at the end.
 QThreadPool* newWorkerPool(int maxThreads);
 
+// Folder listings and sorts: slow on a large folder or a network share, so they
+// never take the threads that decode the photo the user waits for.
+inline constexpr int kScanThreads = 2;
+QThreadPool& scanPool();
+// Reads of file facts (pixel size, frames of an animation, a video's duration
+// and sound): each one short, but many, and none of them a picture.
+inline constexpr int kMetadataThreads = 2;
+QThreadPool& metadataPool();
+
 // Drops the queued work of every pool and waits, at most `limit` for all of
 // them together, for the running work. True when nothing runs any more.
 bool drainWorkerPools(std::chrono::milliseconds limit = kWorkerDrainLimit);

@@ -5,6 +5,7 @@
 
 #include "platform/background_work.h"
 #include "platform/video_asset.h"
+#include "platform/worker_pools.h"
 
 namespace glimra {
 
@@ -47,7 +48,7 @@ void VideoSession::loadFacts() {
     auto wanted = std::make_shared<bool>(true);
     m_factsWanted = wanted;
     runInBackground(
-        WorkPriority::userInitiated, this,
+        metadataPool(), WorkPriority::userInitiated, this,
         [path = m_url, duration = m_services.duration, hasAudio = m_services.hasAudio] {
             VideoFacts facts;
             if (duration) facts.duration = duration(path).value_or(0);

@@ -200,9 +200,9 @@ TEST(PhotoEditorSave, AHeicPhotoStaysHeicUnderItsOwnExtension) {
     EXPECT_EQ(*saved, dir.file(QStringLiteral("IMG_1 edited.HEIC")));
     const auto source = ImageSource::open(*saved);
     ASSERT_TRUE(source);
-    EXPECT_EQ(source->type(), ContentType::heic);
+    EXPECT_EQ((*source)->type(), ContentType::heic);
     // Half a turn: the quadrants upside down, so yellow at the top left.
-    const QImage image = source->createThumbnail(0);
+    const QImage image = *(*source)->createThumbnail(0);
     ASSERT_EQ(image.size(), QSize(64, 48));
     EXPECT_TRUE(test::showsQuadrants(image.transformed(QTransform().rotate(180)), 40));
     const QJsonObject m = metadataOf(*saved);

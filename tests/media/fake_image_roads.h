@@ -55,23 +55,23 @@ public:
             QMutexLocker lock(&m_mutex);
             return m_stamps.value(path, QStringLiteral("1.0-100"));
         };
-        roads.photo = [this](const QString& path, int bound) {
-            DecodedImage image = make(QStringLiteral("photo"), path, bound, kPhoto);
+        roads.photo = [this](const QString& path, int bound, const CancelFlag& cancel) {
+            DecodedImage image = make(QStringLiteral("photo"), path, bound, kPhoto, cancel);
             image.cost = qint64(image.bitmap.width()) * image.bitmap.height() * 4;
             return image;
         };
-        roads.videoThumbnail = [this](const QString& path, int bound) {
+        roads.videoThumbnail = [this](const QString& path, int bound, const CancelFlag& cancel) {
             if (path.contains(QStringLiteral("nothumb"))) {
                 count(QStringLiteral("videoThumbnail"), path, bound);
-                return DecodedImage{};
+                return DecodedImage::failed(DecodeFailure::corrupt);
             }
-            return make(QStringLiteral("videoThumbnail"), path, bound, kVideoThumbnail);
+            return make(QStringLiteral("videoThumbnail"), path, bound, kVideoThumbnail, cancel);
         };
-        roads.posterFrame = [this](const QString& path, int bound) {
-            return make(QStringLiteral("posterFrame"), path, bound, kPosterFrame);
+        roads.posterFrame = [this](const QString& path, int bound, const CancelFlag& cancel) {
+            return make(QStringLiteral("posterFrame"), path, bound, kPosterFrame, cancel);
         };
-        roads.svgPreview = [this](const QString& path, int bound) {
-            return make(QStringLiteral("svg"), path, bound, kSvg);
+        roads.svgPreview = [this](const QString& path, int bound, const CancelFlag& cancel) {
+            return make(QStringLiteral("svg"), path, bound, kSvg, cancel);
         };
         return roads;
     }
@@ -81,7 +81,9 @@ private:
         QMutexLocker lock(&m_mutex);
         ++m_calls[road + QLatin1Char(':') + ImageCache::key(path, bound)];
     }
-    DecodedImage make(const QString& road, const QString& path, int bound, QRgb colour) {
+    // A hanging decode that is let go after its flag was raised reports itself
+    // cancelled, as a real road stops at its next check.
+    DecodedImage make(const QString& road, const QString& path, int bound, QRgb colour, const CancelFlag& cancel) {
         count(road, path, bound);
         bool hangs = false;
         bool fails = false;
@@ -95,7 +97,8 @@ private:
             m_gate.acquire();
             m_waiting.deref();
         }
-        if (fails) return {};
+        if (cancel.isCancelled()) return DecodedImage::failed(DecodeFailure::cancelled);
+        if (fails) return DecodedImage::failed(DecodeFailure::corrupt);
         QImage image(bound, bound / 2, QImage::Format_ARGB32_Premultiplied);
         if (bound <= kLargestFilled) image.fill(colour);  // large ones only test costs
         return {image, QSizeF(image.size())};

@@ -18,7 +18,7 @@ namespace {
 using Stage = ScanProgress::Stage;
 
 // Keeps every post, so the cadence of progress is visible.
-class RecordingSink final : public ProgressSink {
+class RecordingSink : public ProgressSink {
 public:
     void post(const ScanProgress& value) override {
         all.push_back(value);
@@ -96,6 +96,28 @@ TEST(FolderScan, SortProgressByOrder) {
         EXPECT_TRUE(sink.found(Stage::details).empty());
         EXPECT_TRUE(sink.found(Stage::sorting).empty());
     }
+}
+
+// An open superseded while its folder is listed stops listing and reads no file
+// details; what it gives is dropped by the open that started it.
+TEST(FolderScan, AGivenUpScanStopsWhereItIs) {
+    test::TempDir dir;
+    makeFiles(dir, 250);
+    rememberSortOrder(dir.path(), {SortKey::dateModified, false});
+    FolderScan::Request request{dir.path(), {}, true};
+    // Raised from the scan's own thread at its first progress post, as the model
+    // would raise it from another.
+    struct GivingUp final : RecordingSink {
+        CancelFlag flag;
+        void post(const ScanProgress& value) override {
+            RecordingSink::post(value);
+            flag.cancel();
+        }
+    } sink;
+    request.cancel = sink.flag;
+    const FolderScan scan(request, sink, false);
+    EXPECT_EQ(scan.files.size(), 100);
+    EXPECT_TRUE(sink.found(Stage::details).empty());
 }
 
 TEST(FolderScan, ChoosesByExtensionOnly) {

@@ -129,8 +129,8 @@ TEST(ThumbnailLoaderFiles, StandardDecodes) {
     int answered = 0;
     std::vector<ThumbnailRequest> requests;
     for (const auto& c : cases)
-        requests.push_back(loader.thumbnail(c.path, ThumbnailLoader::kVisiblePriority, [&, path = c.path](StripThumbPtr t) {
-            thumbs[path] = t;
+        requests.push_back(loader.thumbnail(c.path, ThumbnailLoader::kVisiblePriority, [&, path = c.path](const ThumbnailLoader::Result& t) {
+            thumbs[path] = t ? *t : nullptr;
             ++answered;
         }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered == int(std::size(cases)); }, 60000));

@@ -268,6 +268,68 @@ TEST_F(ImageCacheTest, CallersOfOneKeyShareOneDecode) {
     EXPECT_EQ(fake.photoCalls(bad, 1024), 2);
 }
 
+TEST_F(ImageCacheTest, ASharedDecodeStopsOnlyWhenEveryCallerGivesItUp) {
+    struct Case {
+        const char* name;
+        bool firstGivesUp, secondGivesUp;
+    };
+    const Case cases[] = {{"one still waits", true, false}, {"both gave up", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString a = QStringLiteral("/P/") + QLatin1String(c.name) + QStringLiteral(".jpg");
+        fake.setHangs(a);
+        CancelFlag firstFlag, secondFlag;
+        DecodedImage first, second;
+        QThread* one = QThread::create([&] { first = cache.loadBlocking(a, 1024, firstFlag); });
+        QThread* two = QThread::create([&] { second = cache.loadBlocking(a, 1024, secondFlag); });
+        one->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 1; }));
+        two->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cache.callersOfDecode(a, 1024) == 2; }));
+        if (c.firstGivesUp) firstFlag.cancel();
+        if (c.secondGivesUp) secondFlag.cancel();
+        fake.release(a);
+        for (QThread* thread : {one, two}) {
+            thread->wait();
+            delete thread;
+        }
+        EXPECT_EQ(fake.photoCalls(a, 1024), 1);
+        if (c.secondGivesUp) {
+            EXPECT_EQ(first.failure, DecodeFailure::cancelled);
+            EXPECT_EQ(second.failure, DecodeFailure::cancelled);
+            EXPECT_FALSE(cache.holds(a, 1024));
+        } else {
+            // The decode ran on for the caller that still waits, and both got it.
+            EXPECT_FALSE(second.isNull());
+            EXPECT_FALSE(first.isNull());
+            EXPECT_TRUE(cache.holds(a, 1024));
+        }
+    }
+
+    // A caller that gave up before it asked gets no decode at all.
+    CancelFlag given;
+    given.cancel();
+    EXPECT_EQ(cache.loadBlocking(QStringLiteral("/P/late.jpg"), 1024, given).failure, DecodeFailure::cancelled);
+    EXPECT_EQ(fake.photoCalls(QStringLiteral("/P/late.jpg"), 1024), 0);
+}
+
+TEST_F(ImageCacheTest, AFailureKeepsItsReasonOnEveryRoad) {
+    const QString bad = QStringLiteral("/P/bad.jpg");
+    fake.setFails(bad, true);
+    EXPECT_EQ(cache.loadBlocking(bad, 1024).failure, DecodeFailure::corrupt);
+    DecodedImage answered;
+    bool done = false;
+    QObject context;
+    cache.load(bad, 512, &context, [&](const DecodedImage& image) {
+        answered = image;
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+    EXPECT_EQ(answered.failure, DecodeFailure::corrupt);
+    // Success carries no reason.
+    EXPECT_FALSE(cache.loadBlocking(QStringLiteral("/P/good.jpg"), 1024).failure);
+}
+
 TEST_F(ImageCacheTest, AsyncLoadAnswersOnTheMainThreadWhileTheContextLives) {
     const QString a = QStringLiteral("/P/a.jpg");
     QThread* mainThread = QThread::currentThread();

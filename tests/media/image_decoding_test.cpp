@@ -331,12 +331,53 @@ TEST(ImageDecoding, ManyDecodesRunAtOnce) {
     for (qsizetype i = 0; i < upright.size(); ++i) EXPECT_TRUE(upright[i]) << work[i].toStdString();
 }
 
+// A decode that gives nothing says why, so that a view can tell the user what
+// is wrong with the file.
+TEST(ImageDecoding, AFailedDecodeSaysWhy) {
+    TempDir dir;
+    const QString fifo = dir.file(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray brokenJpeg("\xFF\xD8\xFF\xE0", 4);
+    brokenJpeg += QByteArray(60, '\x11');
+    QByteArray psdInLab = QByteArray("8BPS") + QByteArray("\x00\x01", 2) + QByteArray(6, '\0') +
+                          QByteArray("\x00\x03\x00\x00\x00\x10\x00\x00\x00\x10\x00\x08\x00\x09", 14);
+    psdInLab += QByteArray(64, '\0');
+    struct Case {
+        const char* name;
+        QString path;
+        DecodeFailure reason;
+    };
+    const Case cases[] = {
+        {"nothing there", dir.file(QStringLiteral("gone.jpg")), DecodeFailure::vanished},
+        {"a FIFO", fifo, DecodeFailure::unreadable},
+        {"a folder", dir.mkdir(QStringLiteral("folder.png")), DecodeFailure::unreadable},
+        {"text", dir.write(QStringLiteral("notes.jpg"), "just some words"), DecodeFailure::unsupported},
+        {"a Lab document", dir.write(QStringLiteral("lab.psd"), psdInLab), DecodeFailure::unsupported},
+        {"damaged", dir.write(QStringLiteral("broken.jpg"), brokenJpeg), DecodeFailure::corrupt},
+        {"declares 100,000 x 100,000", dir.write(QStringLiteral("huge.png"), test::pngDeclaring(100'000, 100'000)),
+         DecodeFailure::tooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedImage decoded = decodeImage(c.path, 512);
+        EXPECT_TRUE(decoded.isNull());
+        ASSERT_TRUE(decoded.failure);
+        EXPECT_STREQ(decodeFailureName(*decoded.failure), decodeFailureName(c.reason));
+    }
+}
+
 TEST(ImageDecoding, CancelledDecodeGivesNothing) {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("p.png"));
     test::quadrantImage(64, 48).save(path);
-    EXPECT_TRUE(decodeImage(path, 128, [] { return true; }).isNull());
-    EXPECT_FALSE(decodeImage(path, 128, [] { return false; }).isNull());
+    CancelFlag given;
+    given.cancel();
+    const DecodedImage cancelled = decodeImage(path, 128, given);
+    EXPECT_TRUE(cancelled.isNull());
+    EXPECT_EQ(cancelled.failure, DecodeFailure::cancelled);
+    const DecodedImage wanted = decodeImage(path, 128, CancelFlag());
+    EXPECT_FALSE(wanted.isNull());
+    EXPECT_FALSE(wanted.failure);
 }
 
 }  // namespace

@@ -71,6 +71,24 @@ inline QByteArray pngHeaderOnly(quint32 width, quint32 height) {
     return out;
 }
 
+// One PNG chunk: length, type, data and its check sum.
+inline QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+    QByteArray out;
+    char be[4];
+    qToBigEndian(quint32(data.size()), be);
+    out.append(be, 4);
+    out += type + data;
+    qToBigEndian(pngCrc(type + data), be);
+    out.append(be, 4);
+    return out;
+}
+
+// A whole PNG that declares the size but holds no pixel data: its header, an
+// empty data chunk and its end.
+inline QByteArray pngDeclaring(quint32 width, quint32 height) {
+    return pngHeaderOnly(width, height) + pngChunk("IDAT", {}) + pngChunk("IEND", {});
+}
+
 // Runs ImageMagick's convert; fails the test when it cannot.
 inline QString convertTo(const TempDir& dir, const QString& name, const QStringList& arguments) {
     const QString out = dir.file(name);

@@ -28,14 +28,23 @@ const QString kStamp = QStringLiteral("1.0-10");
 
 QString file(int i) { return QStringLiteral("/P/%1.jpg").arg(i); }
 
+using Result = ThumbnailLoader::Result;
+
+// A completion that keeps the thumbnail it gets (null for a failure).
+ThumbnailLoader::Completion into(StripThumbPtr& slot) {
+    return [&slot](const Result& thumb) { slot = thumb ? *thumb : nullptr; };
+}
+
 // Records what every completion received.
 struct Answers {
     QList<QString> order;
     QHash<QString, StripThumbPtr> thumbs;
+    QHash<QString, DecodeFailure> failures;
     ThumbnailLoader::Completion forFile(const QString& path) {
-        return [this, path](StripThumbPtr thumb) {
+        return [this, path](const Result& thumb) {
             order.append(path);
-            thumbs.insert(path, thumb);
+            thumbs.insert(path, thumb ? *thumb : nullptr);
+            if (!thumb) failures.insert(path, thumb.failure());
         };
     }
 };
@@ -63,8 +72,8 @@ TEST_F(ThumbnailLoaderTest, AtMostFourDecodesAtOnce) {
 
 TEST_F(ThumbnailLoaderTest, EqualRequestsShareOneDecode) {
     StripThumbPtr first, second;
-    auto a = loader.load(file(1), kStamp, 0, [&](StripThumbPtr t) { first = t; });
-    auto b = loader.load(file(1), kStamp, 3, [&](StripThumbPtr t) { second = t; });
+    auto a = loader.load(file(1), kStamp, 0, into(first));
+    auto b = loader.load(file(1), kStamp, 3, into(second));
     EXPECT_EQ(loader.started(), 1);
     fake.finish(file(1));
     ASSERT_TRUE(first);
@@ -73,7 +82,7 @@ TEST_F(ThumbnailLoaderTest, EqualRequestsShareOneDecode) {
 
     // Now cached: answered without a decode, but never inside the call.
     StripThumbPtr third;
-    auto c = loader.load(file(1), kStamp, 0, [&](StripThumbPtr t) { third = t; });
+    auto c = loader.load(file(1), kStamp, 0, into(third));
     EXPECT_FALSE(third);
     FakeThumbnails::settle();
     EXPECT_EQ(third, first);
@@ -102,7 +111,7 @@ TEST_F(ThumbnailLoaderTest, ARunningEntryKeepsItsPriority) {
     loader.markWanted({{file(1), kStamp}});
     ASSERT_TRUE(fake.isRunning(file(1)));
     StripThumbPtr got;
-    auto request = loader.load(file(1), kStamp, 0, [&](StripThumbPtr t) { got = t; });
+    auto request = loader.load(file(1), kStamp, 0, into(got));
     EXPECT_EQ(loader.started(), 1);  // waits for the decode already running
     fake.finish(file(1));
     EXPECT_TRUE(got);
@@ -114,14 +123,14 @@ TEST_F(ThumbnailLoaderTest, CancellingGivesUpAtOnceAndDropsUnneededWork) {
 
     // Queued, then given up by its only waiter: never decoded.
     bool abandonedAnswered = false;
-    auto abandoned = loader.load(file(1), kStamp, 0, [&](StripThumbPtr) { abandonedAnswered = true; });
+    auto abandoned = loader.load(file(1), kStamp, 0, [&](const Result&) { abandonedAnswered = true; });
     abandoned.cancel();
     EXPECT_FALSE(abandoned.isPending());
 
     // Queued, given up by one of two waiters: still decoded, and cached.
     bool otherAnswered = false;
-    auto leaving = loader.load(file(2), kStamp, 0, [&](StripThumbPtr) { ADD_FAILURE() << "cancelled"; });
-    auto staying = loader.load(file(2), kStamp, 0, [&](StripThumbPtr t) { otherAnswered = t != nullptr; });
+    auto leaving = loader.load(file(2), kStamp, 0, [&](const Result&) { ADD_FAILURE() << "cancelled"; });
+    auto staying = loader.load(file(2), kStamp, 0, [&](const Result& t) { otherAnswered = t.ok(); });
     leaving = ThumbnailRequest();  // replacing the handle gives the request up
 
     // Queued, given up, but wished for by a prefetch list: still decoded.
@@ -134,6 +143,9 @@ TEST_F(ThumbnailLoaderTest, CancellingGivesUpAtOnceAndDropsUnneededWork) {
     EXPECT_FALSE(fake.isRunning(file(1)));
     EXPECT_TRUE(fake.isRunning(file(2)));
     EXPECT_TRUE(fake.isRunning(file(3)));
+    FakeThumbnails::settle();
+    EXPECT_FALSE(fake.isCancelled(file(2)));  // still awaited
+    EXPECT_FALSE(fake.isCancelled(file(3)));  // still wished for
     fake.finish(file(2));
     fake.finish(file(3));
     EXPECT_FALSE(loader.startOrder().contains(file(1)));
@@ -142,10 +154,19 @@ TEST_F(ThumbnailLoaderTest, CancellingGivesUpAtOnceAndDropsUnneededWork) {
     EXPECT_TRUE(loader.cachedThumb(file(3)));
     EXPECT_EQ(loader.pendingCount(), 0);
 
-    // A request given up while its decode runs: the decode ends and is cached.
-    auto running = loader.load(file(4), kStamp, 0, [&](StripThumbPtr) { ADD_FAILURE() << "cancelled"; });
+    // A request given up while its decode runs: the decode is asked to stop, and
+    // a new request for the file starts afresh instead of joining it.
+    auto running = loader.load(file(4), kStamp, 0, [&](const Result&) { ADD_FAILURE() << "cancelled"; });
+    ASSERT_TRUE(fake.isRunning(file(4)));
     running.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.isCancelled(file(4)); }, 5000));
+    StripThumbPtr renewed;
+    auto again = loader.load(file(4), kStamp, 0, into(renewed));
+    EXPECT_EQ(loader.started(), 8);
+    fake.finish(file(4));  // the stopped one
+    EXPECT_FALSE(renewed);
     fake.finish(file(4));
+    EXPECT_TRUE(renewed);
     EXPECT_TRUE(loader.cachedThumb(file(4)));
 }
 
@@ -165,6 +186,21 @@ TEST_F(ThumbnailLoaderTest, ANewPrefetchListDropsStaleWishes) {
     EXPECT_EQ(loader.pendingCount(), 0);
 }
 
+TEST_F(ThumbnailLoaderTest, ARunningWishThatANewListDropsIsStopped) {
+    loader.markWanted({{file(1), kStamp}, {file(2), kStamp}, {file(3), kStamp}});
+    ASSERT_EQ(fake.running(), 3);
+    StripThumbPtr awaited;
+    auto request = loader.load(file(2), kStamp, 0, into(awaited));
+    loader.markWanted({{file(3), kStamp}, {file(5), kStamp}});
+    // 1 is no longer wished for; 2 is still awaited; 3 is wished for again.
+    EXPECT_TRUE(fake.isCancelled(file(1)));
+    EXPECT_FALSE(fake.isCancelled(file(2)));
+    EXPECT_FALSE(fake.isCancelled(file(3)));
+    EXPECT_TRUE(fake.isRunning(file(5)));
+    fake.finish(file(2));
+    EXPECT_TRUE(awaited);
+}
+
 TEST_F(ThumbnailLoaderTest, FailuresAndRemoteFiles) {
     fake.setCloudOnly(file(9));
     auto remote = loader.load(file(9), kStamp, 0, answers.forFile(file(9)));
@@ -174,10 +210,12 @@ TEST_F(ThumbnailLoaderTest, FailuresAndRemoteFiles) {
     EXPECT_EQ(loader.pendingCount(), 0);
     ASSERT_TRUE(answers.thumbs.contains(file(9)));
     EXPECT_FALSE(answers.thumbs[file(9)]);
+    EXPECT_EQ(answers.failures.value(file(9)), DecodeFailure::unreadable);
 
     auto bad = loader.load(file(1), kStamp, 0, answers.forFile(file(1)));
     fake.finish(file(1), false);
     EXPECT_FALSE(answers.thumbs[file(1)]);
+    EXPECT_EQ(answers.failures.value(file(1)), DecodeFailure::corrupt);
     EXPECT_FALSE(loader.cachedThumb(file(1)));
     auto again = loader.load(file(1), kStamp, 0, {});
     EXPECT_EQ(loader.started(), 2);  // nothing cached: decoded again
@@ -186,14 +224,14 @@ TEST_F(ThumbnailLoaderTest, FailuresAndRemoteFiles) {
 TEST_F(ThumbnailLoaderTest, ThumbnailReadsTheStampAndAChangedFileDecodesAnew) {
     const QString path = file(1);
     StripThumbPtr first;
-    auto request = loader.thumbnail(path, 0, [&](StripThumbPtr t) { first = t; });
+    auto request = loader.thumbnail(path, 0, into(first));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.isRunning(path); }));
     fake.finish(path);
     ASSERT_TRUE(first);
 
     fake.setStamp(path, QStringLiteral("2.0-10"));
     StripThumbPtr second;
-    auto renewed = loader.thumbnail(path, 0, [&](StripThumbPtr t) { second = t; });
+    auto renewed = loader.thumbnail(path, 0, into(second));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.isRunning(path); }));
     EXPECT_EQ(loader.cachedThumb(path), first);  // the older one until the new one is stored
     fake.finish(path);
@@ -202,7 +240,7 @@ TEST_F(ThumbnailLoaderTest, ThumbnailReadsTheStampAndAChangedFileDecodesAnew) {
     EXPECT_EQ(loader.cachedThumb(path), second);
 
     // Given up while its stamp is read: nothing is queued.
-    auto given = loader.thumbnail(file(2), 0, [](StripThumbPtr) { ADD_FAILURE() << "cancelled"; });
+    auto given = loader.thumbnail(file(2), 0, [](const Result&) { ADD_FAILURE() << "cancelled"; });
     given.cancel();
     auto marker = loader.thumbnail(file(3), 0, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.isRunning(file(3)); }));
@@ -231,8 +269,8 @@ TEST(ThumbnailLoaderStandard, DecodesRunBelowTheRestOfTheProgram) {
     std::atomic<bool> done = false;
     std::atomic<int> niceness = 0;
     StripThumbPtr thumb;
-    ThumbnailLoader::Functions::standard().decode(path, [&](StripThumbPtr decoded) {
-        thumb = std::move(decoded);
+    ThumbnailLoader::Functions::standard().decode(path, {}, [&](Result decoded) {
+        thumb = decoded ? *decoded : nullptr;
         niceness = getpriority(PRIO_PROCESS, id_t(gettid()));
         done = true;
     });

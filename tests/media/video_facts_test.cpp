@@ -47,10 +47,10 @@ TEST_F(VideoFacts, SizeDurationAndSound) {
         ASSERT_TRUE(duration);
         EXPECT_NEAR(*duration, 1.0, 0.1);
         EXPECT_EQ(videoHasAudio(c.path), c.audio);
-        const QImage poster = videoPosterFrame(c.path, 1024);
+        const QImage poster = *videoPosterFrame(c.path, 1024);
         EXPECT_EQ(poster.size(), QSize(64, 48));
         EXPECT_TRUE(test::showsQuadrants(poster, 40));
-        const QImage thumbnail = quickLook(c.path, 32);
+        const QImage thumbnail = *quickLook(c.path, 32);
         EXPECT_EQ(thumbnail.size(), QSize(32, 24));
         EXPECT_TRUE(test::showsQuadrants(thumbnail, 40));
     }
@@ -77,10 +77,10 @@ TEST_F(VideoFacts, RotatedRecordingsComeOutUpright) {
                   0)
             << log.toStdString();
         EXPECT_EQ(videoPixelDimensions(path), (PixelDimensions{64, 48}));
-        const QImage poster = videoPosterFrame(path, 512);
+        const QImage poster = *videoPosterFrame(path, 512);
         EXPECT_EQ(poster.size(), QSize(64, 48));
         EXPECT_TRUE(test::showsQuadrants(poster, 40));
-        EXPECT_TRUE(test::showsQuadrants(quickLook(path, 512), 40));
+        EXPECT_TRUE(test::showsQuadrants(*quickLook(path, 512), 40));
     }
 }
 
@@ -92,8 +92,8 @@ TEST_F(VideoFacts, PosterFramesFitTheBoundKeepingTheAspect) {
                             &log),
               0)
         << log.toStdString();
-    EXPECT_EQ(videoPosterFrame(path, 256).size(), QSize(256, 144));
-    EXPECT_EQ(quickLook(path, 256).size(), QSize(256, 144));
+    EXPECT_EQ(videoPosterFrame(path, 256)->size(), QSize(256, 144));
+    EXPECT_EQ(quickLook(path, 256)->size(), QSize(256, 144));
     EXPECT_EQ(videoDisplaySize(path), QSizeF(1920, 1080));
 }
 
@@ -103,13 +103,20 @@ TEST_F(VideoFacts, UnreadableFilesGiveNothing) {
     // An HLS playlist dressed as a movie: never followed, never fetched.
     const QString playlist = m_dir.write(QStringLiteral("playlist.mp4"),
                                          "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/a.ts\n");
-    for (const QString& path : {garbage, missing, playlist}) {
-        SCOPED_TRACE(path.toStdString());
-        EXPECT_FALSE(videoDuration(path));
-        EXPECT_FALSE(videoHasAudio(path));
-        EXPECT_TRUE(videoPosterFrame(path, 256).isNull());
-        EXPECT_TRUE(quickLook(path, 256).isNull());
-        EXPECT_FALSE(videoPixelDimensions(path));
+    const struct {
+        QString path;
+        DecodeFailure reason;
+    } cases[] = {{garbage, DecodeFailure::corrupt}, {missing, DecodeFailure::vanished},
+                 {playlist, DecodeFailure::corrupt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_FALSE(videoDuration(c.path));
+        EXPECT_FALSE(videoHasAudio(c.path));
+        for (const auto& frame : {videoPosterFrame(c.path, 256), quickLook(c.path, 256)}) {
+            ASSERT_FALSE(frame);
+            EXPECT_EQ(frame.failure(), c.reason);
+        }
+        EXPECT_FALSE(videoPixelDimensions(c.path));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/fake_video_player.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
+#include "support/background_work_settle.h"
 #include "support/test_preferences.h"
 
 // Readable failure messages.
@@ -214,7 +215,7 @@ protected:
 
     void TearDown() override {
         scans.releaseAll();
-        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(test::waitForBackgroundWork());
         QCoreApplication::processEvents();
         ModelServices::defaults() = m_savedDefaults;
     }
@@ -231,7 +232,7 @@ protected:
     // that post again (a queued render) are followed for a few rounds. A test
     // that then asserts that nothing happened knows the answers arrived.
     void drain() {
-        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(test::waitForBackgroundWork());
         for (int round = 0; round < kDrainRounds; ++round) {
             auto delivered = std::make_shared<bool>(false);
             QMetaObject::invokeMethod(qApp, [delivered] { *delivered = true; }, Qt::QueuedConnection);

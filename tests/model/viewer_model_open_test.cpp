@@ -170,6 +170,12 @@ TEST_F(OpenTest, ASecondFolderOpenSupersedesTheFirst) {
     model->open({dir.path()});
     model->open({other.path()});
     EXPECT_EQ(model->openGeneration(), 2);
+    // The first scan is told to stop; the second runs on.
+    ASSERT_TRUE(settle([&] { return scans.calls().size() == 2; }));
+    const auto calls = scans.calls();
+    const bool firstIsA = calls[0].request.first == standardizedPath(dir.path());
+    EXPECT_TRUE(calls[firstIsA ? 0 : 1].request.cancel.isCancelled());
+    EXPECT_FALSE(calls[firstIsA ? 1 : 0].request.cancel.isCancelled());
     scans.releaseAll();
     drain();
     EXPECT_EQ(scans.finished(), 2);

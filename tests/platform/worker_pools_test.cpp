@@ -3,6 +3,10 @@
 
 #include "platform/worker_pools.h"
 
+#include "platform/background_work.h"
+
+#include <QCoreApplication>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -40,6 +44,29 @@ TEST(WorkerPools, DrainingDropsQueuedWorkAndWaitsForRunningWork) {
     pool->start([&] { laterRan = true; });
     EXPECT_TRUE(pool->waitForDone());
     EXPECT_TRUE(laterRan);
+}
+
+// Scans and file-fact reads that hold every thread of their pools never keep
+// the work the user waits for (the photo's decode) waiting.
+TEST(WorkerPools, ScansAndMetadataReadsNeverHoldUpDecodes) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> blocked = 0;
+    for (QThreadPool* pool : {&scanPool(), &metadataPool()})
+        for (int i = 0; i < pool->maxThreadCount() + 1; ++i)
+            pool->start([&blocked, released] {
+                ++blocked;
+                released.wait();
+            });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blocked == kScanThreads + kMetadataThreads; }, 10000));
+
+    QObject context;
+    bool decoded = false;
+    runInBackground(WorkPriority::userInitiated, &context, [] { return 1; }, [&](int) { decoded = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return decoded; }, 10000));
+    release.set_value();
+    EXPECT_TRUE(scanPool().waitForDone(10000));
+    EXPECT_TRUE(metadataPool().waitForDone(10000));
 }
 
 }  // namespace

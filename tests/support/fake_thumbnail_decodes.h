@@ -22,8 +22,8 @@ class FakeThumbnailDecodes {
 public:
     ThumbnailLoader::Functions functions() {
         ThumbnailLoader::Functions f;
-        f.decode = [this](const QString& path, ThumbnailLoader::DecodeDone done) {
-            m_running.emplace(path, std::move(done));
+        f.decode = [this](const QString& path, const CancelFlag& cancel, ThumbnailLoader::DecodeDone done) {
+            m_running.emplace(path, Running{std::move(done), cancel});
             m_started.append(path);
         };
         f.isCloudOnly = [this](const QString& path) { return m_cloud.contains(path); };
@@ -41,6 +41,11 @@ public:
     void setCloudOnly(const QString& path) { m_cloud.insert(path); }
     int running() const { return int(m_running.size()); }
     bool isRunning(const QString& path) const { return m_running.count(path) > 0; }
+    // Whether the loader has asked the (first) running decode of the path to stop.
+    bool isCancelled(const QString& path) const {
+        const auto it = m_running.find(path);
+        return it != m_running.end() && it->second.cancel.isCancelled();
+    }
     // Every decode started, in order.
     const QStringList& started() const { return m_started; }
 
@@ -61,20 +66,24 @@ private:
             ADD_FAILURE() << "no decode running for " << path.toStdString();
             return;
         }
-        ThumbnailLoader::DecodeDone done = std::move(it->second);
+        ThumbnailLoader::DecodeDone done = std::move(it->second.done);
         m_running.erase(it);
-        StripThumbPtr thumb;
-        if (succeeds) {
+        if (!succeeds) {
+            done(DecodeFailure::corrupt);
+        } else {
             auto made = std::make_shared<StripThumb>();
             made->image = QImage(128, 96, QImage::Format_ARGB32_Premultiplied);
             made->image.fill(colour);
-            thumb = made;
+            done(StripThumbPtr(std::move(made)));
         }
-        done(thumb);
         settle();
     }
 
-    std::multimap<QString, ThumbnailLoader::DecodeDone> m_running;
+    struct Running {
+        ThumbnailLoader::DecodeDone done;
+        CancelFlag cancel;
+    };
+    std::multimap<QString, Running> m_running;
     QStringList m_started;
     QSet<QString> m_cloud;
     QMutex m_mutex;

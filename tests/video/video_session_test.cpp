@@ -14,6 +14,7 @@
 #include "support/manual_clock.h"
 #include "support/test_preferences.h"
 #include "video/video_preferences.h"
+#include "support/background_work_settle.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QStringList& list, std::ostream* out) {
@@ -40,7 +41,7 @@ protected:
     }
     // Lets the facts read in the background arrive.
     void settleFacts() {
-        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(test::waitForBackgroundWork());
         QCoreApplication::processEvents();
     }
 

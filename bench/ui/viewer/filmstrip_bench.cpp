@@ -42,9 +42,9 @@ ThumbnailLoader::Functions instantThumbnails() {
     picture->image = QImage(128, 96, QImage::Format_ARGB32_Premultiplied);
     picture->image.fill(QColor(90, 140, 200));
     ThumbnailLoader::Functions f;
-    f.decode = [picture](const QString&, ThumbnailLoader::DecodeDone done) {
+    f.decode = [picture](const QString&, const CancelFlag&, ThumbnailLoader::DecodeDone done) {
         // Each file its own picture object, as real decodes give.
-        done(std::make_shared<StripThumb>(*picture));
+        done(StripThumbPtr(std::make_shared<StripThumb>(*picture)));
     };
     f.isCloudOnly = [](const QString&) { return false; };
     f.stampOf = [](const QString&) { return QStringLiteral("1.0-100"); };

@@ -74,8 +74,8 @@ void Filmstrip::request(Tile& tile, int position, int priority) {
     // The tile owns the request: it is given up before the tile goes, so the
     // answer never reaches a tile (or strip) that is gone.
     tile.request = m_loader.thumbnail(tile.url, priority,
-                                      [this, position, url = tile.url, version = tile.version](StripThumbPtr thumb) {
-                                          thumbnailArrived(position, url, version, std::move(thumb));
+                                      [this, position, url = tile.url, version = tile.version](const ThumbnailLoader::Result& thumb) {
+                                          thumbnailArrived(position, url, version, thumb ? *thumb : nullptr);
                                       });
 }
 

@@ -30,7 +30,7 @@ ViewerViewServices ViewerViewServices::standard() {
         return targetPixelSize(window ? window->windowHandle() : nullptr);
     };
     services.orientedPixelSize = [](const QString& path) { return glimra::orientedPixelSize(path); };
-    services.imageSourceOpens = [](const QString& path) { return ImageSource::open(path) != nullptr; };
+    services.imageSourceOpens = [](const QString& path) { return ImageSource::open(path).ok(); };
     services.thumbnails = &ThumbnailLoader::shared();
     services.pixelDimensions = [](const QString& path, int version) {
         return MediaDimensionsCache::shared().dimensions(path, version);

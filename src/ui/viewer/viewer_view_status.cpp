@@ -6,6 +6,7 @@
 
 #include "model/viewer_model.h"
 #include "platform/background_work.h"
+#include "platform/worker_pools.h"
 #include "ui/viewer/bottom_bar.h"
 
 namespace glimra {
@@ -18,7 +19,7 @@ void ViewerView::loadPixelDimensions() {
     auto cancelled = std::make_shared<bool>(false);
     m_dimensionsCancelled = cancelled;
     runInBackground(
-        WorkPriority::userInitiated, this,
+        metadataPool(), WorkPriority::userInitiated, this,
         [read = m_services.pixelDimensions, path = *url, version = m_model->contentVersion()] {
             return read(path, version);
         },

@@ -15,6 +15,7 @@
 #include "ui/viewer/sort_button.h"
 #include "ui/viewer/status_row.h"
 #include "viewer_test_support.h"
+#include "support/background_work_settle.h"
 
 namespace glimra {
 namespace {
@@ -182,7 +183,7 @@ TEST_F(BottomBarTest, ALateSizeAnswerKeepsTheFileItWasReadFor) {
     view->show();
     // The first file's answer is read and on its way when the second file becomes current.
     QCoreApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(test::waitForBackgroundWork());
     model->select(1);
     QCoreApplication::processEvents();
     ASSERT_TRUE(view->dimensions().has_value());

@@ -19,6 +19,7 @@
 #include "platform/preferences.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/viewer_view.h"
+#include "support/background_work_settle.h"
 
 namespace glimra::test {
 
@@ -66,7 +67,7 @@ public:
     ImageCache::Roads roads() {
         ImageCache::Roads roads;
         roads.stamp = [](const QString&) { return QStringLiteral("1.0-100"); };
-        roads.photo = [this](const QString& path, int bound) { return decode(path, bound); };
+        roads.photo = [this](const QString& path, int bound, const CancelFlag&) { return decode(path, bound); };
         roads.videoThumbnail = roads.photo;
         roads.posterFrame = roads.photo;
         roads.svgPreview = roads.photo;
@@ -86,7 +87,7 @@ private:
             held = bound > 512 && m_held.contains(path);
         }
         if (held) m_gate.acquire();
-        if (fails) return {};
+        if (fails) return DecodedImage::failed(DecodeFailure::corrupt);
         const QSize pixels = photo.size.scaled(std::min(bound, std::max(photo.size.width(), photo.size.height())),
                                                std::min(bound, std::max(photo.size.width(), photo.size.height())),
                                                Qt::KeepAspectRatio);
@@ -129,7 +130,7 @@ protected:
 
     void TearDown() override {
         view.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(test::waitForBackgroundWork());
         thumbnails.reset();
         QCoreApplication::processEvents();
         model.reset();
