@@ -124,6 +124,7 @@ DecodedImage ImageCache::decode(const QString& path, int maxPixel, const CancelF
         }
         image.cost = costOfSize(image.size);
     } else if (extension == QLatin1String("svg")) {
+        if (m_roads.readySvg) m_roads.readySvg();
         const auto svgPreview = m_roads.svgPreview;
         image = bounded([svgPreview, path, maxPixel, cancel] { return svgPreview(path, maxPixel, cancel); });
         image.cost = costOfSize(image.size);

@@ -53,6 +53,9 @@ public:
         Road videoThumbnail;
         Road posterFrame;
         Road svgPreview;
+        // Readies what drawing needs before an SVG road's time limit starts (the
+        // first drawing of a session would spend it loading the library).
+        std::function<void()> readySvg;
 
         // The program's own decoders.
         static Roads standard();

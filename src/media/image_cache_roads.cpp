@@ -38,6 +38,7 @@ ImageCache::Roads ImageCache::Roads::standard() {
         DecodeResult<DecodedImage> drawing = SVGImage::preview(path, maxPixel, cancel);
         return drawing ? std::move(drawing).value() : DecodedImage::failed(drawing.failure());
     };
+    roads.readySvg = [] { SvgDocument::loadLibrary(); };
     return roads;
 }
 

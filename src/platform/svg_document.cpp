@@ -57,6 +57,8 @@ double toPixels(const RsvgLength& length) {
 
 SvgDocument::~SvgDocument() { svg()->g_object_unref(handleOf(m_handle)); }
 
+bool SvgDocument::loadLibrary() { return svg() != nullptr; }
+
 std::shared_ptr<SvgDocument> SvgDocument::load(const QString& path) {
     const RegularFile file(path);
     if (!file.isOpen() || file.size() > kMaxSvgBytes) return nullptr;

@@ -22,6 +22,11 @@ public:
     SvgDocument(const SvgDocument&) = delete;
     SvgDocument& operator=(const SvgDocument&) = delete;
 
+    // Loads librsvg and cairo now, when they are not yet: the first load takes a
+    // while on a busy machine, and must not count against a drawing's time limit.
+    // False when they cannot be loaded.
+    static bool loadLibrary();
+
     // None when the path is no regular file, is too large, or does not parse.
     static std::shared_ptr<SvgDocument> load(const QString& path);
     static std::shared_ptr<SvgDocument> fromData(const QByteArray& data);
