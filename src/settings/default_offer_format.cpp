@@ -25,4 +25,27 @@ QString label(DefaultOfferFormat format) {
     return {};
 }
 
+ContentType contentType(DefaultOfferFormat format) {
+    switch (format) {
+        case DefaultOfferFormat::jpeg: return ContentType::jpeg;
+        case DefaultOfferFormat::png: return ContentType::png;
+        case DefaultOfferFormat::heic: return ContentType::heic;
+        case DefaultOfferFormat::heif: return ContentType::heif;
+        case DefaultOfferFormat::gif: return ContentType::gif;
+        case DefaultOfferFormat::tiff: return ContentType::tiff;
+        case DefaultOfferFormat::bmp: return ContentType::bmp;
+        case DefaultOfferFormat::webp: return ContentType::webp;
+    }
+    return ContentType::unknown;
+}
+
+std::optional<DefaultOfferFormat> offerFormatForURL(const QString& path) {
+    const ContentType type = contentTypeForExtension(lowercasedExtensionOf(path));
+    if (type == ContentType::unknown) return std::nullopt;
+    for (DefaultOfferFormat format : kAllDefaultOfferFormats) {
+        if (contentType(format) == type) return format;
+    }
+    return std::nullopt;
+}
+
 }  // namespace glimra

@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/content_type.h"
+
 namespace glimra {
 
 enum class DefaultOfferFormat { jpeg, png, heic, heif, gif, tiff, bmp, webp };
@@ -21,5 +23,12 @@ QString rawValue(DefaultOfferFormat format);
 std::optional<DefaultOfferFormat> defaultOfferFormatFromRawValue(const QString& raw);
 // "JPEG", "PNG", "HEIC", "HEIF", "GIF", "TIFF", "BMP", "WebP"
 QString label(DefaultOfferFormat format);
+// The entry of the program's content-type table the format stands for.
+ContentType contentType(DefaultOfferFormat format);
+
+// The format of a file by its lower-cased extension: the first format whose type
+// is exactly the extension's type. A raw photo that is TIFF inside, an SVG or a
+// video gives none.
+std::optional<DefaultOfferFormat> offerFormatForURL(const QString& path);
 
 }  // namespace glimra

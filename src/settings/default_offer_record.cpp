@@ -1,0 +1,118 @@
+#include "settings/default_offer_record.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <limits>
+
+#include "platform/defaults_store.h"
+#include "settings/settings_keys.h"
+
+namespace glimra {
+
+namespace {
+
+const QString kIgnores = QStringLiteral("ignores");
+const QString kLastOfferedSession = QStringLiteral("lastOfferedSession");
+const QString kMadeDefault = QStringLiteral("madeDefault");
+// Left by an older offer scheme; dropped at every launch.
+const QStringList kRetiredOfferKeys{QStringLiteral("defaultSetByUs"), QStringLiteral("defaultBarDismissals"),
+                                    QStringLiteral("defaultBarLaunchesSinceDismissal")};
+
+constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+
+qint64 plusOne(qint64 value) { return value == kLargest ? kLargest : value + 1; }
+
+// A JSON number that is a whole number within 64 bits.
+std::optional<qint64> integerOf(const QJsonValue& value) {
+    if (!value.isDouble()) return std::nullopt;
+    const qint64 a = value.toInteger(0);
+    const qint64 b = value.toInteger(1);
+    if (a != b) return std::nullopt;
+    return a;
+}
+
+std::optional<DefaultOfferRecord> decodeRecord(const QJsonValue& value) {
+    if (!value.isObject()) return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const auto ignores = integerOf(object.value(kIgnores));
+    const QJsonValue madeDefault = object.value(kMadeDefault);
+    if (!ignores || !madeDefault.isBool()) return std::nullopt;
+    DefaultOfferRecord record;
+    record.ignores = *ignores;
+    record.madeDefault = madeDefault.toBool();
+    const QJsonValue last = object.value(kLastOfferedSession);
+    if (!last.isUndefined() && !last.isNull()) {
+        const auto session = integerOf(last);
+        if (!session) return std::nullopt;
+        record.lastOfferedSession = *session;
+    }
+    return record;
+}
+
+QJsonObject encodeRecord(const DefaultOfferRecord& record) {
+    QJsonObject object{{kIgnores, record.ignores}, {kMadeDefault, record.madeDefault}};
+    if (record.lastOfferedSession) object.insert(kLastOfferedSession, *record.lastOfferedSession);
+    return object;
+}
+
+template <typename Change>
+void updateRecord(DefaultOfferFormat format, DefaultsStore& store, Change change) {
+    QMap<QString, DefaultOfferRecord> records = loadOfferRecords(store);
+    const QString key = rawValue(format);
+    DefaultOfferRecord record = records.value(key);
+    change(record);
+    records.insert(key, record);
+    QJsonObject map;
+    for (auto it = records.cbegin(); it != records.cend(); ++it) map.insert(it.key(), encodeRecord(it.value()));
+    store.setData(keys::kDefaultOfferRecords, QJsonDocument(map).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+QMap<QString, DefaultOfferRecord> loadOfferRecords(const DefaultsStore& store) {
+    QMap<QString, DefaultOfferRecord> records;
+    const auto data = store.dataValue(keys::kDefaultOfferRecords);
+    if (!data) return records;
+    const QJsonDocument document = QJsonDocument::fromJson(*data);
+    if (!document.isObject()) return records;
+    const QJsonObject map = document.object();
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (const auto record = decodeRecord(it.value())) records.insert(it.key(), *record);
+    }
+    return records;
+}
+
+DefaultOfferRecord offerRecord(DefaultOfferFormat format, const DefaultsStore& store) {
+    return loadOfferRecords(store).value(rawValue(format));
+}
+
+void recordOfferShown(DefaultOfferFormat format, DefaultsStore& store, qint64 session) {
+    updateRecord(format, store, [session](DefaultOfferRecord& record) {
+        record.ignores = plusOne(record.ignores);
+        record.lastOfferedSession = session;
+    });
+}
+
+void recordOfferAccepted(DefaultOfferFormat format, DefaultsStore& store) {
+    updateRecord(format, store, [](DefaultOfferRecord& record) {
+        record.ignores = record.ignores > 0 ? record.ignores - 1 : 0;
+        record.madeDefault = true;
+    });
+}
+
+void recordOfferNeverAgain(DefaultOfferFormat format, DefaultsStore& store) {
+    updateRecord(format, store, [](DefaultOfferRecord& record) { record.ignores = std::max<qint64>(record.ignores, 2); });
+}
+
+qint64 defaultOfferSession(const DefaultsStore& store) {
+    return std::max<qint64>(store.intValue(keys::kDefaultOfferSession).value_or(0), 1);
+}
+
+void countDefaultOfferSession(DefaultsStore& store) {
+    store.setInt(keys::kDefaultOfferSession, plusOne(store.intValue(keys::kDefaultOfferSession).value_or(0)));
+    for (const QString& key : kRetiredOfferKeys) store.remove(key);
+}
+
+}  // namespace glimra
