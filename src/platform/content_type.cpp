@@ -167,4 +167,10 @@ QString mimeTypeName(ContentType type) {
     return {};
 }
 
+ContentType contentTypeForMimeName(const QString& mimeType) {
+    for (const TypeRow& row : kTypes)
+        if (mimeType == QLatin1String(row.mime)) return row.type;
+    return ContentType::unknown;
+}
+
 }  // namespace glimra

@@ -32,5 +32,7 @@ bool isMovieType(ContentType type);
 // The MIME name of the type ("image/jpeg"), for the system's descriptions and the
 // default-viewer registration; empty for unknown.
 QString mimeTypeName(ContentType type);
+// The type the table gives that MIME name; unknown when none.
+ContentType contentTypeForMimeName(const QString& mimeType);
 
 }  // namespace glimra

@@ -9,7 +9,7 @@ OfferBarDecision offerBarDecision(const DefaultOfferFacts& facts) {
     // Accepting once ends the offers for good, even after another program took over.
     if (facts.madeDefault) return acceptedBefore;
     if (facts.isDefault) return alreadyDefault;
-    if (facts.ignores > 1) return declined;
+    if (facts.ignores >= kOfferIgnoresForGood) return declined;
     if (facts.ignores == 1 && facts.lastOfferedSession) {
         // session < last + 3, exact for stored values at the limits of 64 bits.
         const qint64 last = *facts.lastOfferedSession;

@@ -47,6 +47,8 @@ enum class OfferBarDecision {
 // A photo reached by browsing must have been on screen this long; one opened
 // from outside is offered as soon as its shorter delay ends.
 inline constexpr double kOfferMinimumShownSeconds = 1.0;
+// Shown this often, or declined with "Don't Ask Again": never offered again.
+inline constexpr qint64 kOfferIgnoresForGood = 2;
 // A format shown once is offered again only this many launches later.
 inline constexpr qint64 kOfferSessionsBetweenShowings = 3;
 

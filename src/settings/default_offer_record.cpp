@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/defaults_store.h"
+#include "settings/default_offer_facts.h"
 #include "settings/settings_keys.h"
 
 namespace glimra {
@@ -103,7 +104,8 @@ void recordOfferAccepted(DefaultOfferFormat format, DefaultsStore& store) {
 }
 
 void recordOfferNeverAgain(DefaultOfferFormat format, DefaultsStore& store) {
-    updateRecord(format, store, [](DefaultOfferRecord& record) { record.ignores = std::max<qint64>(record.ignores, 2); });
+    updateRecord(format, store,
+                 [](DefaultOfferRecord& record) { record.ignores = std::max(record.ignores, kOfferIgnoresForGood); });
 }
 
 qint64 defaultOfferSession(const DefaultsStore& store) {

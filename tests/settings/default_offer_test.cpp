@@ -28,6 +28,7 @@ TEST(DefaultOffer, FormatOfAFileIsTheExactTypeOfItsExtension) {
         const char* path;
         std::optional<DefaultOfferFormat> format;
     };
+    // clang-format off
     const Case cases[] = {
         {"/p/a.jpg", DefaultOfferFormat::jpeg},   {"/p/A.JPEG", DefaultOfferFormat::jpeg},
         {"/p/b.tif", DefaultOfferFormat::tiff},   {"/p/b.TIFF", DefaultOfferFormat::tiff},
@@ -41,6 +42,7 @@ TEST(DefaultOffer, FormatOfAFileIsTheExactTypeOfItsExtension) {
         {"/p/noextension", std::nullopt},         {"/p/.jpg", std::nullopt},
         {"/p/photo.jpg.txt", std::nullopt},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(offerFormatForURL(QString::fromUtf8(c.path)), c.format);
@@ -70,8 +72,7 @@ TEST(DefaultOffer, RecordsMoveAsTheAnswersCome) {
     // Stored as JSON text keyed by format word; an absent session is left out.
     const QJsonObject stored = storedRecords(store);
     EXPECT_EQ(stored.keys(), (QStringList{"gif", "png"}));
-    EXPECT_EQ(stored.value("gif").toObject(),
-              (QJsonObject{{"ignores", 2}, {"madeDefault", false}}));
+    EXPECT_EQ(stored.value("gif").toObject(), (QJsonObject{{"ignores", 2}, {"madeDefault", false}}));
     EXPECT_EQ(stored.value("png").toObject(),
               (QJsonObject{{"ignores", 0}, {"lastOfferedSession", 9}, {"madeDefault", true}}));
 }
@@ -172,6 +173,7 @@ TEST(DefaultOffer, DecisionTakesTheFirstRuleThatHolds) {
         std::function<void(DefaultOfferFacts&)> change;
         OfferBarDecision expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"nothing stands in the way", [](auto&) {}, show},
         {"running from a volume beats everything",
@@ -203,6 +205,7 @@ TEST(DefaultOffer, DecisionTakesTheFirstRuleThatHolds) {
         {"from outside after a short look", [](auto& f) { f.fromOutside = true; f.shownSeconds = 0.4; }, show},
         {"browsed to and shown too briefly", [](auto& f) { f.shownSeconds = 0.99; }, shownTooBriefly},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DefaultOfferFacts facts = offerable();
