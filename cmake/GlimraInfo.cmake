@@ -5,8 +5,11 @@ set(GLIMRA_VERSION "${PROJECT_VERSION}")
 set(GLIMRA_BUILD "1" CACHE STRING "Build number")
 set(GLIMRA_BUNDLE_ID "com.orvanstudio.glimra")
 # Placeholders disable update checks until a real feed and key are configured.
-set(GLIMRA_UPDATE_FEED_URL "" CACHE STRING "Address of the signed update feed")
-set(GLIMRA_UPDATE_PUBLIC_KEY "" CACHE STRING "Ed25519 public key of the update feed, base64")
+# The feed is JSON over https (see src/settings/update_feed.h); the key is the
+# standard Base64 of the 32-byte Ed25519 public key the downloads are signed with.
+set(GLIMRA_UPDATE_FEED_URL "https://updates.example.invalid/glimra/feed.json" CACHE STRING
+    "Address of the signed update feed")
+set(GLIMRA_UPDATE_PUBLIC_KEY "change-me" CACHE STRING "Ed25519 public key of the update feed, base64")
 set(GLIMRA_SUPPORT_EMAIL "support@orvanstudio.com" CACHE STRING "Support mail address")
 # An absolute https address without a path: the privacy and terms pages are
 # its "/privacy" and "/terms".
