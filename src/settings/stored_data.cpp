@@ -3,14 +3,15 @@
 #include <QFile>
 
 #include "media/folder_sort_memory.h"
+#include "media/recent_folders.h"
 #include "platform/defaults_store.h"
 #include "settings/settings_keys.h"
 
 namespace glimra {
 
 const QStringList& storedDataKeys() {
-    static const QStringList list{QStringLiteral("recentFolders"), QStringLiteral("windowRestoreList"),
-                                  keys::kDefaultOfferRecords, keys::kDefaultOfferSession};
+    static const QStringList list{kRecentFoldersKey, QStringLiteral("windowRestoreList"), keys::kDefaultOfferRecords,
+                                  keys::kDefaultOfferSession};
     return list;
 }
 
@@ -31,6 +32,16 @@ void clearStoredData(DefaultsStore& store, const QString& saltFile, const Stored
     removeAllFolderSortKeys(store);
     QFile::remove(saltFile);
     store.synchronize();
+}
+
+void clearAllStoredData(DefaultsStore& store, const QString& saltFile, RecentFolders& recents,
+                        const StoredDataHolders* holders) {
+    clearStoredData(store, saltFile, holders);
+    recents.reload();
+}
+
+void clearAllStoredData(const StoredDataHolders* holders) {
+    clearAllStoredData(sharedDefaults(), saltFileURL(), RecentFolders::shared(), holders);
 }
 
 }  // namespace glimra

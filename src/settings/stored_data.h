@@ -14,6 +14,7 @@
 namespace glimra {
 
 class DefaultsStore;
+class RecentFolders;
 
 // The keys removed, in order (besides every per-folder sort key).
 const QStringList& storedDataKeys();
@@ -22,8 +23,8 @@ const QStringList& storedDataKeys();
 // each to drop its pending write and its copy of the cleared values, so that a
 // write already on its way cannot bring the data back. Stores that must join:
 // - the saved list of open windows: its delayed save and its in-memory entries;
-// - the recent folders: their in-memory list (or reload after clearing).
-// The sort memory and the offer records read the store afresh and need nothing.
+// The recent folders write at once and are read again after clearing (below);
+// the sort memory and the offer records read the store afresh and need nothing.
 class StoredDataHolders {
 public:
     // Held until the owner goes.
@@ -41,5 +42,12 @@ private:
 // Removes the stored data from the store and deletes the salt file (a file that
 // cannot be deleted keeps the old salt). The store is written at once.
 void clearStoredData(DefaultsStore& store, const QString& saltFile, const StoredDataHolders* holders = nullptr);
+
+// The confirmed "Clear stored data…": clears, then has the recent folders read
+// their list again, so the Open Recent menu and the Settings window show it
+// empty at once. Without a store, the program's own store, salt and list.
+void clearAllStoredData(DefaultsStore& store, const QString& saltFile, RecentFolders& recents,
+                        const StoredDataHolders* holders = nullptr);
+void clearAllStoredData(const StoredDataHolders* holders = nullptr);
 
 }  // namespace glimra

@@ -5,6 +5,7 @@
 
 #include "media/file_secret_store.h"
 #include "media/folder_sort_memory.h"
+#include "media/recent_folders.h"
 #include "platform/defaults_store.h"
 #include "settings/stored_data.h"
 #include "support/manual_clock.h"
@@ -53,6 +54,21 @@ TEST(StoredData, ClearsFoldersWindowsAndOffersAndKeepsTheRest) {
     // The next remembered order is kept under a fresh salt.
     rememberSortOrder(folder, SortOrder{SortKey::name, true}, reread);
     EXPECT_NE(folderSortSalt(), oldSalt);
+}
+
+TEST(StoredData, TheRecentFoldersShowTheClearedListAtOnce) {
+    test::TempDir dir;
+    DefaultsStore store(dir.file(QStringLiteral("settings.json")));
+    test::ManualClock clock;
+    RecentFolders recents({&store, &clock});
+    recents.remember(dir.mkdir(QStringLiteral("Trip")), true);
+    ASSERT_EQ(recents.entries().size(), 1);
+    QSignalSpy changes(&recents, &RecentFolders::entriesChanged);
+
+    clearAllStoredData(store, dir.file(QStringLiteral(".salt")), recents);
+    EXPECT_TRUE(recents.entries().isEmpty());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_FALSE(store.contains(QStringLiteral("recentFolders")));
 }
 
 TEST(StoredData, ClearingNothingChangesNothing) {
