@@ -178,6 +178,9 @@ QString MimeApps::associatedApplication(const QString& canonicalType) const {
             if (!removed.contains(id) && !desktopFilePath(id).isEmpty()) return id;
         }
     }
+    // Among applications that only list the type themselves, each desktop picks
+    // by rules of its own: only a single one is a clear answer.
+    QString only;
     for (const DesktopFile& desktopFile : desktopFiles()) {
         if (removed.contains(desktopFile.id)) continue;
         QFile file(desktopFile.path);
@@ -185,9 +188,11 @@ QString MimeApps::associatedApplication(const QString& canonicalType) const {
         const DesktopEntryFile entry(file.readAll());
         if (entry.value(kDesktopEntry, "Hidden") == "true") continue;
         const QByteArrayList types = desktopListItems(entry.value(kDesktopEntry, "MimeType").value_or(QByteArray()));
-        if (std::any_of(types.begin(), types.end(), matches)) return desktopFile.id;
+        if (!std::any_of(types.begin(), types.end(), matches)) continue;
+        if (!only.isEmpty()) return {};
+        only = desktopFile.id;
     }
-    return {};
+    return only;
 }
 
 bool MimeApps::setDefaultApplication(const QString& mimeType, const QString& desktopId) const {

@@ -4,7 +4,7 @@
 // desktop files. Lists are read in their order of precedence: the user's
 // (desktop-specific first), then the system's configuration, then the lists
 // beside the installed applications; without a default there, the applications
-// associated with the type. Type names given as an alias count as their
+// associated with the type (added ones first, in order). Type names given as an alias count as their
 // canonical type ("image/heic" is "image/heif" in the shared MIME database).
 
 #include <QHash>
@@ -46,7 +46,9 @@ public:
     // The installed desktop file of an ID; "" when none or hidden.
     QString desktopFilePath(const QString& desktopId) const;
 
-    // The desktop ID of the application that opens the type; "" when none does.
+    // The desktop ID of the application that opens the type; "" when none does,
+    // or when no list decides and several applications claim the type (each
+    // desktop then chooses by its own rules, so no answer would be sure).
     QString defaultApplication(const QString& mimeType) const;
 
     // Makes the installed application the default for the type: rewrites the

@@ -32,6 +32,12 @@ TEST(MimeApps, DefaultFollowsTheOrderOfTheLists) {
              x.install("a.desktop", "image/png;", x.locations().dataDirs[1]);
          },
          "b.desktop"},
+        {"several applications list the type and no list decides",
+         [](const XdgFixture& x) {
+             x.install("a.desktop", "image/jpeg;", x.locations().dataDirs[1]);
+             x.install("b.desktop", "image/jpeg;");
+         },
+         ""},
         {"a list beside the system's applications",
          [](const XdgFixture& x) {
              x.install("a.desktop", "image/jpeg;", x.locations().dataDirs[1]);
