@@ -84,8 +84,17 @@ inline const Preference<qint64> termsAcceptedVersion{QStringLiteral("termsAccept
 inline const Preference<QVariant> termsAcceptedDate{QStringLiteral("termsAcceptedDate"), {}};
 // The number of launches the default-viewer offer counts.
 inline const Preference<qint64> defaultOfferSession{QStringLiteral("defaultOfferSession"), 0};
-// The offer's records per format, as the offer stores them.
-inline const Preference<QVariant> defaultOfferRecords{QStringLiteral("defaultOfferRecords"), {}};
+// The offer's records per format: UTF-8 JSON text (settings/default_offer_record.h).
+inline const Preference<QByteArray> defaultOfferRecords{QStringLiteral("defaultOfferRecords"), {}};
+// The version the user chose to skip in the update bar.
+inline const Preference<QString> updateBarSkippedVersion{QStringLiteral("UpdateBarSkippedVersion"), {}};
+// When the updater last checked, in wall-clock seconds since 1970, so its
+// schedule spans launches.
+inline const Preference<double> updateLastCheckTime{QStringLiteral("updateLastCheckTime"), 0};
+
+// ---- Windows ----
+// The saved list of open viewer windows, as the window store keeps it.
+inline const Preference<QVariant> windowRestoreList{QStringLiteral("windowRestoreList"), {}};
 
 }  // namespace prefs
 

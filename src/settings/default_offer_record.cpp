@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "settings/default_offer_facts.h"
-#include "settings/settings_keys.h"
 
 namespace glimra {
 
@@ -59,22 +59,22 @@ QJsonObject encodeRecord(const DefaultOfferRecord& record) {
 }
 
 template <typename Change>
-void updateRecord(DefaultOfferFormat format, DefaultsStore& store, Change change) {
-    QMap<QString, DefaultOfferRecord> records = loadOfferRecords(store);
+void updateRecord(DefaultOfferFormat format, Preferences& preferences, Change change) {
+    QMap<QString, DefaultOfferRecord> records = loadOfferRecords(preferences);
     const QString key = rawValue(format);
     DefaultOfferRecord record = records.value(key);
     change(record);
     records.insert(key, record);
     QJsonObject map;
     for (auto it = records.cbegin(); it != records.cend(); ++it) map.insert(it.key(), encodeRecord(it.value()));
-    store.setData(keys::kDefaultOfferRecords, QJsonDocument(map).toJson(QJsonDocument::Compact));
+    preferences.set(prefs::defaultOfferRecords, QJsonDocument(map).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace
 
-QMap<QString, DefaultOfferRecord> loadOfferRecords(const DefaultsStore& store) {
+QMap<QString, DefaultOfferRecord> loadOfferRecords(const Preferences& preferences) {
     QMap<QString, DefaultOfferRecord> records;
-    const auto data = store.dataValue(keys::kDefaultOfferRecords);
+    const auto data = preferences.stored(prefs::defaultOfferRecords);
     if (!data) return records;
     const QJsonDocument document = QJsonDocument::fromJson(*data);
     if (!document.isObject()) return records;
@@ -85,36 +85,36 @@ QMap<QString, DefaultOfferRecord> loadOfferRecords(const DefaultsStore& store) {
     return records;
 }
 
-DefaultOfferRecord offerRecord(DefaultOfferFormat format, const DefaultsStore& store) {
-    return loadOfferRecords(store).value(rawValue(format));
+DefaultOfferRecord offerRecord(DefaultOfferFormat format, const Preferences& preferences) {
+    return loadOfferRecords(preferences).value(rawValue(format));
 }
 
-void recordOfferShown(DefaultOfferFormat format, DefaultsStore& store, qint64 session) {
-    updateRecord(format, store, [session](DefaultOfferRecord& record) {
+void recordOfferShown(DefaultOfferFormat format, Preferences& preferences, qint64 session) {
+    updateRecord(format, preferences, [session](DefaultOfferRecord& record) {
         record.ignores = plusOne(record.ignores);
         record.lastOfferedSession = session;
     });
 }
 
-void recordOfferAccepted(DefaultOfferFormat format, DefaultsStore& store) {
-    updateRecord(format, store, [](DefaultOfferRecord& record) {
+void recordOfferAccepted(DefaultOfferFormat format, Preferences& preferences) {
+    updateRecord(format, preferences, [](DefaultOfferRecord& record) {
         record.ignores = record.ignores > 0 ? record.ignores - 1 : 0;
         record.madeDefault = true;
     });
 }
 
-void recordOfferNeverAgain(DefaultOfferFormat format, DefaultsStore& store) {
-    updateRecord(format, store,
+void recordOfferNeverAgain(DefaultOfferFormat format, Preferences& preferences) {
+    updateRecord(format, preferences,
                  [](DefaultOfferRecord& record) { record.ignores = std::max(record.ignores, kOfferIgnoresForGood); });
 }
 
-qint64 defaultOfferSession(const DefaultsStore& store) {
-    return std::max<qint64>(store.intValue(keys::kDefaultOfferSession).value_or(0), 1);
+qint64 defaultOfferSession(const Preferences& preferences) {
+    return std::max<qint64>(preferences.value(prefs::defaultOfferSession), 1);
 }
 
-void countDefaultOfferSession(DefaultsStore& store) {
-    store.setInt(keys::kDefaultOfferSession, plusOne(store.intValue(keys::kDefaultOfferSession).value_or(0)));
-    for (const QString& key : kRetiredOfferKeys) store.remove(key);
+void countDefaultOfferSession(Preferences& preferences) {
+    preferences.set(prefs::defaultOfferSession, plusOne(preferences.value(prefs::defaultOfferSession)));
+    for (const QString& key : kRetiredOfferKeys) preferences.store().remove(key);
 }
 
 }  // namespace glimra

@@ -13,7 +13,7 @@
 
 namespace glimra {
 
-class DefaultsStore;
+class Preferences;
 
 struct DefaultOfferRecord {
     qint64 ignores = 0;
@@ -26,22 +26,22 @@ struct DefaultOfferRecord {
 // Every readable record, by key. Each entry is decoded on its own: an entry that
 // lacks a field or holds the wrong type is left out and the others stay, so one
 // damaged entry never erases the answers given for other formats.
-QMap<QString, DefaultOfferRecord> loadOfferRecords(const DefaultsStore& store);
+QMap<QString, DefaultOfferRecord> loadOfferRecords(const Preferences& preferences);
 
 // The format's record, or the never-stored one.
-DefaultOfferRecord offerRecord(DefaultOfferFormat format, const DefaultsStore& store);
+DefaultOfferRecord offerRecord(DefaultOfferFormat format, const Preferences& preferences);
 
 // One more showing, in the given launch.
-void recordOfferShown(DefaultOfferFormat format, DefaultsStore& store, qint64 session);
+void recordOfferShown(DefaultOfferFormat format, Preferences& preferences, qint64 session);
 // One ignore less (not below 0), and made default.
-void recordOfferAccepted(DefaultOfferFormat format, DefaultsStore& store);
+void recordOfferAccepted(DefaultOfferFormat format, Preferences& preferences);
 // At least two ignores: never offered again.
-void recordOfferNeverAgain(DefaultOfferFormat format, DefaultsStore& store);
+void recordOfferNeverAgain(DefaultOfferFormat format, Preferences& preferences);
 
 // The launch count, read as at least 1.
-qint64 defaultOfferSession(const DefaultsStore& store);
+qint64 defaultOfferSession(const Preferences& preferences);
 // Once per launch: the launch count goes up by one, and the keys of an older
 // offer scheme are removed.
-void countDefaultOfferSession(DefaultsStore& store);
+void countDefaultOfferSession(Preferences& preferences);
 
 }  // namespace glimra

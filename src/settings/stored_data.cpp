@@ -5,13 +5,13 @@
 #include "media/folder_sort_memory.h"
 #include "media/recent_folders.h"
 #include "platform/defaults_store.h"
-#include "settings/settings_keys.h"
+#include "platform/preferences.h"
 
 namespace glimra {
 
 const QStringList& storedDataKeys() {
-    static const QStringList list{kRecentFoldersKey, QStringLiteral("windowRestoreList"), keys::kDefaultOfferRecords,
-                                  keys::kDefaultOfferSession};
+    static const QStringList list{prefs::recentFolders.key, prefs::windowRestoreList.key,
+                                  prefs::defaultOfferRecords.key, prefs::defaultOfferSession.key};
     return list;
 }
 
@@ -25,7 +25,8 @@ void StoredDataHolders::forgetAll() const {
     }
 }
 
-void clearStoredData(DefaultsStore& store, const QString& saltFile, const StoredDataHolders* holders) {
+void clearStoredData(Preferences& preferences, const QString& saltFile, const StoredDataHolders* holders) {
+    DefaultsStore& store = preferences.store();
     // Pending writes go first, so none of them lands after the removal.
     if (holders) holders->forgetAll();
     for (const QString& key : storedDataKeys()) store.remove(key);
@@ -34,14 +35,14 @@ void clearStoredData(DefaultsStore& store, const QString& saltFile, const Stored
     store.synchronize();
 }
 
-void clearAllStoredData(DefaultsStore& store, const QString& saltFile, RecentFolders& recents,
+void clearAllStoredData(Preferences& preferences, const QString& saltFile, RecentFolders& recents,
                         const StoredDataHolders* holders) {
-    clearStoredData(store, saltFile, holders);
+    clearStoredData(preferences, saltFile, holders);
     recents.reload();
 }
 
 void clearAllStoredData(const StoredDataHolders* holders) {
-    clearAllStoredData(sharedDefaults(), saltFileURL(), RecentFolders::shared(), holders);
+    clearAllStoredData(Preferences::shared(), saltFileURL(), RecentFolders::shared(), holders);
 }
 
 }  // namespace glimra

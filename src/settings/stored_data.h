@@ -13,7 +13,7 @@
 
 namespace glimra {
 
-class DefaultsStore;
+class Preferences;
 class RecentFolders;
 
 // The keys removed, in order (besides every per-folder sort key).
@@ -41,12 +41,12 @@ private:
 
 // Removes the stored data from the store and deletes the salt file (a file that
 // cannot be deleted keeps the old salt). The store is written at once.
-void clearStoredData(DefaultsStore& store, const QString& saltFile, const StoredDataHolders* holders = nullptr);
+void clearStoredData(Preferences& preferences, const QString& saltFile, const StoredDataHolders* holders = nullptr);
 
 // The confirmed "Clear stored data…": clears, then has the recent folders read
 // their list again, so the Open Recent menu and the Settings window show it
-// empty at once. Without a store, the program's own store, salt and list.
-void clearAllStoredData(DefaultsStore& store, const QString& saltFile, RecentFolders& recents,
+// empty at once. Without arguments, the program's own preferences, salt and list.
+void clearAllStoredData(Preferences& preferences, const QString& saltFile, RecentFolders& recents,
                         const StoredDataHolders* holders = nullptr);
 void clearAllStoredData(const StoredDataHolders* holders = nullptr);
 

@@ -13,10 +13,9 @@
 
 #include "platform/background_work.h"
 #include "platform/build_info.h"
-#include "platform/defaults_store.h"
 #include "platform/ed25519.h"
+#include "platform/preferences.h"
 #include "platform/run_location.h"
-#include "settings/settings_keys.h"
 #include "settings/update_bar_state.h"
 #include "settings/update_fetch.h"
 
@@ -61,7 +60,7 @@ std::optional<UpdateFailure> installVerifiedAppImage(const QString& download, co
 UpdateServices UpdateServices::standard() {
     UpdateServices services;
     services.clock = &systemClock();
-    services.defaults = &sharedDefaults();
+    services.preferences = &Preferences::shared();
     services.configuration = UpdateConfiguration::fromBuild();
     services.currentVersion = QString::fromLatin1(buildinfo::kVersion);
     services.cacheFolder =
@@ -96,7 +95,7 @@ double UpdateController::wallSeconds() const { return double(m_services.clock->n
 
 void UpdateController::start() {
     double wait = kFirstUpdateCheckDelaySeconds;
-    if (const auto last = m_services.defaults->doubleValue(keys::kUpdateLastCheckTime)) {
+    if (const auto last = m_services.preferences->stored(prefs::updateLastCheckTime)) {
         wait = std::clamp(*last + kUpdateCheckIntervalSeconds - wallSeconds(), kFirstUpdateCheckDelaySeconds,
                           kUpdateCheckIntervalSeconds);
     }
@@ -144,7 +143,7 @@ void UpdateController::feedArrived(std::optional<UpdateFailure> failure) {
     tracking([this] { m_feed = nullptr; });
     const bool userWaiting = std::exchange(m_userWaiting, false);
     // Whatever the outcome, the next try comes one interval later.
-    m_services.defaults->setDouble(keys::kUpdateLastCheckTime, wallSeconds());
+    m_services.preferences->set(prefs::updateLastCheckTime, wallSeconds());
     scheduleNextCheck(kUpdateCheckIntervalSeconds);
 
     UpdateCheckResult result;

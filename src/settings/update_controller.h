@@ -23,12 +23,12 @@ class QNetworkAccessManager;
 
 namespace glimra {
 
-class DefaultsStore;
+class Preferences;
 class UpdateFetch;
 
 struct UpdateServices {
     Clock* clock = nullptr;
-    DefaultsStore* defaults = nullptr;
+    Preferences* preferences = nullptr;
     UpdateConfiguration configuration;
     QString currentVersion;
     // Downloads are written here.

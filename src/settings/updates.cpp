@@ -3,17 +3,16 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "platform/defaults_store.h"
-#include "settings/settings_keys.h"
+#include "platform/preferences.h"
 
 namespace glimra {
 
 std::optional<QString> UpdateSkipStore::skippedVersion() const {
-    return m_defaults.stringValue(keys::kUpdateBarSkippedVersion);
+    return m_preferences.stored(prefs::updateBarSkippedVersion);
 }
 
 void UpdateSkipStore::setSkippedVersion(const QString& version) {
-    m_defaults.setString(keys::kUpdateBarSkippedVersion, version);
+    m_preferences.set(prefs::updateBarSkippedVersion, version);
 }
 
 Updates& Updates::shared() {
@@ -23,7 +22,7 @@ Updates& Updates::shared() {
 }
 
 Updates::Updates(UpdateServices services, QObject* parent)
-    : QObject(parent), m_openURL(services.openURL), m_skipStore(*services.defaults) {
+    : QObject(parent), m_openURL(services.openURL), m_skipStore(*services.preferences) {
     if (!isUpdateConfigurationValid(services.configuration)) return;
     m_controller = std::make_unique<UpdateController>(std::move(services));
     UpdateController* controller = m_controller.get();

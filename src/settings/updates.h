@@ -16,17 +16,17 @@
 
 namespace glimra {
 
-class DefaultsStore;
+class Preferences;
 
 // Holds the version the user chose to skip, under "UpdateBarSkippedVersion".
 class UpdateSkipStore {
 public:
-    explicit UpdateSkipStore(DefaultsStore& defaults) : m_defaults(defaults) {}
+    explicit UpdateSkipStore(Preferences& preferences) : m_preferences(preferences) {}
     std::optional<QString> skippedVersion() const;
     void setSkippedVersion(const QString& version);
 
 private:
-    DefaultsStore& m_defaults;
+    Preferences& m_preferences;
 };
 
 class Updates : public QObject {

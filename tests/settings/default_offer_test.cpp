@@ -11,7 +11,7 @@
 #include "settings/default_offer_facts.h"
 #include "settings/default_offer_format.h"
 #include "settings/default_offer_record.h"
-#include "support/temp_dir.h"
+#include "support/test_preferences.h"
 
 namespace glimra {
 namespace {
@@ -50,24 +50,24 @@ TEST(DefaultOffer, FormatOfAFileIsTheExactTypeOfItsExtension) {
 }
 
 TEST(DefaultOffer, RecordsMoveAsTheAnswersCome) {
-    test::TempDir dir;
-    DefaultsStore store(dir.file(QStringLiteral("s.json")));
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, store), DefaultOfferRecord{});
+    test::TestPreferences prefs;
+    DefaultsStore& store = prefs.store();
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, prefs), DefaultOfferRecord{});
 
-    recordOfferShown(DefaultOfferFormat::png, store, 4);
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, store), (DefaultOfferRecord{1, 4, false}));
-    recordOfferShown(DefaultOfferFormat::png, store, 9);
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, store), (DefaultOfferRecord{2, 9, false}));
-    recordOfferAccepted(DefaultOfferFormat::png, store);
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, store), (DefaultOfferRecord{1, 9, true}));
-    recordOfferAccepted(DefaultOfferFormat::png, store);
-    recordOfferAccepted(DefaultOfferFormat::png, store);
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, store).ignores, 0);
+    recordOfferShown(DefaultOfferFormat::png, prefs, 4);
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, prefs), (DefaultOfferRecord{1, 4, false}));
+    recordOfferShown(DefaultOfferFormat::png, prefs, 9);
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, prefs), (DefaultOfferRecord{2, 9, false}));
+    recordOfferAccepted(DefaultOfferFormat::png, prefs);
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, prefs), (DefaultOfferRecord{1, 9, true}));
+    recordOfferAccepted(DefaultOfferFormat::png, prefs);
+    recordOfferAccepted(DefaultOfferFormat::png, prefs);
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, prefs).ignores, 0);
 
-    recordOfferNeverAgain(DefaultOfferFormat::gif, store);
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::gif, store), (DefaultOfferRecord{2, std::nullopt, false}));
-    recordOfferNeverAgain(DefaultOfferFormat::gif, store);
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::gif, store).ignores, 2);
+    recordOfferNeverAgain(DefaultOfferFormat::gif, prefs);
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::gif, prefs), (DefaultOfferRecord{2, std::nullopt, false}));
+    recordOfferNeverAgain(DefaultOfferFormat::gif, prefs);
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::gif, prefs).ignores, 2);
 
     // Stored as JSON text keyed by format word; an absent session is left out.
     const QJsonObject stored = storedRecords(store);
@@ -78,8 +78,8 @@ TEST(DefaultOffer, RecordsMoveAsTheAnswersCome) {
 }
 
 TEST(DefaultOffer, OneDamagedEntryLosesOnlyItself) {
-    test::TempDir dir;
-    DefaultsStore store(dir.file(QStringLiteral("s.json")));
+    test::TestPreferences prefs;
+    DefaultsStore& store = prefs.store();
     store.setData(kRecordsKey, R"({
         "jpeg": {"ignores": 2, "madeDefault": false},
         "png": {"ignores": 1, "lastOfferedSession": 5},
@@ -91,17 +91,17 @@ TEST(DefaultOffer, OneDamagedEntryLosesOnlyItself) {
         "avif": {"ignores": 3, "madeDefault": true}
     })");
 
-    const auto records = loadOfferRecords(store);
+    const auto records = loadOfferRecords(prefs);
     EXPECT_EQ(records.keys(), (QStringList{"avif", "heic", "jpeg"}));
     // The user's "Don't Ask Again" for JPEG survives the damaged PNG entry.
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::jpeg, store).ignores, 2);
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, store), DefaultOfferRecord{});
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::heic, store), (DefaultOfferRecord{1, std::nullopt, false}));
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::jpeg, prefs).ignores, 2);
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, prefs), DefaultOfferRecord{});
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::heic, prefs), (DefaultOfferRecord{1, std::nullopt, false}));
 
     // Writing back keeps every readable entry, unknown keys included.
-    recordOfferShown(DefaultOfferFormat::png, store, 6);
+    recordOfferShown(DefaultOfferFormat::png, prefs, 6);
     EXPECT_EQ(storedRecords(store).keys(), (QStringList{"avif", "heic", "jpeg", "png"}));
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::jpeg, store).ignores, 2);
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::jpeg, prefs).ignores, 2);
 }
 
 TEST(DefaultOffer, UnreadableStoredValueCountsAsNoRecords) {
@@ -117,43 +117,43 @@ TEST(DefaultOffer, UnreadableStoredValueCountsAsNoRecords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TempDir dir;
-        DefaultsStore store(dir.file(QStringLiteral("s.json")));
+        test::TestPreferences prefs;
+        DefaultsStore& store = prefs.store();
         store.setValue(kRecordsKey, c.value);
-        EXPECT_TRUE(loadOfferRecords(store).isEmpty());
-        recordOfferShown(DefaultOfferFormat::bmp, store, 2);
+        EXPECT_TRUE(loadOfferRecords(prefs).isEmpty());
+        recordOfferShown(DefaultOfferFormat::bmp, prefs, 2);
         EXPECT_EQ(storedRecords(store).keys(), QStringList{"bmp"});
     }
 }
 
 TEST(DefaultOffer, StoredCountsAtTheLimitsSaturate) {
-    test::TempDir dir;
-    DefaultsStore store(dir.file(QStringLiteral("s.json")));
+    test::TestPreferences prefs;
+    DefaultsStore& store = prefs.store();
     store.setData(kRecordsKey, R"({"jpeg": {"ignores": 9223372036854775807, "madeDefault": false},
                                    "png": {"ignores": -9223372036854775808, "madeDefault": false}})");
-    recordOfferShown(DefaultOfferFormat::jpeg, store, kLargest);
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::jpeg, store), (DefaultOfferRecord{kLargest, kLargest, false}));
-    recordOfferAccepted(DefaultOfferFormat::png, store);
-    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, store), (DefaultOfferRecord{0, std::nullopt, true}));
+    recordOfferShown(DefaultOfferFormat::jpeg, prefs, kLargest);
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::jpeg, prefs), (DefaultOfferRecord{kLargest, kLargest, false}));
+    recordOfferAccepted(DefaultOfferFormat::png, prefs);
+    EXPECT_EQ(offerRecord(DefaultOfferFormat::png, prefs), (DefaultOfferRecord{0, std::nullopt, true}));
 
     store.setInt(QStringLiteral("defaultOfferSession"), kLargest);
-    countDefaultOfferSession(store);
-    EXPECT_EQ(defaultOfferSession(store), kLargest);
+    countDefaultOfferSession(prefs);
+    EXPECT_EQ(defaultOfferSession(prefs), kLargest);
 }
 
 TEST(DefaultOffer, LaunchCountStartsAtOneAndDropsRetiredKeys) {
-    test::TempDir dir;
-    DefaultsStore store(dir.file(QStringLiteral("s.json")));
-    EXPECT_EQ(defaultOfferSession(store), 1);
+    test::TestPreferences prefs;
+    DefaultsStore& store = prefs.store();
+    EXPECT_EQ(defaultOfferSession(prefs), 1);
     store.setInt(QStringLiteral("defaultOfferSession"), -4);
-    EXPECT_EQ(defaultOfferSession(store), 1);
+    EXPECT_EQ(defaultOfferSession(prefs), 1);
     store.setString(QStringLiteral("defaultOfferSession"), QStringLiteral("7"));
     store.setBool(QStringLiteral("defaultSetByUs"), true);
     store.setInt(QStringLiteral("defaultBarDismissals"), 3);
     store.setInt(QStringLiteral("defaultBarLaunchesSinceDismissal"), 1);
 
-    countDefaultOfferSession(store);  // a value of the wrong type counts as none
-    countDefaultOfferSession(store);
+    countDefaultOfferSession(prefs);  // a value of the wrong type counts as none
+    countDefaultOfferSession(prefs);
     EXPECT_EQ(store.intValue(QStringLiteral("defaultOfferSession")), 2);
     EXPECT_EQ(store.keys(), QStringList{"defaultOfferSession"});
 }

@@ -7,9 +7,11 @@
 #include "media/folder_sort_memory.h"
 #include "media/recent_folders.h"
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "settings/stored_data.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
+#include "support/test_preferences.h"
 
 namespace glimra {
 namespace {
@@ -24,6 +26,7 @@ TEST(StoredData, ClearsFoldersWindowsAndOffersAndKeepsTheRest) {
     QString oldSalt;
     {
         DefaultsStore store(storeFile);
+        Preferences prefs(store);
         store.setData(QStringLiteral("recentFolders"), "[{\"path\": \"/home/ann/Trip\"}]");
         store.setData(QStringLiteral("windowRestoreList"), "[]");
         store.setData(QStringLiteral("defaultOfferRecords"), "{\"jpeg\": {\"ignores\": 2, \"madeDefault\": false}}");
@@ -44,7 +47,7 @@ TEST(StoredData, ClearsFoldersWindowsAndOffersAndKeepsTheRest) {
                 {"recentFoldersX", 1}};
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) store.setValue(it.key(), it.value());
 
-        clearStoredData(store, saltFile);
+        clearStoredData(prefs, saltFile);
         EXPECT_EQ(store.dictionaryRepresentation(), kept);
         EXPECT_FALSE(QFile::exists(saltFile));
     }
@@ -58,25 +61,26 @@ TEST(StoredData, ClearsFoldersWindowsAndOffersAndKeepsTheRest) {
 
 TEST(StoredData, TheRecentFoldersShowTheClearedListAtOnce) {
     test::TempDir dir;
-    DefaultsStore store(dir.file(QStringLiteral("settings.json")));
+    test::TestPreferences prefs;
     test::ManualClock clock;
-    RecentFolders recents({&store, &clock});
+    RecentFolders recents({&prefs.preferences(), &clock});
     recents.remember(dir.mkdir(QStringLiteral("Trip")), true);
     ASSERT_EQ(recents.entries().size(), 1);
     QSignalSpy changes(&recents, &RecentFolders::entriesChanged);
 
-    clearAllStoredData(store, dir.file(QStringLiteral(".salt")), recents);
+    clearAllStoredData(prefs, dir.file(QStringLiteral(".salt")), recents);
     EXPECT_TRUE(recents.entries().isEmpty());
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_FALSE(store.contains(QStringLiteral("recentFolders")));
+    EXPECT_FALSE(prefs.store().contains(QStringLiteral("recentFolders")));
 }
 
 TEST(StoredData, ClearingNothingChangesNothing) {
     test::TempDir dir;
-    DefaultsStore store(dir.file(QStringLiteral("settings.json")));
+    test::TestPreferences prefs;
+    DefaultsStore& store = prefs.store();
     store.setInt(QStringLiteral("slideshowInterval"), 3);
     QSignalSpy changes(&store, &DefaultsStore::valueChanged);
-    clearStoredData(store, dir.file(QStringLiteral("no-such/.salt")));
+    clearStoredData(prefs, dir.file(QStringLiteral("no-such/.salt")));
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(store.keys(), QStringList{"slideshowInterval"});
 }
@@ -103,7 +107,8 @@ private:
 
 TEST(StoredData, AWriteWaitingWhenClearedNeverLands) {
     test::TempDir dir;
-    DefaultsStore store(dir.file(QStringLiteral("settings.json")));
+    test::TestPreferences prefs;
+    DefaultsStore& store = prefs.store();
     test::ManualClock clock;
     DelayedListStore windows(clock, store);
     StoredDataHolders holders;
@@ -120,7 +125,7 @@ TEST(StoredData, AWriteWaitingWhenClearedNeverLands) {
     windows.changed("[{\"id\": 1}, {\"id\": 2}]");
     ASSERT_EQ(clock.pendingCount(), 1);
 
-    clearStoredData(store, dir.file(QStringLiteral(".salt")), &holders);
+    clearStoredData(prefs, dir.file(QStringLiteral(".salt")), &holders);
     EXPECT_FALSE(store.contains(QStringLiteral("windowRestoreList")));
     clock.advance(1.0);
     EXPECT_EQ(clock.pendingCount(), 0);

@@ -11,6 +11,7 @@
 
 #include "local_http_server.h"
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "settings/updates.h"
 #include "signing_key.h"
 #include "support/manual_clock.h"
@@ -147,12 +148,12 @@ TEST(Updates, VersionsCompareByNumber) {
 // An updater with a local feed server, a manual clock and a key made here.
 class UpdateRig {
 public:
-    UpdateRig() : m_store(m_dir.file(QStringLiteral("settings.json"))) {}
+    UpdateRig() : m_store(m_dir.file(QStringLiteral("settings.json"))), m_preferences(m_store) {}
 
     UpdateServices services(const QString& appImage = {}) {
         UpdateServices s;
         s.clock = &clock;
-        s.defaults = &m_store;
+        s.preferences = &m_preferences;
         s.configuration = {server.url(kFeed).toString(), key.publicKeyBase64()};
         s.currentVersion = QStringLiteral("1.0");
         s.cacheFolder = cacheFolder();
@@ -193,6 +194,7 @@ public:
 private:
     test::TempDir m_dir;
     DefaultsStore m_store;
+    Preferences m_preferences;
 };
 
 // Runs the scheduled check that is due and waits for its answer.
