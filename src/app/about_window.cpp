@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "app/help_links.h"
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "platform/text_helpers.h"
 #include "ui/shared/application_icon.h"
 #include "ui/shared/frosted_window_background.h"
@@ -17,8 +17,6 @@
 #include "ui/shared/window_placement.h"
 
 namespace glimra {
-
-const QString AboutWindow::kFrameKey = QStringLiteral("aboutWindowFrame");
 
 namespace {
 
@@ -125,7 +123,7 @@ void AboutView::resizeEvent(QResizeEvent* event) {
 
 AboutWindowServices AboutWindowServices::standard() {
     AboutWindowServices services;
-    services.defaults = &sharedDefaults();
+    services.preferences = &Preferences::shared();
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return services;
 }
@@ -143,14 +141,23 @@ UtilityWindow* AboutWindow::show(QWidget* reference, AboutWindowServices service
         layout->setContentsMargins(0, 0, 0, 0);
         auto* view = new AboutView(services.openUrl ? services.openUrl : AboutWindowServices::standard().openUrl);
         layout->addWidget(view);
+        Preferences* preferences = services.preferences;
+        if (preferences) {
+            const auto follow = [preferences, background = view->background()] {
+                background->setTranslucentSetting(preferences->value(prefs::translucentWindow));
+            };
+            follow();
+            preferences->onChange(prefs::translucentWindow, view, follow);
+        }
         QSize fitting = window->sizeHint();
         if (fitting.isEmpty()) fitting = QSize(kFallbackWidth, kFallbackHeight);
         window->setFixedSize(fitting);
 
-        DefaultsStore* defaults = services.defaults;
-        restoreWindowFrame(window, defaults ? defaults->stringValue(kFrameKey) : std::nullopt, reference, fitting);
-        if (defaults) {
-            rememberWindowFrame(window, [defaults](const QString& frame) { defaults->setString(kFrameKey, frame); });
+        restoreWindowFrame(window, preferences ? preferences->stored(prefs::aboutWindowFrame) : std::nullopt, reference,
+                           fitting);
+        if (preferences) {
+            rememberWindowFrame(window,
+                                [preferences](const QString& frame) { preferences->set(prefs::aboutWindowFrame, frame); });
         }
     }
     g_window->show();

@@ -13,8 +13,8 @@
 
 namespace glimra {
 
-class DefaultsStore;
 class FrostedWindowBackground;
+class Preferences;
 class UtilityWindow;
 
 // The window's content over its frosted ground.
@@ -38,7 +38,8 @@ private:
 };
 
 struct AboutWindowServices {
-    DefaultsStore* defaults = nullptr;
+    // Keeps the frame ("aboutWindowFrame") and gives the "translucentWindow" setting.
+    Preferences* preferences = nullptr;
     std::function<void(const QUrl&)> openUrl;
 
     static AboutWindowServices standard();
@@ -46,7 +47,6 @@ struct AboutWindowServices {
 
 class AboutWindow {
 public:
-    static const QString kFrameKey;
     // Without a content the window is this large.
     static constexpr int kFallbackWidth = 300;
     static constexpr int kFallbackHeight = 320;

@@ -9,7 +9,7 @@
 
 #include "app/launch_alert.h"
 #include "platform/clock.h"
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 namespace glimra {
 
@@ -21,7 +21,7 @@ const QString kAdvice = QStringLiteral(". You can also copy the Glimra program f
 
 InstallOfferServices InstallOfferServices::standard() {
     InstallOfferServices services;
-    services.defaults = &sharedDefaults();
+    services.preferences = &Preferences::shared();
     services.clock = &systemClock();
     const SelfInstaller::Sources sources = SelfInstaller::Sources::running();
     services.programPath = sources.program;
@@ -40,7 +40,7 @@ QString installFailureText(const QString& reason) {
 void offerToInstall(const InstallOfferServices& services) {
     if (isInstalledLocation(services.programPath, services.home)) return;
     const bool fromVolume = isOnRemovableVolume(services.programPath, services.isAppImage);
-    if (!fromVolume && services.defaults->boolValue(kSuppressMovePromptKey).value_or(false)) return;
+    if (!fromVolume && services.preferences->value(prefs::suppressMovePrompt)) return;
 
     LaunchAlert alert(QStringLiteral("Install Glimra?"), {QStringLiteral("Install"), QStringLiteral("Not Now")});
     alert.setInformativeText(
@@ -51,7 +51,7 @@ void offerToInstall(const InstallOfferServices& services) {
     qInfo().noquote() << QStringLiteral("T move-prompt response=%1 event=%2").arg(response).arg(alert.lastEventDescription());
 
     if (response != LaunchAlert::kFirstButton) {
-        if (alert.suppressionChecked()) services.defaults->setBool(kSuppressMovePromptKey, true);
+        if (alert.suppressionChecked()) services.preferences->set(prefs::suppressMovePrompt, true);
         return;
     }
     const InstallResult result = services.install ? services.install() : InstallResult{};

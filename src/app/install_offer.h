@@ -14,16 +14,15 @@
 namespace glimra {
 
 class Clock;
-class DefaultsStore;
 class LaunchAlert;
-
-inline const QString kSuppressMovePromptKey = QStringLiteral("suppressMovePrompt");
+class Preferences;
 
 struct InstallOfferServices {
     // Buttons wait this long before they answer.
     static constexpr double kButtonDelay = 0.5;
 
-    DefaultsStore* defaults = nullptr;
+    // Keeps "Don't ask again" ("suppressMovePrompt").
+    Preferences* preferences = nullptr;
     Clock* clock = nullptr;
     // Where the running program is (the AppImage's path when it is one).
     QString programPath;

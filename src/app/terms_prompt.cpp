@@ -8,7 +8,7 @@
 #include "app/help_links.h"
 #include "app/launch_alert.h"
 #include "platform/clock.h"
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 namespace glimra {
 
@@ -25,13 +25,14 @@ QString linked(const QString& words, const QUrl& url) {
 
 }  // namespace
 
-bool termsAccepted(const DefaultsStore& defaults) {
-    return defaults.intValue(kTermsAcceptedVersionKey).value_or(0) >= kAcceptedVersion;
+bool termsAccepted(const Preferences& preferences) {
+    return preferences.value(prefs::termsAcceptedVersion) >= kAcceptedVersion;
 }
 
-void recordTermsAcceptance(const QDateTime& date, DefaultsStore& defaults) {
-    defaults.setInt(kTermsAcceptedVersionKey, kAcceptedVersion);
-    defaults.setString(kTermsAcceptedDateKey, date.toUTC().toString(Qt::ISODate));
+void recordTermsAcceptance(const QDateTime& date, Preferences& preferences) {
+    // The date first: whoever follows the version finds both written.
+    preferences.set(prefs::termsAcceptedDate, QVariant(date.toUTC().toString(Qt::ISODate)));
+    preferences.set(prefs::termsAcceptedVersion, kAcceptedVersion);
 }
 
 QString termsSentenceHtml(const QUrl& terms, const QUrl& privacy) {
@@ -50,7 +51,7 @@ LaunchAlert* makeTermsAlert(std::function<void(const QUrl&)> openUrl) {
 
 TermsPromptServices TermsPromptServices::standard() {
     TermsPromptServices services;
-    services.defaults = &sharedDefaults();
+    services.preferences = &Preferences::shared();
     services.clock = &systemClock();
     services.runAlert = [](LaunchAlert& alert) { return alert.run(); };
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -58,10 +59,10 @@ TermsPromptServices TermsPromptServices::standard() {
 }
 
 bool ensureTermsAccepted(const TermsPromptServices& services) {
-    if (termsAccepted(*services.defaults)) return true;
+    if (termsAccepted(*services.preferences)) return true;
     const std::unique_ptr<LaunchAlert> alert(makeTermsAlert(services.openUrl));
     if (services.runAlert(*alert) != LaunchAlert::kFirstButton) return false;
-    recordTermsAcceptance(services.clock->now(), *services.defaults);
+    recordTermsAcceptance(services.clock->now(), *services.preferences);
     return true;
 }
 

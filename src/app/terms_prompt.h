@@ -15,17 +15,14 @@
 namespace glimra {
 
 class Clock;
-class DefaultsStore;
 class LaunchAlert;
+class Preferences;
 
-// The stored keys, defined once with the other preferences.
-inline const QString& kTermsAcceptedVersionKey = prefs::termsAcceptedVersion.key;
-inline const QString& kTermsAcceptedDateKey = prefs::termsAcceptedDate.key;
-
-// Any accepted version (1 or more) counts.
-bool termsAccepted(const DefaultsStore& defaults);
-// Version 1 and the moment, as an ISO 8601 UTC time ("2026-01-31T09:05:00Z").
-void recordTermsAcceptance(const QDateTime& date, DefaultsStore& defaults);
+// Any accepted version (1 or more) of "termsAcceptedVersion" counts.
+bool termsAccepted(const Preferences& preferences);
+// Version 1 and the moment ("termsAcceptedDate"), as an ISO 8601 UTC time
+// ("2026-01-31T09:05:00Z").
+void recordTermsAcceptance(const QDateTime& date, Preferences& preferences);
 
 // "By using Glimra you agree to the Terms of Use and the Privacy Policy.", the
 // two names unbroken and linked to their pages.
@@ -35,7 +32,7 @@ QString termsSentenceHtml(const QUrl& terms, const QUrl& privacy);
 LaunchAlert* makeTermsAlert(std::function<void(const QUrl&)> openUrl);
 
 struct TermsPromptServices {
-    DefaultsStore* defaults = nullptr;
+    Preferences* preferences = nullptr;
     Clock* clock = nullptr;
     // Shows the alert and gives its answer (the real one runs it modally).
     std::function<int(LaunchAlert&)> runAlert;

@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/defaults_store.h"
+#include "platform/preferences.h"
 
 namespace glimra {
-
-const QString WindowRestoreStore::kListKey = QStringLiteral("windowRestoreList");
-const QString RestoreMarker::kKey = QStringLiteral("restoringWindow");
 
 namespace {
 
@@ -32,8 +29,11 @@ QList<WindowEntry> newestInOrder(const QList<WindowEntry>& entries, qsizetype co
 
 }  // namespace
 
-WindowRestoreStore::WindowRestoreStore(DefaultsStore& defaults, Clock& clock, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_clock(clock), m_pending(loadWindowEntries(defaults.dataValue(kListKey))) {}
+WindowRestoreStore::WindowRestoreStore(Preferences& preferences, Clock& clock, QObject* parent)
+    : QObject(parent),
+      m_preferences(preferences),
+      m_clock(clock),
+      m_pending(loadWindowEntries(preferences.stored(prefs::windowRestoreList))) {}
 
 WindowRestoreStore::~WindowRestoreStore() {
     if (g_shared == this) g_shared = nullptr;
@@ -41,7 +41,7 @@ WindowRestoreStore::~WindowRestoreStore() {
 
 WindowRestoreStore& WindowRestoreStore::shared() {
     if (!g_shared) {
-        g_shared = new WindowRestoreStore(sharedDefaults(), systemClock(), QCoreApplication::instance());
+        g_shared = new WindowRestoreStore(Preferences::shared(), systemClock(), QCoreApplication::instance());
     }
     return *g_shared;
 }
@@ -81,7 +81,7 @@ void WindowRestoreStore::finishRestoring(const QUuid& id) {
     if (onRestoringChanged) onRestoringChanged(false);
 }
 
-void WindowRestoreStore::saveNow() { m_defaults.setData(kListKey, encodeWindowEntries(snapshot())); }
+void WindowRestoreStore::saveNow() { m_preferences.set(prefs::windowRestoreList, encodeWindowEntries(snapshot())); }
 
 void WindowRestoreStore::scheduleSave() {
     m_saveWork = m_clock.schedule(kSaveDelay, this, [this] { saveNow(); });
@@ -125,16 +125,16 @@ QList<WindowEntry> WindowRestoreStore::snapshot() const {
     return list;
 }
 
-RestoreMarker::RestoreMarker(DefaultsStore& defaults)
-    : m_defaults(defaults), m_stuckFromLastLaunch(defaults.boolValue(kKey).value_or(false)) {
-    m_defaults.setBool(kKey, false);
+RestoreMarker::RestoreMarker(Preferences& preferences)
+    : m_preferences(preferences), m_stuckFromLastLaunch(preferences.value(prefs::restoringWindow)) {
+    m_preferences.set(prefs::restoringWindow, false);
 }
 
 RestoreMarker& RestoreMarker::shared() {
-    static RestoreMarker marker(sharedDefaults());
+    static RestoreMarker marker(Preferences::shared());
     return marker;
 }
 
-void RestoreMarker::setRestoring(bool restoring) { m_defaults.setBool(kKey, restoring); }
+void RestoreMarker::setRestoring(bool restoring) { m_preferences.set(prefs::restoringWindow, restoring); }
 
 }  // namespace glimra

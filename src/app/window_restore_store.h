@@ -23,17 +23,16 @@
 
 namespace glimra {
 
-class DefaultsStore;
+class Preferences;
 
 class WindowRestoreStore : public QObject {
     Q_OBJECT
 public:
     static constexpr double kSaveDelay = 0.5;
     static constexpr int kMaxEntries = 20;
-    static const QString kListKey;
 
-    // Reads the list from the store at once.
-    WindowRestoreStore(DefaultsStore& defaults, Clock& clock, QObject* parent = nullptr);
+    // Reads the list ("windowRestoreList") at once.
+    WindowRestoreStore(Preferences& preferences, Clock& clock, QObject* parent = nullptr);
     ~WindowRestoreStore() override;
 
     // The store over the program's defaults, made on first use.
@@ -70,7 +69,7 @@ public:
     std::function<void(bool restoring)> onRestoringChanged;
 
 private:
-    DefaultsStore& m_defaults;
+    Preferences& m_preferences;
     Clock& m_clock;
     QList<WindowEntry> m_pending;
     QHash<QUuid, WindowEntry> m_live;
@@ -84,9 +83,7 @@ private:
 // the first window of a launch; it reads the marker and clears it.
 class RestoreMarker {
 public:
-    static const QString kKey;
-
-    explicit RestoreMarker(DefaultsStore& defaults);
+    explicit RestoreMarker(Preferences& preferences);
     static RestoreMarker& shared();
 
     bool stuckFromLastLaunch() const { return m_stuckFromLastLaunch; }
@@ -94,7 +91,7 @@ public:
     void setRestoring(bool restoring);
 
 private:
-    DefaultsStore& m_defaults;
+    Preferences& m_preferences;
     bool m_stuckFromLastLaunch;
 };
 

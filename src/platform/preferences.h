@@ -91,10 +91,17 @@ inline const Preference<QString> updateBarSkippedVersion{QStringLiteral("UpdateB
 // When the updater last checked, in wall-clock seconds since 1970, so its
 // schedule spans launches.
 inline const Preference<double> updateLastCheckTime{QStringLiteral("updateLastCheckTime"), 0};
+// "Don't ask again" of the launch's offer to install the program.
+inline const Preference<bool> suppressMovePrompt{QStringLiteral("suppressMovePrompt"), false};
 
 // ---- Windows ----
-// The saved list of open viewer windows, as the window store keeps it.
-inline const Preference<QVariant> windowRestoreList{QStringLiteral("windowRestoreList"), {}};
+// The saved list of viewer windows, JSON data (app/window_entry.h reads it).
+inline const Preference<QByteArray> windowRestoreList{QStringLiteral("windowRestoreList"), {}};
+// Whether a window was restoring its folder when the last run ended.
+inline const Preference<bool> restoringWindow{QStringLiteral("restoringWindow"), false};
+// The utility windows' frames, "{{x, y}, {width, height}}" (ui/shared/window_placement.h).
+inline const Preference<QString> aboutWindowFrame{QStringLiteral("aboutWindowFrame"), {}};
+inline const Preference<QString> settingsWindowFrame{QStringLiteral("settingsWindowFrame"), {}};
 
 }  // namespace prefs
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "support/temp_dir.h"
 #include "ui/shared/utility_window.h"
 #include "ui/shared/window_placement.h"
@@ -59,7 +60,7 @@ protected:
     void TearDown() override { delete AboutWindow::window(); }
 
     AboutWindowServices services() {
-        return {&defaults, [this](const QUrl& url) { opened.append(url); }};
+        return {&preferences, [this](const QUrl& url) { opened.append(url); }};
     }
 
     QPushButton* link(const QString& title) const {
@@ -71,6 +72,7 @@ protected:
 
     test::TempDir dir;
     DefaultsStore defaults{dir.file(QStringLiteral("defaults.json"))};
+    Preferences preferences{defaults};
     QList<QUrl> opened;
 };
 
@@ -111,7 +113,7 @@ TEST_F(AboutWindowTest, OneWindowThatKeepsItsPlace) {
     UtilityWindow* window = AboutWindow::show(nullptr, services());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->move(window->pos() + QPoint(13, 17));
-    QTRY_VERIFY_WITH_TIMEOUT(defaults.stringValue(AboutWindow::kFrameKey) ==
+    QTRY_VERIFY_WITH_TIMEOUT(preferences.stored(prefs::aboutWindowFrame) ==
                                  frameToString(QRectF(window->frameGeometry())),
                              5000);
     const QRect frame = window->frameGeometry();

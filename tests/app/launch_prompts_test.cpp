@@ -17,6 +17,7 @@
 #include "app/app_delegate.h"
 #include "app/help_links.h"
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 
@@ -49,7 +50,7 @@ class LaunchPromptsTest : public ::testing::Test {
 protected:
     TermsPromptServices termsServices() {
         TermsPromptServices s;
-        s.defaults = &defaults;
+        s.preferences = &preferences;
         s.clock = &clock;
         s.runAlert = [](LaunchAlert& alert) { return alert.run(); };
         s.openUrl = [this](const QUrl& url) { opened.append(url); };
@@ -58,6 +59,7 @@ protected:
 
     test::TempDir dir;
     DefaultsStore defaults{dir.file(QStringLiteral("defaults.json"))};
+    Preferences preferences{defaults};
     test::ManualClock clock;
     QList<QUrl> opened;
 };
@@ -72,8 +74,8 @@ TEST_F(LaunchPromptsTest, AnyAcceptedVersionCountsAndOnlyAgreeingRecordsIt) {
                           {"version 1", 1, false},               {"a later version", 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        defaults.remove(kTermsAcceptedVersionKey);
-        if (c.stored) defaults.setInt(kTermsAcceptedVersionKey, *c.stored);
+        preferences.remove(prefs::termsAcceptedVersion);
+        if (c.stored) preferences.set(prefs::termsAcceptedVersion, *c.stored);
         int asked = 0;
         TermsPromptServices s = termsServices();
         s.runAlert = [&asked](LaunchAlert&) {
@@ -82,17 +84,17 @@ TEST_F(LaunchPromptsTest, AnyAcceptedVersionCountsAndOnlyAgreeingRecordsIt) {
         };
         EXPECT_EQ(ensureTermsAccepted(s), !c.asks);
         EXPECT_EQ(asked, c.asks ? 1 : 0);
-        EXPECT_EQ(defaults.intValue(kTermsAcceptedVersionKey), c.stored);
-        EXPECT_FALSE(defaults.contains(kTermsAcceptedDateKey));
+        EXPECT_EQ(preferences.stored(prefs::termsAcceptedVersion), c.stored);
+        EXPECT_FALSE(defaults.contains(prefs::termsAcceptedDate.key));
     }
 
-    defaults.remove(kTermsAcceptedVersionKey);
+    preferences.remove(prefs::termsAcceptedVersion);
     TermsPromptServices s = termsServices();
     s.runAlert = [](LaunchAlert&) { return LaunchAlert::kFirstButton; };
     EXPECT_TRUE(ensureTermsAccepted(s));
-    EXPECT_EQ(defaults.intValue(kTermsAcceptedVersionKey), 1);
+    EXPECT_EQ(preferences.stored(prefs::termsAcceptedVersion), 1);
     const QDateTime utc = clock.now().toUTC();
-    EXPECT_EQ(defaults.stringValue(kTermsAcceptedDateKey), utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
+    EXPECT_EQ(defaults.stringValue(prefs::termsAcceptedDate.key), utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
 }
 
 TEST_F(LaunchPromptsTest, TheTermsAlertLinksBothPagesAndOnlyItsButtonsAnswer) {
@@ -114,7 +116,7 @@ TEST_F(LaunchPromptsTest, TheTermsAlertLinksBothPagesAndOnlyItsButtonsAnswer) {
     });
     agreed = ensureTermsAccepted(termsServices());
     EXPECT_TRUE(agreed);
-    EXPECT_TRUE(termsAccepted(defaults));
+    EXPECT_TRUE(termsAccepted(preferences));
 }
 
 // The delegate's terms gate with the real prompt: files opened while it is up
@@ -123,7 +125,7 @@ TEST_F(LaunchPromptsTest, TheTermsAlertLinksBothPagesAndOnlyItsButtonsAnswer) {
 TEST_F(LaunchPromptsTest, FilesOpenedDuringTheTermsPromptWaitForIt) {
     for (const bool agree : {true, false}) {
         SCOPED_TRACE(agree ? "agree" : "quit");
-        sharedDefaults().remove(kTermsAcceptedVersionKey);
+        Preferences::shared().remove(prefs::termsAcceptedVersion);
         QList<QStringList> routed;
         QList<int> exits;
         AppDelegateServices services;
@@ -155,15 +157,15 @@ TEST_F(LaunchPromptsTest, FilesOpenedDuringTheTermsPromptWaitForIt) {
             EXPECT_TRUE(routed.isEmpty());
         }
     }
-    sharedDefaults().remove(kTermsAcceptedVersionKey);
-    sharedDefaults().remove(kTermsAcceptedDateKey);
+    Preferences::shared().remove(prefs::termsAcceptedVersion);
+    Preferences::shared().remove(prefs::termsAcceptedDate);
 }
 
 class InstallOfferTest : public LaunchPromptsTest {
 protected:
     InstallOfferServices offerServices(std::function<void(LaunchAlert&)> answer) {
         InstallOfferServices s;
-        s.defaults = &defaults;
+        s.preferences = &preferences;
         s.clock = &clock;
         s.programPath = QStringLiteral("/home/ana/Downloads/glimra");
         s.home = QStringLiteral("/home/ana");
@@ -215,7 +217,7 @@ TEST_F(InstallOfferTest, OfferedOnlyOutsideInstallLocationsAndUntilDeclinedForGo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         alerts = 0;
-        defaults.setBool(kSuppressMovePromptKey, c.suppressed);
+        preferences.set(prefs::suppressMovePrompt, c.suppressed);
         response = LaunchAlert::kFirstButton + 1;
         InstallOfferServices s = offerServices([](LaunchAlert&) {});
         s.programPath = QString::fromUtf8(c.path);
@@ -228,11 +230,11 @@ TEST_F(InstallOfferTest, OfferedOnlyOutsideInstallLocationsAndUntilDeclinedForGo
 TEST_F(InstallOfferTest, DontAskAgainIsKeptOnlyWithNotNow) {
     for (const bool install : {false, true}) {
         SCOPED_TRACE(install ? "Install" : "Not Now");
-        defaults.remove(kSuppressMovePromptKey);
+        preferences.remove(prefs::suppressMovePrompt);
         response = install ? LaunchAlert::kFirstButton : LaunchAlert::kFirstButton + 1;
         installs = 0;
         offerToInstall(offerServices([](LaunchAlert& alert) { alert.suppressionButton()->setChecked(true); }));
-        EXPECT_EQ(defaults.contains(kSuppressMovePromptKey), !install);
+        EXPECT_EQ(defaults.contains(prefs::suppressMovePrompt.key), !install);
         EXPECT_EQ(installs, install ? 1 : 0);
     }
     EXPECT_EQ(alertMessages.first(), QStringLiteral("Install Glimra?"));
@@ -249,7 +251,7 @@ TEST_F(InstallOfferTest, AFailedInstallSaysWhyAndKeepsAsking) {
               QStringLiteral("The folder \u201c~/.local/bin\u201d can\u2019t be written to. You can also copy the Glimra "
                              "program file to ~/.local/bin yourself."));
     EXPECT_TRUE(openedCopies.isEmpty());
-    EXPECT_FALSE(defaults.contains(kSuppressMovePromptKey));
+    EXPECT_FALSE(defaults.contains(prefs::suppressMovePrompt.key));
 }
 
 TEST_F(InstallOfferTest, ReturnDoesNothingForHalfASecond) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/defaults_store.h"
+#include "platform/preferences.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 
@@ -28,12 +29,12 @@ class WindowRestoreStoreTest : public ::testing::Test {
 protected:
     WindowRestoreStoreTest() : defaults(dir.file(QStringLiteral("defaults.json"))) {}
 
-    QList<WindowEntry> stored() const { return loadWindowEntries(defaults.dataValue(WindowRestoreStore::kListKey)); }
+    QList<WindowEntry> stored() const { return loadWindowEntries(preferences.stored(prefs::windowRestoreList)); }
 
     // Counts the writes of the list from now on.
     void countWrites() {
         QObject::connect(&defaults, &DefaultsStore::valueChanged, [this](const QString& key) {
-            if (key == WindowRestoreStore::kListKey) ++writes;
+            if (key == prefs::windowRestoreList.key) ++writes;
         });
     }
 
@@ -45,6 +46,7 @@ protected:
 
     test::TempDir dir;
     DefaultsStore defaults;
+    Preferences preferences{defaults};
     test::ManualClock clock;
     int writes = 0;
 };
@@ -134,7 +136,7 @@ TEST_F(WindowRestoreStoreTest, OptionalMembersThatDoNotReadBecomeAbsent) {
 }
 
 TEST_F(WindowRestoreStoreTest, ChangesAreWrittenHalfASecondAfterTheLast) {
-    WindowRestoreStore store(defaults, clock);
+    WindowRestoreStore store(preferences, clock);
     countWrites();
     const QUuid id = QUuid::createUuid();
     store.registerWindow(id, QStringLiteral("/photos"), QStringLiteral("a.jpg"), std::nullopt);
@@ -160,7 +162,7 @@ TEST_F(WindowRestoreStoreTest, ChangesAreWrittenHalfASecondAfterTheLast) {
 }
 
 TEST_F(WindowRestoreStoreTest, ClosingWritesAtOnceExceptWhileQuitting) {
-    WindowRestoreStore store(defaults, clock);
+    WindowRestoreStore store(preferences, clock);
     const QUuid first = QUuid::createUuid();
     const QUuid second = QUuid::createUuid();
     store.registerWindow(first, QStringLiteral("/one"), std::nullopt, std::nullopt);
@@ -182,7 +184,7 @@ TEST_F(WindowRestoreStoreTest, ClosingWritesAtOnceExceptWhileQuitting) {
 }
 
 TEST_F(WindowRestoreStoreTest, RegisteringAgainKeepsThePlaceAndTheFrame) {
-    WindowRestoreStore store(defaults, clock);
+    WindowRestoreStore store(preferences, clock);
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
     store.registerWindow(a, QStringLiteral("/a"), std::nullopt, WindowFrame{1, 2, 300, 400});
@@ -204,9 +206,9 @@ TEST_F(WindowRestoreStoreTest, EarlierRunsAreKeptOncePerWindowAndFolderWithinThe
     // Two runs' windows read back, then this run's window stays open at quit.
     const WindowEntry older = entry(QStringLiteral("/older"), 3600);
     const WindowEntry newer = entry(QStringLiteral("/newer"), 60);
-    defaults.setData(WindowRestoreStore::kListKey, encodeWindowEntries({older, newer}));
+    preferences.set(prefs::windowRestoreList, encodeWindowEntries({older, newer}));
     {
-        WindowRestoreStore store(defaults, clock);
+        WindowRestoreStore store(preferences, clock);
         store.registerWindow(QUuid::createUuid(), QStringLiteral("/now"), std::nullopt, std::nullopt);
         store.setQuitting(true);
         store.saveNow();
@@ -219,9 +221,9 @@ TEST_F(WindowRestoreStoreTest, EarlierRunsAreKeptOncePerWindowAndFolderWithinThe
     // the same folder; the same window saved twice is kept once, the newer copy.
     WindowEntry sameWindow = newer;
     sameWindow.lastUsed = clock.now().addSecs(-7200);
-    defaults.setData(WindowRestoreStore::kListKey, encodeWindowEntries({older, newer, sameWindow}));
+    preferences.set(prefs::windowRestoreList, encodeWindowEntries({older, newer, sameWindow}));
     {
-        WindowRestoreStore store(defaults, clock);
+        WindowRestoreStore store(preferences, clock);
         store.registerWindow(QUuid::createUuid(), QStringLiteral("/older"), QStringLiteral("b.jpg"), std::nullopt);
         const QList<WindowEntry> list = store.snapshot();
         ASSERT_EQ(list.size(), 2);
@@ -230,9 +232,9 @@ TEST_F(WindowRestoreStoreTest, EarlierRunsAreKeptOncePerWindowAndFolderWithinThe
     }
 
     // Launch after launch the list stops at the cap, the most recent kept.
-    defaults.remove(WindowRestoreStore::kListKey);
+    preferences.remove(prefs::windowRestoreList);
     for (int run = 0; run < WindowRestoreStore::kMaxEntries + 5; ++run) {
-        WindowRestoreStore store(defaults, clock);
+        WindowRestoreStore store(preferences, clock);
         store.registerWindow(QUuid::createUuid(), QStringLiteral("/run%1").arg(run), std::nullopt, std::nullopt);
         store.setQuitting(true);
         store.saveNow();
@@ -269,11 +271,11 @@ TEST_F(WindowRestoreStoreTest, EntriesToRestoreAreExistingFoldersNewestFirst) {
 }
 
 TEST_F(WindowRestoreStoreTest, TheMarkerTellsOfAStuckRestoreOnceAndClearsIt) {
-    defaults.setBool(RestoreMarker::kKey, true);
-    RestoreMarker marker(defaults);
+    preferences.set(prefs::restoringWindow, true);
+    RestoreMarker marker(preferences);
     EXPECT_TRUE(marker.stuckFromLastLaunch());
-    EXPECT_EQ(defaults.boolValue(RestoreMarker::kKey), false);
-    EXPECT_FALSE(RestoreMarker(defaults).stuckFromLastLaunch());
+    EXPECT_EQ(preferences.stored(prefs::restoringWindow), false);
+    EXPECT_FALSE(RestoreMarker(preferences).stuckFromLastLaunch());
 }
 
 }  // namespace
