@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 
 #include "platform/announcer.h"
+#include "settings/updates.h"
 #include "settings/views/bar_link_button.h"
 #include "settings/views/bar_push_button.h"
 
@@ -96,6 +97,14 @@ void UpdateBar::showEvent(QShowEvent* event) {
     // Heard at once, in place of anything still waiting to be said.
     Announcer& announcer = m_announcer ? *m_announcer : sharedAnnouncer();
     announcer.announce(message(), true);
+}
+
+void bindUpdateBar(UpdateBar& bar, Updates& updates) {
+    bar.setState(updates.bar());
+    QObject::connect(&updates, &Updates::barChanged, &bar, [&bar, &updates] { bar.setState(updates.bar()); });
+    QObject::connect(&bar, &UpdateBar::openNotesRequested, &updates, [&updates] { updates.openNotes(); });
+    QObject::connect(&bar, &UpdateBar::skipRequested, &updates, [&updates] { updates.skip(); });
+    QObject::connect(&bar, &UpdateBar::updateRequested, &updates, [&updates] { updates.update(); });
 }
 
 }  // namespace glimra

@@ -25,6 +25,7 @@
 namespace glimra {
 
 class Announcer;
+class Updates;
 class BarHeading;
 class BarLinkButton;
 class BarPushButton;
@@ -78,5 +79,11 @@ private:
     BarPushButton* m_skip;
     BarPushButton* m_update;
 };
+
+// Shows the shared update object's bar state on the bar and carries out the
+// bar's buttons with it ("See what's new" opens only web addresses, Skip
+// remembers the version, Update asks the updater). The viewer calls this once
+// for the bar it places; the connections go with the bar.
+void bindUpdateBar(UpdateBar& bar, Updates& updates);
 
 }  // namespace glimra

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/announcer.h"
+#include "settings/updates.h"
+#include "support/test_preferences.h"
 #include "settings/views/bar_link_button.h"
 #include "settings/views/bar_push_button.h"
 #include "settings/views/default_offer_bar.h"
@@ -240,6 +242,37 @@ TEST_F(UpdateBarTest, IsAnAccessibleGroupNamedUpdateAvailableWithALinkForTheNote
     EXPECT_EQ(accessibleOf(bar.notesLink())->text(QAccessible::Name), QStringLiteral("See what's new"));
     EXPECT_EQ(accessibleOf(bar.skipButton())->role(), QAccessible::Button);
     EXPECT_EQ(accessibleOf(bar.updateButton())->text(QAccessible::Name), QStringLiteral("Update"));
+}
+
+TEST_F(UpdateBarTest, FollowsTheSharedUpdateStateAndCarriesOutItsButtons) {
+    test::TestPreferences preferences;
+    QList<QUrl> opened;
+    UpdateServices services;
+    services.clock = &clock;
+    services.preferences = &preferences.preferences();
+    services.openURL = [&opened](const QUrl& url) { opened.append(url); };
+    Updates updates(services);
+    UpdateBar bar(&appearance, &announcer);
+    bindUpdateBar(bar, updates);
+    bar.resize(700, bar.sizeHint().height());
+    bar.show();
+
+    updates.showBar(QStringLiteral("2.0"), QUrl(QStringLiteral("https://glimra.example/notes/2.0")));
+    EXPECT_TRUE(bar.showsNotesLink());
+    QTest::mouseClick(bar.notesLink(), Qt::LeftButton);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://glimra.example/notes/2.0"))});
+    // Without an updater in this build, Update does nothing and the bar stays.
+    QTest::mouseClick(bar.updateButton(), Qt::LeftButton);
+    EXPECT_EQ(updates.bar().version, QStringLiteral("2.0"));
+
+    QTest::mouseClick(bar.skipButton(), Qt::LeftButton);
+    EXPECT_EQ(updates.bar(), UpdateBarState{});
+    EXPECT_EQ(preferences->value(prefs::updateBarSkippedVersion), QStringLiteral("2.0"));
+    updates.showBar(QStringLiteral("2.0"), std::nullopt);
+    EXPECT_EQ(updates.bar(), UpdateBarState{});
+    updates.showBar(QStringLiteral("2.1"), std::nullopt);
+    EXPECT_FALSE(bar.showsNotesLink());
+    EXPECT_EQ(updates.bar().version, QStringLiteral("2.1"));
 }
 
 }  // namespace
