@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "ui/shared/system_colours.h"
 
@@ -98,6 +99,14 @@ SettingsPicker::SettingsPicker(const QString& accessibleName, QWidget* parent) :
 void SettingsPicker::selectStored(const QVariant& stored) {
     const int index = findData(stored);
     if (index != currentIndex()) setCurrentIndex(index);
+}
+
+void SettingsPicker::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 SettingsGroupBox::SettingsGroupBox(QWidget* parent) : QWidget(parent), m_rows(new QVBoxLayout(this)) {

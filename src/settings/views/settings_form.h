@@ -70,6 +70,11 @@ public:
     // Selects the choice of the stored value (none selected when no choice has it).
     void selectStored(const QVariant& stored);
     QVariant storedValue() const { return currentData(); }
+
+protected:
+    // The wheel scrolls the form; it changes a choice only once the picker has
+    // the keyboard, so scrolling past a picker never changes a setting.
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 // The rounded box of a section; draws hairlines between its rows.

@@ -2,7 +2,9 @@
 // tab's keys only, the recent folders, the default-viewer grid over the
 // desktop's lists, and "Clear stored data…" behind its question.
 
+#include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -79,6 +81,30 @@ TEST(GeneralSettings, EachControlWritesItsKeyAndShowsChangesMadeElsewhere) {
     EXPECT_EQ(pickerNamed(tab, "Crop saves")->currentText(), "A copy");
     f.store().setString("mouseWheelMode", "spin");
     EXPECT_EQ(pickerNamed(tab, "Mouse wheel")->currentText(), "Browse photos");
+}
+
+TEST(GeneralSettings, ScrollingPastAPickerLeavesItsSetting) {
+    SettingsFixture f;
+    GeneralSettings tab(f.services());
+    tab.show();
+    SettingsPicker* wheel = pickerNamed(tab, "Mouse wheel");
+    const auto scroll = [&] {
+        const QPointF at(wheel->width() / 2.0, wheel->height() / 2.0);
+        QWheelEvent event(at, wheel->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(wheel, &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(scroll());
+    EXPECT_EQ(wheel->currentText(), "Browse photos");
+    EXPECT_FALSE(f.store().contains("mouseWheelMode"));
+    // With the keyboard on it, the wheel steps through its choices.
+    QApplication::setActiveWindow(&tab);
+    wheel->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(wheel->hasFocus(), 2000);
+    scroll();
+    EXPECT_EQ(wheel->currentText(), "Zoom");
+    EXPECT_EQ(f.store().stringValue("mouseWheelMode"), "zoom");
 }
 
 TEST(GeneralSettings, RestoreDefaultsResetsOnlyItsOwnTabsKeys) {
