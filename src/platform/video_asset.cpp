@@ -154,17 +154,9 @@ DecodeResult<QImage> decodeFrame(const Asset& asset, AVStream* stream, int maxPi
     const double displayWidth = frame->width * pixelAspect(stream);
     const QSize shown(qMax(1, int(std::lround(displayWidth))), frame->height);
     const QSize target = maxPixel > 0 ? boundedSize(shown, maxPixel) : shown;
-    QImage image(target, QImage::Format_RGB32);
-    if (image.isNull()) return DecodeFailure::tooLarge;
-    SwsContext* scaler =
-        ffmpeg()->sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), target.width(),
-                                 target.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!scaler) return DecodeFailure::unsupported;
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    const int rows = ffmpeg()->sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-    ffmpeg()->sws_freeContext(scaler);
-    if (rows <= 0) return DecodeFailure::corrupt;
+    DecodeResult<QImage> converted = convertedFrame(*frame, target, QImage::Format_RGB32);
+    if (!converted) return converted;
+    QImage image = std::move(converted).value();
     if (const int turn = displayRotation(stream)) image = image.transformed(QTransform().rotate(turn));
     return image;
 }

@@ -3,6 +3,10 @@
 
 #include "media/photo_fixtures.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
 namespace glimra {
 namespace {
 
@@ -95,6 +99,80 @@ TEST_F(VideoFacts, PosterFramesFitTheBoundKeepingTheAspect) {
     EXPECT_EQ(videoPosterFrame(path, 256)->size(), QSize(256, 144));
     EXPECT_EQ(quickLook(path, 256)->size(), QSize(256, 144));
     EXPECT_EQ(videoDisplaySize(path), QSizeF(1920, 1080));
+}
+
+// The frame converter writes whole vector blocks: at widths that are not a
+// multiple of its block it wrote past the end of the picture's buffer. The
+// write happens inside libswscale, which AddressSanitizer does not instrument
+// (and valgrind cannot run FFmpeg's libraries on this machine), so the table
+// runs again in a child whose allocator checks a guard byte after every block
+// when it is freed (glibc's malloc debugging). The outer run makes the videos
+// and names their folder to the inner one through this variable.
+constexpr char kFrameVideosVariable[] = "GLIMRA_TEST_FRAME_VIDEOS";
+
+struct FrameCase {
+    QSize size;
+    int bound;
+    QSize poster;
+};
+
+const std::vector<FrameCase>& frameCases() {
+    static const std::vector<FrameCase> cases{
+        {{48, 36}, 128, {48, 36}},         {{64, 48}, 128, {64, 48}},         {{72, 48}, 128, {72, 48}},
+        {{540, 960}, 128, {72, 128}},      {{568, 320}, 128, {128, 72}},      {{1080, 1920}, 128, {72, 128}},
+        {{48, 36}, 2560, {48, 36}},        {{72, 48}, 2560, {72, 48}},        {{540, 960}, 2560, {540, 960}},
+        {{568, 320}, 2560, {568, 320}},    {{1080, 1920}, 2560, {1080, 1920}},
+    };
+    return cases;
+}
+
+QString frameVideoName(QSize size) { return QStringLiteral("frames-%1x%2.mp4").arg(size.width()).arg(size.height()); }
+
+void checkFrameCases(const QDir& videos) {
+    for (const FrameCase& c : frameCases()) {
+        SCOPED_TRACE(frameVideoName(c.size).toStdString() + " at " + std::to_string(c.bound));
+        const QString path = videos.filePath(frameVideoName(c.size));
+        for (const DecodeResult<QImage>& frame : {videoPosterFrame(path, c.bound), quickLook(path, c.bound)}) {
+            ASSERT_TRUE(frame) << int(frame.failure());
+            EXPECT_EQ(frame->size(), c.poster);
+            EXPECT_TRUE(test::showsQuadrants(*frame, 48));
+        }
+    }
+}
+
+bool runsUnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+TEST_F(VideoFacts, FramesOfEveryWidthStayInsideTheirImage) {
+    if (const QString made = qEnvironmentVariable(kFrameVideosVariable); !made.isEmpty()) {
+        checkFrameCases(QDir(made));  // the inner, guarded run
+        return;
+    }
+    for (const FrameCase& c : frameCases())
+        if (!QFile::exists(m_dir.file(frameVideoName(c.size))))
+            encode(frameVideoName(c.size), test::quadrantImage(c.size.width(), c.size.height()), {"-t", "0.2"});
+    checkFrameCases(QDir(m_dir.path()));
+    // The guarding allocator cannot sit under AddressSanitizer's own.
+    if (runsUnderAddressSanitizer()) return;
+    QProcess inner;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kFrameVideosVariable), m_dir.path());
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libc_malloc_debug.so.0"));
+    environment.insert(QStringLiteral("MALLOC_CHECK_"), QStringLiteral("3"));
+    inner.setProcessEnvironment(environment);
+    inner.setProcessChannelMode(QProcess::MergedChannels);
+    inner.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=VideoFacts.FramesOfEveryWidthStayInsideTheirImage"});
+    ASSERT_TRUE(inner.waitForStarted(10'000));
+    ASSERT_TRUE(inner.waitForFinished(60'000)) << "the guarded run did not end in time";
+    const QByteArray log = inner.readAll();
+    EXPECT_EQ(inner.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(inner.exitCode(), 0) << log.toStdString();
 }
 
 TEST_F(VideoFacts, UnreadableFilesGiveNothing) {
