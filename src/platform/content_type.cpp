@@ -65,7 +65,8 @@ bool startsWith(QByteArrayView bytes, QByteArrayView prefix, qsizetype at = 0) {
 // ISO base media files (HEIF, CR3, MP4, QuickTime) name their kind in the brands
 // of the leading "ftyp" box.
 ContentType isoMediaType(QByteArrayView head) {
-    if (!startsWith(head, "ftyp", 4)) return ContentType::unknown;
+    // The box must hold at least its major brand.
+    if (head.size() < 12 || !startsWith(head, "ftyp", 4)) return ContentType::unknown;
     const quint32 boxSize = quint32(quint8(head[0])) << 24 | quint32(quint8(head[1])) << 16 |
                             quint32(quint8(head[2])) << 8 | quint32(quint8(head[3]));
     const qsizetype end = qMin<qsizetype>(head.size(), qMax<quint32>(boxSize, 16));

@@ -48,6 +48,11 @@ TEST(ContentType, SignatureDecidesAndRawComesBeforeTiff) {
         {"a.mp4", isoMedia("isom", "avc1"), ContentType::mpeg4Movie},
         {"a.mov", isoMedia("qt  ", "qt  "), ContentType::quickTimeMovie},
         {"a.m4v", isoMedia("M4V ", "isom"), ContentType::m4vMovie},
+        // Too short to hold a brand after "ftyp".
+        {"ftyp-8.mov", QByteArray("\0\0\0\x08" "ftyp", 8), ContentType::unknown},
+        {"ftyp-9.heic", QByteArray("\0\0\0\x09" "ftyph", 9), ContentType::unknown},
+        {"ftyp-10.mp4", QByteArray("\0\0\0\x0a" "ftypis", 10), ContentType::unknown},
+        {"ftyp-11.mov", QByteArray("\0\0\0\x0b" "ftypqt ", 11), ContentType::unknown},
         {"a.tif", tiffWithTag(false, 256), ContentType::tiff},
         {"b.tif", tiffWithTag(true, 256), ContentType::tiff},
         {"a.nef", tiffWithTag(false, 256), ContentType::nef},
