@@ -2,6 +2,7 @@
 // crop while decoding, so the size it reports is already the size as shown and
 // no Exif orientation is applied on top.
 
+#include "platform/heif_structure.h"
 #include "platform/image_source.h"
 #include "platform/runtime_libraries.h"
 #include "platform/shared_library.h"
@@ -111,6 +112,12 @@ public:
             m_failure = failureOf(read);
             return;
         }
+        // libheif trusts each item's declared size and decodes whatever size the
+        // coded data holds: refuse a file whose items would decode larger.
+        if (const auto refused = checkHeifItemSizes(m_file, kMaxSourcePixels)) {
+            m_failure = *refused;
+            return;
+        }
         heif_image_handle* handle = nullptr;
         if (heif()->heif_context_get_primary_image_handle(m_context.get(), &handle).code != heif_error_Ok) return;
         m_handle.reset(handle);
@@ -151,6 +158,7 @@ public:
         const int width = heif()->heif_image_get_width(image.get(), heif_channel_interleaved);
         const int height = heif()->heif_image_get_height(image.get(), heif_channel_interleaved);
         if (!plane || width <= 0 || height <= 0) return DecodeFailure::corrupt;
+        if (width > props->pixelWidth || height > props->pixelHeight) return DecodeFailure::corrupt;
         // Wraps libheif's plane, then copies: the heif_image is freed on return.
         QImage result = QImage(plane, width, height, stride,
                                alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888).copy();

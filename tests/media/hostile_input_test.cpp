@@ -175,5 +175,90 @@ TEST(HostileInput, HugeDeclaredDimensionsFailBeforeAnyAllocation) {
     readEverything(rawPath);
 }
 
+// The box of the type in `bytes` (its size field and type included), found by
+// its type name: enough for the few boxes of a file heif-enc wrote.
+QByteArray boxOf(const QByteArray& bytes, const char* type) {
+    const qsizetype at = bytes.indexOf(type) - 4;
+    if (at < 0) return {};
+    return bytes.mid(at, qsizetype(qFromBigEndian<quint32>(bytes.constData() + at)));
+}
+
+QByteArray box(const char* type, const QByteArray& payload) { return bigEndian(8 + payload.size(), 4) + type + payload; }
+QByteArray fullBox(const char* type, int version, const QByteArray& payload) {
+    return box(type, bigEndian(quint32(version) << 24, 4) + payload);
+}
+QByteArray ispe(QSize size) { return fullBox("ispe", 0, bigEndian(size.width(), 4) + bigEndian(size.height(), 4)); }
+
+// A HEIC whose primary image is a grid of the encoded file's one picture as its
+// single tile; the grid declares `declared`, and its own description says it
+// is `output`.
+QByteArray heicGrid(const QByteArray& encoded, QSize declared, QSize output) {
+    const QByteArray mdat = boxOf(encoded, "mdat");
+    const QByteArray coded = mdat.mid(8);
+    const QByteArray grid = QByteArray(4, '\0') + bigEndian(output.width(), 2) + bigEndian(output.height(), 2);
+    auto infe = [](int id, const char* type) { return fullBox("infe", 2, bigEndian(id, 2) + bigEndian(0, 2) + type + QByteArray(1, '\0')); };
+    const QByteArray iinf = fullBox("iinf", 0, bigEndian(2, 2) + infe(1, "hvc1") + infe(2, "grid"));
+    const QByteArray iref = fullBox("iref", 0, box("dimg", bigEndian(2, 2) + bigEndian(1, 2) + bigEndian(1, 2)));
+    // The tile keeps its coding and declared size (the encoder may pad the coded
+    // picture and declare the padded size); the grid declares `declared`.
+    const QByteArray ipco = box("ipco", boxOf(encoded, "hvcC") + boxOf(encoded, "ispe") + ispe(declared));
+    const QByteArray ipma = fullBox("ipma", 0, bigEndian(2, 4) + bigEndian(1, 2) + QByteArray("\x02\x81\x02", 3) +
+                                                   bigEndian(2, 2) + QByteArray("\x01\x03", 2));
+    auto meta = [&](quint32 codedAt) {
+        // Version 1 locations: 4-byte offsets and lengths, no base offset.
+        const QByteArray iloc = fullBox(
+            "iloc", 1,
+            QByteArray("\x44\x00", 2) + bigEndian(2, 2) + bigEndian(1, 2) + bigEndian(0, 2) + bigEndian(0, 2) +
+                bigEndian(1, 2) + bigEndian(codedAt, 4) + bigEndian(coded.size(), 4) + bigEndian(2, 2) +
+                bigEndian(1, 2) + bigEndian(0, 2) + bigEndian(1, 2) + bigEndian(0, 4) + bigEndian(grid.size(), 4));
+        return fullBox("meta", 0,
+                       boxOf(encoded, "hdlr") + fullBox("pitm", 0, bigEndian(2, 2)) + iloc + iinf + iref +
+                           box("iprp", ipco + ipma) + box("idat", grid));
+    };
+    const QByteArray ftyp = boxOf(encoded, "ftyp");
+    const quint32 codedAt = quint32(ftyp.size() + meta(0).size() + 8);
+    return ftyp + meta(codedAt) + mdat;
+}
+
+TEST(HostileInput, HeicItemsThatDecodeLargerThanTheyDeclareAreRefused) {
+    TempDir dir;
+    const QString encodedPath = test::writePhoto(dir, QStringLiteral("encoded"), test::quadrantImage(64, 48),
+                                                 QStringLiteral("heic"));
+    const QByteArray encoded = test::readFile(encodedPath);
+    ASSERT_FALSE(boxOf(encoded, "hvcC").isEmpty());
+    const QString bigPath = test::writePhoto(dir, QStringLiteral("big"), test::quadrantImage(1024, 768),
+                                             QStringLiteral("heic"));
+    // The coded picture is 1024 x 768; its item says 64 x 48.
+    QByteArray liar = test::readFile(bigPath);
+    const qsizetype at = liar.indexOf("ispe");
+    ASSERT_GT(at, 0);
+    liar.replace(at + 8, 8, bigEndian(64, 4) + bigEndian(48, 4));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<DecodeFailure> failure;
+    };
+    const std::vector<Case> cases{
+        {"grid.heic", heicGrid(encoded, {64, 48}, {64, 48}), std::nullopt},
+        {"liar.heic", liar, DecodeFailure::corrupt},
+        {"grid-liar.heic", heicGrid(encoded, {64, 48}, {16384, 12288}), DecodeFailure::corrupt},
+        {"grid-huge.heic", heicGrid(encoded, {40000, 30000}, {40000, 30000}), DecodeFailure::tooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(QLatin1String(c.name), c.bytes);
+        for (const int bound : {kBound, 2560}) {
+            const DecodedImage decoded = decodeImage(path, bound);
+            EXPECT_EQ(decoded.failure, c.failure);
+            if (!c.failure) {
+                EXPECT_EQ(decoded.bitmap.size(), QSize(64, 48));
+                EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 60));
+            }
+        }
+        readEverything(path);
+    }
+}
+
 }  // namespace
 }  // namespace glimra
