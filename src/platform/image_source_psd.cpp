@@ -33,20 +33,54 @@ quint64 bigEndian(const QByteArray& b, qsizetype at, int bytes) {
     return v;
 }
 
-// PackBits; false when the input ends early or overruns the row.
-bool unpackBits(const QByteArray& in, uchar* out, qsizetype outSize) {
-    qsizetype i = 0, o = 0;
+// A packed row is read from the file this much at a time.
+constexpr qint64 kPackedChunkBytes = 64 << 10;
+
+// The bytes of one packed row, read from the file a chunk at a time: a row may
+// pack longer than its worst case (no-op headers, padding), so its stated
+// length only bounds the reading, never what is held at once.
+class PackedRow {
+public:
+    PackedRow(const RegularFile& file, qint64 offset, qint64 length) : m_file(file), m_at(offset), m_left(length) {}
+    // False once the row or the file ends.
+    bool next(quint8& byte) {
+        if (m_index >= m_chunk.size()) {
+            if (m_left <= 0) return false;
+            m_chunk = m_file.read(m_at, qMin(m_left, kPackedChunkBytes));
+            if (m_chunk.isEmpty()) return false;
+            m_at += m_chunk.size();
+            m_left -= m_chunk.size();
+            m_index = 0;
+        }
+        byte = quint8(m_chunk[m_index++]);
+        return true;
+    }
+
+private:
+    const RegularFile& m_file;
+    qint64 m_at;
+    qint64 m_left;
+    QByteArray m_chunk;
+    qsizetype m_index = 0;
+};
+
+// PackBits into exactly one row; false when the input ends early or a run
+// overruns the row. What follows the row's last byte is never read.
+bool unpackBits(PackedRow& in, uchar* out, qsizetype outSize) {
+    qsizetype o = 0;
+    quint8 header = 0, value = 0;
     while (o < outSize) {
-        if (i >= in.size()) return false;
-        const int n = qint8(in[i++]);
+        if (!in.next(header)) return false;
+        const int n = qint8(header);
         if (n >= 0) {
-            if (i + n + 1 > in.size() || o + n + 1 > outSize) return false;
-            std::memcpy(out + o, in.constData() + i, size_t(n + 1));
-            i += n + 1;
-            o += n + 1;
+            if (o + n + 1 > outSize) return false;
+            for (int k = 0; k <= n; ++k) {
+                if (!in.next(value)) return false;
+                out[o++] = value;
+            }
         } else if (n != -128) {
-            if (i >= in.size() || o + 1 - n > outSize) return false;
-            std::memset(out + o, quint8(in[i++]), size_t(1 - n));
+            if (o + 1 - n > outSize || !in.next(value)) return false;
+            std::memset(out + o, value, size_t(1 - n));
             o += 1 - n;
         }
     }
@@ -198,11 +232,9 @@ private:
         const QByteArray counts = m_file.read(start, rows * countBytes);
         if (counts.size() < rows * countBytes) return false;
         qint64 at = start + qint64(l.channels) * l.height * countBytes;
-        // PackBits never needs more than one header byte per 128 bytes over the row.
-        const qint64 maxPacked = rowBytes + rowBytes / 128 + 2;
         for (qint64 r = 0; r < rows; ++r) {
             const qint64 n = qint64(bigEndian(counts, r * countBytes, countBytes));
-            if (n > maxPacked) return false;
+            if (n > m_file.size() - at) return false;
             offsets[size_t(r)] = at;
             lengths[size_t(r)] = -n;  // negative: packed
             at += n;
@@ -220,8 +252,8 @@ private:
             if (bytes.size() < length) return false;
             std::memcpy(packed.data(), bytes.constData(), size_t(length));
         } else {
-            const QByteArray bytes = m_file.read(offset, -length);
-            if (bytes.size() < -length || !unpackBits(bytes, packed.data(), rowBytes)) return false;
+            PackedRow row(m_file, offset, -length);
+            if (!unpackBits(row, packed.data(), rowBytes)) return false;
         }
         samples.resize(size_t(l.width));
         for (int x = 0; x < l.width; ++x) {

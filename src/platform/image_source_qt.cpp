@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QtEndian>
+
+#include <cmath>
 
 #include <mutex>
 
@@ -36,6 +39,42 @@ DecodeFailure readFailure(QImageReader::ImageReaderError error) {
     case QImageReader::UnsupportedFormatError: return DecodeFailure::unsupported;
     default: return DecodeFailure::corrupt;
     }
+}
+
+// The size a reader allocates to decode a stored size at the target: Qt's JPEG
+// reader decodes at the nearest M/8 scale (M from 1 to 8) that reaches the
+// target, then shrinks; WebP decodes straight at the target; the others decode
+// in full.
+QSize decodedSize(ContentType type, QSize stored, QSize target) {
+    if (target == stored) return stored;
+    if (type == ContentType::webp) return target;
+    if (type != ContentType::jpeg) return stored;
+    constexpr int kEighths = 8;
+    const double factor = qMin(double(stored.width()) / target.width(), double(stored.height()) / target.height());
+    const int eighths = qBound(1, int(std::ceil(kEighths / factor)), kEighths);
+    auto scaled = [eighths](int side) { return int((qint64(side) * eighths + kEighths - 1) / kEighths); };
+    return QSize(scaled(stored.width()), scaled(stored.height()));
+}
+
+// A PNG whose chunks declare more bytes than the file holds. libpng allocates a
+// text or profile chunk's declared length before reading it (a 510-byte file
+// that declares a 1.6 GB text takes seconds and gigabytes per decode). Image
+// data is streamed, so a cut-short file with its last image chunk running past
+// the end is left to the decoder.
+bool pngChunksOverrunFile(const RegularFile& file) {
+    constexpr qint64 kSignatureBytes = 8;
+    constexpr qint64 kChunkOverheadBytes = 12;  // length, type and checksum
+    for (qint64 at = kSignatureBytes; at + 8 <= file.size();) {
+        const QByteArray header = file.read(at, 8);
+        if (header.size() < 8) return false;
+        const qint64 length = qint64(qFromBigEndian<quint32>(header.constData()));
+        const QByteArrayView type = QByteArrayView(header).sliced(4, 4);
+        if (type == "IDAT") return false;  // what follows is image data and its end
+        if (length > file.size() - at - kChunkOverheadBytes) return true;
+        if (type == "IEND") return false;
+        at += kChunkOverheadBytes + length;
+    }
+    return false;
 }
 
 bool isAnimationContainer(ContentType type) {
@@ -97,12 +136,13 @@ private:
     DecodeResult<QImage> readUpright(int maxPixel, const CancelFlag& cancel) {
         const auto size = storedSize();
         if (!size || size->isEmpty()) return DecodeFailure::corrupt;
-        if (!fitsPixelCap(*size)) return DecodeFailure::tooLarge;
+        const QSize target = boundedSize(*size, maxPixel);
+        // A photo above the cap still shows where its reader shrinks it while decoding.
+        if (!fitsPixelCap(decodedSize(m_type, *size, target))) return DecodeFailure::tooLarge;
         if (cancel.isCancelled()) return DecodeFailure::cancelled;
         QFile device;
         auto reader = makeReader(device);
         if (!reader) return DecodeFailure::unreadable;
-        const QSize target = boundedSize(*size, maxPixel);
         // JPEG and WebP decode straight at (about) this size; the others decode in
         // full and QImageReader shrinks them smoothly.
         if (target != *size) reader->setScaledSize(target);
@@ -128,7 +168,9 @@ private:
         if (!m_sizeRead) {
             QFile device;
             auto reader = makeReader(device);
-            const QSize size = reader ? reader->size() : QSize();
+            QSize size = reader ? reader->size() : QSize();
+            // A top-down bitmap states its height as negative.
+            if (m_type == ContentType::bmp) size = QSize(qAbs(size.width()), qAbs(size.height()));
             m_size = size.isValid() && !size.isEmpty() ? std::optional<QSize>(size) : std::nullopt;
             m_sizeRead = true;
         }
@@ -162,6 +204,7 @@ private:
 }  // namespace
 
 ImageSource::Opened openQtImageSource(RegularFile file, ContentType type) {
+    if (type == ContentType::png && pngChunksOverrunFile(file)) return DecodeFailure::unreadable;
     return std::unique_ptr<ImageSource>(std::make_unique<QtImageSource>(std::move(file), type));
 }
 

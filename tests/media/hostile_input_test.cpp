@@ -220,6 +220,40 @@ QByteArray heicGrid(const QByteArray& encoded, QSize declared, QSize output) {
     return ftyp + meta(codedAt) + mdat;
 }
 
+TEST(HostileInput, PngChunksLongerThanTheFileAreRefusedBeforeDecoding) {
+    TempDir dir;
+    const QByteArray png = test::pngBytes(test::quadrantImage(16, 12));
+    const qsizetype afterHeader = 8 + 12 + 13;
+    auto withChunk = [&](const char* type, quint32 length, const QByteArray& data) {
+        const QByteArray body = QByteArray(type) + data;
+        return png.first(afterHeader) + bigEndian(length, 4) + body + bigEndian(test::pngCrc(body), 4) +
+               png.mid(afterHeader);
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<DecodeFailure> failure;
+    };
+    const std::vector<Case> cases{
+        {"text.png", withChunk("tEXt", 7, "Comment"), std::nullopt},
+        // A text chunk that declares 1.6 GB in a file of a few hundred bytes.
+        {"huge-text.png", withChunk("tEXt", 1'600'000'000, "Comment"), DecodeFailure::unreadable},
+        {"huge-profile.png", withChunk("iCCP", 0x7FFFFFFF, "icc"), DecodeFailure::unreadable},
+        {"huge-length.png", withChunk("zTXt", 0xFFFFFFFF, "z"), DecodeFailure::unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(QLatin1String(c.name), c.bytes);
+        const DecodedImage decoded = decodeImage(path, kBound);
+        EXPECT_EQ(decoded.failure, c.failure);
+        if (!c.failure) EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 0));
+        readEverything(path);
+    }
+    // A file cut short inside its image data is the decoder's to judge.
+    const QString cut = dir.write(QStringLiteral("cut.png"), png.first(png.indexOf("IDAT") + 10));
+    EXPECT_NE(decodeImage(cut, kBound).failure, DecodeFailure::unreadable);
+}
+
 TEST(HostileInput, HeicItemsThatDecodeLargerThanTheyDeclareAreRefused) {
     TempDir dir;
     const QString encodedPath = test::writePhoto(dir, QStringLiteral("encoded"), test::quadrantImage(64, 48),

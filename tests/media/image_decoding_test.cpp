@@ -2,7 +2,9 @@
 
 #include "media/photo_fixtures.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QtEndian>
 #include <QtConcurrent>
 #include <QFile>
 
@@ -265,6 +267,130 @@ TEST(ImageDecoding, PsdBitmapModeAndMattedTransparency) {
     decoded = decodeImage(dir.write(QStringLiteral("selection.psd"), handMadePsd(3, 8, 2, 2, planes)), 1024);
     ASSERT_FALSE(decoded.isNull());
     EXPECT_EQ(decoded.bitmap.pixelColor(0, 0), QColor(255, 127, 127));
+}
+
+TEST(ImageDecoding, PsdRleRowsThatPackLongerThanNeededStillUnpackToOneRow) {
+    // Some writers pack each byte as a run of its own and end rows with no-op
+    // headers: longer than the shortest packing, still exactly one row.
+    auto be = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = bytes - 1; i >= 0; --i) out.append(char((v >> (8 * i)) & 0xFF));
+        return out;
+    };
+    const QImage picture = test::quadrantImage(8, 4);
+    auto psdOf = [&](const std::function<QByteArray(const QByteArray&)>& pack) {
+        QList<QByteArray> rows;
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < picture.height(); ++y) {
+                QByteArray row;
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor colour = picture.pixelColor(x, y);
+                    row.append(char(c == 0 ? colour.red() : c == 1 ? colour.green() : colour.blue()));
+                }
+                rows.append(pack(row));
+            }
+        QByteArray psd = QByteArray("8BPS") + be(1, 2) + QByteArray(6, '\0') + be(3, 2) +
+                         be(quint32(picture.height()), 4) + be(quint32(picture.width()), 4) + be(8, 2) + be(3, 2);
+        psd += be(0, 4) + be(0, 4) + be(0, 4) + be(1, 2);  // no mode data, resources or layers; RLE
+        for (const QByteArray& row : rows) psd += be(quint32(row.size()), 2);
+        for (const QByteArray& row : rows) psd += row;
+        return psd;
+    };
+    auto byteByByte = [](const QByteArray& row) {
+        QByteArray packed;
+        for (const char byte : row) packed += QByteArray(1, '\0') + byte;
+        return packed + QByteArray(3, '\x80');
+    };
+    auto overrunning = [](const QByteArray& row) { return QByteArray(1, char(row.size())) + row + row.first(1); };
+    auto cutShort = [](const QByteArray& row) { return QByteArray(1, char(row.size() - 1)) + row.first(2); };
+
+    TempDir dir;
+    const DecodedImage decoded = decodeImage(dir.write(QStringLiteral("long-rows.psd"), psdOf(byteByByte)), 1024);
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(decoded.bitmap.size(), picture.size());
+    EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 0));
+    // A run that would write past its row, and a row whose bytes end early, stay refused.
+    for (const auto& [name, pack] : {std::pair{"overrun.psd", std::function<QByteArray(const QByteArray&)>(overrunning)},
+                                     std::pair{"cut.psd", std::function<QByteArray(const QByteArray&)>(cutShort)}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(decodeImage(dir.write(QLatin1String(name), psdOf(pack)), 1024).failure, DecodeFailure::corrupt);
+    }
+}
+
+TEST(ImageDecoding, TopDownBitmapsShowUpright) {
+    // A bitmap stored from its top row down says so with a negative height.
+    const QImage picture = test::quadrantImage(8, 6);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "BMP"));
+    const QByteArray bytes = buffer.data();
+    const quint32 offset = qFromLittleEndian<quint32>(bytes.constData() + 10);
+    const qint32 height = qFromLittleEndian<qint32>(bytes.constData() + 22);
+    ASSERT_EQ(height, picture.height());
+    const qsizetype stride = (bytes.size() - offset) / height;
+    QByteArray topDown = bytes.first(offset);
+    for (int y = height - 1; y >= 0; --y) topDown += bytes.mid(offset + y * stride, stride);
+    qToLittleEndian<qint32>(-height, topDown.data() + 22);
+
+    TempDir dir;
+    const QString path = dir.write(QStringLiteral("top-down.bmp"), topDown);
+    EXPECT_EQ(orientedPixelSize(path), QSizeF(8, 6));
+    for (const int bound : {1024, 4}) {
+        const DecodedImage decoded = decodeImage(path, bound);
+        ASSERT_FALSE(decoded.isNull()) << bound;
+        EXPECT_EQ(decoded.bitmap.size(), bound == 4 ? QSize(4, 3) : QSize(8, 6));
+        EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 8));
+    }
+}
+
+// A grey JPEG of the size whose every block is flat mid-grey: a valid file of a
+// few megabytes for any size, written straight as entropy-coded blocks.
+QByteArray flatGreyJpeg(int width, int height) {
+    QImage tile(8, 8, QImage::Format_Grayscale8);
+    tile.fill(128);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "JPEG", 100);
+    const QByteArray small = buffer.data();
+    // The size in the frame header; the scan data after the scan header.
+    const qsizetype frame = small.indexOf("\xFF\xC0");
+    QByteArray jpeg = small.first(small.indexOf("\xFF\xDA"));
+    qToBigEndian<quint16>(quint16(height), jpeg.data() + frame + 5);
+    qToBigEndian<quint16>(quint16(width), jpeg.data() + frame + 7);
+    const qsizetype scan = small.indexOf("\xFF\xDA");
+    jpeg += small.mid(scan, 2 + qFromBigEndian<quint16>(small.constData() + scan + 2));
+    // Each block: DC difference 0 ("00"), end of block ("1010"); four blocks fill
+    // three bytes exactly, none of them 0xFF. The last byte is padded with 1 bits.
+    const qint64 blocks = qint64((width + 7) / 8) * ((height + 7) / 8);
+    jpeg += QByteArray("\x28\xA2\x8A", 3).repeated(qsizetype(blocks / 4));
+    quint32 bits = 0;
+    int count = 0;
+    for (qint64 b = 0; b < blocks % 4; ++b, count += 6) bits = bits << 6 | 0b001010;
+    if (count > 0) {
+        const int padded = (count + 7) / 8 * 8;
+        bits = bits << (padded - count) | ((1u << (padded - count)) - 1);
+        for (int shift = padded - 8; shift >= 0; shift -= 8) jpeg.append(char((bits >> shift) & 0xFF));
+    }
+    return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+TEST(ImageDecoding, PhotosAboveThePixelCapShowWhereTheDecodeShrinksThem) {
+    TempDir dir;
+    // 17,000 x 17,000 is more than any decode may hold at full size; its JPEG
+    // decodes at an eighth or a quarter of that for the filmstrip and the window.
+    const QString path = dir.write(QStringLiteral("huge.jpg"), flatGreyJpeg(17000, 17000));
+    for (const int bound : {128, 2560}) {
+        SCOPED_TRACE(bound);
+        const DecodedImage decoded = decodeImage(path, bound);
+        ASSERT_FALSE(decoded.isNull()) << decodeFailureName(decoded.failure.value_or(DecodeFailure::cancelled));
+        EXPECT_EQ(decoded.bitmap.size(), QSize(bound, bound));
+        EXPECT_NEAR(decoded.bitmap.pixelColor(bound / 2, bound / 2).red(), 128, 4);
+    }
+    // The full image must be held to be edited: that stays refused.
+    EXPECT_EQ(decodeImage(path, 0).failure, DecodeFailure::tooLarge);
+    const auto source = ImageSource::open(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ((*source)->decodeFullImage().failure(), DecodeFailure::tooLarge);
 }
 
 TEST(ImageDecoding, FullyTransparentPsdCompositeGivesNothingButOtherFormatsKeepIt) {
