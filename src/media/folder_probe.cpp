@@ -1,6 +1,7 @@
 #include "media/folder_probe.h"
 
 #include "media/media_extensions.h"
+#include "platform/file_paths.h"
 #include "platform/background_work.h"
 #include "platform/worker_pools.h"
 
@@ -35,7 +36,8 @@ bool folderHasPhotos(const QString& path) {
     bool found = false;
     while (const dirent* item = ::readdir(dir)) {
         if (item->d_name[0] == '.') continue;  // hidden, and the . and .. entries
-        if (isMediaFileName(QFile::decodeName(item->d_name))) {
+        const std::optional<QString> name = decodedFileName(item->d_name);
+        if (name && isMediaFileName(*name)) {
             found = true;
             break;
         }

@@ -8,6 +8,7 @@
 
 #include "media/folder_scan.h"
 #include "media/media_extensions.h"
+#include "platform/file_paths.h"
 
 namespace glimra {
 
@@ -28,9 +29,9 @@ QStringList listFolderMedia(const QString& folder, ProgressSink& sink, const Can
         if (cancel.isCancelled()) return result;
         // Hidden entries (and "." and "..") are not part of the folder's list.
         if (entry->d_name[0] == '.') continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!isMediaFileName(name)) continue;
-        result.append(prefix + name);
+        const std::optional<QString> name = decodedFileName(entry->d_name);
+        if (!name || !isMediaFileName(*name)) continue;
+        result.append(prefix + *name);
         if (result.size() % kListingProgressStep == 0)
             sink.post({ScanProgress::Stage::listing, int(result.size()), std::nullopt, 0});
     }

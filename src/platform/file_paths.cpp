@@ -1,6 +1,7 @@
 #include "platform/file_paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -39,6 +40,12 @@ bool pathExists(const QString& path) {
 bool isDirectory(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<QString> decodedFileName(const char* nativeName) {
+    const QString name = QFile::decodeName(nativeName);
+    if (QFile::encodeName(name) != QByteArrayView(nativeName)) return std::nullopt;
+    return name;
 }
 
 }  // namespace glimra

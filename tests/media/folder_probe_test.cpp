@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -74,6 +76,13 @@ TEST(FolderProbe, ShallowPhotoTestGoesByVisibleNamesOnly) {
     dir.mkdir(QStringLiteral("pipes"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("pipes/a.jpg"))).constData(), 0600), 0);
     EXPECT_TRUE(folderHasPhotos(dir.file(QStringLiteral("pipes"))));
+    // A name the program cannot hold is not a photo it could show.
+    dir.mkdir(QStringLiteral("latin1"));
+    const QByteArray latin1 = QFile::encodeName(dir.file(QStringLiteral("latin1"))) + "/caf\xe9.jpg";
+    const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_FALSE(folderHasPhotos(dir.file(QStringLiteral("latin1"))));
     // What cannot be listed holds nothing.
     EXPECT_FALSE(folderHasPhotos(dir.file(QStringLiteral("pipes/a.jpg"))));
     EXPECT_FALSE(folderHasPhotos(dir.file(QStringLiteral("nowhere"))));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,25 @@ TEST(FolderScan, ChoosesByExtensionOnly) {
     QStringList listed = names(listFolderMedia(dir.path(), sink));
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"a.JPG", "b.mov", "folder.png", "link.png", "pipe.gif"}));
+}
+
+TEST(FolderScan, NamesThatAreNotValidUtf8AreLeftOut) {
+    // A path cannot hold such a name: listed, the file could never be opened
+    // again and would read as vanished although it is on disk.
+    test::TempDir dir;
+    dir.write(QStringLiteral("good.jpg"));
+    dir.write(QStringLiteral("caf\u00e9 \u2013 r\u00e9sum\u00e9.jpg"));
+    for (const QByteArray& bad : {QByteArray("latin1-caf\xe9.jpg"), QByteArray("cut-\xe2\x80.png"), QByteArray("\xff.mov")}) {
+        const QByteArray path = QFile::encodeName(dir.path()) + '/' + bad;
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    ProgressSink sink;
+    QStringList listed = names(listFolderMedia(dir.path(), sink));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("caf\u00e9 \u2013 r\u00e9sum\u00e9.jpg"), QStringLiteral("good.jpg")}));
+    for (const QString& path : listFolderMedia(dir.path(), sink)) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
 
 TEST(FolderScan, OpenedFilesAndExtras) {
