@@ -127,7 +127,9 @@ DecodedImage ImageCache::decode(const QString& path, int maxPixel, const CancelF
         if (m_roads.readySvg) m_roads.readySvg();
         const auto svgPreview = m_roads.svgPreview;
         image = bounded([svgPreview, path, maxPixel, cancel] { return svgPreview(path, maxPixel, cancel); });
-        image.cost = costOfSize(image.size);
+        // The bitmap held, not the drawing's natural size: a 20 x 10 drawing is
+        // held as a bitmap of up to 2,048 pixels a side.
+        image.cost = costOfSize(image.bitmap.size());
     } else {
         image = m_roads.photo(path, maxPixel, cancel);
     }

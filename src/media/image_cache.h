@@ -109,8 +109,8 @@ public:
 
     // The key of one file at one bound: "/Photos/a.jpg#1600".
     static QString key(const QString& path, int maxPixel);
-    // What an image of a video frame or SVG drawing is charged: 4 bytes per
-    // laid-out pixel, 0 when that is not a finite positive number.
+    // What an image of this many pixels is charged: 4 bytes a pixel, 0 when that
+    // is not a finite positive number.
     static qint64 costOfSize(QSizeF size);
 
     // What is held right now (tests and diagnostics).

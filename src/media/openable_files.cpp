@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMimeDatabase>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
 
 #include "media/media_extensions.h"
+#include "platform/content_type.h"
 #include "platform/file_paths.h"
 
 namespace glimra {
@@ -18,16 +18,9 @@ bool isOpenableURL(const QString& path) {
     if (readable && S_ISDIR(st.st_mode)) return true;
     if (isMediaFileName(fileNameOf(path))) return true;
     if (!readable || !S_ISREG(st.st_mode)) return false;
-    QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(path, QMimeDatabase::MatchDefault);
-    if (!type.isValid() || type.isDefault()) return false;
-    const auto conformsTo = [&](const QString& prefix) {
-        if (type.name().startsWith(prefix)) return true;
-        for (const QString& parent : type.allAncestors())
-            if (parent.startsWith(prefix)) return true;
-        return false;
-    };
-    return conformsTo(QStringLiteral("image/")) || conformsTo(QStringLiteral("video/"));
+    // The program's own content types, as every decode decides: a type the
+    // system knows as some image or video (icons, Matroska) is no file it reads.
+    return contentTypeOfFile(path) != ContentType::unknown;
 }
 
 QString openPanelStartFolder() {

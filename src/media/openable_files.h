@@ -5,8 +5,9 @@
 
 namespace glimra {
 
-// Folders always; files by a photo or video extension, else by a sniffed image or
-// movie type. Items that cannot be examined only by their extension.
+// Folders always; files by a photo or video extension, else by a content type
+// the program reads, sniffed as every decode does. Items that cannot be examined
+// only by their extension.
 bool isOpenableURL(const QString& path);
 
 // The first existing one of Pictures, Downloads, Documents and Desktop, else home.

@@ -13,7 +13,8 @@
 namespace glimra {
 
 QString positionText(const QString& name, int position, int count) {
-    return QStringLiteral("%1, %2 of %3").arg(name).arg(position).arg(count);
+    // One substitution: a name such as "a%1.jpg" keeps its own text.
+    return QStringLiteral("%1, %2 of %3").arg(name, QString::number(position), QString::number(count));
 }
 
 QString binDisplayName() {

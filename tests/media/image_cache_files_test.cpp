@@ -83,6 +83,10 @@ TEST(ImageCacheFiles, EachRoadGivesItsImage) {
     const DecodedImage drawing = cache.loadBlocking(svg, 1600);
     EXPECT_TRUE(drawing.vector);  // drawn again at every zoom
     EXPECT_EQ(drawing.size, QSizeF(20, 10));
+    // Charged for the bitmap it holds, not for its natural size.
+    EXPECT_EQ(drawing.bitmap.width(), 2 * drawing.bitmap.height());
+    EXPECT_GT(drawing.bitmap.width(), 1000);
+    EXPECT_EQ(drawing.cost, qint64(drawing.bitmap.width()) * drawing.bitmap.height() * 4);
 
     const QString movie = video(dir, "clip.mp4");
     const DecodedImage frame = cache.loadBlocking(movie, 128);

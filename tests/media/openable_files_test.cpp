@@ -27,6 +27,10 @@ TEST(OpenableFiles, FoldersExtensionsAndSniffedTypes) {
         {"image content, other extension", dir.file(QStringLiteral("unusual.jpe")), true},
         {"text file", dir.write(QStringLiteral("notes.txt"), "hello"), false},
         {"pdf", dir.write(QStringLiteral("doc.pdf"), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"), false},
+        // Images and videos to the system, but of kinds the program does not read.
+        {"icon", dir.write(QStringLiteral("favicon.ico"), QByteArray("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0", 14) + QByteArray(64, '\0')), false},
+        {"matroska", dir.write(QStringLiteral("clip.mkv"), QByteArray("\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\xF7\x81\x01\x42\x82\x84webm", 20)), false},
+        {"quicktime content, other extension", dir.write(QStringLiteral("clip.qtx"), QByteArray("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ", 20)), true},
         {"missing, by extension", dir.file(QStringLiteral("gone.heic")), true},
         {"missing, other extension", dir.file(QStringLiteral("gone.bin")), false},
     };

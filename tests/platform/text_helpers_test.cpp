@@ -10,6 +10,9 @@ namespace {
 TEST(TextHelpers, PositionAndSavedTexts) {
     EXPECT_EQ(positionText("beach.jpg", 5, 12), "beach.jpg, 5 of 12");
     EXPECT_EQ(positionText("a.png", 3, 1200), "a.png, 3 of 1200");  // no digit grouping
+    // Placeholders in a name are part of the name.
+    EXPECT_EQ(positionText("a%1.jpg", 5, 12), "a%1.jpg, 5 of 12");
+    EXPECT_EQ(positionText("%3 %2 %1.png", 1, 2), "%3 %2 %1.png, 1 of 2");
     EXPECT_EQ(savedMessage("a - no EXIF.jpg", false), "Saved a - no EXIF.jpg");
     EXPECT_EQ(savedMessage("a - no EXIF.jpg", true), "Saved a - no EXIF.jpg. Preview image kept.");
     EXPECT_EQ(binDisplayName(), "Bin");

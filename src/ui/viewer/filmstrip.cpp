@@ -14,6 +14,7 @@
 
 #include "model/viewer_model.h"
 #include "platform/file_paths.h"
+#include "platform/text_helpers.h"
 #include "ui/shared/animation_curves.h"
 #include "ui/shared/drag_item_provider.h"
 #include "ui/viewer/photo_menu.h"
@@ -105,7 +106,7 @@ void Filmstrip::refresh() {
 QString Filmstrip::spokenLabel(int position) const {
     const qsizetype count = m_inputs.files.size();
     if (position < 0 || position >= count) return {};
-    QString text = QStringLiteral("%1, %2 of %3").arg(fileNameOf(m_inputs.files.at(position))).arg(position + 1).arg(count);
+    QString text = positionText(fileNameOf(m_inputs.files.at(position)), position + 1, int(count));
     if (position == m_inputs.index) text += QStringLiteral(", selected");
     return text;
 }

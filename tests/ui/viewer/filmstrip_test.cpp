@@ -243,6 +243,12 @@ TEST_F(FilmstripTest, SpokenLabelsAndAccessibleTiles) {
     EXPECT_EQ(model->index(), 5);
 }
 
+TEST_F(FilmstripTest, NamesWithPlaceholdersAreSpokenAsTheyAre) {
+    Filmstrip& strip = makeStrip({QStringLiteral("/photos/a%1.jpg"), QStringLiteral("/photos/%2%3.jpg")}, 0);
+    EXPECT_EQ(strip.spokenLabel(0), "a%1.jpg, 1 of 2, selected");
+    EXPECT_EQ(strip.spokenLabel(1), "%2%3.jpg, 2 of 2");
+}
+
 TEST_F(FilmstripTest, ANewPositionIsCentredGlidingUnlessMotionIsReduced) {
     const QStringList urls = files(200);
     Filmstrip& strip = makeStrip(urls, 0);
