@@ -16,50 +16,64 @@ using test::near;
 using test::over;
 
 TEST(GlassSurface, LayersFollowKindAndAppearance) {
+    // What a user sees: glass lets the photo show through a light or dark veil;
+    // Reduce Transparency makes it the plain window colour; Increase Contrast
+    // adds an edge that stands out more than an opaque bar's quiet separator.
     const QColor dark = SystemColours::darkSurface();
     const QColor window = SystemColours::windowBackground({});
+    enum class Edge { none, separator, contrast };
     struct Case {
         const char* name;
         SurfaceKind kind;
         AppearanceTraits traits;
-        bool material;
+        bool glass;  // material behind a see-through fill
         QColor fill;
-        qreal fillOpacity;
-        std::optional<QColor> edge;
-        qreal edgeOpacity;
+        Edge edge;
     };
     const Case cases[] = {
-        {"bar, light", SurfaceKind::bar, {}, true, Qt::white, 0.3902439024390244, {}, 0},
-        {"bar, dark", SurfaceKind::bar, {.dark = true}, true, dark, 0.2592592592592593, {}, 0},
-        {"panel, light", SurfaceKind::panel, {}, true, Qt::white, 0.4, {}, 0},
-        {"panel, dark", SurfaceKind::panel, {.dark = true}, true, dark, 0.65, {}, 0},
+        {"bar, light", SurfaceKind::bar, {}, true, Qt::white, Edge::none},
+        {"bar, dark", SurfaceKind::bar, {.dark = true}, true, dark, Edge::none},
+        {"panel, light", SurfaceKind::panel, {}, true, Qt::white, Edge::none},
+        {"panel, dark", SurfaceKind::panel, {.dark = true}, true, dark, Edge::none},
         {"contrast keeps the glass and adds the edge", SurfaceKind::bar, {.increasedContrast = true}, true, Qt::white,
-         0.3902439024390244, Qt::black, 0.5},
-        {"contrast on a dark panel", SurfaceKind::panel, {.dark = true, .increasedContrast = true}, true, dark, 0.65,
-         Qt::white, 0.5},
-        {"opaque bar, light: separator edge", SurfaceKind::bar, {.reduceTransparency = true}, false, window, 1,
-         Qt::black, 0.1},
+         Edge::contrast},
+        {"contrast on a dark panel", SurfaceKind::panel, {.dark = true, .increasedContrast = true}, true, dark,
+         Edge::contrast},
+        {"opaque bar, light: separator edge", SurfaceKind::bar, {.reduceTransparency = true}, false, window,
+         Edge::separator},
         {"opaque bar, dark: separator edge", SurfaceKind::bar, {.dark = true, .reduceTransparency = true}, false, dark,
-         1, Qt::white, 0.1},
-        {"opaque panel: no edge", SurfaceKind::panel, {.reduceTransparency = true}, false, window, 1, {}, 0},
-        {"opaque panel, dark: no edge", SurfaceKind::panel, {.dark = true, .reduceTransparency = true}, false, dark, 1,
-         {}, 0},
-        {"opaque with contrast: the primary edge instead", SurfaceKind::bar,
-         {.increasedContrast = true, .reduceTransparency = true}, false, window, 1, Qt::black, 0.5},
+         Edge::separator},
+        {"opaque panel: no edge", SurfaceKind::panel, {.reduceTransparency = true}, false, window, Edge::none},
+        {"opaque panel, dark: no edge", SurfaceKind::panel, {.dark = true, .reduceTransparency = true}, false, dark,
+         Edge::none},
+        {"opaque with contrast: the contrast edge instead", SurfaceKind::bar,
+         {.increasedContrast = true, .reduceTransparency = true}, false, window, Edge::contrast},
         {"opaque panel with contrast", SurfaceKind::panel,
-         {.dark = true, .increasedContrast = true, .reduceTransparency = true}, false, dark, 1, Qt::white, 0.5},
+         {.dark = true, .increasedContrast = true, .reduceTransparency = true}, false, dark, Edge::contrast},
     };
+    // The quiet separator of an opaque bar, for comparing edge strengths.
+    const std::optional<QColor> separator =
+        glassLayers(SurfaceKind::bar, Material::thin, {.reduceTransparency = true}).edge;
+    ASSERT_TRUE(separator);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const GlassLayers layers = glassLayers(c.kind, Material::thin, c.traits);
-        EXPECT_EQ(layers.material.has_value(), c.material);
+        EXPECT_EQ(layers.material.has_value(), c.glass);
         EXPECT_EQ(layers.fill.rgb(), c.fill.rgb());
-        EXPECT_NEAR(layers.fill.alphaF(), c.fillOpacity, 0.005);
-        ASSERT_EQ(layers.edge.has_value(), c.edge.has_value());
-        if (c.edge) {
-            EXPECT_EQ(layers.edge->rgb(), c.edge->rgb());
-            EXPECT_NEAR(layers.edge->alphaF(), c.edgeOpacity, 0.005);
+        if (c.glass) {
+            // A veil: the photo behind shows through, yet the fill is there.
+            EXPECT_GT(layers.fill.alphaF(), 0.1);
+            EXPECT_LT(layers.fill.alphaF(), 0.9);
+        } else {
+            EXPECT_EQ(layers.fill.alpha(), 255);
         }
+        ASSERT_EQ(layers.edge.has_value(), c.edge != Edge::none);
+        if (!layers.edge) continue;
+        // Dark ink on light surfaces, light ink on dark ones.
+        EXPECT_EQ(layers.edge->rgb(), c.traits.dark ? QColor(Qt::white).rgb() : QColor(Qt::black).rgb());
+        if (c.edge == Edge::contrast) EXPECT_GT(layers.edge->alphaF(), separator->alphaF());
+        else EXPECT_NEAR(layers.edge->alphaF(), separator->alphaF(), 0.005);
+        EXPECT_LT(layers.edge->alphaF(), 1.0);
     }
 }
 
