@@ -91,18 +91,9 @@ protected:
             m_ended = true;
             return {};
         }
-        QImage image(target, QImage::Format_ARGB32);
-        if (image.isNull()) return {};
-        SwsContext* scaler = ffmpeg()->sws_getContext(m_frame->width, m_frame->height, AVPixelFormat(m_frame->format),
-                                                      target.width(), target.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC,
-                                                      nullptr, nullptr, nullptr);
-        if (!scaler) return {};
-        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-        const int rows =
-            ffmpeg()->sws_scale(scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
-        ffmpeg()->sws_freeContext(scaler);
-        return rows > 0 ? image : QImage();
+        // Into a padded frame first: the converter writes past a row whose width
+        // is not a multiple of its vector block.
+        return convertedFrame(*m_frame, target, QImage::Format_ARGB32).value();
     }
 
 private:
