@@ -39,7 +39,7 @@
 #include "media/scan_progress.h"
 #include "media/sort_order.h"
 #include "media/transparent_backdrop_mode.h"
-#include "model/dialog_spec.h"
+#include "model/dialog_request.h"
 #include "model/file_list.h"
 #include "model/hover_tool.h"
 #include "model/loading_state.h"

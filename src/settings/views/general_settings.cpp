@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "media/recent_folders.h"
-#include "model/dialog_spec.h"
+#include "model/dialog_request.h"
 #include "platform/preferences.h"
 #include "settings/views/restore_defaults.h"
 #include "settings/views/settings_bindings.h"

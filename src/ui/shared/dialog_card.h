@@ -16,7 +16,7 @@
 
 #include <functional>
 
-#include "model/dialog_spec.h"
+#include "model/dialog_request.h"
 #include "platform/clock.h"
 #include "ui/shared/appearance_follower.h"
 

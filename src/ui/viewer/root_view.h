@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/dialog_spec.h"
+#include "model/dialog_request.h"
 #include "ui/shared/focus_return.h"
 #include "ui/viewer/viewer_view.h"
 
