@@ -84,6 +84,8 @@ void ViewerWindow::endTextEditing() {
     if (isTextField(focusWidget())) setFocus(Qt::OtherFocusReason);
 }
 
+void ViewerWindow::focusViewer() { m_root->viewer()->setFocus(Qt::OtherFocusReason); }
+
 void ViewerWindow::askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) {
     if (!m_windows.services().askToSaveEdits) {
         answer(UnsavedEditsAnswer::cancel);

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "model/model_window.h"
+#include "ui/shared/focus_return.h"
 
 namespace glimra {
 
@@ -40,6 +41,9 @@ public:
     bool windowMinimized() const override { return isMinimized(); }
     bool windowFullScreen() const override { return isFullScreen(); }
     void endTextEditing() override;
+    void captureKeyboardFocus() override { m_keyboardFocus.capture(); }
+    bool returnKeyboardFocus() override { return m_keyboardFocus.restore(); }
+    void focusViewer() override;
     void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) override;
     void closeWindow() override { close(); }
 
@@ -59,6 +63,8 @@ private:
     QUuid m_windowID = QUuid::createUuid();
     bool m_restoreDecided = false;
     bool m_appeared = false;
+    // Where the keyboard was before the window's question took it.
+    FocusReturn m_keyboardFocus;
 };
 
 }  // namespace glimra

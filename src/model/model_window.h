@@ -23,6 +23,16 @@ public:
     // field) and gives it to the window itself; any other focus stays.
     virtual void endTextEditing() = 0;
 
+    // Remembers where the keyboard is now: the active window and its focused
+    // control (a question is about to take it).
+    virtual void captureKeyboardFocus() = 0;
+    // Gives the keyboard back to the remembered control when it is still in its
+    // window and that window is active again, and answers whether it did. The
+    // memory is cleared either way.
+    virtual bool returnKeyboardFocus() = 0;
+    // Gives the keyboard to the viewer (the photo).
+    virtual void focusViewer() = 0;
+
     // Asks Save, Don't Save or Cancel for unsaved edits of the named file, on
     // the window; the answer comes later.
     virtual void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) = 0;

@@ -81,9 +81,6 @@ void ViewerModel::setAnimationPaused(bool paused) {
 void ViewerModel::setSearchFocusReturns(int count) {
     assign(m_searchFocusReturns, count, &ViewerModel::searchFocusReturnsChanged);
 }
-void ViewerModel::setDialog(std::optional<DialogSpec> dialog) {
-    assign(m_dialog, std::move(dialog), &ViewerModel::dialogChanged);
-}
 void ViewerModel::setDefaultOffer(std::optional<DefaultOfferFormat> offer) {
     assign(m_defaultOffer, offer, &ViewerModel::defaultOfferChanged);
 }

@@ -14,8 +14,9 @@
 //   viewer_model_media.cpp          the current file's media and video session
 //   viewer_model_slideshow.cpp      slideshow
 //   viewer_model_view.cpp           what the viewer window hands the model
-//   viewer_model_toasts.cpp         toasts
+//   viewer_model_toasts.cpp         toasts and in-window questions
 //   viewer_model_rename.cpp         rename in place
+//   viewer_model_bin.cpp            the Bin
 //   viewer_model_sort.cpp           the sort command and re-sorting after insertions
 
 #include <QList>
@@ -284,7 +285,19 @@ public:
     void showToast(const QString& text, const QString& symbol, bool isError = false,
                    std::optional<QString> undoTitle = std::nullopt, QList<ToastAction> actions = {});
     void scheduleToastDismissal(double seconds);
+    // The toast view reports each reason that keeps the toast on screen.
+    void setToastHold(ToastHold hold, bool on);
     void dismissToast();
+
+    // ---- Dialogs (viewer_model_toasts.cpp) ----
+
+    // Shows the question unless one is shown: a second one is dropped, not queued.
+    void present(DialogSpec spec);
+
+    // ---- Bin (viewer_model_bin.cpp) ----
+
+    // Puts the newest file moved to the Bin back (the Bin toast's Undo).
+    void undoMoveToBin();
 
     // ---- State ----
 
@@ -355,6 +368,8 @@ public:
     Toasts* toasts() const { return m_toasts; }
     const std::optional<Toast>& toast() const { return m_toasts->toast(); }
     const std::optional<DialogSpec>& dialog() const { return m_dialog; }
+    // Every assignment runs the dialog change step: a question that opens
+    // remembers where the keyboard was, one that closes gives it back.
     void setDialog(std::optional<DialogSpec> dialog);
     std::optional<DefaultOfferFormat> defaultOffer() const { return m_defaultOffer; }
     void setDefaultOffer(std::optional<DefaultOfferFormat> offer);

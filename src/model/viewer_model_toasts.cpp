@@ -1,5 +1,6 @@
-// The one step by which commands show a toast; the toasts part (model/toasts.h)
-// holds it and takes it away.
+// The one step by which commands show a toast, the holds the toast view reports
+// (the toasts part, model/toasts.h, holds the toast and takes it away), and the
+// window's one in-window question.
 
 #include "model/viewer_model.h"
 
@@ -22,6 +23,28 @@ void ViewerModel::showToast(const QString& text, const QString& symbol, bool isE
 
 void ViewerModel::scheduleToastDismissal(double seconds) { m_toasts->scheduleDismissal(seconds); }
 
+void ViewerModel::setToastHold(ToastHold hold, bool on) { m_toasts->setHold(hold, on); }
+
 void ViewerModel::dismissToast() { m_toasts->dismiss(); }
+
+void ViewerModel::present(DialogSpec spec) {
+    if (m_dialog) return;
+    setDialog(std::move(spec));
+}
+
+// The dialog change step. The keyboard's place is taken before the card shows
+// (the card takes the keyboard as it appears) and given back once it is gone.
+// A question replaced by another keeps the first one's memory.
+void ViewerModel::setDialog(std::optional<DialogSpec> dialog) {
+    const bool opens = dialog && !m_dialog;
+    const bool closes = !dialog && m_dialog;
+    if (opens && m_window) m_window->captureKeyboardFocus();
+    if (!assign(m_dialog, std::move(dialog), &ViewerModel::dialogChanged)) return;
+    if (!closes) return;
+    if (m_window && m_window->returnKeyboardFocus()) return;
+    // The control it came from has gone, or its window is no longer active.
+    leaveSearchField();
+    if (m_window) m_window->focusViewer();
+}
 
 }  // namespace glimra

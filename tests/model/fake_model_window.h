@@ -19,10 +19,21 @@ public:
     QStringList askedAbout;
     std::function<void(UnsavedEditsAnswer)> pendingAnswer;
     int closeRequests = 0;
+    int focusCaptures = 0;
+    int focusReturns = 0;
+    // Whether the remembered control can take the keyboard back.
+    bool focusCanReturn = true;
+    int viewerFocused = 0;
 
     bool windowMinimized() const override { return minimized; }
     bool windowFullScreen() const override { return fullScreen; }
     void endTextEditing() override { textEditingEnded += 1; }
+    void captureKeyboardFocus() override { focusCaptures += 1; }
+    bool returnKeyboardFocus() override {
+        focusReturns += 1;
+        return focusCanReturn;
+    }
+    void focusViewer() override { viewerFocused += 1; }
     void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) override {
         askedAbout.append(fileName);
         pendingAnswer = std::move(answer);

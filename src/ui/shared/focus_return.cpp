@@ -9,7 +9,7 @@ void FocusReturn::capture() {
     m_opener = m_openerWindow ? m_openerWindow->focusWidget() : nullptr;
 }
 
-void FocusReturn::restore(const std::function<void()>& fallback) {
+bool FocusReturn::restore(const std::function<void()>& fallback) {
     QPointer<QWidget> opener = m_opener;
     QPointer<QWidget> window = m_openerWindow;
     m_opener.clear();
@@ -17,9 +17,10 @@ void FocusReturn::restore(const std::function<void()>& fallback) {
     const bool openerCounts = opener && opener->window() == window;
     if (window && openerCounts && QApplication::activeWindow() == window) {
         opener->setFocus(Qt::OtherFocusReason);
-        return;
+        return true;
     }
     if (fallback) fallback();
+    return false;
 }
 
 }  // namespace glimra

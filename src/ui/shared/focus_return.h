@@ -15,9 +15,9 @@ public:
     // active window both are cleared.
     void capture();
     // Gives focus back to the remembered widget when it is still in a window and
-    // its window is active again; otherwise runs the fallback (the model hands
-    // the keyboard back to the photo). Forgets the capture in every case.
-    void restore(const std::function<void()>& fallback);
+    // its window is active again and answers true; otherwise runs the fallback,
+    // if any, and answers false. Forgets the capture in every case.
+    bool restore(const std::function<void()>& fallback = {});
 
     QWidget* opener() const { return m_opener; }
     QWidget* openerWindow() const { return m_openerWindow; }

@@ -39,29 +39,18 @@ QWidget* RootView::makeCard(const DialogSpec& spec) {
 void RootView::setDialogCardFactory(DialogCardFactory factory) { dialogCardFactory() = std::move(factory); }
 
 // A new question (a new id) replaces the card with a fresh one; the same
-// question keeps the card on screen.
+// question keeps the card on screen. Where the keyboard goes before and after
+// is the model's dialog change step.
 void RootView::showDialog() {
     const std::optional<DialogSpec>& spec = m_model->dialog();
     const std::optional<QUuid> id = spec ? std::optional<QUuid>(spec->id) : std::nullopt;
     if (id == m_cardID && (m_card || !id)) return;
-    const bool opens = id && !m_cardID;
-    const bool closes = !id && m_cardID;
-    // Where the keyboard was before the question, taken before the card takes it.
-    if (opens) m_cardFocus.capture();
     if (m_card) {
         m_card->hide();
         m_card->deleteLater();
     }
     m_card = nullptr;
     m_cardID = id;
-    // When that control has gone the viewer takes the keyboard and the search
-    // field's editing ends.
-    if (closes) {
-        m_cardFocus.restore([this] {
-            m_viewer->setFocus(Qt::OtherFocusReason);
-            m_model->leaveSearchField();
-        });
-    }
     if (!spec) return;
     m_card = makeCard(*spec);
     if (!m_card) return;

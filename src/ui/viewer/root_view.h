@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "model/dialog_request.h"
-#include "ui/shared/focus_return.h"
 #include "ui/viewer/viewer_view.h"
 
 class QGridLayout;
@@ -56,14 +55,11 @@ protected:
 private:
     static DialogCardFactory& dialogCardFactory();
     QWidget* makeCard(const DialogSpec& spec);
-    // Lays the card of the model's question over the window; a question that
-    // opens takes the keyboard's place along, one that closes gives it back.
+    // Lays the card of the model's question over the window.
     void showDialog();
 
     ViewerModel* m_model;
     ViewerView* m_viewer;
-    // Where the keyboard was before the question card took it.
-    FocusReturn m_cardFocus;
     QGridLayout* m_layout;
     QSpacerItem* m_minimum;
     QPointer<QWidget> m_card;

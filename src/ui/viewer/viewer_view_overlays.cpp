@@ -30,8 +30,15 @@ void ViewerView::buildOverlays() {
 
     // The toast acts on this window's own model, never on whichever window is
     // active: a link in a background window's toast answers for that window.
+    const QPointer<ViewerModel> model(m_model);
     ToastViewActions toastActions;
-    toastActions.dismissToast = [model = QPointer<ViewerModel>(m_model)] {
+    toastActions.setToastHold = [model](ToastHold hold, bool on) {
+        if (model) model->setToastHold(hold, on);
+    };
+    toastActions.undoMoveToBin = [model] {
+        if (model) model->undoMoveToBin();
+    };
+    toastActions.dismissToast = [model] {
         if (model) model->dismissToast();
     };
     m_toastOverlay = new ToastOverlay(std::move(toastActions), m_appearance.appearance(), this);

@@ -34,13 +34,13 @@ TEST(FocusReturn, GivesFocusBackOrFallsBackOnce) {
 
     fields.second->setFocus();
     int fallbacks = 0;
-    focus.restore([&fallbacks] { fallbacks += 1; });
+    EXPECT_TRUE(focus.restore([&fallbacks] { fallbacks += 1; }));
     EXPECT_EQ(QApplication::focusWidget(), fields.first);
     EXPECT_EQ(fallbacks, 0);
     EXPECT_EQ(focus.opener(), nullptr);
 
     // Without a new capture, a second restore goes to the fallback.
-    focus.restore([&fallbacks] { fallbacks += 1; });
+    EXPECT_FALSE(focus.restore([&fallbacks] { fallbacks += 1; }));
     EXPECT_EQ(fallbacks, 1);
 }
 
@@ -52,7 +52,7 @@ TEST(FocusReturn, AGoneOpenerFallsBack) {
     focus.capture();
     delete fields.second;
     int fallbacks = 0;
-    focus.restore([&fallbacks] { fallbacks += 1; });
+    EXPECT_FALSE(focus.restore([&fallbacks] { fallbacks += 1; }));
     EXPECT_EQ(fallbacks, 1);
 }
 

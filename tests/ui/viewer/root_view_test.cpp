@@ -1,5 +1,6 @@
-// The root view's question: the real card over the window, the keyboard taken
-// when a question opens and given back where it was when it closes.
+// The root view's question: the real card over the window, taking the keyboard
+// while it shows. Where the keyboard goes back to is the model's dialog change
+// step (tests/model/toasts_test.cpp, tests/app/viewer_window_test.cpp).
 
 #include "ui/viewer/viewer_test_support.h"
 
@@ -50,7 +51,7 @@ protected:
     RootView* root = nullptr;
 };
 
-TEST_F(RootViewTest, AQuestionTakesTheKeyboardAndGivesItBackWhereItWas) {
+TEST_F(RootViewTest, AQuestionTakesTheKeyboardAndAReplacementShowsAFreshCard) {
     ASSERT_TRUE(opener->hasFocus());
     model->setDialog(question("First"));
     ASSERT_NE(card(), nullptr);
@@ -58,26 +59,15 @@ TEST_F(RootViewTest, AQuestionTakesTheKeyboardAndGivesItBackWhereItWas) {
     clock.advance(DialogCard::kAnswerDelaySeconds);
     EXPECT_TRUE(card()->primaryButton()->hasFocus());
 
-    // A question that replaces another keeps the first one's opener.
     model->setDialog(question("Second"));
     EXPECT_EQ(card()->spec().title, QStringLiteral("Second"));
+    EXPECT_FALSE(card()->accepting());
     EXPECT_TRUE(focusInCard());
 
     clock.advance(DialogCard::kAnswerDelaySeconds);
     QTest::mouseClick(card()->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(model->dialog());
     EXPECT_EQ(root->dialogCard(), nullptr);
-    EXPECT_TRUE(opener->hasFocus());
-}
-
-TEST_F(RootViewTest, AGoneOpenerLeavesTheKeyboardWithTheViewer) {
-    model->setDialog(question("Question"));
-    ASSERT_TRUE(focusInCard());
-    delete opener;
-    root->closeDialog();
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(focus == root->viewer() || root->viewer()->isAncestorOf(focus));
 }
 
 TEST_F(RootViewTest, TheAnswerRunsAfterTheQuestionIsGoneAndMayAskAnother) {

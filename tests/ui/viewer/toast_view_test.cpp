@@ -232,6 +232,21 @@ TEST_F(ToastOverlayTest, EachWindowsToastActsOnItsOwnModel) {
     ToastView* theirs = otherView.toastOverlay()->current();
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(theirs, nullptr);
+    // Resting on a background window's toast holds that window's toast only,
+    // past its time, and the rest runs once the pointer leaves.
+    enter(mine);
+    EXPECT_EQ(model->toasts()->holds(), std::set<ToastHold>{ToastHold::pointer});
+    EXPECT_TRUE(other->toasts()->holds().empty());
+    clock.advance(Toasts::kWithActionsSeconds + 1.0);
+    EXPECT_TRUE(model->toast());
+    EXPECT_FALSE(other->toast());
+    leave(mine);
+    EXPECT_TRUE(model->toasts()->holds().empty());
+    EXPECT_TRUE(model->toasts()->dismissalPending());
+    showIn(*other);
+    theirs = otherView.toastOverlay()->current();
+    ASSERT_NE(theirs, nullptr);
+
     // The model of the other window is the active one; the link still answers for its own.
     QTest::mouseClick(mine->actionButtons().at(0), Qt::LeftButton);
     EXPECT_FALSE(model->toast());
