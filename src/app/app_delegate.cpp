@@ -8,6 +8,7 @@
 #include "app/event_monitors.h"
 #include "app/menu_tracking_observer.h"
 #include "app/open_panel.h"
+#include "app/viewer_window.h"
 #include "app/window_coordinator.h"
 #include "app/window_restore_store.h"
 #include "media/recent_folders.h"
@@ -35,9 +36,13 @@ AppDelegateServices AppDelegateServices::standard() {
     services.saveWindowListNow = [] {
         if (WindowRestoreStore::sharedExists()) WindowRestoreStore::shared().saveNow();
     };
+    // Every window's slideshow lets the display sleep, not only the active one's.
+    services.releaseDisplaySleep = [] {
+        for (ViewerWindow* window : WindowCoordinator::shared().windows()) window->model()->releaseDisplaySleep();
+    };
     // The update object, the title-bar double-click, the terms and
-    // move-to-Applications prompts, the default-offer session count and the
-    // slideshow's display-sleep hold plug in here as they are built.
+    // move-to-Applications prompts and the default-offer session count plug in
+    // here as they are built.
     return services;
 }
 

@@ -61,7 +61,7 @@ struct AppDelegateServices {
     // Quitting.
     // From now on windows closing stay in the saved window list.
     std::function<void(bool quitting)> setQuitting;
-    // Releases the display-sleep hold of the active model's slideshow.
+    // Releases the display-sleep hold of every window's slideshow.
     std::function<void()> releaseDisplaySleep;
     // Writes the saved window list now, dropping a pending delayed write.
     std::function<void()> saveWindowListNow;

@@ -18,9 +18,11 @@
 namespace glimra {
 
 KeyCommands KeyCommands::standard() {
-    // Filled in as the toolbar focus, the bar controls, the slideshow pause,
-    // the backdrop command and rename in place arrive.
-    return {};
+    // Filled in as the toolbar focus, the bar controls, the backdrop command
+    // and rename in place arrive.
+    KeyCommands commands;
+    commands.toggleSlideshowPause = [](ViewerModel& model) { model.toggleSlideshowPause(); };
+    return commands;
 }
 
 KeyRouter::KeyRouter(KeyCommands commands, Clock& clock) : m_commands(std::move(commands)), m_clock(clock) {}

@@ -1,5 +1,6 @@
 #include "app/viewer_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,6 +35,16 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     m_root = new RootView(m_model, !m_appeared, this);
     m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
     setCentralWidget(m_root);
+    // The shortcut table's slideshow toggle; the menus show the same action.
+    m_slideshowAction = new QAction(QStringLiteral("Start Slideshow"), this);
+    m_slideshowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addAction(m_slideshowAction);
+    connect(m_slideshowAction, &QAction::triggered, this, [this] { m_model->toggleSlideshow(); });
+    const auto retitle = [this] {
+        m_slideshowAction->setText(m_model->slideshow() ? QStringLiteral("Stop Slideshow")
+                                                        : QStringLiteral("Start Slideshow"));
+    };
+    connect(m_model, &ViewerModel::slideshowChanged, this, retitle);
     m_windows.windowOpened(this);
     // The terms prompt stores its acceptance; the window then decides on restoring.
     m_windows.services().preferences->onChange(prefs::termsAcceptedVersion, this, [this] { restoreSavedWindows(); });

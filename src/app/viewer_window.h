@@ -13,6 +13,8 @@
 #include "model/model_window.h"
 #include "ui/shared/focus_return.h"
 
+class QAction;
+
 namespace glimra {
 
 class RootView;
@@ -33,6 +35,8 @@ public:
 
     ViewerModel* model() const { return m_model; }
     RootView* rootView() const { return m_root; }
+    // Starts or stops the slideshow (Ctrl+Shift+S).
+    QAction* slideshowAction() const { return m_slideshowAction; }
     QUuid windowID() const { return m_windowID; }
     bool appeared() const { return m_appeared; }
     bool restoreDecided() const { return m_restoreDecided; }
@@ -40,6 +44,7 @@ public:
     // ---- ModelWindow ----
     bool windowMinimized() const override { return isMinimized(); }
     bool windowFullScreen() const override { return isFullScreen(); }
+    void toggleFullScreen() override { setWindowState(windowState() ^ Qt::WindowFullScreen); }
     void endTextEditing() override;
     void captureKeyboardFocus() override { m_keyboardFocus.capture(); }
     bool returnKeyboardFocus() override { return m_keyboardFocus.restore(); }
@@ -60,6 +65,7 @@ private:
     std::function<void()> m_openWindow;
     ViewerModel* m_model;
     RootView* m_root;
+    QAction* m_slideshowAction;
     QUuid m_windowID = QUuid::createUuid();
     bool m_restoreDecided = false;
     bool m_appeared = false;

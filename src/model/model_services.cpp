@@ -8,6 +8,7 @@
 #include "media/thumbnail_loader.h"
 #include "platform/appearance.h"
 #include "platform/mpv_player.h"
+#include "platform/screen_saver_inhibitor.h"
 
 namespace glimra {
 
@@ -48,6 +49,7 @@ ModelServices ModelServices::standard() {
     };
     services.applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     services.reduceMotion = [] { return sharedAppearance().reduceMotion(); };
+    services.displaySleepInhibitor = &sessionDisplaySleepInhibitor();
     return services;
 }
 

@@ -18,6 +18,7 @@
 #include "media/folder_sort_memory.h"
 #include "media/media_info.h"
 #include "platform/clock.h"
+#include "platform/display_sleep_inhibitor.h"
 #include "platform/preferences.h"
 #include "platform/video_asset.h"
 #include "platform/video_player.h"
@@ -70,6 +71,8 @@ struct ModelServices {
     std::function<bool()> applicationIsActive;
     // The desktop asks for reduced motion; without it, it does not.
     std::function<bool()> reduceMotion;
+    // Keeps the display awake while a slideshow runs; without it nothing is held.
+    DisplaySleepInhibitor* displaySleepInhibitor = nullptr;
 
     // Removes the folder's leftover temporary files in the background.
     std::function<void(const QString& folder, const QDateTime& reference)> sweepTemporaryFiles;

@@ -18,6 +18,8 @@ public:
 
     virtual bool windowMinimized() const = 0;
     virtual bool windowFullScreen() const = 0;
+    // Enters full screen, or leaves it when the window is in it.
+    virtual void toggleFullScreen() = 0;
 
     // Takes the keyboard focus out of a text field of the window (the search
     // field) and gives it to the window itself; any other focus stays.

@@ -14,10 +14,17 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
       m_clock(*m_services.clock),
       m_list(new FileList(this)),
       m_openProgress(new OpenProgress(this)),
+      m_slides(new Slideshow(m_clock, this)),
       m_toasts(new Toasts(m_clock, this)),
       m_rename(new RenameState(this)),
       m_photoInfo(new PhotoInfoStore({}, this)) {
     m_infoShown = m_services.preferences->value(prefs::infoPanelShown);
+    connect(m_slides, &Slideshow::runningChanged, this, &ViewerModel::slideshowChanged);
+    connect(m_slides, &Slideshow::pausedChanged, this, &ViewerModel::slideshowPausedChanged);
+    connect(m_slides, &Slideshow::indicatorChanged, this, &ViewerModel::slideshowIndicatorChanged);
+    connect(m_slides, &Slideshow::ticksChanged, this, &ViewerModel::slideshowTicksChanged);
+    connect(m_slides, &Slideshow::kindChanged, this, &ViewerModel::slideshowKindChanged);
+    connect(m_slides, &Slideshow::stepChanged, this, &ViewerModel::slideshowStepChanged);
     installAppObservers();
     m_transparentBackdrop = storedTransparentBackdropMode(*m_services.preferences);
     // A change made in the Settings window or in another window reaches this one.
@@ -65,13 +72,9 @@ void ViewerModel::setFocusedTool(std::optional<HoverTool> tool) {
 void ViewerModel::setShowShortcuts(bool show) { assign(m_showShortcuts, show, &ViewerModel::showShortcutsChanged); }
 void ViewerModel::setRotation(int rotation) { assign(m_rotation, rotation, &ViewerModel::rotationChanged); }
 void ViewerModel::setFlipped(bool flipped) { assign(m_flipped, flipped, &ViewerModel::flippedChanged); }
-void ViewerModel::setSlideshow(bool slideshow) { assign(m_slideshow, slideshow, &ViewerModel::slideshowChanged); }
-void ViewerModel::setSlideshowPaused(bool paused) {
-    assign(m_slideshowPaused, paused, &ViewerModel::slideshowPausedChanged);
-}
-void ViewerModel::setSlideshowIndicator(std::optional<QString> symbol) {
-    assign(m_slideshowIndicator, std::move(symbol), &ViewerModel::slideshowIndicatorChanged);
-}
+// The slideshow change step: no slideshow during a crop.
+void ViewerModel::setSlideshow(bool slideshow) { m_slides->setRunning(slideshow && !m_cropSession); }
+void ViewerModel::setSlideshowPaused(bool paused) { m_slides->setPaused(paused); }
 void ViewerModel::setCurrentMedia(MediaInfo media) {
     assign(m_currentMedia, media, &ViewerModel::currentMediaChanged);
 }

@@ -47,6 +47,7 @@
 #include "model/model_services.h"
 #include "model/model_window.h"
 #include "model/rename_state.h"
+#include "model/slideshow.h"
 #include "model/slideshow_transition_kind.h"
 #include "model/system_title_guard.h"
 #include "model/toast.h"
@@ -157,7 +158,7 @@ public:
     void setImageFailedNow(bool failed) { m_imageFailedNow = failed; }
     const QList<HoverTool>& toolbarStops() const { return m_toolbarStops; }
     void setToolbarStops(QList<HoverTool> stops) { m_toolbarStops = std::move(stops); }
-    bool slideshowEnteredFullScreen() const { return m_slideshowEnteredFullScreen; }
+    bool slideshowEnteredFullScreen() const { return m_slides->enteredFullScreen(); }
 
     // ---- Opening (viewer_model_open.cpp) ----
 
@@ -238,13 +239,28 @@ public:
 
     // ---- Slideshow (viewer_model_slideshow.cpp) ----
 
-    static constexpr double kSlideshowIndicatorSeconds = 1.5;
+    static constexpr double kSlideshowIndicatorSeconds = Slideshow::kIndicatorSeconds;
 
+    // Full screen (unless the window is in it already), the display kept awake,
+    // the photo fitted. Nothing without a current file, during a crop or when
+    // one runs already.
+    void startSlideshow();
+    // Back out of the full screen it entered, the display let go.
     void stopSlideshow();
-    // Moves to the next slide or ends the slideshow.
+    // The toolbar button, the menu item and their shortcut.
+    void toggleSlideshow();
+    // Space and the slideshow controls; the video pauses along.
+    void toggleSlideshowPause();
+    // Stores the interval and restarts the wait on the current item.
+    void setSlideshowInterval(int seconds);
+    // How long the current item stays.
+    double slideshowInterval() const;
+    // Moves to the next slide or ends the slideshow (at the end, without looping).
     void advanceSlideshow();
     // The pause/play badge ("pause.fill", "play.fill") for a moment.
     void showSlideshowIndicator(const QString& symbol);
+    // Lets the display sleep (the program quits); the slideshow itself goes on.
+    void releaseDisplaySleep() { m_slides->releaseDisplay(); }
 
     // ---- Media (viewer_model_media.cpp) ----
 
@@ -357,12 +373,14 @@ public:
     bool cropSaving() const { return m_cropSaving; }
     int contentVersion() const { return m_contentVersion; }
 
-    bool slideshow() const { return m_slideshow; }
-    bool slideshowPaused() const { return m_slideshowPaused; }
-    const std::optional<QString>& slideshowIndicator() const { return m_slideshowIndicator; }
-    int slideshowTicks() const { return m_slideshowTicks; }
-    SlideshowTransitionKind slideshowKind() const { return m_slideshowKind; }
-    int slideshowStep() const { return m_slideshowStep; }
+    // The slideshow part; the getters below read it.
+    Slideshow* slideshowPart() const { return m_slides; }
+    bool slideshow() const { return m_slides->running(); }
+    bool slideshowPaused() const { return m_slides->paused(); }
+    const std::optional<QString>& slideshowIndicator() const { return m_slides->indicator(); }
+    int slideshowTicks() const { return m_slides->ticks(); }
+    SlideshowTransitionKind slideshowKind() const { return m_slides->kind(); }
+    int slideshowStep() const { return m_slides->step(); }
 
     // The toasts part: the toast view observes it.
     Toasts* toasts() const { return m_toasts; }
@@ -474,7 +492,6 @@ private:
     void setMarkupSession(MarkupSession* session);
     void setSlideshow(bool slideshow);
     void setSlideshowPaused(bool paused);
-    void setSlideshowIndicator(std::optional<QString> symbol);
     void setCurrentMedia(MediaInfo media);
     void setAnimationPaused(bool paused);
     void setSearchFocusReturns(int count);
@@ -485,6 +502,8 @@ private:
     bool travels(double elapsed) const;
 
     // viewer_model_slideshow.cpp
+    bool shuffleOn() const;
+    bool reduceMotionOn() const;
     void pickTransition(int delta);
     std::optional<int> nextShuffleIndex(int delta);
 
@@ -523,7 +542,6 @@ private:
     bool m_contextMenuOpen = false;
     bool m_imageFailedNow = false;
     QList<HoverTool> m_toolbarStops;
-    bool m_slideshowEnteredFullScreen = false;
 
     // List and position.
     FileList* m_list;
@@ -585,13 +603,7 @@ private:
     int m_contentVersion = 0;
 
     // Slideshow.
-    bool m_slideshow = false;
-    bool m_slideshowPaused = false;
-    std::optional<QString> m_slideshowIndicator;
-    int m_slideshowTicks = 0;
-    SlideshowTransitionKind m_slideshowKind = SlideshowTransitionKind::fade;
-    int m_slideshowStep = 1;
-    TimerHandle m_indicatorDismissal;
+    Slideshow* m_slides;
 
     // Toasts, dialogs, offers.
     Toasts* m_toasts;

@@ -88,9 +88,9 @@ void ViewerModel::startVideo(const QString& url, bool userInitiated) {
     bool play = true;
     if (userInitiated) {
         // Space plays with sound whatever the settings.
-    } else if (m_slideshow) {
+    } else if (slideshow()) {
         // A slideshow plays its videos whatever the autoplay setting, unless paused.
-        play = !m_slideshowPaused;
+        play = !slideshowPaused();
     } else {
         play = m_services.preferences->value(prefs::videoAutoplay);
     }
@@ -105,13 +105,13 @@ void ViewerModel::startVideo(const QString& url, bool userInitiated) {
     session->onUnmuted = [] { noteVideoUnmuted(); };
     const bool active = !m_services.applicationIsActive || m_services.applicationIsActive();
     if (!active || (m_window && m_window->windowMinimized())) session->setHold(VideoSession::Hold::inactive, true);
-    if (m_slideshow && m_slideshowPaused) session->setHold(VideoSession::Hold::slideshowPaused, true);
+    if (slideshow() && slideshowPaused()) session->setHold(VideoSession::Hold::slideshowPaused, true);
     setVideoSession(session);
     if (play) session->play();
 }
 
 bool ViewerModel::togglePlayPause() {
-    if (m_slideshow || m_cropSession) return false;
+    if (slideshow() || m_cropSession) return false;
     if (m_currentMedia.kind == MediaKind::animated) {
         setAnimationPaused(!m_animationPaused);
         showSlideshowIndicator(m_animationPaused ? kPauseSymbol : kPlaySymbol);
@@ -128,7 +128,7 @@ bool ViewerModel::togglePlayPause() {
 }
 
 void ViewerModel::videoDidFinish() {
-    if (m_slideshow && !m_slideshowPaused) advanceSlideshow();
+    if (slideshow() && !slideshowPaused()) advanceSlideshow();
 }
 
 void ViewerModel::setVideoSession(VideoSession* session) {

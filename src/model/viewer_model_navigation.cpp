@@ -54,10 +54,10 @@ void ViewerModel::step(int delta) {
     const double elapsed = now - m_lastNavigation;
     m_lastNavigation = now;
     setTravel(travels(elapsed) ? delta : 0);
-    if (m_slideshow) pickTransition(delta);
+    if (slideshow()) pickTransition(delta);
 
     std::optional<int> next;
-    if (m_slideshow && m_services.preferences->value(prefs::slideshowShuffle)) next = nextShuffleIndex(delta);
+    if (slideshow() && shuffleOn()) next = nextShuffleIndex(delta);
     setIndex(next.value_or(m_list->wrappedIndex(delta)));
     checkFolderAvailable(delta);
     requestFit();
@@ -68,7 +68,7 @@ void ViewerModel::step(int delta) {
 // Rapid steps, steps while zoomed and slideshow steps change the photo without
 // a travelling animation; so does every step when the user turned transitions off.
 bool ViewerModel::travels(double elapsed) const {
-    return elapsed >= kRapidStepSeconds && m_zoom == 1.0 && !m_slideshow &&
+    return elapsed >= kRapidStepSeconds && m_zoom == 1.0 && !slideshow() &&
            m_services.preferences->value(prefs::photoTransition) != kNoTransition;
 }
 

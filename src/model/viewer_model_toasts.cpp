@@ -11,7 +11,7 @@ bool ViewerModel::windowIsFullScreen() const { return m_window && m_window->wind
 void ViewerModel::showToast(const QString& text, const QString& symbol, bool isError,
                             std::optional<QString> undoTitle, QList<ToastAction> actions) {
     // A slideshow or full screen shows only errors; other toasts are dropped.
-    if (!isError && (m_slideshow || windowIsFullScreen())) return;
+    if (!isError && (slideshow() || windowIsFullScreen())) return;
     Toast toast;
     toast.text = text;
     toast.symbol = symbol;

@@ -32,9 +32,9 @@ void ViewerModel::windowMinimizedChanged(bool minimized) {
 }
 
 void ViewerModel::windowLeftFullScreen() {
-    if (!m_slideshow) return;
+    if (!slideshow()) return;
     // The window already left full screen; ending the slideshow must not toggle it.
-    m_slideshowEnteredFullScreen = false;
+    m_slides->setEnteredFullScreen(false);
     stopSlideshow();
 }
 
@@ -44,6 +44,10 @@ void ViewerModel::syncBackdropFromStore() {
 }
 
 void ViewerModel::windowWillClose() {
+    // The slideshow ends with its window, so the display may sleep again; the
+    // window is going, so its full screen is left alone.
+    m_slides->setEnteredFullScreen(false);
+    stopSlideshow();
     // A start still waiting would make a player for a window that is gone.
     m_videoScheduler.cancel();
     if (m_videoSession) m_videoSession->teardown();

@@ -15,6 +15,7 @@ public:
     bool minimized = false;
     bool fullScreen = false;
 
+    int fullScreenToggles = 0;
     int textEditingEnded = 0;
     QStringList askedAbout;
     std::function<void(UnsavedEditsAnswer)> pendingAnswer;
@@ -27,6 +28,10 @@ public:
 
     bool windowMinimized() const override { return minimized; }
     bool windowFullScreen() const override { return fullScreen; }
+    void toggleFullScreen() override {
+        fullScreenToggles += 1;
+        fullScreen = !fullScreen;
+    }
     void endTextEditing() override { textEditingEnded += 1; }
     void captureKeyboardFocus() override { focusCaptures += 1; }
     bool returnKeyboardFocus() override {

@@ -170,6 +170,7 @@ void ViewerView::render() {
 
     setMinimumWidth(infoPanelVisible() ? kMinimumWidthWithPanel : kMinimumWidth);
     layoutRegions();
+    applySlideshow();
     update();
     m_canvas->update();
 }

@@ -12,6 +12,7 @@
 //   viewer_view_zoom.cpp     zoom and pan geometry, zoom requests, the zoom animation
 //   viewer_view_canvas.cpp   the canvas's gestures: pan, pinch, double-click, drag-out, hover
 //   viewer_view_overlays.cpp the floating overlays over the content: bars, badges, toast
+//   viewer_view_slideshow.cpp the slide timer and the slideshow's progress line
 //   viewer_view_status.cpp   the status row's pixel size
 //
 // Main thread only. Model changes are gathered and acted on once per turn of the
@@ -52,6 +53,8 @@ class PhotoCanvas;
 class Preferences;
 class ThumbnailLoader;
 class ToolbarVisibility;
+class SlideTimer;
+class SlideshowProgressLine;
 class ToastOverlay;
 class TransparencyProbe;
 class ViewerModel;
@@ -114,6 +117,10 @@ public:
     PhotoCanvas* canvas() const { return m_canvas; }
     BottomBar* bottomBar() const { return m_bottomBar; }
     ToastOverlay* toastOverlay() const { return m_toastOverlay; }
+    SlideTimer* slideTimer() const { return m_slideTimer; }
+    SlideshowProgressLine* progressLine() const { return m_progressLine; }
+    // What the slide timer waits on now.
+    SlideshowTick slideshowTick() const;
     Appearance* appearance() const { return m_appearance.appearance(); }
     AppearanceTraits traits() const { return m_appearance.traits(); }
 
@@ -258,6 +265,9 @@ private:
 
     // viewer_view_overlays.cpp
     void buildOverlays();
+    // viewer_view_slideshow.cpp
+    void buildSlideshow();
+    void applySlideshow();
     void layoutOverlays();
 
     // viewer_view_status.cpp
@@ -279,6 +289,8 @@ private:
     ToolbarVisibility* m_toolbarVisibility = nullptr;
     BottomBar* m_bottomBar = nullptr;
     ToastOverlay* m_toastOverlay = nullptr;
+    SlideTimer* m_slideTimer = nullptr;
+    SlideshowProgressLine* m_progressLine = nullptr;
     std::array<QPointer<QWidget>, kOverlayCount> m_overlays;
 
     // Window-local state.

@@ -11,12 +11,15 @@
 #include "ui/shared/system_colours.h"
 #include "ui/shared/toolbar_visibility.h"
 #include "ui/viewer/photo_canvas.h"
+#include "ui/viewer/slideshow_progress_line.h"
 
 namespace glimra {
 
 void ViewerView::buildRegions() {
     m_canvas = new PhotoCanvas(this);
     m_canvas->hide();
+    // Over the photo, under the bars and the toast.
+    buildSlideshow();
     buildOverlays();
     // A slideshow hides the window's toolbar.
     m_toolbarVisibility = new ToolbarVisibility(this, m_model->slideshow());
@@ -27,6 +30,7 @@ void ViewerView::layoutRegions() {
     const int inset = int(bottomInset());
     const QRect content(0, 0, width(), std::max(0, height() - inset));
     if (m_canvas->geometry() != content) m_canvas->setGeometry(content);
+    if (m_progressLine) m_progressLine->setGeometry(content);
     layoutOverlays();
 }
 
