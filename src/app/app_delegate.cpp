@@ -6,8 +6,10 @@
 #include <QTimer>
 
 #include "app/event_monitors.h"
+#include "app/install_offer.h"
 #include "app/menu_tracking_observer.h"
 #include "app/open_panel.h"
+#include "app/terms_prompt.h"
 #include "app/viewer_window.h"
 #include "app/window_coordinator.h"
 #include "app/window_restore_store.h"
@@ -15,11 +17,14 @@
 #include "media/temporary_files.h"
 #include "model/viewer_model.h"
 #include "platform/preferences.h"
+#include "platform/single_instance.h"
+#include "settings/default_offer_record.h"
 #include "settings/defaults_migration.h"
+#include "settings/updates.h"
 
 namespace glimra {
 
-AppDelegateServices AppDelegateServices::standard() {
+AppDelegateServices AppDelegateServices::standard(SingleInstance* instance) {
     AppDelegateServices services;
     services.runMigrations = runDefaultsMigrations;
     services.windows = &WindowCoordinator::shared();
@@ -40,9 +45,18 @@ AppDelegateServices AppDelegateServices::standard() {
     services.releaseDisplaySleep = [] {
         for (ViewerWindow* window : WindowCoordinator::shared().windows()) window->model()->releaseDisplaySleep();
     };
-    // The update object, the title-bar double-click, the terms and
-    // move-to-Applications prompts and the default-offer session count plug in
-    // here as they are built.
+    services.setQuitting = [](bool quitting) { WindowRestoreStore::shared().setQuitting(quitting); };
+    services.createUpdates = [] { Updates::shared(); };
+    services.observeRestoring = [] {
+        WindowRestoreStore::shared().onRestoringChanged = [](bool restoring) {
+            RestoreMarker::shared().setRestoring(restoring);
+        };
+    };
+    services.ensureTermsAccepted = [] { return glimra::ensureTermsAccepted(); };
+    services.offerMoveToApplications = [instance = QPointer<SingleInstance>(instance)] {
+        offerToInstall(InstallOfferServices::standard(instance));
+    };
+    services.countDefaultOfferSession = [] { glimra::countDefaultOfferSession(Preferences::shared()); };
     return services;
 }
 

@@ -25,10 +25,11 @@ class QSessionManager;
 
 namespace glimra {
 
+class SingleInstance;
 class WindowCoordinator;
 
-// What the delegate uses of the rest of the program. Steps whose parts are
-// built elsewhere are empty until they arrive, and an empty step is skipped.
+// What the delegate uses of the rest of the program. An empty step is skipped:
+// tests leave out what they do not watch.
 struct AppDelegateServices {
     Clock* clock = &systemClock();
     Preferences* preferences = &Preferences::shared();
@@ -46,15 +47,20 @@ struct AppDelegateServices {
     // Opens the Open dialog.
     std::function<void()> showOpenPanel;
 
-    // Launch steps built by later work.
+    // Launch steps.
+    // Makes the shared update object (its updater starts with it).
     std::function<void()> createUpdates;
     std::function<void(const QDateTime& reference)> sweepTemporaryFiles;
+    // Empty in the program: the desktop's own title bar answers a double click.
     std::function<void()> installTitleBarDoubleClick;
+    // Keeps the restore marker in step with the saved window list's restoring.
     std::function<void()> observeRestoring;
     // The first-launch terms prompt: true once accepted, false when refused.
-    // While the program has no terms prompt there is nothing to accept.
+    // Without a terms prompt there is nothing to accept.
     std::function<bool()> ensureTermsAccepted;
+    // The offer to install a program run from outside an install location.
     std::function<void()> offerMoveToApplications;
+    // One more launch for the default-viewer offers.
     std::function<void()> countDefaultOfferSession;
     std::function<void()> refreshRecentFolders;
 
@@ -68,7 +74,9 @@ struct AppDelegateServices {
     // Leaves the event loop (every nested one too) with the status.
     std::function<void(int status)> exit;
 
-    static AppDelegateServices standard();
+    // The program's steps. The instance is the one answering later launches; an
+    // installed copy takes it over before this one quits.
+    static AppDelegateServices standard(SingleInstance* instance = nullptr);
 };
 
 class AppDelegate : public QObject {

@@ -1,15 +1,19 @@
 #include "app/install_offer.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 
 #include <memory>
 
+#include "app/installed_copy_handoff.h"
 #include "app/launch_alert.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
+#include "platform/single_instance.h"
 
 namespace glimra {
 
@@ -19,7 +23,7 @@ const QString kAdvice = QStringLiteral(". You can also copy the Glimra program f
 
 }  // namespace
 
-InstallOfferServices InstallOfferServices::standard() {
+InstallOfferServices InstallOfferServices::standard(SingleInstance* instance) {
     InstallOfferServices services;
     services.preferences = &Preferences::shared();
     services.clock = &systemClock();
@@ -28,6 +32,12 @@ InstallOfferServices InstallOfferServices::standard() {
     services.isAppImage = !qEnvironmentVariableIsEmpty("APPIMAGE");
     services.home = QDir::homePath();
     services.runAlert = [](LaunchAlert& alert) { return alert.run(); };
+    services.install = [home = services.home, sources] { return SelfInstaller(home, sources).install(); };
+    services.openInstalledCopy = [instance = QPointer<SingleInstance>(instance)](const QString& installed) {
+        auto* handoff = new InstalledCopyHandoff(HandoffServices::standard(instance), QCoreApplication::instance());
+        QObject::connect(handoff, &InstalledCopyHandoff::finished, handoff, &QObject::deleteLater);
+        handoff->start(installed);
+    };
     return services;
 }
 

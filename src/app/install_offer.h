@@ -16,6 +16,7 @@ namespace glimra {
 class Clock;
 class LaunchAlert;
 class Preferences;
+class SingleInstance;
 
 struct InstallOfferServices {
     // Buttons wait this long before they answer.
@@ -33,7 +34,9 @@ struct InstallOfferServices {
     // Starts the installed copy; this one quits once it has started.
     std::function<void(const QString& installed)> openInstalledCopy;
 
-    static InstallOfferServices standard();
+    // The installer of the running program; the installed copy takes over the
+    // instance's socket before this one quits.
+    static InstallOfferServices standard(SingleInstance* instance = nullptr);
 };
 
 // The advice under a failed install: the reason without its closing full stops,

@@ -1,11 +1,44 @@
 #include "app/installed_copy_handoff.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
+#include <QProcess>
 
 #include <csignal>
 #include <cerrno>
 
+#include "app/launch_alert.h"
+#include "platform/single_instance.h"
+
 namespace glimra {
+
+HandoffServices HandoffServices::standard(SingleInstance* instance) {
+    HandoffServices services;
+    services.clock = &systemClock();
+    QPointer<SingleInstance> listener(instance);
+    services.releaseInstance = [listener] {
+        if (listener) listener->stopListening();
+    };
+    services.resumeInstance = [listener] {
+        if (listener) listener->listen();
+    };
+    services.otherInstanceAnswers = [] { return SingleInstance().isAnswered(); };
+    services.start = [](const QString& program) -> std::optional<qint64> {
+        qint64 pid = 0;
+        if (!QProcess::startDetached(program, {}, {}, &pid)) return std::nullopt;
+        return pid;
+    };
+    services.isRunning = &InstalledCopyHandoff::processIsRunning;
+    // Through the application's quit, so a window with unsaved edits still asks.
+    services.quit = [] { QCoreApplication::quit(); };
+    services.showError = [](const QString& message, const QString& informative) {
+        LaunchAlert alert(message, {QStringLiteral("OK")});
+        alert.setInformativeText(informative);
+        alert.run();
+    };
+    return services;
+}
 
 InstalledCopyHandoff::InstalledCopyHandoff(HandoffServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {}

@@ -15,6 +15,8 @@
 
 namespace glimra {
 
+class SingleInstance;
+
 struct HandoffServices {
     Clock* clock = nullptr;
     // Stop and resume answering later launches (the one-instance socket).
@@ -27,6 +29,10 @@ struct HandoffServices {
     std::function<bool(qint64 pid)> isRunning;
     std::function<void()> quit;
     std::function<void(const QString& message, const QString& informative)> showError;
+
+    // The program's: the instance's socket (none: nothing to release), a
+    // detached process, the desktop's quit, an alert.
+    static HandoffServices standard(SingleInstance* instance);
 };
 
 class InstalledCopyHandoff : public QObject {

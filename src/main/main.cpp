@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     if (!instance.listen() && instance.forwardToRunningInstance(paths)) return 0;
 
     glimra::TerminationSignals termination;
-    glimra::GlimraApp glimraApp;
+    glimra::GlimraApp glimraApp(glimra::AppDelegateServices::standard(&instance));
     QObject::connect(&termination, &glimra::TerminationSignals::terminationRequested, glimraApp.delegate(),
                      &glimra::AppDelegate::terminateNow);
     QObject::connect(&instance, &glimra::SingleInstance::openRequested, &glimraApp, &glimra::GlimraApp::openRequested);

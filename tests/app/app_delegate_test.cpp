@@ -5,14 +5,18 @@
 #include "app/window_coordinator.h"
 #include "app/app_delegate.h"
 #include "app/glimra_app.h"
+#include "app/install_offer.h"
 #include "app/viewer_window.h"
+#include "app/window_restore_store.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QTimer>
 
 #include "model/model_test_support.h"
 #include "platform/defaults_store.h"
+#include "settings/default_offer_record.h"
 #include "settings/defaults_migration.h"
 
 namespace glimra {
@@ -204,6 +208,8 @@ TEST_F(AppDelegateTest, OneSecondAfterLaunchOnlyTheWindowShowingTheFileRemains) 
     AppDelegateServices services = AppDelegateServices::standard();
     services.clock = &clock;
     services.exit = [this](int status) { exits.append(status); };
+    // The test program runs outside an install location: the offer would ask.
+    services.offerMoveToApplications = nullptr;
     GlimraApp app(services);
     app.launch({photo});
     ViewerWindow* shown = viewerWindows().value(0);
@@ -235,9 +241,77 @@ TEST_F(AppDelegateTest, MenusRefreshTheRecentFoldersAtMostEveryThreeSeconds) {
     EXPECT_EQ(log.filter(QStringLiteral("recentFolders")).size(), 2);
 }
 
-// The program's own services write the saved window list when it ends.
-TEST(AppDelegateServicesTest, TheProgramsEndWritesTheWindowList) {
-    EXPECT_TRUE(AppDelegateServices::standard().saveWindowListNow);
+// The program's own services carry out every launch and quit step it has. One
+// stays empty: the desktop's title bar answers its own double click.
+TEST_F(AppDelegateTest, TheProgramsServicesFillEveryStep) {
+    const AppDelegateServices s = AppDelegateServices::standard();
+    const std::pair<const char*, bool> steps[] = {
+        {"runMigrations", bool(s.runMigrations)},
+        {"routeOpenedURLs", bool(s.routeOpenedURLs)},
+        {"closeDuplicateWindows", bool(s.closeDuplicateWindows)},
+        {"makeEventMonitors", bool(s.makeEventMonitors)},
+        {"showOpenPanel", bool(s.showOpenPanel)},
+        {"createUpdates", bool(s.createUpdates)},
+        {"sweepTemporaryFiles", bool(s.sweepTemporaryFiles)},
+        {"observeRestoring", bool(s.observeRestoring)},
+        {"ensureTermsAccepted", bool(s.ensureTermsAccepted)},
+        {"offerMoveToApplications", bool(s.offerMoveToApplications)},
+        {"countDefaultOfferSession", bool(s.countDefaultOfferSession)},
+        {"refreshRecentFolders", bool(s.refreshRecentFolders)},
+        {"setQuitting", bool(s.setQuitting)},
+        {"releaseDisplaySleep", bool(s.releaseDisplaySleep)},
+        {"saveWindowListNow", bool(s.saveWindowListNow)},
+        {"exit", bool(s.exit)},
+    };
+    for (const auto& [name, filled] : steps) EXPECT_TRUE(filled) << name;
+    const InstallOfferServices offer = InstallOfferServices::standard();
+    EXPECT_TRUE(offer.install);
+    EXPECT_TRUE(offer.openInstalledCopy);
+}
+
+// What the program's steps do to the stored state: terms accepted before are
+// not asked again, each launch is counted for the default-viewer offers, the
+// restore marker follows the saved window list, quitting keeps the windows in
+// that list, and an offer to install declined for good stays away.
+TEST_F(AppDelegateTest, TheProgramsStepsKeepTheirStoredState) {
+    const AppDelegateServices s = AppDelegateServices::standard();
+    Preferences& stored = Preferences::shared();
+    // Any window that would ask is noted and closed, so a wrong step fails instead of waiting.
+    QStringList asked;
+    QObject watcher;
+    const auto closeQuestions = [&] {
+        QTimer::singleShot(0, &watcher, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                asked.append(modal->windowTitle());
+                modal->close();
+            }
+        });
+    };
+
+    closeQuestions();
+    EXPECT_TRUE(s.ensureTermsAccepted());
+
+    stored.set(prefs::defaultOfferSession, qint64(4));
+    s.countDefaultOfferSession();
+    EXPECT_EQ(defaultOfferSession(stored), 5);
+    stored.remove(prefs::defaultOfferSession);
+
+    s.observeRestoring();
+    ASSERT_TRUE(WindowRestoreStore::shared().onRestoringChanged);
+    WindowRestoreStore::shared().onRestoringChanged(true);
+    EXPECT_TRUE(stored.value(prefs::restoringWindow));
+    WindowRestoreStore::shared().onRestoringChanged(false);
+    EXPECT_FALSE(stored.value(prefs::restoringWindow));
+
+    s.setQuitting(true);
+    EXPECT_TRUE(WindowRestoreStore::shared().isQuitting());
+    s.setQuitting(false);
+
+    stored.set(prefs::suppressMovePrompt, true);
+    closeQuestions();
+    s.offerMoveToApplications();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u',').toStdString();
+    stored.remove(prefs::suppressMovePrompt);
 }
 
 TEST_F(AppDelegateTest, QuitWithoutUnsavedEditsEndsAtOnce) {

@@ -22,6 +22,10 @@ protected:
         services = AppDelegateServices::standard();
         services.clock = &clock;
         services.exit = [](int) {};
+        // The launch's questions (terms, install) have tests of their own; here
+        // they would wait for an answer.
+        services.ensureTermsAccepted = nullptr;
+        services.offerMoveToApplications = nullptr;
         app = std::make_unique<GlimraApp>(services);
     }
 
