@@ -1,10 +1,11 @@
-// The app-wide key decision as a table: routing over keys, focus owners and
-// dialog states, then the viewer's own rows.
+// The app-wide key decision as tables: where each key goes under each focus
+// owner and dialog or session state, then what the viewer's own keys do.
 
 #include "app/key_press_routing.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,19 +63,30 @@ TEST(KeyPressRouting, EveryKeyUnderEveryState) {
     }
 }
 
-KeyDecision viewer(KeyAction action, int row, int argument = 0, bool consume = true) {
-    KeyDecision decision;
-    decision.action = action;
-    decision.argument = argument;
-    decision.consume = consume;
-    decision.row = row;
-    if (action == KeyAction::moveToolbarFocus || action == KeyAction::togglePlayPause) decision.otherwiseFromRow = row + 1;
-    return decision;
-}
+// What a key does, as the user sees it: the action it sets off (with its
+// argument), and whether the views and menus still get the key afterwards.
+struct Outcome {
+    KeyAction action = KeyAction::none;
+    int argument = 0;
+    bool reachesViews = false;
 
-KeyDecision passedAt(int row) { return viewer(KeyAction::none, row, 0, false); }
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+        return out << "action " << int(o.action) << " (" << o.argument << ")"
+                   << (o.reachesViews ? ", reaches the views" : ", kept");
+    }
+};
 
-TEST(KeyPressRouting, WholeDecisionFromEscapeToTheViewerTable) {
+Outcome outcomeOf(const KeyDecision& decision) { return {decision.action, decision.argument, !decision.consume}; }
+
+Outcome does(KeyAction action, int argument = 0) { return {action, argument, false}; }
+// Kept from the window and its views, with nothing done.
+const Outcome kKept{KeyAction::none, 0, false};
+// Left to the focused control, the views and the menus.
+const Outcome kPassedOn{KeyAction::none, 0, true};
+
+TEST(KeyPressRouting, WhatEachKeyDoesInEachState) {
+    // A window showing the second of five photos, the keyboard on the viewer.
     KeyPressFacts idle;
     idle.hasWindow = true;
     idle.hasCurrentURL = true;
@@ -84,7 +96,7 @@ TEST(KeyPressRouting, WholeDecisionFromEscapeToTheViewerTable) {
     struct Case {
         std::string name;
         KeyPressFacts facts;
-        KeyDecision expected;
+        Outcome expected;
     };
     const auto with = [&](auto change) {
         KeyPressFacts facts = idle;
@@ -92,98 +104,108 @@ TEST(KeyPressRouting, WholeDecisionFromEscapeToTheViewerTable) {
         return facts;
     };
     const std::vector<Case> cases = {
-        // Before the table.
+        // Questions, sessions and text fields first.
         {"Escape closes a dialog", with([](auto& f) { f.key = KeyCode::escape; f.dialog = true; }),
-         viewer(KeyAction::postDialogEscape, 0)},
+         does(KeyAction::postDialogEscape)},
         {"Escape with a dialog under an alert goes to the alert",
-         with([](auto& f) { f.key = KeyCode::escape; f.dialog = true; f.modal = true; }), passedAt(0)},
+         with([](auto& f) { f.key = KeyCode::escape; f.dialog = true; f.modal = true; }), kPassedOn},
         {"a letter in a dialog is kept from the window",
-         with([](auto& f) { f.key = KeyCode::b; f.dialog = true; }), viewer(KeyAction::none, 0)},
+         with([](auto& f) { f.key = KeyCode::b; f.dialog = true; }), kKept},
         {"Return in a dialog reaches it", with([](auto& f) { f.key = KeyCode::returnKey; f.dialog = true; }),
-         passedAt(0)},
+         kPassedOn},
         {"an arrow in a markup session is kept from the viewer",
-         with([](auto& f) { f.key = KeyCode::right; f.markup = true; }), viewer(KeyAction::none, 0)},
+         with([](auto& f) { f.key = KeyCode::right; f.markup = true; }), kKept},
         {"an arrow in a crop goes to the crop views", with([](auto& f) { f.key = KeyCode::right; f.crop = true; }),
-         passedAt(0)},
+         kPassedOn},
         {"an arrow while typing in the search field",
-         with([](auto& f) { f.key = KeyCode::left; f.focus = FocusOwner::textEditing; }), passedAt(0)},
+         with([](auto& f) { f.key = KeyCode::left; f.focus = FocusOwner::textEditing; }), kPassedOn},
         {"Ctrl+Right reaches the menus", with([](auto& f) { f.key = KeyCode::right; f.commandOptionControl = true; }),
-         passedAt(0)},
-        // The viewer table, row by row.
-        {"1 Tab moves the toolbar focus", with([](auto& f) { f.key = KeyCode::tab; }),
-         viewer(KeyAction::moveToolbarFocus, 1)},
-        {"1 Shift+Tab moves it backwards", with([](auto& f) { f.key = KeyCode::tab; f.shift = true; }),
-         viewer(KeyAction::moveToolbarFocus, 1, 1)},
-        {"1 Tab in a slideshow is not a toolbar move", with([](auto& f) { f.key = KeyCode::tab; f.slideshow = true; }),
-         passedAt(18)},
-        {"2 Return activates the focused control", with([](auto& f) { f.key = KeyCode::returnKey; f.focusedTool = true; }),
-         viewer(KeyAction::performFocusedTool, 2)},
-        {"2 keypad Enter activates it", with([](auto& f) { f.key = KeyCode::enter; f.focusedTool = true; }),
-         viewer(KeyAction::performFocusedTool, 2)},
-        {"2 Space activates it", with([](auto& f) { f.key = KeyCode::space; f.focusedTool = true; }),
-         viewer(KeyAction::performFocusedTool, 2)},
-        {"3 Escape only clears the focused control, also in a slideshow",
+         kPassedOn},
+        // The toolbar's keyboard stop.
+        {"Tab moves the toolbar focus", with([](auto& f) { f.key = KeyCode::tab; }),
+         does(KeyAction::moveToolbarFocus)},
+        {"Shift+Tab moves it backwards", with([](auto& f) { f.key = KeyCode::tab; f.shift = true; }),
+         does(KeyAction::moveToolbarFocus, 1)},
+        {"Tab in a slideshow is left to the views", with([](auto& f) { f.key = KeyCode::tab; f.slideshow = true; }),
+         kPassedOn},
+        {"Return activates the focused control", with([](auto& f) { f.key = KeyCode::returnKey; f.focusedTool = true; }),
+         does(KeyAction::performFocusedTool)},
+        {"keypad Enter activates it", with([](auto& f) { f.key = KeyCode::enter; f.focusedTool = true; }),
+         does(KeyAction::performFocusedTool)},
+        {"Space activates it, not playback", with([](auto& f) { f.key = KeyCode::space; f.focusedTool = true; }),
+         does(KeyAction::performFocusedTool)},
+        {"Escape only clears the focused control, also in a slideshow",
          with([](auto& f) { f.key = KeyCode::escape; f.focusedTool = true; f.slideshow = true; }),
-         viewer(KeyAction::clearFocusedTool, 3)},
-        {"4 Space on a focused button is the button's",
-         with([](auto& f) { f.key = KeyCode::space; f.focus = FocusOwner::button; }), passedAt(4)},
-        {"5 arrows do nothing while the listing has not begun",
-         with([](auto& f) { f.key = KeyCode::right; f.openBeforeListing = true; }), viewer(KeyAction::none, 5)},
-        {"5 Escape cancels an open", with([](auto& f) { f.key = KeyCode::escape; f.loadingShowing = true; }),
-         viewer(KeyAction::cancelOpen, 5)},
-        {"6 Space toggles playback", with([](auto& f) { f.key = KeyCode::space; }),
-         viewer(KeyAction::togglePlayPause, 6)},
-        {"7 Q stops a slideshow", with([](auto& f) { f.key = KeyCode::q; f.slideshow = true; }),
-         viewer(KeyAction::stopSlideshow, 7)},
-        {"7 Escape stops a slideshow", with([](auto& f) { f.key = KeyCode::escape; f.slideshow = true; }),
-         viewer(KeyAction::stopSlideshow, 7)},
-        {"7 Q outside a slideshow is nothing", with([](auto& f) { f.key = KeyCode::q; }), passedAt(18)},
-        {"9 B switches the backdrop", with([](auto& f) { f.key = KeyCode::b; }),
-         viewer(KeyAction::toggleTransparentBackdrop, 9)},
-        {"10 Return renames", with([](auto& f) { f.key = KeyCode::returnKey; }), viewer(KeyAction::beginRename, 10)},
-        {"11 Return without a file passes", with([](auto& f) { f.key = KeyCode::returnKey; f.hasCurrentURL = false; }),
-         passedAt(11)},
-        {"11 keypad Enter never renames", with([](auto& f) { f.key = KeyCode::enter; }), passedAt(18)},
-        {"12 M mutes the shown video", with([](auto& f) { f.key = KeyCode::m; f.videoWithSession = true; }),
-         viewer(KeyAction::toggleMute, 12)},
-        {"13 M without a video passes", with([](auto& f) { f.key = KeyCode::m; }), passedAt(13)},
-        {"14 Home selects the first", with([](auto& f) { f.key = KeyCode::home; }), viewer(KeyAction::select, 14, 0)},
-        {"15 End selects the last", with([](auto& f) { f.key = KeyCode::end; }), viewer(KeyAction::select, 15, 4)},
-        {"15 End with an empty list selects -1",
+         does(KeyAction::clearFocusedTool)},
+        {"Space on a focused button is the button's",
+         with([](auto& f) { f.key = KeyCode::space; f.focus = FocusOwner::button; }), kPassedOn},
+        // Opening a folder.
+        {"arrows do nothing while the listing has not begun",
+         with([](auto& f) { f.key = KeyCode::right; f.openBeforeListing = true; }), kKept},
+        {"Escape cancels an open", with([](auto& f) { f.key = KeyCode::escape; f.loadingShowing = true; }),
+         does(KeyAction::cancelOpen)},
+        // Playback and the slideshow.
+        {"Space toggles playback", with([](auto& f) { f.key = KeyCode::space; }), does(KeyAction::togglePlayPause)},
+        {"Q stops a slideshow", with([](auto& f) { f.key = KeyCode::q; f.slideshow = true; }),
+         does(KeyAction::stopSlideshow)},
+        {"Escape stops a slideshow", with([](auto& f) { f.key = KeyCode::escape; f.slideshow = true; }),
+         does(KeyAction::stopSlideshow)},
+        {"Q outside a slideshow is left to the views", with([](auto& f) { f.key = KeyCode::q; }), kPassedOn},
+        // The viewer's letters and Return.
+        {"B switches the backdrop", with([](auto& f) { f.key = KeyCode::b; }),
+         does(KeyAction::toggleTransparentBackdrop)},
+        {"Return renames", with([](auto& f) { f.key = KeyCode::returnKey; }), does(KeyAction::beginRename)},
+        {"Return without a file is left to the views",
+         with([](auto& f) { f.key = KeyCode::returnKey; f.hasCurrentURL = false; }), kPassedOn},
+        {"keypad Enter never renames", with([](auto& f) { f.key = KeyCode::enter; }), kPassedOn},
+        {"M mutes the shown video", with([](auto& f) { f.key = KeyCode::m; f.videoWithSession = true; }),
+         does(KeyAction::toggleMute)},
+        {"M without a video is left to the views", with([](auto& f) { f.key = KeyCode::m; }), kPassedOn},
+        // Moving through the folder.
+        {"Home selects the first", with([](auto& f) { f.key = KeyCode::home; }), does(KeyAction::select, 0)},
+        {"End selects the last", with([](auto& f) { f.key = KeyCode::end; }), does(KeyAction::select, 4)},
+        {"End with an empty list selects nothing",
          with([](auto& f) { f.key = KeyCode::end; f.fileCount = 0; f.hasCurrentURL = false; }),
-         viewer(KeyAction::select, 15, -1)},
-        {"16 Left steps back", with([](auto& f) { f.key = KeyCode::left; }), viewer(KeyAction::step, 16, -1)},
-        {"16 Up steps back", with([](auto& f) { f.key = KeyCode::up; }), viewer(KeyAction::step, 16, -1)},
-        {"17 Right steps on", with([](auto& f) { f.key = KeyCode::right; }), viewer(KeyAction::step, 17, 1)},
-        {"17 Down steps on", with([](auto& f) { f.key = KeyCode::down; }), viewer(KeyAction::step, 17, 1)},
-        {"18 any other key passes", with([](auto& f) { f.key = KeyCode::other; }), passedAt(18)},
+         does(KeyAction::select, -1)},
+        {"Left steps back", with([](auto& f) { f.key = KeyCode::left; }), does(KeyAction::step, -1)},
+        {"Up steps back", with([](auto& f) { f.key = KeyCode::up; }), does(KeyAction::step, -1)},
+        {"Right steps on", with([](auto& f) { f.key = KeyCode::right; }), does(KeyAction::step, 1)},
+        {"Down steps on", with([](auto& f) { f.key = KeyCode::down; }), does(KeyAction::step, 1)},
+        {"any other key is left to the views", with([](auto& f) { f.key = KeyCode::other; }), kPassedOn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(decideKeyPress(c.facts), c.expected);
+        EXPECT_EQ(outcomeOf(decideKeyPress(c.facts)), c.expected);
     }
 }
 
-TEST(KeyPressRouting, ActionsThatDidNothingGoOnDownTheTable) {
+// Moving the toolbar focus and play/pause say whether they did anything; when
+// they did not, the key goes on to what the viewer would do otherwise.
+TEST(KeyPressRouting, AKeyWhoseActionDidNothingGoesOn) {
     KeyPressFacts facts;
     facts.hasWindow = true;
     facts.key = KeyCode::space;
     facts.slideshow = true;
-    // Space in a slideshow: play/pause reports it did nothing there, and the
-    // slideshow pauses instead.
-    const KeyDecision first = decideKeyPress(facts);
-    EXPECT_EQ(first.action, KeyAction::togglePlayPause);
-    ASSERT_TRUE(first.otherwiseFromRow);
-    EXPECT_EQ(viewerKeyDecision(facts, *first.otherwiseFromRow), viewer(KeyAction::toggleSlideshowPause, 8));
+    // Space in a slideshow without a video to play: the slideshow pauses.
+    const KeyDecision space = decideKeyPress(facts);
+    EXPECT_EQ(outcomeOf(space), does(KeyAction::togglePlayPause));
+    ASSERT_TRUE(space.otherwiseFromRow);
+    EXPECT_EQ(outcomeOf(viewerKeyDecision(facts, *space.otherwiseFromRow)), does(KeyAction::toggleSlideshowPause));
 
-    // Tab with no toolbar control to move to, and a control keeping the stop:
-    // Tab is not an activation key, so it ends in row 18.
+    // Tab with no toolbar control to move to, while a control keeps the stop:
+    // Tab does not activate the control, it is left to the views.
     facts.key = KeyCode::tab;
     facts.slideshow = false;
     facts.focusedTool = true;
     const KeyDecision tab = decideKeyPress(facts);
-    EXPECT_EQ(tab.action, KeyAction::moveToolbarFocus);
-    EXPECT_EQ(viewerKeyDecision(facts, *tab.otherwiseFromRow), passedAt(18));
+    EXPECT_EQ(outcomeOf(tab), does(KeyAction::moveToolbarFocus));
+    ASSERT_TRUE(tab.otherwiseFromRow);
+    EXPECT_EQ(outcomeOf(viewerKeyDecision(facts, *tab.otherwiseFromRow)), kPassedOn);
+
+    // An action that cannot fail stops the key there.
+    facts.key = KeyCode::right;
+    facts.focusedTool = false;
+    EXPECT_FALSE(decideKeyPress(facts).otherwiseFromRow);
 }
 
 TEST(KeyPressRouting, TabIsNotedOnlyDuringACrop) {
@@ -193,7 +215,7 @@ TEST(KeyPressRouting, TabIsNotedOnlyDuringACrop) {
     facts.crop = true;
     EXPECT_TRUE(recordsTabPress(facts));
     // The crop then gets the key itself.
-    EXPECT_EQ(decideKeyPress(facts), passedAt(0));
+    EXPECT_EQ(outcomeOf(decideKeyPress(facts)), kPassedOn);
     facts.key = KeyCode::escape;
     EXPECT_FALSE(recordsTabPress(facts));
 }
