@@ -59,8 +59,8 @@ QSize decodedSize(ContentType type, QSize stored, QSize target) {
 // A PNG whose chunks declare more bytes than the file holds. libpng allocates a
 // text or profile chunk's declared length before reading it (a 510-byte file
 // that declares a 1.6 GB text takes seconds and gigabytes per decode). Image
-// data is streamed, so a cut-short file with its last image chunk running past
-// the end is left to the decoder.
+// data (IDAT, and an animation's fdAT) is streamed, so a cut-short file with its
+// last image chunk running past the end is left to the decoder.
 bool pngChunksOverrunFile(const RegularFile& file) {
     constexpr qint64 kSignatureBytes = 8;
     constexpr qint64 kChunkOverheadBytes = 12;  // length, type and checksum
@@ -69,8 +69,10 @@ bool pngChunksOverrunFile(const RegularFile& file) {
         if (header.size() < 8) return false;
         const qint64 length = qint64(qFromBigEndian<quint32>(header.constData()));
         const QByteArrayView type = QByteArrayView(header).sliced(4, 4);
-        if (type == "IDAT") return false;  // what follows is image data and its end
-        if (length > file.size() - at - kChunkOverheadBytes) return true;
+        const bool overruns = length > file.size() - at - kChunkOverheadBytes;
+        // The chunks after the image data count too: the decoder reads them
+        // once the image is done.
+        if (overruns) return !(type == "IDAT" || type == "fdAT");
         if (type == "IEND") return false;
         at += kChunkOverheadBytes + length;
     }

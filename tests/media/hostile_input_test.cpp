@@ -224,10 +224,18 @@ TEST(HostileInput, PngChunksLongerThanTheFileAreRefusedBeforeDecoding) {
     TempDir dir;
     const QByteArray png = test::pngBytes(test::quadrantImage(16, 12));
     const qsizetype afterHeader = 8 + 12 + 13;
-    auto withChunk = [&](const char* type, quint32 length, const QByteArray& data) {
+    const qsizetype beforeEnd = png.size() - 12;
+    ASSERT_EQ(png.mid(beforeEnd + 4, 4), "IEND");
+    auto chunkAt = [&](qsizetype at, const char* type, quint32 length, const QByteArray& data) {
         const QByteArray body = QByteArray(type) + data;
-        return png.first(afterHeader) + bigEndian(length, 4) + body + bigEndian(test::pngCrc(body), 4) +
-               png.mid(afterHeader);
+        return png.first(at) + bigEndian(length, 4) + body + bigEndian(test::pngCrc(body), 4) + png.mid(at);
+    };
+    auto withChunk = [&](const char* type, quint32 length, const QByteArray& data) {
+        return chunkAt(afterHeader, type, length, data);
+    };
+    // After the image data, where the decoder reads it once the image is done.
+    auto withLateChunk = [&](const char* type, quint32 length, const QByteArray& data) {
+        return chunkAt(beforeEnd, type, length, data);
     };
     struct Case {
         const char* name;
@@ -240,6 +248,9 @@ TEST(HostileInput, PngChunksLongerThanTheFileAreRefusedBeforeDecoding) {
         {"huge-text.png", withChunk("tEXt", 1'600'000'000, "Comment"), DecodeFailure::unreadable},
         {"huge-profile.png", withChunk("iCCP", 0x7FFFFFFF, "icc"), DecodeFailure::unreadable},
         {"huge-length.png", withChunk("zTXt", 0xFFFFFFFF, "z"), DecodeFailure::unreadable},
+        {"late-text.png", withLateChunk("tEXt", 7, "Comment"), std::nullopt},
+        {"huge-late-text.png", withLateChunk("tEXt", 1'600'000'000, "Comment"), DecodeFailure::unreadable},
+        {"huge-late-itxt.png", withLateChunk("iTXt", 0x7FFFFFFF, "i"), DecodeFailure::unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
