@@ -32,6 +32,8 @@ class QThreadPool;
 
 namespace glimra {
 
+class ImageCache;
+
 namespace thumbnail_detail {
 struct Waiter;
 }
@@ -83,8 +85,9 @@ public:
         // The file's stamp; blocking, called off the main thread.
         std::function<QString(const QString& path)> stampOf;
 
-        // Decodes on a pool of 4 low-priority threads with defaultDecode.
-        static Functions standard();
+        // Decodes on a pool of 4 low-priority threads with defaultDecode, through
+        // the given image cache (none: the shared one).
+        static Functions standard(ImageCache* cache = nullptr);
     };
 
     explicit ThumbnailLoader(Functions functions = Functions::standard(), QObject* parent = nullptr);
@@ -120,10 +123,11 @@ public:
     // Requests queued or running.
     qsizetype pendingCount() const { return m_entries.size(); }
 
-    // The standard decode, blocking: videos and SVG files through the shared image
-    // cache at 128 pixels, photos straight from the file (they do not take room in
-    // the image cache). The reason when the file gives no picture.
-    static Result defaultDecode(const QString& path, const CancelFlag& cancel = {});
+    // The standard decode, blocking: videos and SVG files through the image cache
+    // (none: the shared one) at 128 pixels, photos straight from the file (they
+    // do not take room in the image cache). The reason when the file gives no
+    // picture.
+    static Result defaultDecode(const QString& path, const CancelFlag& cancel = {}, ImageCache* cache = nullptr);
     // Always false here: local file systems keep no mark for contents held only
     // remotely.
     static bool defaultIsCloudOnly(const QString& path);

@@ -19,12 +19,12 @@ QThreadPool& ThumbnailLoader::decodePool() {
     return *pool;
 }
 
-ThumbnailLoader::Functions ThumbnailLoader::Functions::standard() {
+ThumbnailLoader::Functions ThumbnailLoader::Functions::standard(ImageCache* cache) {
     Functions functions;
-    functions.decode = [](const QString& path, const CancelFlag& cancel, DecodeDone done) {
-        decodePool().start([path, cancel, done = std::move(done)] {
+    functions.decode = [cache](const QString& path, const CancelFlag& cancel, DecodeDone done) {
+        decodePool().start([path, cancel, cache, done = std::move(done)] {
             lowerToUtilityPriority();
-            done(defaultDecode(path, cancel));
+            done(defaultDecode(path, cancel, cache));
         });
     };
     functions.isCloudOnly = defaultIsCloudOnly;
@@ -32,11 +32,12 @@ ThumbnailLoader::Functions ThumbnailLoader::Functions::standard() {
     return functions;
 }
 
-ThumbnailLoader::Result ThumbnailLoader::defaultDecode(const QString& path, const CancelFlag& cancel) {
+ThumbnailLoader::Result ThumbnailLoader::defaultDecode(const QString& path, const CancelFlag& cancel,
+                                                       ImageCache* cache) {
     const QString extension = lowercasedExtension(path);
     const bool video = isVideoExtension(extension);
     const DecodedImage decoded = video || extension == QLatin1String("svg")
-                                     ? ImageCache::shared().loadBlocking(path, kThumbnailBound, cancel)
+                                     ? (cache ? *cache : ImageCache::shared()).loadBlocking(path, kThumbnailBound, cancel)
                                      : decodeImage(path, kThumbnailBound, cancel);
     if (decoded.isNull()) return decoded.failure.value_or(DecodeFailure::corrupt);
     auto thumb = std::make_shared<StripThumb>();

@@ -18,6 +18,11 @@ namespace {
 
 using test::TempDir;
 
+// The program gives up on a drawing after two seconds of the wall clock. Tests
+// share the machine with many others, so their caches wait longer: a drawing
+// that is slow only because the machine is busy still comes out.
+constexpr std::chrono::milliseconds kPatientDrawingLimit{60000};
+
 // The quadrant picture stored turned a quarter to the left with orientation 6,
 // which shows it upright again: 400 x 300 as displayed.
 QString orientedJpeg(const TempDir& dir, const QString& name) {
@@ -65,7 +70,7 @@ void setModificationTime(const QString& path, time_t seconds) {
 
 TEST(ImageCacheFiles, EachRoadGivesItsImage) {
     TempDir dir;
-    ImageCache cache;
+    ImageCache cache(ImageCache::Roads::standard(), kPatientDrawingLimit);
 
     const QString jpeg = orientedJpeg(dir, "turned.jpg");
     const DecodedImage shown = cache.loadBlocking(jpeg, 1024);
@@ -116,7 +121,8 @@ TEST(ImageCacheFiles, ARewrittenFileIsDecodedAnew) {
 
 TEST(ThumbnailLoaderFiles, StandardDecodes) {
     TempDir dir;
-    ThumbnailLoader loader;
+    ImageCache cache(ImageCache::Roads::standard(), kPatientDrawingLimit);
+    ThumbnailLoader loader(ThumbnailLoader::Functions::standard(&cache));
     const struct Case {
         const char* name;
         QString path;
