@@ -2,6 +2,7 @@
 #include "platform/video_asset.h"
 
 #include "media/photo_fixtures.h"
+#include "support/guarded_run.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,9 +106,7 @@ TEST_F(VideoFacts, PosterFramesFitTheBoundKeepingTheAspect) {
 // multiple of its block it wrote past the end of the picture's buffer. The
 // write happens inside libswscale, which AddressSanitizer does not instrument
 // (and valgrind cannot run FFmpeg's libraries on this machine), so the table
-// runs again in a child whose allocator checks a guard byte after every block
-// when it is freed (glibc's malloc debugging). The outer run makes the videos
-// and names their folder to the inner one through this variable.
+// runs again in a guarded child (support/guarded_run.h).
 constexpr char kFrameVideosVariable[] = "GLIMRA_TEST_FRAME_VIDEOS";
 
 struct FrameCase {
@@ -140,16 +139,8 @@ void checkFrameCases(const QDir& videos) {
     }
 }
 
-bool runsUnderAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 TEST_F(VideoFacts, FramesOfEveryWidthStayInsideTheirImage) {
-    if (const QString made = qEnvironmentVariable(kFrameVideosVariable); !made.isEmpty()) {
+    if (const QString made = test::guardedRunFolder(kFrameVideosVariable); !made.isEmpty()) {
         checkFrameCases(QDir(made));  // the inner, guarded run
         return;
     }
@@ -157,22 +148,11 @@ TEST_F(VideoFacts, FramesOfEveryWidthStayInsideTheirImage) {
         if (!QFile::exists(m_dir.file(frameVideoName(c.size))))
             encode(frameVideoName(c.size), test::quadrantImage(c.size.width(), c.size.height()), {"-t", "0.2"});
     checkFrameCases(QDir(m_dir.path()));
-    // The guarding allocator cannot sit under AddressSanitizer's own.
-    if (runsUnderAddressSanitizer()) return;
-    QProcess inner;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kFrameVideosVariable), m_dir.path());
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libc_malloc_debug.so.0"));
-    environment.insert(QStringLiteral("MALLOC_CHECK_"), QStringLiteral("3"));
-    inner.setProcessEnvironment(environment);
-    inner.setProcessChannelMode(QProcess::MergedChannels);
-    inner.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=VideoFacts.FramesOfEveryWidthStayInsideTheirImage"});
-    ASSERT_TRUE(inner.waitForStarted(10'000));
-    ASSERT_TRUE(inner.waitForFinished(60'000)) << "the guarded run did not end in time";
-    const QByteArray log = inner.readAll();
-    EXPECT_EQ(inner.exitStatus(), QProcess::NormalExit) << log.toStdString();
-    EXPECT_EQ(inner.exitCode(), 0) << log.toStdString();
+    if (!test::canGuardAllocations()) return;
+    const test::GuardedOutcome guarded = test::runGuarded(
+        QStringLiteral("VideoFacts.FramesOfEveryWidthStayInsideTheirImage"), kFrameVideosVariable, m_dir.path());
+    ASSERT_TRUE(guarded.finished) << "the guarded run did not end in time";
+    EXPECT_TRUE(guarded.passed) << guarded.log.toStdString();
 }
 
 TEST_F(VideoFacts, UnreadableFilesGiveNothing) {

@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <string>
+#include <vector>
+
 #include "platform/animation_frames.h"
 #include "platform/regular_file.h"
 #include "support/apng_writer.h"
 #include "support/gif_writer.h"
+#include "support/guarded_run.h"
 #include "support/temp_dir.h"
 
 namespace glimra {
@@ -79,6 +85,74 @@ TEST(AnimationDecoder, DecodesEachFormatFrameByFrameAtTheSizeAsked) {
         EXPECT_EQ(first->image.size(), QSize(80, 60));
         EXPECT_NEAR(centreOf(first->image).red(), 255, 8);
     }
+}
+
+// Frames are converted into the picture through FFmpeg's converter, which
+// writes whole vector blocks: at widths that are not a multiple of its block it
+// wrote past the end of the frame's buffer. The table runs in this process and
+// again in a guarded child (support/guarded_run.h), where such a write ends the
+// child. The outer run makes the files.
+constexpr char kApngFramesVariable[] = "GLIMRA_TEST_APNG_FRAMES";
+
+struct ApngFrameCase {
+    QSize size;
+    int bound;
+    QSize shown;
+};
+
+const std::vector<ApngFrameCase>& apngFrameCases() {
+    static const std::vector<ApngFrameCase> cases{
+        {{48, 36}, 128, {48, 36}},      {{64, 48}, 128, {64, 48}},       {{72, 48}, 128, {72, 48}},
+        {{540, 960}, 128, {72, 128}},   {{568, 320}, 128, {128, 72}},    {{1080, 1920}, 128, {72, 128}},
+        {{48, 36}, 2560, {48, 36}},     {{72, 48}, 2560, {72, 48}},      {{540, 960}, 2560, {540, 960}},
+        {{568, 320}, 2560, {568, 320}}, {{1080, 1920}, 2560, {1080, 1920}},
+    };
+    return cases;
+}
+
+QString apngFramesName(QSize size) { return QStringLiteral("frames-%1x%2.png").arg(size.width()).arg(size.height()); }
+
+QImage filled(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+void checkApngFrameCases(const QDir& folder) {
+    const QColor colours[] = {Qt::red, Qt::blue};
+    for (const ApngFrameCase& c : apngFrameCases()) {
+        SCOPED_TRACE(apngFramesName(c.size).toStdString() + " at " + std::to_string(c.bound));
+        auto decoder = AnimationDecoder::open(folder.filePath(apngFramesName(c.size)));
+        ASSERT_NE(decoder, nullptr);
+        for (const QColor& colour : colours) {
+            const auto frame = decoder->next(QSize(c.bound, c.bound));
+            ASSERT_TRUE(frame.has_value());
+            EXPECT_EQ(frame->image.size(), c.shown);
+            // The last pixel of the last row too: the part a short write would miss.
+            for (const QPoint at : {QPoint(c.shown.width() / 2, c.shown.height() / 2),
+                                    QPoint(c.shown.width() - 1, c.shown.height() - 1)}) {
+                const QColor seen = frame->image.pixelColor(at);
+                EXPECT_NEAR(seen.red(), colour.red(), 8);
+                EXPECT_NEAR(seen.blue(), colour.blue(), 8);
+            }
+        }
+    }
+}
+
+TEST(AnimationDecoder, ApngFramesOfEveryWidthStayInsideTheirImage) {
+    if (const QString made = test::guardedRunFolder(kApngFramesVariable); !made.isEmpty()) {
+        checkApngFrameCases(QDir(made));  // the inner, guarded run
+        return;
+    }
+    test::TempDir dir;
+    for (const ApngFrameCase& c : apngFrameCases())
+        dir.write(apngFramesName(c.size), test::makeApng({{filled(c.size, Qt::red)}, {filled(c.size, Qt::blue)}}, 0));
+    checkApngFrameCases(QDir(dir.path()));
+    if (!test::canGuardAllocations()) return;
+    const test::GuardedOutcome guarded = test::runGuarded(
+        QStringLiteral("AnimationDecoder.ApngFramesOfEveryWidthStayInsideTheirImage"), kApngFramesVariable, dir.path());
+    ASSERT_TRUE(guarded.finished) << "the guarded run did not end in time";
+    EXPECT_TRUE(guarded.passed) << guarded.log.toStdString();
 }
 
 TEST(AnimationDecoder, BrokenAndHostileGifsPlayWhatTheyHold) {
