@@ -19,10 +19,10 @@ QString parentPath(const QString& path);
 // True when something (file, folder, dangling link excluded) exists at the path.
 bool pathExists(const QString& path);
 bool isDirectory(const QString& path);
-// A folder entry's name as the program's paths hold it; none when its bytes are
-// not valid in the file-name encoding (UTF-8). A path can hold no such name: its
-// file could be listed but never opened, stepped to or moved again, so listings
-// leave it out.
+// A folder entry's name (or a whole path) as the program's paths hold it; none
+// when its bytes are not valid in the file-name encoding (UTF-8). A path can hold
+// no such name: its file could be listed but never opened, stepped to or moved
+// again, so listings leave it out and a launch names it to the user.
 std::optional<QString> decodedFileName(const char* nativeName);
 
 }  // namespace glimra

@@ -1,0 +1,55 @@
+#include "app/launch_arguments.h"
+
+#include <QLabel>
+#include <QMessageBox>
+
+#include "platform/file_paths.h"
+
+namespace glimra {
+
+namespace {
+
+QString quoted(const QString& name) { return QStringLiteral("\u201C") + name + QStringLiteral("\u201D"); }
+
+}  // namespace
+
+LaunchArguments LaunchArguments::fromRaw(const QList<QByteArray>& arguments) {
+    LaunchArguments result;
+    for (const QByteArray& argument : arguments) {
+        if (const std::optional<QString> path = decodedFileName(argument.constData())) {
+            result.paths.append(*path);
+        } else {
+            result.unreadableNames.append(QString::fromUtf8(argument));
+        }
+    }
+    return result;
+}
+
+UnreadableNamesMessage unreadableNamesMessage(const QStringList& names) {
+    if (names.size() == 1) {
+        return {QStringLiteral("Glimra can\u2019t open %1").arg(quoted(names.first())),
+                QStringLiteral("Its name contains characters that can\u2019t be read. Rename it, then open it "
+                               "again.")};
+    }
+    QStringList listed;
+    for (const QString& name : names) listed.append(quoted(name));
+    return {QStringLiteral("Glimra can\u2019t open %1 items").arg(names.size()),
+            QStringLiteral("Their names contain characters that can\u2019t be read: %1. Rename them, then open "
+                           "them again.")
+                .arg(listed.join(QStringLiteral(", ")))};
+}
+
+QMessageBox* showUnreadableNames(const QStringList& names, QWidget* parent) {
+    const UnreadableNamesMessage message = unreadableNamesMessage(names);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Glimra"), message.text, QMessageBox::Ok, parent);
+    box->setInformativeText(message.informative);
+    // Names are shown as they are, never read as markup.
+    box->setTextFormat(Qt::PlainText);
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+}  // namespace glimra
