@@ -1,7 +1,12 @@
 #include "app/launch_arguments.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 #include "platform/file_paths.h"
 
@@ -50,6 +55,23 @@ QMessageBox* showUnreadableNames(const QStringList& names, QWidget* parent) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return box;
+}
+
+void showUnreadableNamesWhenFree(const QStringList& names) {
+    QWidget* question = QApplication::activeModalWidget();
+    if (!question) {
+        showUnreadableNames(names, QApplication::activeWindow());
+        return;
+    }
+    // Looked at again on the next turn after the question has been answered or
+    // gone (whichever comes first): another question may follow it.
+    auto waiting = std::make_shared<bool>(true);
+    const auto again = [names, waiting] {
+        if (!std::exchange(*waiting, false)) return;
+        QTimer::singleShot(0, qApp, [names] { showUnreadableNamesWhenFree(names); });
+    };
+    if (auto* dialog = qobject_cast<QDialog*>(question)) QObject::connect(dialog, &QDialog::finished, qApp, again);
+    QObject::connect(question, &QObject::destroyed, qApp, again);
 }
 
 }  // namespace glimra

@@ -36,4 +36,8 @@ UnreadableNamesMessage unreadableNamesMessage(const QStringList& names);
 // program). It deletes itself once answered.
 QMessageBox* showUnreadableNames(const QStringList& names, QWidget* parent = nullptr);
 
+// The alert over the active window once no other question is up (the launch's
+// terms and install questions come first).
+void showUnreadableNamesWhenFree(const QStringList& names);
+
 }  // namespace glimra

@@ -50,9 +50,7 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &glimra::SingleInstance::openRequested, &glimraApp, &glimra::GlimraApp::openRequested);
     glimraApp.launch(paths);
     if (!unreadable.isEmpty()) {
-        QTimer::singleShot(0, &glimraApp, [&unreadable] {
-            glimra::showUnreadableNames(unreadable, QApplication::activeWindow());
-        });
+        QTimer::singleShot(0, &glimraApp, [&unreadable] { glimra::showUnreadableNamesWhenFree(unreadable); });
     }
 
     const int status = app.exec();

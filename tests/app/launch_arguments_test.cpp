@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 
-#include "support/temp_dir.h"
+#include <QTest>
 
 namespace glimra {
 namespace {
@@ -64,6 +64,34 @@ TEST(LaunchArguments, TheAlertNamesWhatCannotBeRead) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
         }
     }
+    box->close();
+}
+
+// At launch the terms and install questions come first: the alert waits until
+// no question is up, then shows over the window.
+TEST(LaunchArguments, TheAlertWaitsForTheQuestionThatIsUp) {
+    const auto alertShown = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible() && box->text().contains(QStringLiteral("\uFFFD.jpg"))) return box;
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QDialog question(&window);
+    question.setModal(true);
+    question.open();
+    ASSERT_EQ(QApplication::activeModalWidget(), &question);
+
+    showUnreadableNamesWhenFree({QStringLiteral("\uFFFD.jpg")});
+    EXPECT_FALSE(alertShown());
+
+    question.accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alertShown() != nullptr; }, 5000));
+    QMessageBox* box = alertShown();
+    EXPECT_EQ(box->parentWidget(), &window);
     box->close();
 }
 
