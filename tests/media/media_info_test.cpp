@@ -1,6 +1,7 @@
 #include "media/media_info.h"
 
 #include "media/photo_fixtures.h"
+#include "support/gif_writer.h"
 
 #include <QFile>
 
@@ -28,6 +29,15 @@ QStringList gifFrames(int count, const QString& delay) {
     return args;
 }
 
+// Frames alternating red and blue, written directly: ImageMagick takes seconds
+// of processor time per frame, minutes on a machine busy with other tests.
+QString gifOf(const TempDir& dir, const char* name, int count, int delayHundredths) {
+    QList<test::GifFrame> frames;
+    for (int i = 0; i < count; ++i) frames.append({delayHundredths, i % 2});
+    return dir.write(QString::fromLatin1(name),
+                     test::makeGif({8, 8}, {Qt::red, Qt::blue, Qt::white, Qt::black}, frames));
+}
+
 void expectInfo(const MediaInfo& got, MediaInfo want) {
     EXPECT_EQ(got.kind, want.kind);
     EXPECT_EQ(got.frameCount, want.frameCount);
@@ -44,9 +54,9 @@ TEST(MediaInfo, AnimationFactsOfGifApngAndWebp) {
         MediaInfo expected;
     };
     const std::vector<Case> cases{
-        {"one-frame gif", test::convertTo(dir, "one.gif", gifFrames(1, "5")), {}},
-        {"ten frames of 0.05 s", test::convertTo(dir, "ten.gif", gifFrames(10, "5")), {MediaKind::animated, 10, 0.5}},
-        {"zero delays count 0.1 s", test::convertTo(dir, "zero.gif", gifFrames(4, "0")), {MediaKind::animated, 4, 0.4}},
+        {"one-frame gif", gifOf(dir, "one.gif", 1, 5), {}},
+        {"ten frames of 0.05 s", gifOf(dir, "ten.gif", 10, 5), {MediaKind::animated, 10, 0.5}},
+        {"zero delays count 0.1 s", gifOf(dir, "zero.gif", 4, 0), {MediaKind::animated, 4, 0.4}},
         {"apng of 0.2 s frames",
          ffmpegAnimation(dir, "anim.png", {"testsrc=s=16x16:r=5:d=0.6", "-plays", "0", "-f", "apng"}),
          {MediaKind::animated, 3, 0.6}},
