@@ -53,7 +53,11 @@ class PhotoCanvas;
 class Preferences;
 class ThumbnailLoader;
 class ToolbarVisibility;
+class BarAutoHide;
 class SlideTimer;
+class SlideshowBadge;
+class SlideshowControls;
+class SlideshowTransitionView;
 class SlideshowProgressLine;
 class ToastOverlay;
 class TransparencyProbe;
@@ -118,6 +122,10 @@ public:
     BottomBar* bottomBar() const { return m_bottomBar; }
     ToastOverlay* toastOverlay() const { return m_toastOverlay; }
     SlideTimer* slideTimer() const { return m_slideTimer; }
+    SlideshowControls* slideshowControls() const { return m_slideshowControls; }
+    SlideshowBadge* slideshowBadge() const { return m_slideshowBadge; }
+    BarAutoHide* barAutoHide() const { return m_barAutoHide; }
+    SlideshowTransitionView* transitionView() const { return m_transitionView; }
     SlideshowProgressLine* progressLine() const { return m_progressLine; }
     // What the slide timer waits on now.
     SlideshowTick slideshowTick() const;
@@ -268,6 +276,10 @@ private:
     // viewer_view_slideshow.cpp
     void buildSlideshow();
     void applySlideshow();
+    void buildSlideshowOverlays();
+    void barOpacityChanged(double opacity);
+    void rememberSlide();
+    void slideShown();
     void layoutOverlays();
 
     // viewer_view_status.cpp
@@ -290,6 +302,13 @@ private:
     BottomBar* m_bottomBar = nullptr;
     ToastOverlay* m_toastOverlay = nullptr;
     SlideTimer* m_slideTimer = nullptr;
+    SlideshowControls* m_slideshowControls = nullptr;
+    SlideshowBadge* m_slideshowBadge = nullptr;
+    BarAutoHide* m_barAutoHide = nullptr;
+    SlideshowTransitionView* m_transitionView = nullptr;
+    // The slideshow's photo on screen, where the next change leaves from.
+    std::optional<DecodedImage> m_lastSlide;
+    double m_barOpacity = 1;
     SlideshowProgressLine* m_progressLine = nullptr;
     std::array<QPointer<QWidget>, kOverlayCount> m_overlays;
 

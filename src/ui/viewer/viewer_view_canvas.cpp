@@ -4,6 +4,8 @@
 
 #include "ui/viewer/viewer_view.h"
 
+#include "ui/viewer/bar_auto_hide.h"
+
 #include "model/viewer_model.h"
 #include "ui/viewer/photo_canvas.h"
 
@@ -15,7 +17,10 @@ constexpr double kDoubleClickZoom = 2.0;
 
 }  // namespace
 
-void ViewerView::pointerMoved(QPointF point) { m_pointer->point = point; }
+void ViewerView::pointerMoved(QPointF point) {
+    m_pointer->point = point;
+    m_barAutoHide->pointerMoved();
+}
 
 void ViewerView::pointerLeft() { m_pointer->point.reset(); }
 

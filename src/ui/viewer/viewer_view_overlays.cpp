@@ -24,6 +24,7 @@ QRect bottomCentred(QSize size, QSize area, int bottom) {
 
 void ViewerView::buildOverlays() {
     ThumbnailLoader& loader = m_services.thumbnails ? *m_services.thumbnails : ThumbnailLoader::shared();
+    buildSlideshowOverlays();
     m_bottomBar = new BottomBar(m_model, loader, m_appearance.appearance(), this);
     m_bottomBar->hide();
     setOverlay(Overlay::bottomBar, m_bottomBar);
@@ -103,9 +104,11 @@ void ViewerView::layoutOverlays() {
         if (!widget) continue;
         const auto which = Overlay(i);
         bool shown = overlayExists(which);
-        // Hidden bars of the slideshow stay in place but take no clicks; until
-        // they fade, they are simply not shown.
-        if (which == Overlay::slideshowControls) shown = shown && m_barVisible;
+        // Hidden bars of the slideshow take no clicks and are gone once faded.
+        if (which == Overlay::slideshowControls) {
+            shown = shown && (m_barVisible || m_barOpacity > 0);
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents, !m_barVisible);
+        }
         if (shown) {
             const QRect rect = overlayRect(which, widget->sizeHint());
             if (widget->geometry() != rect) widget->setGeometry(rect);

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "ui/shared/shortcut_tooltip.h"
+
 namespace glimra {
 
 inline const QString kPlayTitle = QStringLiteral("Play");
@@ -17,9 +19,5 @@ inline const QString kPositionAccessibleName = QStringLiteral("Position");
 inline const QString kPlayPauseKeyText = QStringLiteral("Space");
 inline const QString kToggleMuteKeyText = QStringLiteral("M");
 
-// "Mute (M)": a control's help text followed by its key in brackets.
-inline QString shortcutTooltip(const QString& text, const QString& keyText) {
-    return keyText.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, keyText);
-}
 
 }  // namespace glimra

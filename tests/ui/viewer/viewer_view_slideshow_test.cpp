@@ -1,10 +1,14 @@
 // The slideshow in the window: the slide timer moves it on after each item's
-// time and the progress line counts that time down while it runs.
+// time, the progress line counts that time down while it runs, and each change
+// of photo plays the slideshow's transition.
 
 #include "ui/viewer/viewer_test_support.h"
 
+#include "ui/shared/screenshot.h"
+#include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/slide_timer.h"
 #include "ui/viewer/slideshow_progress_line.h"
+#include "ui/viewer/slideshow_transition_view.h"
 
 namespace glimra {
 namespace {
@@ -54,6 +58,82 @@ TEST_F(ViewerSlideshowTest, EachItemStaysItsTimeThenTheSlideshowMovesOnAndPausin
     model->stopSlideshow();
     QTRY_VERIFY_WITH_TIMEOUT(!view->progressLine()->isVisible(), 5000);
     EXPECT_FALSE(view->slideTimer()->isWaiting());
+}
+
+
+class SlideshowChangeTest : public test::ViewerTest {
+protected:
+    void SetUp() override {
+        test::ViewerTest::SetUp();
+        services.fileAvailability = [](const QString&) { return FileAvailability::available; };
+        model = makeModel();
+        // Motion on: each kind moves as it does for most people.
+        appearance.setTraits(AppearanceTraits{});
+        photos.add(files.at(0), {QSize(4000, 3000), QColor(230, 120, 30)});
+        photos.add(files.at(1), {QSize(4000, 3000), QColor(40, 110, 200)});
+        list(files, 0);
+        makeView();
+        ASSERT_TRUE(shows(files.at(0)));
+    }
+
+    const QStringList files{"/p/orange.jpg", "/p/blue.jpg"};
+};
+
+// During the change the photos show as the kind moves them; at the end only the
+// new one. The pictures are written for people to look at (GLIMRA_SCREENSHOT_DIR).
+TEST_F(SlideshowChangeTest, TheNextPhotoComesInAsTheKindSays) {
+    const QColor orange(230, 120, 30);
+    const QColor blue(40, 110, 200);
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    };
+    // At 40 % of the change: what shows inside the photo's place.
+    struct Case {
+        const char* kind;
+        bool orange;  // the outgoing photo as it was
+        bool blue;    // the incoming photo as it is
+        bool ground;  // the black ground (the flip turns the photo edge-on)
+    };
+    for (const Case c : {Case{"fade", false, false, false}, Case{"wipe", true, true, false},
+                         Case{"push", true, true, false}, Case{"flip", true, false, true}}) {
+        const QString kind = QString::fromLatin1(c.kind);
+        SCOPED_TRACE(c.kind);
+        preferences.preferences().set(prefs::slideshowTransition, kind);
+        model->select(0);
+        ASSERT_TRUE(shows(files.at(0)));
+        model->startSlideshow();
+        QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->isWaiting(), 5000);
+        clock.advance(view->slideTimer()->tick().hold);
+        ASSERT_TRUE(shows(files.at(1)));
+        SlideshowTransitionView* change = view->transitionView();
+        ASSERT_TRUE(change->player().isRunning());
+        EXPECT_TRUE(change->isVisible());
+
+        clock.advance(change->player().scene().transition.seconds * 0.4);
+        const QImage middle = view->grab().toImage();
+        test::saveScreenshot(middle, QStringLiteral("slideshow-%1-middle").arg(kind));
+        bool sawOrange = false;
+        bool sawBlue = false;
+        bool sawGround = false;
+        const QRect picture = view->fittedImageRect(QSizeF(view->canvas()->size())).toRect();
+        const double scale = double(middle.width()) / view->width();
+        for (int x = picture.left() + 4; x < picture.right(); x += 16) {
+            for (int y = picture.top() + 4; y < picture.bottom(); y += 16) {
+                const QColor pixel = middle.pixelColor(int(x * scale), int(y * scale));
+                sawOrange = sawOrange || near(pixel, orange);
+                sawBlue = sawBlue || near(pixel, blue);
+                sawGround = sawGround || near(pixel, Qt::black);
+            }
+        }
+        EXPECT_EQ(sawOrange, c.orange);
+        EXPECT_EQ(sawBlue, c.blue);
+        EXPECT_EQ(sawGround, c.ground);
+
+        clock.advance(change->player().scene().transition.seconds);
+        EXPECT_FALSE(change->player().isRunning());
+        EXPECT_FALSE(change->isVisible());
+        model->stopSlideshow();
+    }
 }
 
 }  // namespace

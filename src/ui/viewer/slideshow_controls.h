@@ -1,0 +1,85 @@
+#pragma once
+// The slideshow's control capsule at the bottom of the window: Previous,
+// Pause/Play, Next and Exit, on a glass capsule. The buttons only report; the
+// viewer sends each action to its model. While a crop is open they are off.
+// And the badge that confirms a pause or a resume for a moment.
+
+
+#include <functional>
+#include <optional>
+
+#include "ui/shared/glass_surface.h"
+
+namespace glimra {
+
+class BarButton;
+class BarIcon;
+
+struct SlideshowControlActions {
+    std::function<void(int delta)> navigate;
+    std::function<void()> togglePause;
+    std::function<void()> stop;
+};
+
+class SlideshowControls : public GlassSurface {
+    Q_OBJECT
+public:
+    static constexpr int kSpacing = 8;
+    static constexpr int kPadding = 6;
+
+    SlideshowControls(SlideshowControlActions actions, Appearance* appearance, QWidget* parent = nullptr);
+
+    // The middle button pauses while running and plays while paused.
+    void setPaused(bool paused);
+    void setCropActive(bool active);
+
+    BarButton* previousButton() const { return m_previous; }
+    BarButton* pauseButton() const { return m_pause; }
+    BarButton* nextButton() const { return m_next; }
+    BarButton* exitButton() const { return m_exit; }
+
+signals:
+    // The pointer entered (true) or left the capsule: the bars stay while it rests there.
+    void hoveredChanged(bool inside);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    BarButton* addButton(const QString& symbol, const QString& name, const QString& tooltip);
+
+    SlideshowControlActions m_actions;
+    Appearance* m_appearance;
+    BarButton* m_previous;
+    BarButton* m_pause;
+    BarIcon* m_pauseIcon = nullptr;
+    BarButton* m_next;
+    BarButton* m_exit;
+};
+
+// The pause or play symbol at 22 pt in a 64 x 44 glass capsule; not spoken (the
+// model announces "Paused" and "Playing") and never takes clicks.
+class SlideshowBadge : public GlassSurface {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 44;
+    static constexpr qreal kPointSize = 22;
+
+    explicit SlideshowBadge(Appearance* appearance, QWidget* parent = nullptr);
+
+    // None hides the badge.
+    void setSymbol(const std::optional<QString>& symbol);
+    // Empty while hidden.
+    const QString& symbol() const { return m_symbol; }
+    QSize sizeHint() const override { return {kWidth, kHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_symbol;
+};
+
+}  // namespace glimra

@@ -1,0 +1,106 @@
+// The slideshow's control capsule and pause badge: what each button does and
+// says, and how they follow the model in the window.
+
+#include "ui/viewer/slideshow_controls.h"
+
+#include <QTest>
+
+#include "ui/shared/bar_button.h"
+#include "ui/shared/bar_icon.h"
+#include "ui/viewer/bar_auto_hide.h"
+#include "ui/viewer/viewer_test_support.h"
+
+namespace glimra {
+namespace {
+
+TEST(SlideshowControls, TheFourButtonsSayWhatTheyDoAndReport) {
+    Appearance appearance;
+    QStringList log;
+    SlideshowControlActions actions;
+    actions.navigate = [&](int delta) { log.append(QStringLiteral("navigate %1").arg(delta)); };
+    actions.togglePause = [&] { log.append(QStringLiteral("pause")); };
+    actions.stop = [&] { log.append(QStringLiteral("stop")); };
+    SlideshowControls controls(actions, &appearance);
+    controls.show();
+
+    struct Case {
+        BarButton* button;
+        const char* name;
+        const char* tooltip;
+        const char* action;
+    };
+    const Case cases[] = {{controls.previousButton(), "Previous", "Previous (\u2190)", "navigate -1"},
+                          {controls.pauseButton(), "Pause", "Pause (Space)", "pause"},
+                          {controls.nextButton(), "Next", "Next (\u2192)", "navigate 1"},
+                          {controls.exitButton(), "Exit Slideshow", "Exit Slideshow (Esc)", "stop"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        EXPECT_EQ(c.button->accessibleName(), QString::fromUtf8(c.name));
+        EXPECT_EQ(c.button->toolTip(), QString::fromUtf8(c.tooltip));
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(log, QStringList{QString::fromUtf8(c.action)});
+    }
+    // In order, left to right.
+    EXPECT_LT(controls.previousButton()->x(), controls.pauseButton()->x());
+    EXPECT_LT(controls.pauseButton()->x(), controls.nextButton()->x());
+    EXPECT_LT(controls.nextButton()->x(), controls.exitButton()->x());
+
+    controls.setPaused(true);
+    EXPECT_EQ(controls.pauseButton()->accessibleName(), QStringLiteral("Play"));
+    EXPECT_EQ(controls.pauseButton()->toolTip(), QStringLiteral("Play (Space)"));
+    EXPECT_EQ(static_cast<BarIcon*>(controls.pauseButton()->label())->symbol(), QStringLiteral("play.fill"));
+
+    // During a crop nothing answers.
+    controls.setCropActive(true);
+    log.clear();
+    QTest::mouseClick(controls.exitButton(), Qt::LeftButton);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+class SlideshowOverlaysTest : public test::ViewerTest {
+protected:
+    void SetUp() override {
+        test::ViewerTest::SetUp();
+        services.fileAvailability = [](const QString&) { return FileAvailability::available; };
+        model = makeModel();
+        for (const QString& file : files) photos.add(file, {});
+        list(files, 0);
+        makeView();
+        ASSERT_TRUE(shows(files.at(0)));
+    }
+
+    const QStringList files{"/p/a.jpg", "/p/b.jpg"};
+};
+
+TEST_F(SlideshowOverlaysTest, TheCapsuleAndTheBadgeFollowTheSlideshowAndTheBarsHideWhenIdle) {
+    SlideshowControls* controls = view->slideshowControls();
+    EXPECT_FALSE(controls->isVisible());
+    model->startSlideshow();
+    QTRY_VERIFY_WITH_TIMEOUT(controls->isVisible(), 5000);
+
+    QTest::mouseClick(controls->pauseButton(), Qt::LeftButton);
+    EXPECT_TRUE(model->slideshowPaused());
+    EXPECT_EQ(controls->pauseButton()->accessibleName(), QStringLiteral("Play"));
+    EXPECT_EQ(view->slideshowBadge()->symbol(), QStringLiteral("pause.fill"));
+    EXPECT_TRUE(view->slideshowBadge()->isVisible());
+    EXPECT_TRUE(view->slideshowBadge()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // The bars and the pointer go after the idle time, the badge a moment after the toggle.
+    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
+    EXPECT_TRUE(view->slideshowBadge()->symbol().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!controls->isVisible(), 5000);
+    EXPECT_EQ(view->cursor().shape(), Qt::BlankCursor);
+
+    // The pointer moves: both come back.
+    view->pointerMoved(QPointF(100, 100));
+    QTRY_VERIFY_WITH_TIMEOUT(controls->isVisible(), 5000);
+    EXPECT_NE(view->cursor().shape(), Qt::BlankCursor);
+
+    QTest::mouseClick(controls->exitButton(), Qt::LeftButton);
+    EXPECT_FALSE(model->slideshow());
+    QTRY_VERIFY_WITH_TIMEOUT(!controls->isVisible(), 5000);
+}
+
+}  // namespace
+}  // namespace glimra
