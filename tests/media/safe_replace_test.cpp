@@ -109,7 +109,9 @@ TEST(SafeReplace, AFailedStepLeavesThePhotoAsItWasAndNothingHidden) {
         ReplaceSteps steps = ReplaceSteps::standard(f.trash);
         if (c.failBackup) {
             const auto real = steps.makeBackup;
-            steps.makeBackup = [&](const QString& target, const QString& backup) -> Expected<FileIdentity, FileError> {
+            // The real step by value: it lives in this block only.
+            steps.makeBackup = [real, &refused](const QString& target,
+                                                const QString& backup) -> Expected<FileIdentity, FileError> {
                 real(target, backup);  // leaves a half-made backup behind
                 return unexpected(refused);
             };
