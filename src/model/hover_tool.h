@@ -37,4 +37,9 @@ inline constexpr std::array<HoverTool, 20> kAllHoverTools{
     HoverTool::statusSort,  HoverTool::updateBarNotesLink, HoverTool::updateBarSkip, HoverTool::updateBarUpdate,
 };
 
+inline constexpr bool isUpdateBarStop(HoverTool tool) {
+    return tool == HoverTool::updateBarNotesLink || tool == HoverTool::updateBarSkip ||
+           tool == HoverTool::updateBarUpdate;
+}
+
 }  // namespace glimra

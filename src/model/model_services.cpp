@@ -9,6 +9,7 @@
 #include "platform/appearance.h"
 #include "platform/mpv_player.h"
 #include "platform/screen_saver_inhibitor.h"
+#include "settings/updates.h"
 
 namespace glimra {
 
@@ -50,6 +51,10 @@ ModelServices ModelServices::standard() {
     services.applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     services.reduceMotion = [] { return sharedAppearance().reduceMotion(); };
     services.displaySleepInhibitor = &sessionDisplaySleepInhibitor();
+    services.updateBar = [] { return Updates::shared().bar(); };
+    services.openUpdateNotes = [] { Updates::shared().openNotes(); };
+    services.skipUpdate = [] { Updates::shared().skip(); };
+    services.startUpdate = [] { Updates::shared().update(); };
     return services;
 }
 

@@ -23,6 +23,8 @@
 #include "platform/video_asset.h"
 #include "platform/video_player.h"
 #include "model/model_window.h"
+#include "model/tool_commands.h"
+#include "settings/update_bar_state.h"
 
 namespace glimra {
 
@@ -82,6 +84,15 @@ struct ModelServices {
     // Asks Save, Don't Save or Cancel for unsaved edits of the named file while
     // the model has no window (a model with a window asks on it), application-modal.
     std::function<void(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer)> askToSaveEdits;
+
+    // The tools' commands that live outside the model.
+    ToolCommands tools;
+    // What the update bar of the window shows; without it no bar shows.
+    std::function<UpdateBarState()> updateBar;
+    // The update bar's actions: "See what's new", "Skip", "Update".
+    std::function<void()> openUpdateNotes;
+    std::function<void()> skipUpdate;
+    std::function<void()> startUpdate;
 
     // The real program's services.
     static ModelServices standard();

@@ -18,6 +18,7 @@
 //   viewer_model_rename.cpp         rename in place
 //   viewer_model_bin.cpp            the Bin
 //   viewer_model_sort.cpp           the sort command and re-sorting after insertions
+//   viewer_model_tools.cpp          command availability, view toggles, keyboard stops and their actions
 
 #include <QList>
 #include <QObject>
@@ -159,6 +160,9 @@ public:
     const QList<HoverTool>& toolbarStops() const { return m_toolbarStops; }
     void setToolbarStops(QList<HoverTool> stops) { m_toolbarStops = std::move(stops); }
     bool slideshowEnteredFullScreen() const { return m_slides->enteredFullScreen(); }
+    // Pops the sort menu up from the status row's sort button; the window keeps
+    // it while that button exists.
+    void setSortMenuOpener(std::function<void()> open) { m_sortMenuOpener = std::move(open); }
 
     // ---- Opening (viewer_model_open.cpp) ----
 
@@ -236,6 +240,41 @@ public:
     // re-filters files and makes the given file (else the current one) current.
     // Callers first add or replace the URL in allFiles themselves.
     void insertKeepingOrder(const std::optional<QString>& keep = std::nullopt);
+
+    // ---- Tools (viewer_model_tools.cpp) ----
+
+    // The zoom steps of the toolbar and the keyboard stops, within fit and 8x.
+    static constexpr double kZoomStepFactor = 1.25;
+    static constexpr double kZoomStepMinimum = 1.0;
+    static constexpr double kZoomStepMaximum = 8.0;
+
+    // A current file exists and the loading screen is not showing.
+    bool canShowInfo() const;
+    // No crop session exists and the current item is not a video.
+    bool photoToolsAvailable() const;
+    // Shows or hides the info panel and stores the choice; hiding a hidden panel
+    // changes and stores nothing.
+    void toggleInfoPanel(bool shown);
+    // Stores the backdrop behind transparent photos and shows it.
+    void setTransparentBackdrop(TransparentBackdropMode mode);
+    void toggleTransparentBackdrop();
+    // One animated zoom step about the centre: up (+1) or down (-1). Nothing while
+    // the photo tools are unavailable.
+    void zoomStep(int direction);
+    // The Find command: asks the window's search field to take the keyboard, once
+    // the folder's listing is complete and holds files.
+    void requestSearchFocus();
+    bool canRequestSearchFocus() const;
+    // Whether the stop's command can be carried out at all (some are given to
+    // the model by other parts of the program).
+    bool hasToolCommand(HoverTool tool) const;
+    // The reachable keyboard stops in Tab order: the toolbar's, the update bar's,
+    // the navigation and edit stops, then the sort button.
+    QList<HoverTool> focusStops() const;
+    QList<HoverTool> updateBarStops() const;
+    QList<HoverTool> editStops() const;
+    // The action of a stop, as its button would run it.
+    void perform(HoverTool tool);
 
     // ---- Slideshow (viewer_model_slideshow.cpp) ----
 
@@ -542,6 +581,7 @@ private:
     bool m_contextMenuOpen = false;
     bool m_imageFailedNow = false;
     QList<HoverTool> m_toolbarStops;
+    std::function<void()> m_sortMenuOpener;
 
     // List and position.
     FileList* m_list;

@@ -1,0 +1,199 @@
+// What the window's commands may do now, the two view toggles, and the keyboard
+// stops of the window with the action of each.
+
+#include <algorithm>
+
+#include "model/viewer_model.h"
+#include "platform/preferences.h"
+
+namespace glimra {
+
+bool ViewerModel::canShowInfo() const { return currentURL().has_value() && !m_loading.isShowing(); }
+
+bool ViewerModel::photoToolsAvailable() const {
+    return !m_cropSession && m_currentMedia.kind != MediaKind::video;
+}
+
+void ViewerModel::toggleInfoPanel(bool shown) {
+    if (!shown && !m_infoShown) return;
+    m_infoShown = shown;
+    m_services.preferences->set(prefs::infoPanelShown, shown);
+    // Showing an already shown panel asks the store again; it keeps what it holds.
+    if (shown) m_photoInfo->show(currentURL().value_or(QString()));
+    emit infoShownChanged();
+}
+
+void ViewerModel::setTransparentBackdrop(TransparentBackdropMode mode) {
+    m_services.preferences->set(prefs::transparentBackdrop, rawValue(mode));
+    assign(m_transparentBackdrop, mode, &ViewerModel::transparentBackdropChanged);
+}
+
+void ViewerModel::toggleTransparentBackdrop() {
+    setTransparentBackdrop(m_transparentBackdrop == TransparentBackdropMode::checker ? TransparentBackdropMode::off
+                                                                                   : TransparentBackdropMode::checker);
+}
+
+void ViewerModel::zoomStep(int direction) {
+    if (!photoToolsAvailable()) return;
+    const double target = direction > 0 ? m_zoom * kZoomStepFactor : m_zoom / kZoomStepFactor;
+    m_zoomRequestCount += 1;
+    setZoomRequest(ZoomRequest{m_zoomRequestCount, std::clamp(target, kZoomStepMinimum, kZoomStepMaximum),
+                               ZoomAnchor::centre, true, false});
+}
+
+bool ViewerModel::canRequestSearchFocus() const {
+    return !allFiles().isEmpty() && listState() == ListState::complete;
+}
+
+void ViewerModel::requestSearchFocus() {
+    if (!canRequestSearchFocus()) return;
+    m_searchFocusRequests += 1;
+    emit searchFocusRequestsChanged();
+}
+
+bool ViewerModel::hasToolCommand(HoverTool tool) const {
+    const ToolCommands& tools = m_services.tools;
+    switch (tool) {
+        case HoverTool::tbCopy:
+            return bool(tools.copyPhoto);
+        case HoverTool::tbShare:
+            return bool(tools.share);
+        case HoverTool::tbFinder:
+            return bool(tools.showInFinder);
+        case HoverTool::tbTrash:
+            return bool(tools.moveCurrentToBin);
+        case HoverTool::rotateLeft:
+            return bool(tools.rotateLeft);
+        case HoverTool::rotateRight:
+            return bool(tools.rotateRight);
+        case HoverTool::flip:
+            return bool(tools.flip);
+        case HoverTool::crop:
+            return bool(tools.beginCrop);
+        case HoverTool::markup:
+            return bool(tools.beginMarkup);
+        case HoverTool::statusSort:
+            return bool(m_sortMenuOpener);
+        case HoverTool::updateBarNotesLink:
+            return bool(m_services.openUpdateNotes);
+        case HoverTool::updateBarSkip:
+            return bool(m_services.skipUpdate);
+        case HoverTool::updateBarUpdate:
+            return bool(m_services.startUpdate);
+        case HoverTool::tbZoomOut:
+        case HoverTool::tbZoomIn:
+        case HoverTool::tbBackground:
+        case HoverTool::tbSlideshow:
+        case HoverTool::tbInfo:
+        case HoverTool::previous:
+        case HoverTool::next:
+            return true;
+    }
+    return false;
+}
+
+QList<HoverTool> ViewerModel::focusStops() const {
+    QList<HoverTool> stops = m_toolbarStops;
+    stops += updateBarStops();
+    stops += editStops();
+    if (canSort() && !m_cropSession && !m_markupSession) stops.append(HoverTool::statusSort);
+    return stops;
+}
+
+QList<HoverTool> ViewerModel::updateBarStops() const {
+    if (!m_services.updateBar) return {};
+    const UpdateBarState bar = m_services.updateBar();
+    if (!bar.version) return {};
+    QList<HoverTool> stops;
+    if (bar.showsNotesLink()) stops.append(HoverTool::updateBarNotesLink);
+    stops += {HoverTool::updateBarSkip, HoverTool::updateBarUpdate};
+    return stops;
+}
+
+QList<HoverTool> ViewerModel::editStops() const {
+    if (m_cropSession || m_markupSession || !currentURL()) return {};
+    QList<HoverTool> stops;
+    if (files().size() >= 2 && m_navigationReady) stops += {HoverTool::previous, HoverTool::next};
+    if (m_imageFailedNow) return stops;
+    // Rotate, flip and crop work on still photos only; each joins once its
+    // command is given to the model.
+    const bool stillPhoto = m_currentMedia.kind == MediaKind::photo;
+    for (const HoverTool tool : {HoverTool::rotateLeft, HoverTool::rotateRight, HoverTool::flip, HoverTool::crop}) {
+        if (stillPhoto && hasToolCommand(tool)) stops.append(tool);
+    }
+    if (stillPhoto && hasToolCommand(HoverTool::markup)) stops.append(HoverTool::markup);
+    return stops;
+}
+
+void ViewerModel::perform(HoverTool tool) {
+    const ToolCommands& tools = m_services.tools;
+    const auto run = [this](const ToolCommands::Command& command) {
+        if (command) command(*this);
+    };
+    switch (tool) {
+        case HoverTool::tbZoomOut:
+            zoomStep(-1);
+            return;
+        case HoverTool::tbZoomIn:
+            zoomStep(+1);
+            return;
+        case HoverTool::tbBackground:
+            toggleTransparentBackdrop();
+            return;
+        case HoverTool::tbSlideshow:
+            toggleSlideshow();
+            return;
+        case HoverTool::tbCopy:
+            run(tools.copyPhoto);
+            return;
+        case HoverTool::tbShare:
+            run(tools.share);
+            return;
+        case HoverTool::tbInfo:
+            toggleInfoPanel(!m_infoShown);
+            return;
+        case HoverTool::tbFinder:
+            if (currentURL()) run(tools.showInFinder);
+            return;
+        case HoverTool::tbTrash:
+            run(tools.moveCurrentToBin);
+            return;
+        case HoverTool::previous:
+        case HoverTool::next:
+            if (commitRename()) step(tool == HoverTool::next ? +1 : -1);
+            return;
+        case HoverTool::rotateLeft:
+            run(tools.rotateLeft);
+            return;
+        case HoverTool::rotateRight:
+            run(tools.rotateRight);
+            return;
+        case HoverTool::flip:
+            run(tools.flip);
+            return;
+        case HoverTool::crop:
+            run(tools.beginCrop);
+            return;
+        case HoverTool::markup:
+            run(tools.beginMarkup);
+            return;
+        case HoverTool::statusSort:
+            if (canSort() && m_sortMenuOpener) m_sortMenuOpener();
+            return;
+        case HoverTool::updateBarNotesLink:
+            if (m_services.updateBar && m_services.updateBar().releaseNotesURL && m_services.openUpdateNotes) {
+                m_services.openUpdateNotes();
+            }
+            return;
+        case HoverTool::updateBarSkip:
+            setFocusedTool(std::nullopt);
+            if (m_services.skipUpdate) m_services.skipUpdate();
+            return;
+        case HoverTool::updateBarUpdate:
+            setFocusedTool(std::nullopt);
+            if (m_services.startUpdate) m_services.startUpdate();
+            return;
+    }
+}
+
+}  // namespace glimra
