@@ -14,14 +14,22 @@
 #include "edit/last_tab_press.h"
 #include "model/viewer_model.h"
 #include "platform/app_notifications.h"
+#include "ui/viewer/toolbar_focus.h"
 
 namespace glimra {
 
 KeyCommands KeyCommands::standard() {
-    // Filled in as the toolbar focus, the bar controls, the backdrop command
-    // and rename in place arrive.
+    // Filled in as rename in place arrives.
     KeyCommands commands;
+    commands.moveToolbarFocus = [](QWidget* window, bool backwards) {
+        // Tab moves the stops of the window it was pressed in; a window without
+        // a viewer (Settings, About) keeps its own Tab order.
+        auto* viewer = qobject_cast<ViewerWindow*>(window);
+        return viewer && glimra::moveToolbarFocus(viewer, backwards, *viewer->model());
+    };
+    commands.perform = [](ViewerModel& model, HoverTool tool) { model.perform(tool); };
     commands.toggleSlideshowPause = [](ViewerModel& model) { model.toggleSlideshowPause(); };
+    commands.toggleTransparentBackdrop = [](ViewerModel& model) { model.toggleTransparentBackdrop(); };
     return commands;
 }
 

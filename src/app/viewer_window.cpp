@@ -2,17 +2,24 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QWindowStateChangeEvent>
 
 #include "app/window_coordinator.h"
+#include "edit/views/crop_handle_stops.h"
 #include "model/viewer_model.h"
+#include "platform/appearance.h"
 #include "platform/build_info.h"
 #include "platform/preferences.h"
 #include "ui/viewer/root_view.h"
+#include "ui/viewer/viewer_toolbar.h"
+#include "ui/viewer/viewer_view.h"
 
 namespace glimra {
 
@@ -32,7 +39,9 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     : QMainWindow(parent), m_windows(windows), m_openWindow(std::move(openWindow)), m_model(windows.modelForNewWindow()) {
     setWindowTitle(QString::fromUtf8(buildinfo::kProductName));
     m_model->setWindow(this);
-    m_root = new RootView(m_model, !m_appeared, this);
+    ViewerViewServices services = ViewerViewServices::standard();
+    services.focusCropStop = [](int index, QWidget* window) { return focusCropStop(index, window); };
+    m_root = new RootView(m_model, !m_appeared, std::move(services), &sharedAppearance(), this);
     m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
     setCentralWidget(m_root);
     // The shortcut table's slideshow toggle; the menus show the same action.
@@ -45,14 +54,39 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
                                                         : QStringLiteral("Start Slideshow"));
     };
     connect(m_model, &ViewerModel::slideshowChanged, this, retitle);
+    buildTopBar();
     m_windows.windowOpened(this);
     // The terms prompt stores its acceptance; the window then decides on restoring.
     m_windows.services().preferences->onChange(prefs::termsAcceptedVersion, this, [this] { restoreSavedWindows(); });
 }
 
+// Our own top bar row under the native title bar: the view's toolbar, fixed in
+// place. The Find command pulls the keyboard into its search field.
+void ViewerWindow::buildTopBar() {
+    m_topBar = new QToolBar(this);
+    m_topBar->setObjectName(QStringLiteral("topBar"));
+    m_topBar->setMovable(false);
+    m_topBar->setFloatable(false);
+    m_topBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_topBar->setContentsMargins(0, 0, 0, 0);
+    m_topBar->layout()->setContentsMargins(0, 0, 0, 0);
+    m_topBar->setStyleSheet(QStringLiteral("QToolBar { border: 0; padding: 0; spacing: 0; }"));
+    addToolBar(Qt::TopToolBarArea, m_topBar);
+    ViewerToolbar* toolbar = m_root->viewer()->toolbar();
+    // The view kept it hidden, which would leave its place in the bar hidden too.
+    m_topBar->addWidget(toolbar)->setVisible(true);
+
+    auto* find = new QAction(QStringLiteral("Find\u2026"), this);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, [this] { m_model->requestSearchFocus(); });
+    addAction(find);
+}
+
 ViewerWindow::~ViewerWindow() {
     // The views go before the model they observe; the model forgets the window first.
     m_model->setWindow(nullptr);
+    delete m_topBar;
     delete takeCentralWidget();
     delete m_model;
 }

@@ -14,6 +14,7 @@
 #include "ui/shared/focus_return.h"
 
 class QAction;
+class QToolBar;
 
 namespace glimra {
 
@@ -58,6 +59,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildTopBar();
     void viewerWindowAppeared();
     void restoreSavedWindows();
 
@@ -66,6 +68,7 @@ private:
     ViewerModel* m_model;
     RootView* m_root;
     QAction* m_slideshowAction;
+    QToolBar* m_topBar = nullptr;
     QUuid m_windowID = QUuid::createUuid();
     bool m_restoreDecided = false;
     bool m_appeared = false;

@@ -21,6 +21,9 @@ struct ToolCommands {
     Command flip;
     Command beginCrop;
     Command beginMarkup;
+    // The shown file's folder cannot be written to (the Bin command is then
+    // refused); without it no folder counts as read-only.
+    std::function<bool(const ViewerModel&)> currentFolderIsReadOnly;
 };
 
 }  // namespace glimra

@@ -3,6 +3,7 @@
 // white 2-unit strokes on a 200-unit square that the toolbar recolours and
 // thickens before use.
 
+#include <QIcon>
 #include <QString>
 #include <QUrl>
 
@@ -13,5 +14,14 @@ namespace glimra {
 // "qrc:/glimra/slideshow-image-play.svg", or none when the program was built
 // without it. Open it with QFile(QLatin1Char(':') + url.path()).
 std::optional<QUrl> slideshowIconURL(const QString& resourceFolder = QStringLiteral(":/glimra"));
+
+// The drawing's text with its white strokes black and its 2-unit stroke widths
+// set to the width: exact, case-sensitive replacements.
+QString adjustSlideshowSVG(QString text, int width);
+
+// The toolbar's slideshow icon from the drawing at the URL: black strokes 14
+// units wide, 22 x 22, meant to be tinted as a template. None when the URL is
+// missing or the drawing cannot be read or drawn.
+std::optional<QIcon> slideshowToolbarIcon(const std::optional<QUrl>& url);
 
 }  // namespace glimra

@@ -62,7 +62,14 @@ SortButton::SortButton(ViewerModel* model, Appearance* appearance, QWidget* pare
     setAccessibleName(kTitle);
     setFixedSize(kWidth, kHeight);
     connect(this, &QAbstractButton::clicked, this, [this] { showSortMenu(*m_model, this); });
+    // The sort stop's activation opens the menu from here while the button lives.
+    m_opensFor = m_model;
+    m_model->setSortMenuOpener([this] { showSortMenu(*m_model, this); });
     refresh();
+}
+
+SortButton::~SortButton() {
+    if (m_opensFor) m_opensFor->setSortMenuOpener({});
 }
 
 void SortButton::refresh() {

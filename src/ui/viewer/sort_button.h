@@ -8,6 +8,7 @@
 // Qt's focus and draws its ring while that stop is focused.
 
 #include <QAbstractButton>
+#include <QPointer>
 
 #include "ui/shared/appearance_follower.h"
 
@@ -33,6 +34,7 @@ public:
     static constexpr double kDisabledOpacity = 0.3;
 
     SortButton(ViewerModel* model, Appearance* appearance, QWidget* parent = nullptr);
+    ~SortButton() override;
 
     bool hovered() const { return m_hovered; }
     // The model's keyboard focus is on the sort stop.
@@ -55,6 +57,8 @@ private:
     AppearanceFollower m_appearance;
     bool m_hovered = false;
     bool m_focusedStop = false;
+    // The model the menu opener was given to, while it lives.
+    QPointer<ViewerModel> m_opensFor;
 };
 
 }  // namespace glimra

@@ -18,6 +18,7 @@
 #include "ui/shared/toolbar_visibility.h"
 #include "ui/viewer/bottom_bar.h"
 #include "ui/viewer/photo_canvas.h"
+#include "ui/viewer/viewer_toolbar.h"
 
 namespace glimra {
 
@@ -74,6 +75,8 @@ ViewerView::~ViewerView() {
     // cached is left to the other windows and the limits.
     m_load.reset();
     if (m_services.images) m_services.images->keepFor(this, {});
+    // The window's top bar holds the toolbar; it reads this view.
+    delete m_toolbar;
 }
 
 void ViewerView::setHoldsBlank(bool holdsBlank) {
@@ -106,6 +109,9 @@ void ViewerView::connectModel() {
     connect(model, &ViewerModel::currentMediaChanged, this, render);
     connect(model, &ViewerModel::videoSessionChanged, this, render);
     connect(model, &ViewerModel::infoShownChanged, this, render);
+    connect(model, &ViewerModel::focusedToolChanged, this, render);
+    connect(model, &ViewerModel::transparentBackdropChanged, this, render);
+    connect(model->fileList(), &FileList::listStateChanged, this, render);
     // The canvas repaints at once for what only changes its picture.
     const auto repaint = [this] { m_canvas->update(); };
     connect(model, &ViewerModel::rotationChanged, this, repaint);
@@ -167,6 +173,7 @@ void ViewerView::render() {
     }
 
     prefetchNewNeighbours();
+    renderWindowFacts();
 
     setMinimumWidth(infoPanelVisible() ? kMinimumWidthWithPanel : kMinimumWidth);
     layoutRegions();

@@ -14,6 +14,7 @@
 //   viewer_view_overlays.cpp the floating overlays over the content: bars, badges, toast
 //   viewer_view_slideshow.cpp the slide timer and the slideshow's progress line
 //   viewer_view_status.cpp   the status row's pixel size
+//   viewer_view_window.cpp   the window's title, content width, top bar layout and its keyboard stops
 //
 // Main thread only. Model changes are gathered and acted on once per turn of the
 // event loop (render()), so that a list and its position assigned one after the
@@ -34,6 +35,7 @@
 #include "media/decoded_image.h"
 #include "media/pixel_dimensions.h"
 #include "media/transparency_info.h"
+#include "model/hover_tool.h"
 #include "model/zoom_request.h"
 #include "platform/appearance.h"
 #include "platform/clock.h"
@@ -62,6 +64,7 @@ class SlideshowProgressLine;
 class ToastOverlay;
 class TransparencyProbe;
 class ViewerModel;
+class ViewerToolbar;
 
 // What the view uses of the rest of the program; tests replace each piece.
 struct ViewerViewServices {
@@ -78,6 +81,9 @@ struct ViewerViewServices {
     ThumbnailLoader* thumbnails = nullptr;
     // A file's pixel size for a content version; blocks, runs off the main thread.
     std::function<std::optional<PixelDimensions>(const QString& path, int version)> pixelDimensions;
+    // Moves the keyboard to a crop handle stop of the window (0 first, 7 last);
+    // Tab in the search field tries it first while cropping.
+    std::function<bool(int index, QWidget* window)> focusCropStop;
 
     static ViewerViewServices standard();
 };
@@ -98,6 +104,11 @@ public:
     static constexpr int kMinimumWidth = 680;
     static constexpr int kMinimumWidthWithPanel = 960;
     static constexpr double kInitialContentWidth = 1100;
+    // The top bar collapses below the first width and expands again only at the second.
+    static constexpr double kToolbarCollapseBelow = 909;
+    static constexpr double kToolbarExpandAt = 929;
+    // The window title: the file's name cut to this length, else the program's name.
+    static constexpr int kTitleNameLength = 24;
 
     // Which of the content states shows, tested in this order.
     enum class ContentState { loadingScreen, blank, noResults, emptyState, canvas };
@@ -129,6 +140,8 @@ public:
     SlideshowProgressLine* progressLine() const { return m_progressLine; }
     // What the slide timer waits on now.
     SlideshowTick slideshowTick() const;
+    // The window's top bar; the window places it above the view.
+    ViewerToolbar* toolbar() const;
     Appearance* appearance() const { return m_appearance.appearance(); }
     AppearanceTraits traits() const { return m_appearance.traits(); }
 
@@ -173,6 +186,21 @@ public:
     double bottomInset() const;
     ContentState contentState() const;
     bool isVideo() const;
+
+    // ---- Window, title and top bar (viewer_view_window.cpp) ----
+
+    static QString windowTitleFor(const std::optional<QString>& url);
+    // Stores the content width and re-evaluates the top bar's collapse.
+    void trackContentWidth(double width);
+    // The collapse test with hysteresis over the stored width.
+    bool isToolbarCollapsed() const;
+    // Whether a top-bar button draws its ring: the file buttons never do while
+    // collapsed (the More button draws it for them).
+    bool isToolFocused(HoverTool tool) const;
+    // The top-bar buttons Tab can reach, in their order.
+    QList<HoverTool> toolbarFocusStops() const;
+    // The info panel's region of the window; its button stays disabled without it.
+    bool hostsInfoPanel() const { return false; }
 
     // ---- Photo loading (viewer_view_loading.cpp) ----
 
@@ -285,6 +313,11 @@ private:
     // viewer_view_status.cpp
     void loadPixelDimensions();
 
+    // viewer_view_window.cpp
+    void buildToolbar();
+    void renderWindowFacts();
+    void reevaluateToolbarCollapse();
+
     // viewer_view_zoom.cpp
     void setOffsets(QPointF offset);
     void presentZoom(zoom::ZoomState target, bool animated);
@@ -310,6 +343,7 @@ private:
     std::optional<DecodedImage> m_lastSlide;
     double m_barOpacity = 1;
     SlideshowProgressLine* m_progressLine = nullptr;
+    QPointer<ViewerToolbar> m_toolbar;
     std::array<QPointer<QWidget>, kOverlayCount> m_overlays;
 
     // Window-local state.

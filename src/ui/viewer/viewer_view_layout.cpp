@@ -21,6 +21,7 @@ void ViewerView::buildRegions() {
     // Over the photo, under the bars and the toast.
     buildSlideshow();
     buildOverlays();
+    buildToolbar();
     // A slideshow hides the window's toolbar.
     m_toolbarVisibility = new ToolbarVisibility(this, m_model->slideshow());
 }
@@ -62,6 +63,7 @@ void ViewerView::paintEvent(QPaintEvent*) {
 
 void ViewerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    trackContentWidth(width());
     layoutRegions();
 }
 
