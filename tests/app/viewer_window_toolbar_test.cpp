@@ -1,0 +1,137 @@
+// The window's top bar at work in a real window: Tab walks the stops of the
+// window it is pressed in (and nothing in a window without a viewer), Return
+// activates the focused stop, B toggles the checkerboard, and Find moves the
+// keyboard into the search field, whose typing filters the filmstrip.
+
+#include "app/key_router.h"
+#include "app/viewer_window.h"
+#include "app/window_coordinator.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QToolBar>
+
+#include "model/model_test_support.h"
+#include "platform/defaults_store.h"
+#include "ui/viewer/folder_search_field.h"
+#include "ui/viewer/root_view.h"
+#include "ui/viewer/toolbar_button.h"
+#include "ui/viewer/viewer_toolbar.h"
+#include "ui/viewer/viewer_view.h"
+
+namespace glimra {
+namespace {
+
+using enum HoverTool;
+
+class ViewerWindowToolbarTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        for (const char* name : {"beach.png", "harbour.png", "garden.png"}) {
+            dir.writeImage(QString::fromLatin1(name), 40, 30);
+        }
+        window = std::make_unique<ViewerWindow>([] {});
+        window->resize(1100, 760);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        model().open({dir.path()});
+        ASSERT_TRUE(settle([&] {
+            return model().files().size() == 3 && model().listState() == ViewerModel::ListState::complete &&
+                   !model().scanInFlight() && !model().toolbarStops().isEmpty();
+        }));
+    }
+    void TearDown() override {
+        window.reset();
+        WindowCoordinator::shared().setOpenWindowAction(nullptr);
+        ModelTest::TearDown();
+    }
+
+    ViewerModel& model() { return *window->model(); }
+    FolderSearchField* searchField() { return window->rootView()->viewer()->toolbar()->searchField(); }
+
+    bool press(KeyRouter& router, QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               const QString& text = {}) {
+        const QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        return router.keyDown(event, target);
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<ViewerWindow> window;
+};
+
+TEST_F(ViewerWindowToolbarTest, TheTopBarIsTheWindowsToolbarAndTheTitleFollowsTheFile) {
+    auto* bar = window->findChild<QToolBar*>(QStringLiteral("topBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    ViewerToolbar* toolbar = window->rootView()->viewer()->toolbar();
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(toolbar->window(), window.get());
+    EXPECT_GT(toolbar->width(), 1000);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("beach.png"));
+    model().step(+1);
+    ASSERT_TRUE(settle([&] { return window->windowTitle() == QStringLiteral("garden.png"); }));
+}
+
+TEST_F(ViewerWindowToolbarTest, KeysActOnTheWindowTheyArePressedInAndNowhereElse) {
+    KeyRouter router(KeyCommands::standard());
+    QWidget* viewer = window->rootView()->viewer();
+
+    // A window without a viewer keeps its own Tab order: the viewer behind it
+    // is left alone.
+    QWidget settings;
+    settings.show();
+    EXPECT_FALSE(KeyCommands::standard().moveToolbarFocus(&settings, false));
+    EXPECT_EQ(model().focusedTool(), std::nullopt);
+
+    EXPECT_TRUE(press(router, viewer, Qt::Key_Tab));
+    EXPECT_EQ(model().focusedTool(), tbZoomOut);
+    EXPECT_TRUE(press(router, viewer, Qt::Key_Tab));
+    EXPECT_EQ(model().focusedTool(), tbZoomIn);
+    EXPECT_TRUE(settle([&] { return window->rootView()->viewer()->toolbar()->button(tbZoomIn)->isFocusedStop(); }));
+
+    const int requests = model().zoomRequestCount();
+    EXPECT_TRUE(press(router, viewer, Qt::Key_Return));
+    EXPECT_EQ(model().zoomRequestCount(), requests + 1);
+    EXPECT_GT(model().zoomRequest()->target, 1.0);
+
+    EXPECT_TRUE(press(router, viewer, Qt::Key_Escape));
+    EXPECT_EQ(model().focusedTool(), std::nullopt);
+
+    const TransparentBackdropMode before = model().transparentBackdrop();
+    EXPECT_TRUE(press(router, viewer, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
+    EXPECT_NE(model().transparentBackdrop(), before);
+}
+
+TEST_F(ViewerWindowToolbarTest, FindThenTypingShowsOnlyTheMatchingFilesAndReturnGoesBackToThePhoto) {
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(settle([&] { return searchField()->hasFocus(); }));
+    EXPECT_TRUE(model().searchFieldFocused());
+
+    QTest::keyClicks(searchField(), QStringLiteral("har"));
+    EXPECT_EQ(model().searchText(), QStringLiteral("har"));
+    ASSERT_EQ(model().files().size(), 1);
+    EXPECT_TRUE(model().files().first().endsWith(QStringLiteral("harbour.png")));
+    EXPECT_EQ(searchField()->countText(), QStringLiteral("1 result"));
+
+    QTest::keyClick(searchField(), Qt::Key_Return);
+    EXPECT_FALSE(searchField()->hasFocus());
+    EXPECT_FALSE(model().searchFieldFocused());
+    EXPECT_EQ(model().searchText(), QStringLiteral("har"));
+
+    // Tab from the last stop reaches the field; Tab from the field the first stop.
+    KeyRouter router(KeyCommands::standard());
+    const QList<HoverTool> stops = model().focusStops();
+    model().setFocusedTool(stops.last());
+    EXPECT_TRUE(press(router, window->rootView()->viewer(), Qt::Key_Tab));
+    EXPECT_TRUE(searchField()->hasFocus());
+    EXPECT_EQ(model().focusedTool(), std::nullopt);
+    QTest::keyClick(searchField(), Qt::Key_Tab);
+    EXPECT_EQ(model().focusedTool(), stops.first());
+    EXPECT_FALSE(searchField()->hasFocus());
+}
+
+}  // namespace
+}  // namespace glimra
