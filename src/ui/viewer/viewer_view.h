@@ -199,6 +199,9 @@ public:
     bool isToolFocused(HoverTool tool) const;
     // The top-bar buttons Tab can reach, in their order.
     QList<HoverTool> toolbarFocusStops() const;
+    // The width of the visible window's content; none while the window is
+    // minimised or hidden (the info panel shows only while it is set).
+    void updatePanelWindowWidth();
     // The info panel's region of the window; its button stays disabled without it.
     bool hostsInfoPanel() const { return false; }
 
@@ -267,6 +270,7 @@ signals:
     void photoPainted(const QString& url);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -315,6 +319,8 @@ private:
 
     // viewer_view_window.cpp
     void buildToolbar();
+    // Starts following the window the view is shown in.
+    void adoptWindow();
     void renderWindowFacts();
     void reevaluateToolbarCollapse();
 
@@ -344,6 +350,7 @@ private:
     double m_barOpacity = 1;
     SlideshowProgressLine* m_progressLine = nullptr;
     QPointer<ViewerToolbar> m_toolbar;
+    QPointer<QWidget> m_observedWindow;
     std::array<QPointer<QWidget>, kOverlayCount> m_overlays;
 
     // Window-local state.

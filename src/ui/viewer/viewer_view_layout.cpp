@@ -64,11 +64,13 @@ void ViewerView::paintEvent(QPaintEvent*) {
 void ViewerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     trackContentWidth(width());
+    updatePanelWindowWidth();
     layoutRegions();
 }
 
 void ViewerView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    adoptWindow();
     scheduleRender();
 }
 

@@ -3,10 +3,13 @@
 
 #include "ui/viewer/viewer_view.h"
 
+#include <QEvent>
+
 #include "model/viewer_model.h"
 #include "platform/build_info.h"
 #include "platform/file_paths.h"
 #include "platform/text_helpers.h"
+#include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/viewer_toolbar.h"
 
 namespace glimra {
@@ -62,6 +65,51 @@ QList<HoverTool> ViewerView::toolbarFocusStops() const {
     }
     stops += {tbSlideshow, tbCopy, tbShare, tbInfo, tbFinder, tbTrash};
     return stops;
+}
+
+void ViewerView::adoptWindow() {
+    QWidget* host = window();
+    if (host == this || host == m_observedWindow) return;
+    if (m_observedWindow) m_observedWindow->removeEventFilter(this);
+    m_observedWindow = host;
+    host->installEventFilter(this);
+    m_fullScreen = host->isFullScreen();
+    updatePanelWindowWidth();
+}
+
+void ViewerView::updatePanelWindowWidth() {
+    std::optional<double> widthNow;
+    QWidget* host = m_observedWindow;
+    if (host && host->isVisible() && !host->isMinimized() && width() > 0) widthNow = width();
+    if (widthNow == m_panelWindowWidth) return;
+    m_panelWindowWidth = widthNow;
+    scheduleRender();
+}
+
+// Only the view's own window is observed, so another window entering full
+// screen or being minimised changes nothing here.
+bool ViewerView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_observedWindow) {
+        switch (event->type()) {
+            case QEvent::WindowStateChange: {
+                const bool fullScreen = m_observedWindow->isFullScreen();
+                if (fullScreen != m_fullScreen) {
+                    m_fullScreen = fullScreen;
+                    update();
+                    m_canvas->update();
+                }
+                updatePanelWindowWidth();
+                break;
+            }
+            case QEvent::Show:
+            case QEvent::Hide:
+                updatePanelWindowWidth();
+                break;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ViewerView::renderWindowFacts() {
