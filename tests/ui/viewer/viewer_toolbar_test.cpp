@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         ViewerTest::SetUp();
         for (ToolCommands::Command* command :
-             {&services.tools.startSlideshow, &services.tools.copyPhoto, &services.tools.share,
+             {&services.tools.copyPhoto, &services.tools.share,
               &services.tools.showInFinder, &services.tools.moveCurrentToBin}) {
             *command = [this](ViewerModel&) { ++commandsRun; };
         }
