@@ -26,6 +26,9 @@ constexpr int kFormatVersion = 1;
 constexpr int kSaveDelayMs = 200;
 // Integers beyond this lose precision as JSON numbers; they are written as text.
 constexpr qint64 kMaxExactJsonInteger = (qint64(1) << 53);
+// The doubles that convert to a 64-bit integer: [-2^63, 2^63).
+constexpr double kSmallestInteger = -9223372036854775808.0;
+constexpr double kBeyondLargestInteger = 9223372036854775808.0;
 
 enum class Kind { Invalid, Bool, Int, Double, String, Data, Array, Dict };
 
@@ -136,7 +139,11 @@ bool decode(const QJsonValue& json, QVariant& out) {
     if (tag == QLatin1String("bool") && v.isBool()) {
         out = v.toBool();
     } else if (tag == QLatin1String("int") && v.isDouble()) {
-        out = qint64(v.toDouble());
+        // A number no 64-bit integer holds (1e300, written by hand or by
+        // another program) is no integer: converting it would be undefined.
+        const double d = v.toDouble();
+        if (!(d >= kSmallestInteger && d < kBeyondLargestInteger)) return false;
+        out = qint64(d);
     } else if (tag == QLatin1String("int") && v.isString()) {
         bool ok = false;
         const qint64 i = v.toString().toLongLong(&ok);
@@ -178,6 +185,31 @@ bool decode(const QJsonValue& json, QVariant& out) {
 
 }  // namespace
 
+QByteArray encodeDefaultsFile(const QVariantMap& values) {
+    QJsonObject encoded;
+    for (auto it = values.begin(); it != values.end(); ++it) encoded.insert(it.key(), encode(it.value()));
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), kFormatVersion);
+    root.insert(QStringLiteral("values"), encoded);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QVariantMap> decodeDefaultsFile(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    const QJsonObject root = doc.object();
+    const QJsonValue values = root.value(QStringLiteral("values"));
+    if (root.value(QStringLiteral("format")).toInt() != kFormatVersion || !values.isObject()) return std::nullopt;
+    QVariantMap decoded;
+    const QJsonObject obj = values.toObject();
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        QVariant v;
+        if (decode(it.value(), v)) decoded.insert(it.key(), v);
+    }
+    return decoded;
+}
+
 DefaultsStore::DefaultsStore(QString filePath, QObject* parent)
     : QObject(parent), m_filePath(std::move(filePath)) {
     load();
@@ -188,25 +220,14 @@ DefaultsStore::~DefaultsStore() { synchronize(); }
 void DefaultsStore::load() {
     QFile file(m_filePath);
     if (!file.exists()) return;
-    bool good = false;
+    std::optional<QVariantMap> values;
     if (file.open(QIODevice::ReadOnly)) {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        values = decodeDefaultsFile(file.readAll());
         file.close();
-        if (error.error == QJsonParseError::NoError && doc.isObject()) {
-            const QJsonObject root = doc.object();
-            const QJsonValue values = root.value(QStringLiteral("values"));
-            if (root.value(QStringLiteral("format")).toInt() == kFormatVersion && values.isObject()) {
-                good = true;
-                const QJsonObject obj = values.toObject();
-                for (auto it = obj.begin(); it != obj.end(); ++it) {
-                    QVariant v;
-                    if (decode(it.value(), v)) m_values.insert(it.key(), v);
-                }
-            }
-        }
     }
-    if (!good) {
+    if (values) {
+        m_values = std::move(*values);
+    } else {
         // Keep the damaged file for the user instead of overwriting it.
         const QString aside = m_filePath + QStringLiteral(".corrupt-") +
                               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
@@ -327,17 +348,15 @@ void DefaultsStore::scheduleSave() {
 }
 
 bool DefaultsStore::synchronize() {
-    QJsonObject values;
+    QVariantMap values;
     {
         QMutexLocker lock(&m_mutex);
         m_saveScheduled = false;
         if (!m_dirty) return true;
-        for (auto it = m_values.begin(); it != m_values.end(); ++it) values.insert(it.key(), encode(it.value()));
+        values = m_values;
         m_dirty = false;
     }
-    QJsonObject root;
-    root.insert(QStringLiteral("format"), kFormatVersion);
-    root.insert(QStringLiteral("values"), values);
+    const QByteArray encoded = encodeDefaultsFile(values);
 
     const QFileInfo info(m_filePath);
     bool ok = QDir().mkpath(info.absolutePath());
@@ -347,7 +366,7 @@ bool DefaultsStore::synchronize() {
         if (ok) {
             // Remembered folders and window lists are nobody else's business.
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            ok = file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) >= 0 && file.commit();
+            ok = file.write(encoded) >= 0 && file.commit();
         }
     }
     if (!ok) {

@@ -71,6 +71,12 @@ private:
     bool m_saveScheduled = false;
 };
 
+// The stored form of a whole store: {"format": 1, "values": {key: [type, value]}}.
+QByteArray encodeDefaultsFile(const QVariantMap& values);
+// The values of a stored file; none when it is not of that form (damaged, or of
+// another format). A value that does not decode is left out, the others kept.
+std::optional<QVariantMap> decodeDefaultsFile(const QByteArray& bytes);
+
 // The store under $XDG_CONFIG_HOME/Glimra/, made once on first use and kept for the
 // life of the process. Safe to call from any thread.
 DefaultsStore& sharedDefaults();

@@ -1,5 +1,6 @@
 #include "platform/shared_library.h"
 
+#include <QMutex>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -33,6 +34,13 @@ void* SharedLibrary::address(const char* name) const {
     }
     if (m_error.isEmpty()) m_error = QStringLiteral("%1: undefined symbol %2").arg(names(), QLatin1String(name));
     return nullptr;
+}
+
+void keepLoaded(std::unique_ptr<SharedLibrary> library) {
+    static QMutex mutex;
+    static auto* const kept = new std::vector<SharedLibrary*>;  // never freed: nothing closes them
+    const QMutexLocker lock(&mutex);
+    kept->push_back(library.release());
 }
 
 void reportMissingLibrary(const SharedLibrary& library, const char* loss) {

@@ -58,6 +58,10 @@ private:
 // stops working without it.
 void reportMissingLibrary(const SharedLibrary& library, const char* loss);
 
+// Keeps a group loaded for the life of the process (its functions stay valid),
+// held where leak checkers see it is still in use.
+void keepLoaded(std::unique_ptr<SharedLibrary> library);
+
 // Loads the group and a table of its functions; null when any library or
 // function is missing, after telling standard error what stops working (`loss`,
 // as in "videos cannot play"). Call once per table and keep the result.
@@ -69,7 +73,7 @@ const Table* loadFunctions(std::initializer_list<const char*> names, const char*
         reportMissingLibrary(*library, loss);
         return nullptr;
     }
-    library.release();  // the functions stay valid for the program's life
+    keepLoaded(std::move(library));
     return table.release();
 }
 

@@ -65,24 +65,31 @@ void updateRecord(DefaultOfferFormat format, Preferences& preferences, Change ch
     DefaultOfferRecord record = records.value(key);
     change(record);
     records.insert(key, record);
-    QJsonObject map;
-    for (auto it = records.cbegin(); it != records.cend(); ++it) map.insert(it.key(), encodeRecord(it.value()));
-    preferences.set(prefs::defaultOfferRecords, QJsonDocument(map).toJson(QJsonDocument::Compact));
+    preferences.set(prefs::defaultOfferRecords, encodeOfferRecords(records));
 }
 
 }  // namespace
 
-QMap<QString, DefaultOfferRecord> loadOfferRecords(const Preferences& preferences) {
+QByteArray encodeOfferRecords(const QMap<QString, DefaultOfferRecord>& records) {
+    QJsonObject map;
+    for (auto it = records.cbegin(); it != records.cend(); ++it) map.insert(it.key(), encodeRecord(it.value()));
+    return QJsonDocument(map).toJson(QJsonDocument::Compact);
+}
+
+QMap<QString, DefaultOfferRecord> decodeOfferRecords(const QByteArray& stored) {
     QMap<QString, DefaultOfferRecord> records;
-    const auto data = preferences.stored(prefs::defaultOfferRecords);
-    if (!data) return records;
-    const QJsonDocument document = QJsonDocument::fromJson(*data);
+    const QJsonDocument document = QJsonDocument::fromJson(stored);
     if (!document.isObject()) return records;
     const QJsonObject map = document.object();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         if (const auto record = decodeRecord(it.value())) records.insert(it.key(), *record);
     }
     return records;
+}
+
+QMap<QString, DefaultOfferRecord> loadOfferRecords(const Preferences& preferences) {
+    const auto data = preferences.stored(prefs::defaultOfferRecords);
+    return data ? decodeOfferRecords(*data) : QMap<QString, DefaultOfferRecord>();
 }
 
 DefaultOfferRecord offerRecord(DefaultOfferFormat format, const Preferences& preferences) {

@@ -27,6 +27,9 @@ struct DefaultOfferRecord {
 // lacks a field or holds the wrong type is left out and the others stay, so one
 // damaged entry never erases the answers given for other formats.
 QMap<QString, DefaultOfferRecord> loadOfferRecords(const Preferences& preferences);
+// The stored form of the records, and the records read from it as above.
+QByteArray encodeOfferRecords(const QMap<QString, DefaultOfferRecord>& records);
+QMap<QString, DefaultOfferRecord> decodeOfferRecords(const QByteArray& stored);
 
 // The format's record, or the never-stored one.
 DefaultOfferRecord offerRecord(DefaultOfferFormat format, const Preferences& preferences);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/temp_dir.h"
 
 namespace glimra {
@@ -109,6 +111,18 @@ TEST(DefaultsStore, MalformedEntryIsSkippedOthersKept) {
     EXPECT_EQ(store.boolValue(QStringLiteral("good")), true);
     EXPECT_FALSE(store.contains(QStringLiteral("bad")));
     EXPECT_FALSE(store.contains(QStringLiteral("worse")));
+}
+
+TEST(DefaultsStore, IntegerBeyondSixtyFourBitsIsSkippedOthersKept) {
+    test::TempDir dir;
+    const QString path = dir.write(
+        QStringLiteral("settings.json"),
+        R"({"format":1,"values":{"huge":["int",1e300],"low":["int",-1e19],"edge":["int",-9223372036854775808],"n":["int",4]}})");
+    DefaultsStore store(path);
+    EXPECT_FALSE(store.contains(QStringLiteral("huge")));
+    EXPECT_FALSE(store.contains(QStringLiteral("low")));
+    EXPECT_EQ(store.intValue(QStringLiteral("edge")), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(store.intValue(QStringLiteral("n")), 4);
 }
 
 TEST(DefaultsStore, WritesFromAnotherThreadAreSeenAndSignalledOnOwnThread) {
