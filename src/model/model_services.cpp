@@ -1,5 +1,6 @@
 #include "model/model_services.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -7,6 +8,7 @@
 #include "media/temporary_files.h"
 #include "media/thumbnail_loader.h"
 #include "platform/appearance.h"
+#include "platform/file_manager.h"
 #include "platform/mpv_player.h"
 #include "platform/screen_saver_inhibitor.h"
 
@@ -50,6 +52,8 @@ ModelServices ModelServices::standard() {
     services.applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     services.reduceMotion = [] { return sharedAppearance().reduceMotion(); };
     services.displaySleepInhibitor = &sessionDisplaySleepInhibitor();
+    services.setClipboard = [](QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); };
+    services.revealInFileManager = &glimra::revealInFileManager;
     return services;
 }
 
