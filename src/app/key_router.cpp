@@ -18,10 +18,11 @@
 namespace glimra {
 
 KeyCommands KeyCommands::standard() {
-    // Filled in as the toolbar focus, the bar controls, the backdrop command
-    // and rename in place arrive.
+    // Filled in as the toolbar focus, the bar controls and the backdrop command
+    // arrive.
     KeyCommands commands;
     commands.toggleSlideshowPause = [](ViewerModel& model) { model.toggleSlideshowPause(); };
+    commands.beginRename = [](ViewerModel& model) { model.beginRename(); };
     return commands;
 }
 
