@@ -317,7 +317,7 @@ public:
     // The window's undo stack: renames, and the markup of a session.
     QUndoStack* undoStack() const { return m_undoStack; }
 
-    // ---- File commands (viewer_model_files.cpp) ----
+    // ---- The Bin (viewer_model_bin.cpp) and the other file commands (viewer_model_files.cpp) ----
 
     // The Move to Bin command on the current file.
     void moveCurrentToBin();
@@ -363,11 +363,6 @@ public:
 
     // Shows the question unless one is shown: a second one is dropped, not queued.
     void present(DialogSpec spec);
-
-    // ---- Bin (viewer_model_bin.cpp) ----
-
-    // Puts the newest file moved to the Bin back (the Bin toast's Undo).
-    void undoMoveToBin();
 
     // ---- State ----
 

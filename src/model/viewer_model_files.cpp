@@ -48,7 +48,7 @@ void ViewerModel::presentErrorDialog(const FileError& error) {
     spec.message = error.reason;
     spec.primaryTitle = kOkTitle;
     spec.onPrimary = [](const QString&) {};
-    setDialog(std::move(spec));
+    present(std::move(spec));
 }
 
 bool ViewerModel::currentFolderIsReadOnly() const {

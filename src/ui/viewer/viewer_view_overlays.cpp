@@ -42,9 +42,6 @@ void ViewerView::buildOverlays() {
     toastActions.dismissToast = [model] {
         if (model) model->dismissToast();
     };
-    toastActions.undoMoveToBin = [model = QPointer<ViewerModel>(m_model)] {
-        if (model) model->undoMoveToBin();
-    };
     m_toastOverlay = new ToastOverlay(std::move(toastActions), m_appearance.appearance(), this);
     setOverlay(Overlay::toast, m_toastOverlay);
     const auto showToast = [this] { m_toastOverlay->showToast(m_model->toast(), m_model->slideshow()); };
