@@ -122,6 +122,10 @@ QMenu* makeFileCommandsPhotoMenu(ViewerModel& model, std::optional<int> index, Q
     add(QStringLiteral("Show in Folder"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), true,
         onItem([](ViewerModel& m) { m.showInFinder(); }));
     menu->addSeparator();
+    // The menu exists only without a slideshow, so the item always starts one.
+    add(QStringLiteral("Start Slideshow"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), true,
+        onItem([](ViewerModel& m) { m.startSlideshow(); }));
+    menu->addSeparator();
     const bool readOnly = model.currentFolderIsReadOnly();
     QAction* bin = add(QStringLiteral("Move to ") + binDisplayName(), QKeySequence(Qt::Key_Delete),
                        !readOnly && listed, onItem([](ViewerModel& m) { m.moveCurrentToBin(); }));
