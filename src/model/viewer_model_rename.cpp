@@ -66,7 +66,7 @@ void ViewerModel::beginRename(std::optional<RenameSurface> surface) {
     if (!current) return;
     if (listState() != ListState::complete || m_cropSession || m_dialog || m_rename->draft()) return;
     if (!surface) {
-        const bool inTopRow = m_window && !m_slideshow && !m_window->windowFullScreen() && m_window->showsTitleBarName();
+        const bool inTopRow = m_window && !slideshow() && !m_window->windowFullScreen() && m_window->showsTitleBarName();
         surface = inTopRow ? RenameSurface::titleBar : RenameSurface::infoBar;
     }
     m_rename->setSurface(*surface);
