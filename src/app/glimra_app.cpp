@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include "app/file_commands.h"
 #include "app/viewer_window.h"
 #include "media/image_cache.h"
 #include "media/image_decoding.h"
 #include "media/transparency_probe.h"
 #include "model/viewer_model.h"
 #include "platform/file_paths.h"
+#include "ui/viewer/photo_menu.h"
 
 namespace glimra {
 
@@ -22,7 +24,9 @@ QStringList absolutePaths(const QStringList& paths) {
 GlimraApp::GlimraApp(QObject* parent) : GlimraApp(AppDelegateServices::standard(), parent) {}
 
 GlimraApp::GlimraApp(AppDelegateServices services, QObject* parent)
-    : QObject(parent), m_delegate(new AppDelegate(std::move(services), this)) {}
+    : QObject(parent), m_delegate(new AppDelegate(std::move(services), this)) {
+    setPhotoMenuMaker(makeFileCommandsPhotoMenu);
+}
 
 ViewerWindow* GlimraApp::openWindow() {
     auto* window = new ViewerWindow(m_delegate->windows(), [this] { openWindow(); });

@@ -19,7 +19,8 @@
 namespace glimra {
 
 KeyCommands KeyCommands::standard() {
-    // Filled in as rename in place arrives.
+    // Filled in as the toolbar focus, the bar controls and the backdrop command
+    // arrive.
     KeyCommands commands;
     commands.moveToolbarFocus = [](QWidget* window, bool backwards) {
         // Tab moves the stops of the window it was pressed in; a window without
@@ -29,6 +30,7 @@ KeyCommands KeyCommands::standard() {
     };
     commands.perform = [](ViewerModel& model, HoverTool tool) { model.perform(tool); };
     commands.toggleSlideshowPause = [](ViewerModel& model) { model.toggleSlideshowPause(); };
+    commands.beginRename = [](ViewerModel& model) { model.beginRename(); };
     commands.toggleTransparentBackdrop = [](ViewerModel& model) { model.toggleTransparentBackdrop(); };
     return commands;
 }

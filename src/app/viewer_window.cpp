@@ -11,12 +11,16 @@
 #include <QToolBar>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+
+#include "app/file_commands.h"
 #include "app/window_coordinator.h"
 #include "edit/views/crop_handle_stops.h"
 #include "model/viewer_model.h"
 #include "platform/appearance.h"
 #include "platform/build_info.h"
 #include "platform/preferences.h"
+#include "ui/viewer/file_name_label.h"
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/viewer_toolbar.h"
 #include "ui/viewer/viewer_view.h"
@@ -54,6 +58,7 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
                                                         : QStringLiteral("Start Slideshow"));
     };
     connect(m_model, &ViewerModel::slideshowChanged, this, retitle);
+    addFileCommandKeys(this, [this] { return m_model; });
     buildTopBar();
     m_windows.windowOpened(this);
     // The terms prompt stores its acceptance; the window then decides on restoring.
@@ -138,6 +143,22 @@ void ViewerWindow::askToSaveEdits(const QString& fileName, std::function<void(Un
     }
     m_windows.services().askToSaveEdits(this, fileName, std::move(answer));
 }
+
+// The top row's name label is the toolbar's; until one shows, a rename opens in
+// the status row.
+bool ViewerWindow::showsTitleBarName() const {
+    const QList<FileNameLabel*> labels = findChildren<FileNameLabel*>();
+    return std::any_of(labels.cbegin(), labels.cend(), [](const FileNameLabel* label) {
+        return label->surface() == RenameSurface::titleBar && label->isVisible();
+    });
+}
+
+void ViewerWindow::askToChangeExtension(const QString& oldExtension, const QString& newExtension,
+                                        std::function<void(bool useNew)> answer) {
+    glimra::askToChangeExtension(this, oldExtension, newExtension, std::move(answer));
+}
+
+void ViewerWindow::showShareMenu(const QString& path) { glimra::showShareMenu(this, path); }
 
 void ViewerWindow::viewerWindowAppeared() {
     m_appeared = true;

@@ -52,6 +52,10 @@ public:
     void focusViewer() override;
     void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) override;
     void closeWindow() override { close(); }
+    bool showsTitleBarName() const override;
+    void askToChangeExtension(const QString& oldExtension, const QString& newExtension,
+                              std::function<void(bool useNew)> answer) override;
+    void showShareMenu(const QString& path) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,12 +1,15 @@
 #include "model/model_services.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 
 #include "media/recent_folders.h"
 #include "media/temporary_files.h"
 #include "media/thumbnail_loader.h"
+#include "model/viewer_model.h"
 #include "platform/appearance.h"
+#include "platform/file_manager.h"
 #include "platform/mpv_player.h"
 #include "platform/screen_saver_inhibitor.h"
 #include "settings/updates.h"
@@ -51,6 +54,14 @@ ModelServices ModelServices::standard() {
     services.applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     services.reduceMotion = [] { return sharedAppearance().reduceMotion(); };
     services.displaySleepInhibitor = &sessionDisplaySleepInhibitor();
+    services.setClipboard = [](QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); };
+    services.revealInFileManager = &glimra::revealInFileManager;
+    // The toolbar's file commands are the model's own.
+    services.tools.copyPhoto = [](ViewerModel& model) { model.copyPhoto(); };
+    services.tools.share = [](ViewerModel& model) { model.share(); };
+    services.tools.showInFinder = [](ViewerModel& model) { model.showInFinder(); };
+    services.tools.moveCurrentToBin = [](ViewerModel& model) { model.moveCurrentToBin(); };
+    services.tools.currentFolderIsReadOnly = [](const ViewerModel& model) { return model.currentFolderIsReadOnly(); };
     services.updateBar = [] { return Updates::shared().bar(); };
     services.openUpdateNotes = [] { Updates::shared().openNotes(); };
     services.skipUpdate = [] { Updates::shared().skip(); };

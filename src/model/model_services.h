@@ -16,15 +16,19 @@
 #include "media/folder_rescan.h"
 #include "media/folder_scan.h"
 #include "media/folder_sort_memory.h"
+#include "media/file_name_rules.h"
 #include "media/media_info.h"
 #include "platform/clock.h"
 #include "platform/display_sleep_inhibitor.h"
 #include "platform/preferences.h"
+#include "platform/trash.h"
 #include "platform/video_asset.h"
 #include "platform/video_player.h"
 #include "model/model_window.h"
 #include "model/tool_commands.h"
 #include "settings/update_bar_state.h"
+
+class QMimeData;
 
 namespace glimra {
 
@@ -85,6 +89,15 @@ struct ModelServices {
     // the model has no window (a model with a window asks on it), application-modal.
     std::function<void(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer)> askToSaveEdits;
 
+    // The Bin that Move to Bin and its undo use.
+    std::function<Trash&()> trash = &systemTrash;
+    // Whether a folder can be written (tests stand in for the permissions the
+    // root user ignores).
+    std::function<bool(const QString& folder)> isWritableFolder = &glimra::isWritableFolder;
+    // Puts data on the clipboard, which takes it over. Without it nothing is copied.
+    std::function<void(QMimeData* data)> setClipboard;
+    // Shows the file selected in the file manager. Without it nothing shows.
+    std::function<void(const QString& path)> revealInFileManager;
     // The tools' commands that live outside the model.
     ToolCommands tools;
     // What the update bar of the window shows; without it no bar shows.

@@ -40,6 +40,16 @@ public:
     virtual void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) = 0;
     // Closes the window; its close check runs again.
     virtual void closeWindow() = 0;
+
+    // The window shows the file's name in its top row, where a rename started
+    // from a key or a menu opens.
+    virtual bool showsTitleBarName() const = 0;
+    // Asks whether a rename may change the file's extension from oldExtension
+    // to newExtension (without dots); answer(true) uses the new one.
+    virtual void askToChangeExtension(const QString& oldExtension, const QString& newExtension,
+                                      std::function<void(bool useNew)> answer) = 0;
+    // Offers the file to the applications it can be shared with, in a menu.
+    virtual void showShareMenu(const QString& path) = 0;
 };
 
 }  // namespace glimra

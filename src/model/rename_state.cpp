@@ -21,6 +21,24 @@ void RenameState::setMessage(std::optional<QString> message) {
     emit messageChanged();
 }
 
+void RenameState::refuse(const QString& message) {
+    setMessage(message);
+    m_refusals += 1;
+    emit refusalsChanged();
+}
+
+void RenameState::setSurface(RenameSurface surface) {
+    if (surface == m_surface) return;
+    m_surface = surface;
+    emit surfaceChanged();
+}
+
+void RenameState::setUndoTitle(std::optional<QString> title) {
+    if (title == m_undoTitle) return;
+    m_undoTitle = std::move(title);
+    emit undoTitleChanged();
+}
+
 void RenameState::end() {
     setDraft(std::nullopt);
     m_target.reset();

@@ -38,6 +38,10 @@ public:
     void start(const QString& target, const QString& draft);
     void setDraft(std::optional<QString> draft);
     void setMessage(std::optional<QString> message);
+    // Keeps the field open with the message; the field shakes once more.
+    void refuse(const QString& message);
+    void setSurface(RenameSurface surface);
+    void setUndoTitle(std::optional<QString> title);
     // Closes the field without renaming.
     void end();
     // Nothing typed would be lost: no field, or its draft is still the name.

@@ -17,6 +17,7 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
       m_slides(new Slideshow(m_clock, this)),
       m_toasts(new Toasts(m_clock, this)),
       m_rename(new RenameState(this)),
+      m_undoStack(new QUndoStack(this)),
       m_photoInfo(new PhotoInfoStore({}, this)) {
     m_infoShown = m_services.preferences->value(prefs::infoPanelShown);
     connect(m_slides, &Slideshow::runningChanged, this, &ViewerModel::slideshowChanged);
@@ -29,6 +30,8 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
     m_transparentBackdrop = storedTransparentBackdropMode(*m_services.preferences);
     // A change made in the Settings window or in another window reaches this one.
     m_services.preferences->onChange(prefs::transparentBackdrop, this, [this] { syncBackdropFromStore(); });
+    // Another step on top of a rename (or none left) changes the Undo title.
+    connect(m_undoStack, &QUndoStack::indexChanged, this, &ViewerModel::updateRenameUndoTitle);
 }
 
 ViewerModel::~ViewerModel() = default;

@@ -15,8 +15,9 @@
 //   viewer_model_slideshow.cpp      slideshow
 //   viewer_model_view.cpp           what the viewer window hands the model
 //   viewer_model_toasts.cpp         toasts and in-window questions
-//   viewer_model_rename.cpp         rename in place
-//   viewer_model_bin.cpp            the Bin
+//   viewer_model_rename.cpp         rename in place and its undo
+//   viewer_model_bin.cpp            the Bin and its undo
+//   viewer_model_files.cpp          duplicate, clipboard, share, reveal
 //   viewer_model_sort.cpp           the sort command and re-sorting after insertions
 //   viewer_model_tools.cpp          command availability, view toggles, keyboard stops and their actions
 
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 #include <QUuid>
 
 #include <functional>
@@ -54,6 +56,7 @@
 #include "model/toast.h"
 #include "model/toasts.h"
 #include "model/zoom_request.h"
+#include "platform/trash.h"
 #include "settings/default_offer_format.h"
 #include "video/video_session.h"
 #include "video/video_start_scheduler.h"
@@ -324,11 +327,62 @@ public:
 
     // ---- Rename (viewer_model_rename.cpp) ----
 
+    static constexpr auto kRenameUndoName = "Rename";
+
+    // Opens the rename field on the current file; without a surface the model
+    // picks it (the window's top row when it shows the name there, else the
+    // status row).
+    void beginRename(std::optional<RenameSurface> surface = std::nullopt);
     // Closes the rename field without renaming.
     void endRename();
-    // Before navigation: ends a rename whose name is unchanged (or none) and
-    // answers whether the move may go on.
+    // Before navigation: settles an open field (an unchanged name closes it, a
+    // changed one is submitted) and answers whether the move may go on.
     bool commitRename();
+    // The field's Return (and its confirm button, and leaving it).
+    void submitRename();
+    // The field's text after each edit; clears the refusal shown with it.
+    void updateRenameDraft(const QString& text);
+    // Shows a refusal and keeps the field open.
+    void refuseRename(const QString& message);
+    // Carries out a name that passed the checks.
+    void applyRename(const QString& target, const QString& name);
+    void performRename(const QString& target, const QString& name);
+    // A move from old to new happened: the window's undo stack can take it back.
+    void registerRenameUndo(const QString& oldURL, const QString& newURL);
+    // Moves the file from current back to back (an undo, or a redo); false when
+    // the file was changed or moved meanwhile or the move failed.
+    bool renameUndoHandler(const QString& current, const QString& back, bool undoing);
+    void updateRenameUndoTitle();
+    // The window's undo stack: renames, and the markup of a session.
+    QUndoStack* undoStack() const { return m_undoStack; }
+
+    // ---- The Bin (viewer_model_bin.cpp) and the other file commands (viewer_model_files.cpp) ----
+
+    // The Move to Bin command on the current file.
+    void moveCurrentToBin();
+    // Moves that file, which must be the current one, to the Bin.
+    void moveToBin(const QString& url);
+    // Puts the newest moved file back (the Bin toast's Undo, the Undo key).
+    void undoMoveToBin();
+    // Moves the entry's file back to where it was, or beside it as
+    // "NAME restored.EXT" when that name was taken meanwhile.
+    Expected<QString, FileError> restoreFromBin(const TrashedItem& entry);
+    const QList<TrashedItem>& binHistory() const { return m_binHistory; }
+    // A copy of the current file beside it ("beach copy.jpg", "beach copy 2.jpg").
+    void duplicate();
+    // The current file on the clipboard: its address at once, the picture when
+    // a program asks for it.
+    void copyPhoto();
+    // The current file's path as plain text.
+    void copyPath();
+    // Offers the current file to the share menu of the window.
+    void share();
+    // Shows the current file in the file manager.
+    void showInFinder();
+    // The current file's folder cannot be written (no current file: false).
+    bool currentFolderIsReadOnly() const;
+    // The in-window dialog for a failed file operation.
+    void presentErrorDialog(const FileError& error);
 
     // ---- Toasts (viewer_model_toasts.cpp) ----
 
@@ -348,11 +402,6 @@ public:
 
     // Shows the question unless one is shown: a second one is dropped, not queued.
     void present(DialogSpec spec);
-
-    // ---- Bin (viewer_model_bin.cpp) ----
-
-    // Puts the newest file moved to the Bin back (the Bin toast's Undo).
-    void undoMoveToBin();
 
     // ---- State ----
 
@@ -549,6 +598,13 @@ private:
     // viewer_model_toasts.cpp
     bool windowIsFullScreen() const;
 
+    // viewer_model_files.cpp
+    void setCanUndoBin(bool can);
+    // An error toast with an immediate announcement.
+    void reportFailure(const QString& text, const QString& symbol);
+    // A success toast with a debounced announcement.
+    void reportSuccess(const QString& text, const QString& symbol, std::optional<QString> undoTitle = std::nullopt);
+
     // viewer_model_window.cpp
     void installAppObservers();
     void applicationActivityChanged(bool active);
@@ -653,7 +709,11 @@ private:
 
     // Bin and rename.
     bool m_canUndoBin = false;
+    QList<TrashedItem> m_binHistory;
     RenameState* m_rename;
+    QUndoStack* m_undoStack;
+    // The extension question is up: the field's other ways to submit wait.
+    bool m_askingExtension = false;
 
     PhotoInfoStore* m_photoInfo;
 };

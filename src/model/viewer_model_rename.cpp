@@ -1,20 +1,235 @@
-// Rename in place, as the rest of the model sees it; the field's state is the
-// rename part (model/rename_state.h).
+// Rename in place and its undo: the field's state is the rename part
+// (model/rename_state.h); the checks are the name rules (media/file_name_rules.h);
+// the file moves here, never over another file.
 
+#include <QFile>
+#include <QUndoCommand>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "media/file_name_rules.h"
 #include "model/viewer_model.h"
+#include "platform/announcer.h"
+#include "platform/file_paths.h"
+#include "platform/safe_file_calls.h"
 
 namespace glimra {
+
+namespace {
+
+const QString kInvalidNameMessage = QStringLiteral("Name can't contain / or :");
+const QString kTooLongMessage = QStringLiteral("The name is too long: 255 bytes at most, including the extension.");
+const QString kNameTakenMessage = QStringLiteral("A file with that name already exists.");
+const QString kCannotUndoMessage = QStringLiteral("Can't undo the rename: the file was changed or moved.");
+const QString kRenamedText = QStringLiteral("Renamed");
+const QString kRenameUndoneText = QStringLiteral("Rename undone");
+const QString kUndoRenameTitle = QStringLiteral("Undo Rename");
+const QString kSuccessSymbol = QStringLiteral("checkmark.circle.fill");
+const QString kFailureSymbol = QStringLiteral("exclamationmark.triangle");
+
+QString siblingPath(const QString& target, const QString& name) { return parentPath(target) + QLatin1Char('/') + name; }
+
+// One rename on the window's undo stack: undo moves the file back, redo forward
+// again. A step whose file has gone or whose place is taken is used up.
+class RenameUndoCommand : public QUndoCommand {
+public:
+    RenameUndoCommand(ViewerModel* model, QString oldURL, QString newURL)
+        : QUndoCommand(QString::fromLatin1(ViewerModel::kRenameUndoName)),
+          m_model(model),
+          m_old(std::move(oldURL)),
+          m_new(std::move(newURL)) {}
+
+    void undo() override {
+        if (m_model && !m_model->renameUndoHandler(m_new, m_old, true)) setObsolete(true);
+    }
+    void redo() override {
+        // Pushing runs redo once: the rename itself has already happened.
+        if (m_pushed) {
+            m_pushed = false;
+            return;
+        }
+        if (m_model && !m_model->renameUndoHandler(m_old, m_new, false)) setObsolete(true);
+    }
+
+private:
+    QPointer<ViewerModel> m_model;
+    QString m_old;
+    QString m_new;
+    bool m_pushed = true;
+};
+
+}  // namespace
+
+void ViewerModel::beginRename(std::optional<RenameSurface> surface) {
+    const std::optional<QString> current = currentURL();
+    if (!current) return;
+    if (listState() != ListState::complete || m_cropSession || m_dialog || m_rename->draft()) return;
+    if (!surface) {
+        const bool inTopRow = m_window && !slideshow() && !m_window->windowFullScreen() && m_window->showsTitleBarName();
+        surface = inTopRow ? RenameSurface::titleBar : RenameSurface::infoBar;
+    }
+    m_rename->setSurface(*surface);
+    m_rename->start(*current, fileNameOf(*current));
+    m_rename->setMessage(std::nullopt);
+}
 
 void ViewerModel::endRename() { m_rename->end(); }
 
 bool ViewerModel::commitRename() {
-    if (m_rename->draftUnchanged()) {
-        m_rename->end();
+    const std::optional<QString> draft = m_rename->draft();
+    const std::optional<QString> target = m_rename->target();
+    if (!draft || !target) return true;
+    if (draft->trimmed() == fileNameOf(*target)) {
+        endRename();
         return true;
     }
-    // A changed name is only ever submitted by the field itself (Return, its
-    // confirm button, leaving it); a move meanwhile would drop what was typed.
-    return false;
+    submitRename();
+    return !m_rename->draft();
+}
+
+void ViewerModel::updateRenameDraft(const QString& text) {
+    if (!m_rename->draft()) return;
+    m_rename->setDraft(text);
+    m_rename->setMessage(std::nullopt);
+}
+
+void ViewerModel::submitRename() {
+    // Leaving the field while the extension question is up submits nothing.
+    if (m_askingExtension) return;
+    const std::optional<QString> draft = m_rename->draft();
+    const std::optional<QString> target = m_rename->target();
+    if (!draft || !target) return;
+    const QString current = fileNameOf(*target);
+    const QString folder = parentPath(*target);
+    const QString name = draft->trimmed();
+    const RenameCheck check = checkNewFileName(*draft, current, [&](const QString& candidate) {
+        return isOtherExistingFile(folder + QLatin1Char('/') + candidate, *target);
+    });
+    switch (check.kind) {
+        case RenameCheck::Kind::unchanged:
+            endRename();
+            return;
+        case RenameCheck::Kind::invalid:
+            refuseRename(kInvalidNameMessage);
+            return;
+        case RenameCheck::Kind::tooLong:
+            refuseRename(kTooLongMessage);
+            return;
+        case RenameCheck::Kind::nameTaken:
+            refuseRename(kNameTakenMessage);
+            return;
+        case RenameCheck::Kind::ok:
+            applyRename(*target, name);
+            return;
+        case RenameCheck::Kind::extensionChange:
+            break;
+    }
+    const QString keeping = keepingOriginalExtension(current, name);
+    if (!m_window) {
+        // Nobody to ask: the file keeps the kind its extension says.
+        applyRename(*target, keeping);
+        return;
+    }
+    m_askingExtension = true;
+    QPointer<ViewerModel> self(this);
+    m_window->askToChangeExtension(check.oldExtension, check.newExtension,
+                                   [self, target = *target, name, keeping](bool useNew) {
+                                       if (!self) return;
+                                       self->m_askingExtension = false;
+                                       // The field moved on meanwhile: the answer is for a rename no longer asked for.
+                                       if (self->m_rename->target() != target) return;
+                                       self->applyRename(target, useNew ? name : keeping);
+                                   });
+}
+
+void ViewerModel::refuseRename(const QString& message) { m_rename->refuse(message); }
+
+void ViewerModel::applyRename(const QString& target, const QString& name) {
+    if (name == fileNameOf(target)) {
+        endRename();
+        return;
+    }
+    // Asked again: the extension answer can change the name.
+    if (isOtherExistingFile(siblingPath(target, name), target)) {
+        refuseRename(kNameTakenMessage);
+        return;
+    }
+    endRename();
+    performRename(target, name);
+}
+
+void ViewerModel::performRename(const QString& target, const QString& name) {
+    if (!isValidFileName(name)) {
+        // The name was checked before; should it still be unusable, say so as
+        // the field does (not as a read-only volume).
+        reportFailure(kInvalidNameMessage, kFailureSymbol);
+        return;
+    }
+    const QString destination = siblingPath(target, name);
+    // Never over another file: a name that appeared meanwhile is reported. The
+    // same file under another letter case is renamed in place.
+    const bool sameFile = pathExists(destination) && !isOtherExistingFile(destination, target);
+    const int error = sameFile ? (::rename(QFile::encodeName(target).constData(),
+                                           QFile::encodeName(destination).constData()) == 0
+                                      ? 0
+                                      : errno)
+                               : renameNoReplace(target, destination);
+    if (error) {
+        const FileError failure =
+            FileError::fromErrno(error, quotedName(fileNameOf(target)) + QStringLiteral(" couldn’t be renamed."));
+        const std::optional<QString> readOnly =
+            readOnlyMessageIfNeeded(failure, FileAction::rename, target, m_services.isWritableFolder);
+        reportFailure(readOnly.value_or(failure.description + QLatin1Char(' ') + failure.reason), kFailureSymbol);
+        return;
+    }
+    syncFolder(parentPath(destination));
+    QStringList all = allFiles();
+    if (const qsizetype at = all.indexOf(target); at >= 0) {
+        all[at] = destination;
+        m_list->setAllFiles(all);
+    }
+    insertKeepingOrder(destination);
+    registerRenameUndo(target, destination);
+    reportSuccess(kRenamedText, kSuccessSymbol);
+}
+
+void ViewerModel::registerRenameUndo(const QString& oldURL, const QString& newURL) {
+    // Without a window nothing can take the rename back.
+    if (!m_window) return;
+    m_undoStack->push(new RenameUndoCommand(this, oldURL, newURL));
+    updateRenameUndoTitle();
+}
+
+bool ViewerModel::renameUndoHandler(const QString& current, const QString& back, bool undoing) {
+    if (!canMoveItem(current, back)) {
+        reportFailure(kCannotUndoMessage, kFailureSymbol);
+        updateRenameUndoTitle();
+        return false;
+    }
+    if (const int error = renameNoReplace(current, back)) {
+        // Taken between the test and the move: reported like a changed file.
+        const FileError failure =
+            FileError::fromErrno(error, quotedName(fileNameOf(current)) + QStringLiteral(" couldn’t be renamed."));
+        reportFailure(error == EEXIST ? kCannotUndoMessage : failure.description + QLatin1Char(' ') + failure.reason,
+                      kFailureSymbol);
+        return false;
+    }
+    syncFolder(parentPath(back));
+    QStringList all = allFiles();
+    if (const qsizetype at = all.indexOf(current); at >= 0) {
+        all[at] = back;
+        m_list->setAllFiles(all);
+    }
+    insertKeepingOrder(back);
+    reportSuccess(undoing ? kRenameUndoneText : kRenamedText, kSuccessSymbol);
+    return true;
+}
+
+void ViewerModel::updateRenameUndoTitle() {
+    const bool renameOnTop = m_window && m_undoStack->canUndo() &&
+                             m_undoStack->undoText() == QLatin1String(kRenameUndoName);
+    m_rename->setUndoTitle(renameOnTop ? std::optional<QString>(kUndoRenameTitle) : std::nullopt);
 }
 
 }  // namespace glimra

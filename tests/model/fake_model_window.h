@@ -2,6 +2,8 @@
 // A window for a model under test: its state is set by the test, and every
 // request of the model is recorded.
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -25,6 +27,11 @@ public:
     // Whether the remembered control can take the keyboard back.
     bool focusCanReturn = true;
     int viewerFocused = 0;
+    bool titleBarName = true;
+    // The extension question: each (old, new) asked, answered at once with useNewExtension.
+    QList<QPair<QString, QString>> extensionQuestions;
+    bool useNewExtension = false;
+    QStringList sharedPaths;
 
     bool windowMinimized() const override { return minimized; }
     bool windowFullScreen() const override { return fullScreen; }
@@ -44,6 +51,13 @@ public:
         pendingAnswer = std::move(answer);
     }
     void closeWindow() override { closeRequests += 1; }
+    bool showsTitleBarName() const override { return titleBarName; }
+    void askToChangeExtension(const QString& oldExtension, const QString& newExtension,
+                              std::function<void(bool)> answer) override {
+        extensionQuestions.append({oldExtension, newExtension});
+        answer(useNewExtension);
+    }
+    void showShareMenu(const QString& path) override { sharedPaths.append(path); }
 };
 
 }  // namespace glimra::test

@@ -183,9 +183,10 @@ TEST_F(SortTest, CommittingARenameBeforeAMove) {
     EXPECT_TRUE(model->commitRename());  // unchanged: ends it
     EXPECT_FALSE(model->renameDraft().has_value());
 
-    Access::startRename(*model, "/photos/a.jpg", "beach.jpg");
-    EXPECT_FALSE(model->commitRename());  // a typed name is not thrown away
-    EXPECT_EQ(model->renameDraft(), "beach.jpg");
+    // A typed name is submitted; one the model refuses keeps the field and the move waits.
+    Access::startRename(*model, "/photos/a.jpg", "beach:1.jpg");
+    EXPECT_FALSE(model->commitRename());
+    EXPECT_EQ(model->renameDraft(), "beach:1.jpg");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "ui/viewer/viewer_view.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 
 #include "model/viewer_model.h"
@@ -11,6 +13,7 @@
 #include "ui/shared/system_colours.h"
 #include "ui/shared/toolbar_visibility.h"
 #include "ui/viewer/photo_canvas.h"
+#include "ui/viewer/photo_menu.h"
 #include "ui/viewer/slideshow_progress_line.h"
 
 namespace glimra {
@@ -66,6 +69,15 @@ void ViewerView::resizeEvent(QResizeEvent* event) {
     trackContentWidth(width());
     updatePanelWindowWidth();
     layoutRegions();
+}
+
+void ViewerView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = makePhotoMenu(*m_model, std::nullopt, this);
+    if (!menu) {
+        event->ignore();
+        return;
+    }
+    execPhotoMenu(*m_model, menu, event->globalPos());
 }
 
 void ViewerView::showEvent(QShowEvent* event) {

@@ -210,7 +210,8 @@ TEST_F(FilmstripTest, ClicksSelectUnlessACropOrAPendingNameHoldsThem) {
     Access::setListQuietly(*model, urls, 3);
     strip.refresh();
 
-    Access::startRename(*model, urls[3], QStringLiteral("renamed.jpg"));
+    // A name the model refuses holds the click.
+    Access::startRename(*model, urls[3], QStringLiteral("re/named.jpg"));
     strip.clickTile(5);
     EXPECT_EQ(model->index(), 3);
     model->endRename();

@@ -1,0 +1,73 @@
+#pragma once
+// The name rules of the file commands: whether a name typed for rename may be
+// used (tested in a fixed order), the extension of a name, whether a
+// destination is another file or the same one, and the one sentence a failed
+// operation in a read-only folder gives. Rename, duplicate and the Bin share them.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "platform/file_error.h"
+
+namespace glimra {
+
+// The outcome of checking a proposed name.
+struct RenameCheck {
+    enum class Kind { ok, unchanged, invalid, tooLong, extensionChange, nameTaken };
+    Kind kind = Kind::ok;
+    // For extensionChange: the old and the new extension as typed (new may be "").
+    QString oldExtension;
+    QString newExtension;
+
+    bool operator==(const RenameCheck&) const = default;
+};
+
+// The operation a read-only message is about.
+enum class FileAction { duplicate, rename, moveToBin, replace, saveCopy };
+
+// A name takes fewer than this many bytes in UTF-8.
+inline constexpr qsizetype kMaxFileNameBytes = 256;
+
+// The text after the last "."; "" when there is none, when it is the first
+// character (".hidden") or the last.
+QString nameExtension(const QString& name);
+// Not empty, not "." or "..", without "/" or NUL.
+bool isValidFileName(const QString& name);
+// The first test that applies decides: unchanged (blank or equal after
+// trimming), invalid ("/", ":", not a valid name), tooLong, extensionChange
+// (case-insensitive), nameTaken (isTaken of the trimmed name), ok.
+RenameCheck checkNewFileName(const QString& proposed, const QString& current,
+                             const std::function<bool(const QString&)>& isTaken);
+// True when something exists at destination that is not the source file itself
+// (the same file under another letter case is not another file).
+bool isOtherExistingFile(const QString& destination, const QString& source);
+// The proposed name with the current name's extension: a known extension of
+// the proposed name is replaced, an unknown one kept ("trip.2024" -> "trip.2024.jpg").
+QString keepingOriginalExtension(const QString& current, const QString& proposed);
+// A file exists at from and nothing at to.
+bool canMoveItem(const QString& from, const QString& to);
+
+// The first free path beside the file named "stem SUFFIX.ext", then
+// "stem SUFFIX 2.ext", "stem SUFFIX 3.ext"..., counting from `from`; a name
+// without extension takes the suffix at its end.
+QString freeSiblingPath(const QString& path, const QString& suffix, int& from);
+QString freeSiblingPath(const QString& path, const QString& suffix);
+// A symbolic link stands at the path (dangling ones included).
+bool isSymbolicLink(const QString& path);
+
+// "Couldn’t move “beach.jpg” to the Bin: the folder “Holiday” is read-only."
+QString readOnlyFolderMessage(FileAction action, const QString& path);
+// The read-only sentence when the folder of path is not writable (by the
+// given test) or the error is a permission error; none otherwise.
+std::optional<QString> readOnlyMessageIfNeeded(const FileError& error, FileAction action, const QString& path,
+                                               const std::function<bool(const QString& folder)>& isWritableFolder);
+// "Move to Bin isn’t available: this folder is read-only."
+const QString& moveToBinUnavailableMessage();
+
+// Whether this user may make and remove names in the folder (access W_OK).
+// Root passes everywhere but on read-only volumes; tests inject their own.
+bool isWritableFolder(const QString& folder);
+
+}  // namespace glimra

@@ -1,0 +1,136 @@
+// The smaller file commands on the current file: duplicate, the clipboard,
+// share and reveal, and the reports they share with rename and the Bin. A copy
+// goes to a name that is free, or fails; nothing is written over.
+
+#include <QFileInfo>
+#include <QMimeData>
+
+#include <cerrno>
+
+#include "media/file_name_rules.h"
+#include "model/photo_mime_data.h"
+#include "model/viewer_model.h"
+#include "platform/announcer.h"
+#include "platform/file_paths.h"
+#include "platform/safe_file_calls.h"
+#include "platform/text_helpers.h"
+
+namespace glimra {
+
+namespace {
+
+const QString kErrorSymbol = QStringLiteral("exclamationmark.triangle.fill");
+const QString kDoneSymbol = QStringLiteral("checkmark.circle.fill");
+const QString kCopiedSymbol = QStringLiteral("doc.on.doc");
+const QString kTooLargeSymbol = QStringLiteral("exclamationmark.triangle");
+const QString kDuplicatedText = QStringLiteral("Duplicated");
+const QString kCopiedText = QStringLiteral("Copied");
+const QString kPathCopiedText = QStringLiteral("Path copied");
+const QString kTooLargeText = QStringLiteral(
+    "This photo is too large to edit or copy here (more than 100 megapixels). The original is unchanged.");
+const QString kOkTitle = QStringLiteral("OK");
+
+}  // namespace
+
+void ViewerModel::reportFailure(const QString& text, const QString& symbol) {
+    announce(text, true);
+    showToast(text, symbol, true);
+}
+
+void ViewerModel::reportSuccess(const QString& text, const QString& symbol, std::optional<QString> undoTitle) {
+    announce(text);
+    showToast(text, symbol, false, std::move(undoTitle));
+}
+
+void ViewerModel::presentErrorDialog(const FileError& error) {
+    DialogSpec spec;
+    spec.title = error.description;
+    spec.message = error.reason;
+    spec.primaryTitle = kOkTitle;
+    spec.onPrimary = [](const QString&) {};
+    present(std::move(spec));
+}
+
+bool ViewerModel::currentFolderIsReadOnly() const {
+    const std::optional<QString> current = currentURL();
+    return current && !m_services.isWritableFolder(parentPath(*current));
+}
+
+// ---- Duplicate ----
+
+void ViewerModel::duplicate() {
+    const std::optional<QString> current = currentURL();
+    if (!current || m_cropSession) return;
+    if (!m_services.isWritableFolder(parentPath(*current))) {
+        reportFailure(readOnlyFolderMessage(FileAction::duplicate, *current), kErrorSymbol);
+        return;
+    }
+    int attempt = 1;
+    QString copy;
+    int error = 0;
+    do {
+        copy = freeSiblingPath(*current, QStringLiteral("copy"), attempt);
+        // A name that appears between the test and the copy is never written
+        // over: the next free one is taken.
+        error = copyFileExclusive(*current, copy);
+        ++attempt;
+    } while (error == EEXIST);
+    if (error) {
+        const FileError failure =
+            FileError::fromErrno(error, quotedName(fileNameOf(*current)) + QStringLiteral(" couldn’t be duplicated."));
+        if (const auto readOnly =
+                readOnlyMessageIfNeeded(failure, FileAction::duplicate, *current, m_services.isWritableFolder)) {
+            reportFailure(*readOnly, kErrorSymbol);
+        } else {
+            presentErrorDialog(failure);
+        }
+        return;
+    }
+    syncFolder(parentPath(copy));
+    m_list->setAllFiles(allFiles() + QStringList{standardizedPath(copy)});
+    insertKeepingOrder();
+    reportSuccess(kDuplicatedText, kDoneSymbol);
+}
+
+// ---- Clipboard, share, reveal ----
+
+void ViewerModel::copyPhoto() {
+    const std::optional<QString> current = currentURL();
+    if (!current) return;
+    bool offerImage = false;
+    bool tooLarge = false;
+    if (m_currentMedia.kind == MediaKind::photo) {
+        offerImage = isCopyableSize(*current);
+        tooLarge = !offerImage;
+    }
+    // The address goes onto the clipboard in every case.
+    if (m_services.setClipboard) m_services.setClipboard(new PhotoMimeData(*current, offerImage));
+    if (tooLarge) {
+        reportSuccess(kTooLargeText, kTooLargeSymbol);
+    } else {
+        reportSuccess(kCopiedText, kCopiedSymbol);
+    }
+}
+
+void ViewerModel::copyPath() {
+    const std::optional<QString> current = currentURL();
+    if (!current || listState() != ListState::complete) return;
+    auto* data = new QMimeData;
+    data->setText(*current);
+    if (m_services.setClipboard) m_services.setClipboard(data);
+    else delete data;
+    reportSuccess(kPathCopiedText, kDoneSymbol);
+}
+
+void ViewerModel::share() {
+    const std::optional<QString> current = currentURL();
+    if (!current || !m_window) return;
+    m_window->showShareMenu(*current);
+}
+
+void ViewerModel::showInFinder() {
+    const std::optional<QString> current = currentURL();
+    if (current && m_services.revealInFileManager) m_services.revealInFileManager(*current);
+}
+
+}  // namespace glimra

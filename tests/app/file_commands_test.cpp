@@ -1,0 +1,143 @@
+// The file commands as a user reaches them: the window's keys act on its own
+// model (and leave Delete to a question card), Return's command opens the
+// rename field, and the photo menu offers what the listing and folder allow.
+
+#include "app/file_commands.h"
+#include "app/key_router.h"
+#include "app/viewer_window.h"
+#include "app/window_coordinator.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include "model/model_test_support.h"
+#include "platform/text_helpers.h"
+#include "support/fake_trash.h"
+
+namespace glimra {
+namespace {
+
+using Access = ViewerModelTestAccess;
+
+class FileCommandsWindowTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        trash = std::make_unique<test::FakeTrash>(dir.file(QStringLiteral("bin")));
+        ModelServices::defaults().trash = [this]() -> Trash& { return *trash; };
+        ModelServices::defaults().isWritableFolder = [this](const QString& path) { return path != readOnly; };
+        folder = dir.mkdir(QStringLiteral("photos"));
+        for (const char* name : {"a.jpg", "b.jpg"}) files.append(dir.write(QStringLiteral("photos/") + name, "x"));
+        window = std::make_unique<ViewerWindow>([] {});
+        model = window->model();
+        Access::setFolder(*model, folder);
+        Access::setListQuietly(*model, files, 0);
+        Access::setListState(*model, ViewerModel::ListState::complete);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        WindowCoordinator::shared().takePendingURLs();
+        ModelTest::TearDown();
+    }
+    QStringList onDisk() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    QAction* item(QMenu* menu, const QString& title) const {
+        for (QAction* action : menu->actions())
+            if (action->text() == title) return action;
+        return nullptr;
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<test::FakeTrash> trash;
+    QString folder;
+    QString readOnly;
+    QStringList files;
+    std::unique_ptr<ViewerWindow> window;
+    ViewerModel* model = nullptr;
+};
+
+TEST_F(FileCommandsWindowTest, TheWindowsKeysActOnItsModel) {
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(onDisk(), QStringList({"a copy.jpg", "a.jpg", "b.jpg"}));
+
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    EXPECT_EQ(onDisk(), QStringList({"a copy.jpg", "b.jpg"}));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("Moved to Bin"));
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(onDisk(), QStringList({"a copy.jpg", "a.jpg", "b.jpg"}));
+    EXPECT_FALSE(model->canUndoBin());
+}
+
+TEST_F(FileCommandsWindowTest, UndoTakesBackARenameBeforeAMoveToTheBinAndRedoRepeatsIt) {
+    QTest::keyClick(window.get(), Qt::Key_Delete);  // a.jpg to the Bin; b.jpg current
+    model->beginRename();
+    model->updateRenameDraft(QStringLiteral("c.jpg"));
+    model->submitRename();
+    ASSERT_EQ(onDisk(), QStringList({"c.jpg"}));
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(onDisk(), QStringList({"b.jpg"}));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(onDisk(), QStringList({"c.jpg"}));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg"}));
+}
+
+TEST_F(FileCommandsWindowTest, DeleteIsLeftToAQuestionCard) {
+    DialogSpec question;
+    question.title = QStringLiteral("Question");
+    question.primaryTitle = QStringLiteral("OK");
+    question.onPrimary = [](const QString&) {};
+    model->setDialog(question);
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg"}));
+    model->setDialog(std::nullopt);
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    EXPECT_EQ(onDisk(), QStringList({"b.jpg"}));
+}
+
+TEST_F(FileCommandsWindowTest, ReturnsCommandOpensTheRenameField) {
+    ASSERT_TRUE(KeyCommands::standard().beginRename);
+    KeyCommands::standard().beginRename(*model);
+    EXPECT_EQ(model->renameDraft(), QStringLiteral("a.jpg"));
+    // No top-row label yet: the field opens in the status row.
+    EXPECT_EQ(model->renameSurface(), RenameSurface::infoBar);
+}
+
+TEST_F(FileCommandsWindowTest, ThePhotoMenuFollowsTheListingAndTheFolder) {
+    Access::setListState(*model, ViewerModel::ListState::nameOrdered);
+    std::unique_ptr<QMenu> menu(makeFileCommandsPhotoMenu(*model, std::nullopt, window.get()));
+    ASSERT_TRUE(menu);
+    for (const char* title : {"Copy Path", "Rename", "Move to Bin"}) {
+        SCOPED_TRACE(title);
+        EXPECT_FALSE(item(menu.get(), QString::fromUtf8(title))->isEnabled());
+    }
+    for (const char* title : {"Copy", "Duplicate", "Show in Folder"})
+        EXPECT_TRUE(item(menu.get(), QString::fromUtf8(title))->isEnabled());
+
+    Access::setListState(*model, ViewerModel::ListState::complete);
+    readOnly = folder;
+    menu.reset(makeFileCommandsPhotoMenu(*model, std::nullopt, window.get()));
+    QAction* bin = item(menu.get(), QStringLiteral("Move to Bin"));
+    EXPECT_FALSE(bin->isEnabled());
+    EXPECT_EQ(bin->toolTip(), moveToBinUnavailableMessage());
+
+    // An item on another file makes it current first.
+    readOnly.clear();
+    menu.reset(makeFileCommandsPhotoMenu(*model, 1, window.get()));
+    item(menu.get(), QStringLiteral("Duplicate"))->trigger();
+    EXPECT_EQ(model->currentURL(), files[1]);
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b copy.jpg", "b.jpg"}));
+
+    Access::setCropSession(*model, new CropSession(QSizeF(10, 10)));
+    EXPECT_EQ(makeFileCommandsPhotoMenu(*model, std::nullopt, window.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace glimra

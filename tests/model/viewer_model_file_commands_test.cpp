@@ -1,0 +1,575 @@
+// The file commands against real files in a temporary folder: rename with its
+// undo and redo, the Bin (a temporary freedesktop Bin) and its undo, duplicate,
+// the clipboard, and what each reports when the folder or the disk says no.
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "model/photo_mime_data.h"
+#include "model_test_support.h"
+#include "platform/freedesktop_trash.h"
+#include "platform/text_helpers.h"
+#include "support/child_process.h"
+#include "support/fake_trash.h"
+
+namespace glimra {
+namespace {
+
+using Access = ViewerModelTestAccess;
+
+class FileCommandsTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        sharedAnnouncer().setClock(clock);
+        sharedAnnouncer().setSink(test::spokenSentences());
+        test::spokenSentences().posted.clear();
+        folder = dir.mkdir(QStringLiteral("Holiday"));
+        trash = std::make_unique<FreedesktopTrash>(dir.file(QStringLiteral("data")));
+        services.trash = [this]() -> Trash& { return *trash; };
+        services.isWritableFolder = [this](const QString& path) { return !readOnlyFolders.contains(path); };
+        services.setClipboard = [this](QMimeData* data) { clipboard.reset(data); };
+        services.revealInFileManager = [this](const QString& path) { revealed.append(path); };
+        model = makeModel();
+        model->setWindow(&window);
+    }
+    void TearDown() override {
+        model.reset();
+        sharedAnnouncer().setClock(systemClock());
+        ModelTest::TearDown();
+    }
+
+    QString make(const QString& name, const QByteArray& bytes = "x") { return dir.write("Holiday/" + name, bytes); }
+    QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
+
+    // Lists the files, name order, the given one current, the listing complete.
+    void list(const QStringList& names, int index) {
+        QStringList files;
+        for (const QString& name : names) files.append(path(name));
+        Access::setFolder(*model, folder);
+        Access::setListQuietly(*model, files, index);
+        Access::setListState(*model, ViewerModel::ListState::complete);
+    }
+    QStringList names() const {
+        QStringList out;
+        for (const QString& url : model->files()) out.append(fileNameOf(url));
+        return out;
+    }
+    QStringList onDisk() const { return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name); }
+    QString currentName() const { return model->currentURL() ? fileNameOf(*model->currentURL()) : QString(); }
+    QString toastText() const { return model->toast() ? model->toast()->text : QString(); }
+
+    // Opens the field, types the text and presses Return.
+    void rename(const QString& text) {
+        model->beginRename();
+        model->updateRenameDraft(text);
+        model->submitRename();
+    }
+
+    test::TempDir dir;
+    QString folder;
+    std::unique_ptr<FreedesktopTrash> trash;
+    QStringList readOnlyFolders;
+    std::unique_ptr<QMimeData> clipboard;
+    QStringList revealed;
+    test::FakeModelWindow window;
+    std::unique_ptr<ViewerModel> model;
+};
+
+// ---- Rename ----
+
+TEST_F(FileCommandsTest, RenameMovesTheFileKeepsItCurrentAtItsSortedPlaceAndUndoesAndRedoes) {
+    make("a.jpg"), make("b.jpg"), make("c.jpg");
+    list({"a.jpg", "b.jpg", "c.jpg"}, 0);
+
+    model->beginRename();
+    ASSERT_EQ(model->renameDraft(), QStringLiteral("a.jpg"));
+    model->updateRenameDraft(QStringLiteral(" z.jpg\n"));
+    model->submitRename();
+
+    EXPECT_FALSE(model->renameDraft().has_value());
+    EXPECT_EQ(onDisk(), QStringList({"b.jpg", "c.jpg", "z.jpg"}));
+    EXPECT_EQ(names(), QStringList({"b.jpg", "c.jpg", "z.jpg"}));
+    EXPECT_EQ(currentName(), "z.jpg");
+    EXPECT_EQ(toastText(), "Renamed");
+    EXPECT_EQ(model->renameUndoTitle(), QStringLiteral("Undo Rename"));
+
+    model->undoStack()->undo();
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(names(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(currentName(), "a.jpg");
+    EXPECT_EQ(toastText(), "Rename undone");
+
+    model->undoStack()->redo();
+    EXPECT_EQ(onDisk(), QStringList({"b.jpg", "c.jpg", "z.jpg"}));
+    EXPECT_EQ(toastText(), "Renamed");
+    model->undoStack()->undo();
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+}
+
+TEST_F(FileCommandsTest, RefusedNamesKeepTheFieldOpenAndStopNavigation) {
+    make("photo.jpg"), make("other.jpg");
+    list({"other.jpg", "photo.jpg"}, 1);
+    struct Case {
+        const char* label;
+        QString text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"slash", QStringLiteral("a/b.jpg"), "Name can't contain / or :"},
+        {"colon", QStringLiteral("a:b.jpg"), "Name can't contain / or :"},
+        {"one dot", QStringLiteral("."), "Name can't contain / or :"},
+        {"two dots", QStringLiteral(".."), "Name can't contain / or :"},
+        {"NUL", QStringLiteral("a") + QChar(u'\0') + QStringLiteral(".jpg"), "Name can't contain / or :"},
+        {"256 bytes", QString(252, QLatin1Char('n')) + QStringLiteral(".jpg"),
+         "The name is too long: 255 bytes at most, including the extension."},
+        {"taken", QStringLiteral("other.jpg"), "A file with that name already exists."},
+    };
+    model->beginRename();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int refusals = model->renameRefusals();
+        model->updateRenameDraft(c.text);
+        EXPECT_FALSE(model->commitRename());
+        EXPECT_EQ(model->renameMessage(), QString::fromUtf8(c.message));
+        EXPECT_EQ(model->renameRefusals(), refusals + 1);
+        EXPECT_TRUE(model->renameDraft().has_value());
+    }
+    EXPECT_EQ(onDisk(), QStringList({"other.jpg", "photo.jpg"}));
+    // Typing again clears the refusal.
+    model->updateRenameDraft(QStringLiteral("photo 2.jpg"));
+    EXPECT_FALSE(model->renameMessage().has_value());
+    // 255 bytes are allowed.
+    const QString longest = QString(251, QLatin1Char('n')) + QStringLiteral(".jpg");
+    model->updateRenameDraft(longest);
+    EXPECT_TRUE(model->commitRename());
+    EXPECT_EQ(onDisk(), QStringList({longest, "other.jpg"}));
+}
+
+TEST_F(FileCommandsTest, AnUnchangedOrBlankNameClosesTheFieldWithoutAChange) {
+    make("photo.jpg");
+    list({"photo.jpg"}, 0);
+    for (const QString& text : {QStringLiteral("photo.jpg"), QStringLiteral("  photo.jpg \n"), QStringLiteral("  ")}) {
+        SCOPED_TRACE(text.toStdString());
+        model->beginRename();
+        model->updateRenameDraft(text);
+        EXPECT_TRUE(model->commitRename());
+        EXPECT_FALSE(model->renameDraft().has_value());
+    }
+    EXPECT_EQ(onDisk(), QStringList({"photo.jpg"}));
+    EXPECT_FALSE(model->toast().has_value());
+    EXPECT_FALSE(model->undoStack()->canUndo());
+}
+
+TEST_F(FileCommandsTest, AChangedExtensionIsAskedOnceAndTheAnswerDecidesTheName) {
+    struct Case {
+        const char* label;
+        QString typed;
+        bool useNew;
+        QPair<QString, QString> asked;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"keep", QStringLiteral("holiday.png"), false, {"jpg", "png"}, "holiday.jpg"},
+        {"use", QStringLiteral("holiday.png"), true, {"jpg", "png"}, "holiday.png"},
+        {"use no extension", QStringLiteral("holiday"), true, {"jpg", ""}, "holiday"},
+        {"keep an unknown one", QStringLiteral("trip.2024"), false, {"jpg", "2024"}, "trip.2024.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        make("photo.jpg");
+        list({"photo.jpg"}, 0);
+        window.extensionQuestions.clear();
+        window.useNewExtension = c.useNew;
+        rename(c.typed);
+        ASSERT_EQ(window.extensionQuestions.size(), 1);
+        EXPECT_EQ(window.extensionQuestions.first(), c.asked);
+        EXPECT_EQ(onDisk(), QStringList({QString::fromUtf8(c.result)}));
+    }
+    // Letter case of the extension alone asks nothing.
+    window.extensionQuestions.clear();
+    rename(QStringLiteral("Beach.JPG"));
+    EXPECT_TRUE(window.extensionQuestions.isEmpty());
+    EXPECT_EQ(onDisk(), QStringList({"Beach.JPG"}));
+}
+
+TEST_F(FileCommandsTest, TheNameAfterTheExtensionAnswerIsCheckedAgainstExistingFiles) {
+    make("photo.jpg"), make("holiday.jpg");
+    list({"holiday.jpg", "photo.jpg"}, 1);
+    window.useNewExtension = false;
+    rename(QStringLiteral("holiday.png"));
+    EXPECT_EQ(model->renameMessage(), QStringLiteral("A file with that name already exists."));
+    EXPECT_EQ(onDisk(), QStringList({"holiday.jpg", "photo.jpg"}));
+}
+
+TEST_F(FileCommandsTest, ANameThatAppearsBeforeTheMoveIsReportedNotOverwritten) {
+    make("photo.jpg", "mine");
+    list({"photo.jpg"}, 0);
+    // Another program takes the name after the check.
+    model->beginRename();
+    model->updateRenameDraft(QStringLiteral("taken.jpg"));
+    make("taken.jpg", "theirs");
+    model->performRename(path("photo.jpg"), QStringLiteral("taken.jpg"));
+    EXPECT_EQ(test::readFile(path("taken.jpg")), QByteArray("theirs"));
+    EXPECT_EQ(test::readFile(path("photo.jpg")), QByteArray("mine"));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_TRUE(model->toast()->isError);
+    EXPECT_FALSE(model->undoStack()->canUndo());
+}
+
+TEST_F(FileCommandsTest, AFileRemovedWhileTheFieldIsOpenIsReportedAndNothingIsMade) {
+    make("photo.jpg");
+    list({"photo.jpg"}, 0);
+    model->beginRename();
+    model->updateRenameDraft(QStringLiteral("new.jpg"));
+    QFile::remove(path("photo.jpg"));
+    model->submitRename();
+    EXPECT_FALSE(model->renameDraft().has_value());
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_TRUE(model->toast()->isError);
+    EXPECT_TRUE(onDisk().isEmpty());
+}
+
+TEST_F(FileCommandsTest, ARenameTheFolderRefusesGivesTheReadOnlySentence) {
+    make("photo.jpg");
+    list({"photo.jpg"}, 0);
+    model->beginRename();
+    model->updateRenameDraft(QStringLiteral("new.jpg"));
+    // Root ignores the folder's mode: the rename runs in a child without root's rights.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        if (!test::dropToUnprivilegedUser()) return 2;
+        model->submitRename();
+        const bool said = toastText() == readOnlyFolderMessage(FileAction::rename, path("photo.jpg"));
+        return said && QFile::exists(path("photo.jpg")) && !model->renameDraft() ? 0 : 1;
+    });
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, 0);
+}
+
+TEST_F(FileCommandsTest, UndoAfterTheFileChangedIsRefusedAndLeavesBothFilesAlone) {
+    make("a.jpg", "a");
+    list({"a.jpg"}, 0);
+    rename(QStringLiteral("b.jpg"));
+    // Another file takes the old name.
+    make("a.jpg", "other");
+    model->undoStack()->undo();
+    EXPECT_EQ(toastText(), "Can't undo the rename: the file was changed or moved.");
+    EXPECT_EQ(test::readFile(path("a.jpg")), QByteArray("other"));
+    EXPECT_EQ(test::readFile(path("b.jpg")), QByteArray("a"));
+    // The step is used up: no redo brings it back.
+    EXPECT_FALSE(model->undoStack()->canRedo());
+    EXPECT_FALSE(model->renameUndoTitle().has_value());
+
+    rename(QStringLiteral("c.jpg"));
+    QFile::remove(path("c.jpg"));
+    model->undoStack()->undo();
+    EXPECT_EQ(toastText(), "Can't undo the rename: the file was changed or moved.");
+}
+
+TEST_F(FileCommandsTest, BeginRenameWaitsForTheListingAndPicksItsSurface) {
+    make("photo.jpg");
+    list({"photo.jpg"}, 0);
+    Access::setListState(*model, ViewerModel::ListState::nameOrdered);
+    model->beginRename();
+    EXPECT_FALSE(model->renameDraft().has_value());
+    Access::setListState(*model, ViewerModel::ListState::complete);
+
+    model->beginRename();
+    EXPECT_EQ(model->renameSurface(), RenameSurface::titleBar);
+    model->endRename();
+    window.fullScreen = true;
+    model->beginRename();
+    EXPECT_EQ(model->renameSurface(), RenameSurface::infoBar);
+    model->endRename();
+    window.fullScreen = false;
+    window.titleBarName = false;
+    model->beginRename();
+    EXPECT_EQ(model->renameSurface(), RenameSurface::infoBar);
+    model->endRename();
+    model->beginRename(RenameSurface::titleBar);
+    EXPECT_EQ(model->renameSurface(), RenameSurface::titleBar);
+}
+
+TEST_F(FileCommandsTest, WithoutAWindowTheRenameHappensButCannotBeUndone) {
+    make("a.jpg");
+    list({"a.jpg"}, 0);
+    model->setWindow(nullptr);
+    rename(QStringLiteral("b.jpg"));
+    EXPECT_EQ(onDisk(), QStringList({"b.jpg"}));
+    EXPECT_FALSE(model->undoStack()->canUndo());
+    EXPECT_FALSE(model->renameUndoTitle().has_value());
+}
+
+// ---- The Bin ----
+
+TEST_F(FileCommandsTest, MoveToBinRemovesTheFileAndUndoPutsItBackInReverseOrder) {
+    make("a.jpg", "a"), make("b.jpg", "b"), make("c.jpg", "c");
+    list({"a.jpg", "b.jpg", "c.jpg"}, 0);
+
+    model->moveCurrentToBin();
+    EXPECT_EQ(onDisk(), QStringList({"b.jpg", "c.jpg"}));
+    EXPECT_EQ(names(), QStringList({"b.jpg", "c.jpg"}));
+    EXPECT_EQ(currentName(), "b.jpg");
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("Moved to Bin"));
+    EXPECT_EQ(model->toast()->undoTitle, QStringLiteral("Undo"));
+    EXPECT_TRUE(model->canUndoBin());
+    const QString homeBin = trash->homeTrashPath();
+    EXPECT_TRUE(QFile::exists(homeBin + "/files/a.jpg"));
+    EXPECT_TRUE(QFile::exists(homeBin + "/info/a.jpg.trashinfo"));
+
+    model->select(1);
+    model->moveCurrentToBin();  // the last of several: the new last one is current
+    EXPECT_EQ(currentName(), "b.jpg");
+
+    model->undoMoveToBin();
+    EXPECT_EQ(onDisk(), QStringList({"b.jpg", "c.jpg"}));
+    EXPECT_EQ(currentName(), "c.jpg");
+    EXPECT_EQ(toastText(), "Restored");
+    EXPECT_FALSE(QFile::exists(homeBin + "/info/c.jpg.trashinfo"));
+    model->undoMoveToBin();
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(names(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(currentName(), "a.jpg");
+    EXPECT_FALSE(model->canUndoBin());
+    EXPECT_EQ(test::readFile(path("a.jpg")), QByteArray("a"));
+}
+
+TEST_F(FileCommandsTest, MovingTheOnlyFileLeavesAnEmptyList) {
+    make("a.jpg");
+    list({"a.jpg"}, 0);
+    model->moveCurrentToBin();
+    EXPECT_TRUE(model->files().isEmpty());
+    EXPECT_EQ(model->index(), 0);
+    EXPECT_FALSE(model->currentURL().has_value());
+}
+
+TEST_F(FileCommandsTest, RestoreTakesAFreeRestoredNameWhenTheOldOneIsTaken) {
+    struct Case {
+        const char* name;
+        QStringList takers;
+        const char* restoredAs;
+    };
+    const Case cases[] = {
+        {"a.jpg", {"a.jpg"}, "a restored.jpg"},
+        {"a.jpg", {"a.jpg", "a restored.jpg", "a restored 2.jpg"}, "a restored 3.jpg"},
+        {"notes", {"notes"}, "notes restored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.restoredAs);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        make(QString::fromUtf8(c.name), "mine");
+        list({QString::fromUtf8(c.name)}, 0);
+        model->moveCurrentToBin();
+        for (const QString& taker : c.takers) make(taker, "theirs");
+        model->undoMoveToBin();
+        EXPECT_EQ(test::readFile(path(QString::fromUtf8(c.restoredAs))), QByteArray("mine"));
+        EXPECT_EQ(test::readFile(path(QString::fromUtf8(c.name))), QByteArray("theirs"));
+        EXPECT_EQ(currentName(), QString::fromUtf8(c.restoredAs));
+    }
+}
+
+TEST_F(FileCommandsTest, UndoAfterOpeningAnotherFolderRestoresOnDiskOnly) {
+    make("a.jpg");
+    list({"a.jpg"}, 0);
+    model->moveCurrentToBin();
+    const QString elsewhere = dir.mkdir(QStringLiteral("Elsewhere"));
+    const QString other = dir.write(QStringLiteral("Elsewhere/x.jpg"));
+    Access::setFolder(*model, elsewhere);
+    Access::setListQuietly(*model, {other}, 0);
+    model->undoMoveToBin();
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg"}));
+    EXPECT_EQ(toastText(), "Restored");
+    EXPECT_EQ(model->files(), QStringList({other}));
+}
+
+TEST_F(FileCommandsTest, AFailedRestoreKeepsTheEntryForTheNextUndo) {
+    make("a.jpg");
+    list({"a.jpg"}, 0);
+    model->moveCurrentToBin();
+    const QString trashed = model->binHistory().last().trashed;
+    const QString aside = dir.file(QStringLiteral("aside"));
+    ASSERT_TRUE(QFile::rename(trashed, aside));  // emptied from the Bin meanwhile
+    model->undoMoveToBin();
+    ASSERT_TRUE(model->dialog().has_value());
+    EXPECT_EQ(model->dialog()->primaryTitle, QStringLiteral("OK"));
+    EXPECT_TRUE(model->canUndoBin());
+    model->setDialog(std::nullopt);
+    ASSERT_TRUE(QFile::rename(aside, trashed));
+    model->undoMoveToBin();
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg"}));
+    EXPECT_FALSE(model->canUndoBin());
+}
+
+TEST_F(FileCommandsTest, AReadOnlyFolderRefusesTheBinDuplicateAndSaysSo) {
+    make("a.jpg");
+    list({"a.jpg"}, 0);
+    readOnlyFolders.append(folder);
+    EXPECT_TRUE(model->currentFolderIsReadOnly());
+
+    model->moveCurrentToBin();
+    EXPECT_EQ(toastText(), QString::fromUtf8("Couldn’t move “a.jpg” to the Bin: the folder “Holiday” is read-only."));
+    EXPECT_TRUE(model->toast()->isError);
+    model->duplicate();
+    EXPECT_EQ(toastText(), QString::fromUtf8("Couldn’t duplicate “a.jpg”: the folder “Holiday” is read-only."));
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg"}));
+    EXPECT_FALSE(model->canUndoBin());
+    EXPECT_EQ(test::spokenSentences().posted.last(), toastText());  // spoken at once
+}
+
+TEST_F(FileCommandsTest, ABinThatFailsLeavesTheListAndShowsTheReason) {
+    make("a.jpg");
+    list({"a.jpg"}, 0);
+    test::FakeTrash fake(dir.file(QStringLiteral("fake")));
+    services.trash = [&fake]() -> Trash& { return fake; };
+    model = makeModel();
+    model->setWindow(&window);
+    list({"a.jpg"}, 0);
+
+    fake.failMoves(FileError{0, QStringLiteral("“a.jpg” couldn’t be moved to the Bin."),
+                             QStringLiteral("Its volume has no Bin you can use, so nothing was moved.")});
+    model->moveCurrentToBin();
+    ASSERT_TRUE(model->dialog().has_value());
+    EXPECT_EQ(model->dialog()->message, QStringLiteral("Its volume has no Bin you can use, so nothing was moved."));
+    EXPECT_EQ(names(), QStringList({"a.jpg"}));
+
+    model->setDialog(std::nullopt);
+    fake.failMoves(FileError::fromErrno(EACCES, QStringLiteral("x")));
+    model->moveCurrentToBin();
+    EXPECT_EQ(toastText(), readOnlyFolderMessage(FileAction::moveToBin, path("a.jpg")));
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg"}));
+    EXPECT_FALSE(model->canUndoBin());
+}
+
+TEST_F(FileCommandsTest, UndoInCropModeDoesNothing) {
+    make("a.jpg");
+    list({"a.jpg"}, 0);
+    model->moveCurrentToBin();
+    Access::setCropSession(*model, new CropSession(QSizeF(100, 100)));
+    model->undoMoveToBin();
+    EXPECT_TRUE(onDisk().isEmpty());
+    EXPECT_TRUE(model->canUndoBin());
+}
+
+// ---- Duplicate ----
+
+TEST_F(FileCommandsTest, DuplicateNamesCopiesInTurnAndKeepsTheOriginalCurrent) {
+    make("photo.jpg", "pixels"), make("zzz.jpg");
+    list({"photo.jpg", "zzz.jpg"}, 0);
+    model->duplicate();
+    model->duplicate();
+    model->duplicate();
+    EXPECT_EQ(onDisk(), QStringList({"photo copy 2.jpg", "photo copy 3.jpg", "photo copy.jpg", "photo.jpg", "zzz.jpg"}));
+    EXPECT_EQ(names(), onDisk());
+    EXPECT_EQ(currentName(), "photo.jpg");
+    EXPECT_EQ(toastText(), "Duplicated");
+    EXPECT_EQ(test::readFile(path("photo copy 3.jpg")), QByteArray("pixels"));
+
+    make("notes");
+    list({"notes"}, 0);
+    model->duplicate();
+    EXPECT_TRUE(QFile::exists(path("notes copy")));
+}
+
+TEST_F(FileCommandsTest, DuplicateInCropModeDoesNothing) {
+    make("photo.jpg");
+    list({"photo.jpg"}, 0);
+    Access::setCropSession(*model, new CropSession(QSizeF(100, 100)));
+    model->duplicate();
+    EXPECT_EQ(onDisk(), QStringList({"photo.jpg"}));
+}
+
+TEST_F(FileCommandsTest, ADuplicateThatRunsOutOfRoomLeavesNoPartialCopy) {
+    make("photo.jpg", QByteArray(64 * 1024, 'p'));
+    list({"photo.jpg"}, 0);
+    // The copy may write only part of the file, as on a full disk.
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16 * 1024, 16 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        model->duplicate();
+        const bool reported = model->dialog().has_value() && !model->dialog()->title.isEmpty();
+        return reported && onDisk() == QStringList({"photo.jpg"}) && names() == QStringList({"photo.jpg"}) ? 0 : 1;
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(onDisk(), QStringList({"photo.jpg"}));
+}
+
+// ---- Clipboard, share, reveal ----
+
+TEST_F(FileCommandsTest, CopyPutsTheAddressAtOnceAndAPngOnRequest) {
+    const QString photo = dir.writeImage(QStringLiteral("Holiday/red.png"), 6, 4, Qt::red);
+    list({"red.png"}, 0);
+    model->copyPhoto();
+    ASSERT_TRUE(clipboard);
+    EXPECT_EQ(clipboard->urls(), QList<QUrl>({QUrl::fromLocalFile(photo)}));
+    EXPECT_TRUE(clipboard->formats().contains(QStringLiteral("image/png")));
+    const QImage pasted = QImage::fromData(clipboard->data(QStringLiteral("image/png")), "PNG");
+    EXPECT_EQ(pasted.size(), QSize(6, 4));
+    EXPECT_EQ(pasted.pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(toastText(), "Copied");
+}
+
+TEST_F(FileCommandsTest, CopyOfAnUnreadableOrAnimatedFileGivesTheAddressOnly) {
+    const QString broken = make("broken.jpg", "not a photo");
+    list({"broken.jpg"}, 0);
+    model->copyPhoto();
+    ASSERT_TRUE(clipboard);
+    EXPECT_EQ(clipboard->urls(), QList<QUrl>({QUrl::fromLocalFile(broken)}));
+    EXPECT_FALSE(clipboard->formats().contains(QStringLiteral("image/png")));
+    EXPECT_EQ(toastText(),
+              "This photo is too large to edit or copy here (more than 100 megapixels). The original is unchanged.");
+    // The request itself fails quietly.
+    EXPECT_TRUE(PhotoMimeData::pngData(broken).isEmpty());
+}
+
+TEST_F(FileCommandsTest, CopyPathWaitsForTheListingAndGivesThePlainPath) {
+    make("a b.jpg");
+    list({"a b.jpg"}, 0);
+    Access::setListState(*model, ViewerModel::ListState::nameOrdered);
+    model->copyPath();
+    EXPECT_FALSE(clipboard);
+    Access::setListState(*model, ViewerModel::ListState::complete);
+    model->copyPath();
+    ASSERT_TRUE(clipboard);
+    EXPECT_EQ(clipboard->text(), path("a b.jpg"));
+    EXPECT_EQ(toastText(), "Path copied");
+}
+
+TEST_F(FileCommandsTest, ToastsOfSuccessStayHiddenInFullScreenButAreSpoken) {
+    make("a.jpg");
+    list({"a.jpg"}, 0);
+    window.fullScreen = true;
+    model->copyPath();
+    EXPECT_FALSE(model->toast().has_value());
+    clock.advance(1);
+    EXPECT_TRUE(test::spokenSentences().posted.contains(QStringLiteral("Path copied")));
+}
+
+TEST_F(FileCommandsTest, ShareAndRevealHandTheCurrentFileOn) {
+    make("a.jpg");
+    list({"a.jpg"}, 0);
+    model->share();
+    model->showInFinder();
+    EXPECT_EQ(window.sharedPaths, QStringList({path("a.jpg")}));
+    EXPECT_EQ(revealed, QStringList({path("a.jpg")}));
+}
+
+}  // namespace
+}  // namespace glimra
