@@ -57,8 +57,7 @@ void PhotoCanvas::paintEvent(QPaintEvent*) {
     } else if (m_spinner.isActive()) {
         paintSpinner(painter);
     }
-    // A failure of the current file shows the unreadable-photo panel, which
-    // covers the canvas once it exists.
+    // A failure of the current file shows the unreadable-photo panel over the canvas.
 }
 
 // Innermost first: the picture over its backdrop in the fitted frame, the flip,

@@ -1,28 +1,15 @@
 #pragma once
-// The identities of the viewer window's per-photo and per-slide work. A change of
-// any field ends the running work and starts it afresh.
+// The identities of the viewer window's per-slide work (the photo load's own is
+// in model/). A change of any field ends the running work and starts it afresh.
 
 #include <QHashFunctions>
 #include <QString>
 
 #include <optional>
 
+#include "model/photo_load_key.h"
+
 namespace glimra {
-
-// One photo load: the current file and its content version. The stamp is always
-// empty, so a load restarts exactly when the file or its version changes. Also
-// tags the pixel size shown in the status row.
-struct PhotoLoadKey {
-    std::optional<QString> url;
-    int version = 0;
-    QString stamp;
-
-    friend bool operator==(const PhotoLoadKey&, const PhotoLoadKey&) = default;
-};
-
-inline size_t qHash(const PhotoLoadKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.url.value_or(QString()), key.url.has_value(), key.version, key.stamp);
-}
 
 // One wait of the slide timer.
 struct SlideshowTick {

@@ -13,6 +13,7 @@
 #include "media/thumbnail_loader.h"
 #include "media/transparency_probe.h"
 #include "model/viewer_model.h"
+#include "platform/file_manager.h"
 #include "platform/image_source.h"
 #include "platform/preferences.h"
 #include "ui/shared/toolbar_visibility.h"
@@ -36,6 +37,7 @@ ViewerViewServices ViewerViewServices::standard() {
     services.pixelDimensions = [](const QString& path, int version) {
         return MediaDimensionsCache::shared().dimensions(path, version);
     };
+    services.showInFolder = [](const QString& path) { revealInFileManager(path); };
     return services;
 }
 
@@ -56,7 +58,13 @@ ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices s
     m_presented = {m_model->zoom(), {}};
 
     m_zoomAnimation = new QVariantAnimation(this);
+    m_document = new PhotoDocument(
+        m_model,
+        {m_services.images, m_services.transparency, [this] { return windowBound(); },
+         m_services.orientedPixelSize, m_services.imageSourceOpens},
+        this);
     buildRegions();
+    connectDocument();
     readSettings();
     const auto settingChanged = [this] {
         readSettings();
@@ -70,11 +78,10 @@ ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices s
     scheduleRender();
 }
 
+// The document goes with the view: answers still on their way find its jobs
+// cancelled, and what the window kept cached is left to the other windows and
+// the limits.
 ViewerView::~ViewerView() {
-    // Answers still on their way find the load cancelled; what the window kept
-    // cached is left to the other windows and the limits.
-    m_load.reset();
-    if (m_services.images) m_services.images->keepFor(this, {});
     // The window's top bar holds the toolbar; it reads this view.
     delete m_toolbar;
 }
@@ -140,8 +147,7 @@ void ViewerView::render() {
     const double zoom = m_model->zoom();
     if (zoom != m_seenZoom) {
         m_seenZoom = zoom;
-        if (zoom > 1) upgradeToFullResolution();
-        else returnToFittedResolution();
+        m_document->zoomChanged(zoom);
     }
 
     // The picture follows a zoom the model set without the canvas.
@@ -157,14 +163,14 @@ void ViewerView::render() {
     const std::optional<ZoomRequest>& request = m_model->zoomRequest();
     if (request && request->id != m_seenZoomRequest) {
         m_seenZoomRequest = request->id;
-        if (m_image && m_contentState == ContentState::canvas) applyZoomRequest(*request, canvasSize());
+        if (image() && m_contentState == ContentState::canvas) applyZoomRequest(*request, canvasSize());
     }
 
     // The photo load follows its key.
     const PhotoLoadKey key = photoLoadKey();
     if (!m_loadKey || *m_loadKey != key) {
         m_loadKey = key;
-        loadPhoto();
+        m_document->load(key);
     }
     // So does the status row's pixel size, on the same identity.
     if (!m_dimensionsKey || *m_dimensionsKey != key) {
@@ -172,7 +178,8 @@ void ViewerView::render() {
         loadPixelDimensions();
     }
 
-    prefetchNewNeighbours();
+    m_document->neighboursChanged();
+    reportShownSize();
     renderWindowFacts();
 
     setMinimumWidth(infoPanelVisible() ? kMinimumWidthWithPanel : kMinimumWidth);
@@ -196,7 +203,7 @@ bool ViewerView::infoPanelVisible() const {
            *m_panelWindowWidth > 0;
 }
 
-bool ViewerView::showsLoadFailure() const { return m_failedURL && m_failedURL == m_model->currentURL(); }
+bool ViewerView::showsLoadFailure() const { return failedURL() && failedURL() == m_model->currentURL(); }
 
 bool ViewerView::hasNoPicture() const {
     return (!m_model->currentURL() && m_model->allFiles().isEmpty()) || showsLoadFailure();

@@ -1,14 +1,15 @@
 #pragma once
 // The main view of a viewer window: everything inside the window from the
-// backdrop behind the photo to the bars over it. It holds all window-local view
-// state (what is decoded and shown, the pan offset, hover and drop flags) and
-// changes the model only through its methods. Every region of the window plugs
-// in here; a region whose view has not been built yet stays empty.
+// backdrop behind the photo to the bars over it. It holds the window-local view
+// state (the pan offset, hover and drop flags; the photo shown is its
+// document's, model/photo_document.h) and changes the model only through its
+// methods. Every region of the window plugs in here; a region whose view has
+// not been built yet stays empty.
 //
 // One class, its methods spread over files by concern:
 //   viewer_view.cpp          creation, settings and appearance, derived values, the render pass
 //   viewer_view_layout.cpp   composition: backdrop, content state, regions
-//   viewer_view_loading.cpp  decoding the current photo, prefetch, full-resolution upgrade
+//   viewer_view_loading.cpp  following the photo document (model/photo_document.h)
 //   viewer_view_zoom.cpp     zoom and pan geometry, zoom requests, the zoom animation
 //   viewer_view_canvas.cpp   the canvas's gestures: pan, pinch, double-click, drag-out, hover
 //   viewer_view_overlays.cpp the floating overlays over the content: bars, badges, toast
@@ -36,6 +37,7 @@
 #include "media/pixel_dimensions.h"
 #include "media/transparency_info.h"
 #include "model/hover_tool.h"
+#include "model/photo_document.h"
 #include "model/zoom_request.h"
 #include "platform/appearance.h"
 #include "platform/clock.h"
@@ -63,6 +65,7 @@ class SlideshowTransitionView;
 class SlideshowProgressLine;
 class ToastOverlay;
 class TransparencyProbe;
+class UnreadableImageView;
 class ViewerModel;
 class ViewerToolbar;
 
@@ -84,6 +87,8 @@ struct ViewerViewServices {
     // Moves the keyboard to a crop handle stop of the window (0 first, 7 last);
     // Tab in the search field tries it first while cropping.
     std::function<bool(int index, QWidget* window)> focusCropStop;
+    // Shows the file in the file manager (the unreadable-photo panel's button).
+    std::function<void(const QString& path)> showInFolder;
 
     static ViewerViewServices standard();
 };
@@ -91,9 +96,7 @@ struct ViewerViewServices {
 class ViewerView : public QWidget {
     Q_OBJECT
 public:
-    // Loading and zoom figures of the photo canvas.
-    static constexpr int kUnknownSizeBound = 4096;
-    static constexpr int kLargestBound = 6144;
+    // Swap animations of the photo canvas.
     static constexpr double kSlideshowSwapSeconds = 0.6;
     static constexpr double kTravelSwapSeconds = 0.15;
     // Bottom bar heights: status row alone, status row with filmstrip.
@@ -142,6 +145,9 @@ public:
     SlideshowTick slideshowTick() const;
     // The window's top bar; the window places it above the view.
     ViewerToolbar* toolbar() const;
+    // In place of the canvas while the current file gave nothing; none before
+    // the window's first failure.
+    UnreadableImageView* unreadableView() const { return m_unreadable; }
     Appearance* appearance() const { return m_appearance.appearance(); }
     AppearanceTraits traits() const { return m_appearance.traits(); }
 
@@ -150,12 +156,15 @@ public:
 
     // ---- State (the fields other views of the window read and write) ----
 
-    const std::optional<DecodedImage>& image() const { return m_image; }
-    const std::optional<QString>& shownURL() const { return m_shownURL; }
-    const std::optional<QString>& failedURL() const { return m_failedURL; }
-    const std::optional<QString>& failureNote() const { return m_failureNote; }
-    const std::optional<TransparencyInfo>& transparency() const { return m_transparency; }
-    const std::optional<QString>& transparencyURL() const { return m_transparencyURL; }
+    // The photo shown, its failure and its transparency facts: the document's.
+    PhotoDocument* document() const { return m_document; }
+    const std::optional<DecodedImage>& image() const { return m_document->image(); }
+    const std::optional<QString>& shownURL() const { return m_document->shownURL(); }
+    const std::optional<QString>& failedURL() const { return m_document->failedURL(); }
+    std::optional<DecodeFailure> failure() const { return m_document->failure(); }
+    const std::optional<QString>& failureNote() const { return m_document->failureNote(); }
+    const std::optional<TransparencyInfo>& transparency() const { return m_document->transparency(); }
+    const std::optional<QString>& transparencyURL() const { return m_document->transparencyURL(); }
     QPointF offset() const { return m_offset; }
     QPointF lastOffset() const { return m_lastOffset; }
     PointerTracker& pointer() { return *m_pointer; }
@@ -208,8 +217,7 @@ public:
     // ---- Photo loading (viewer_view_loading.cpp) ----
 
     PhotoLoadKey photoLoadKey() const;
-    // The bound the current file is decoded at: its own size (capped) while zoomed
-    // in, else the window's.
+    // The window's decode bound.
     int windowBound() const;
     // How long the change to the last swapped-in photo animates: 0.6 s in a
     // slideshow with a transition, 0.15 s after a step that travels, else 0.
@@ -279,7 +287,6 @@ protected:
 
 private:
     friend class PhotoCanvas;
-    struct PhotoLoad;
 
     // viewer_view.cpp
     void connectModel();
@@ -292,17 +299,13 @@ private:
     void layoutRegions();
     void paintBackdrop(QPainter& painter);
     void applyContentState();
+    void buildUnreadableView();
 
     // viewer_view_loading.cpp
-    void loadPhoto();
-    void finishLoad(const std::shared_ptr<PhotoLoad>& load);
-    void failLoad(const std::shared_ptr<PhotoLoad>& load);
-    void showLoadedPhoto(const DecodedImage& decoded, const QString& url, const TransparencyInfo& info);
-    void prefetchNeighbours(const QString& current);
-    void prefetchNewNeighbours();
-    void upgradeToFullResolution();
-    void returnToFittedResolution();
-    void setImage(std::optional<DecodedImage> image);
+    void connectDocument();
+    void showLoadedPhoto(const QString& url);
+    // Tells the document how large the photo is shown (a drawing is drawn again).
+    void reportShownSize();
     void photoWasPainted();
 
     // viewer_view_overlays.cpp
@@ -339,6 +342,7 @@ private:
 
     // Regions.
     PhotoCanvas* m_canvas = nullptr;
+    UnreadableImageView* m_unreadable = nullptr;
     ToolbarVisibility* m_toolbarVisibility = nullptr;
     BottomBar* m_bottomBar = nullptr;
     ToastOverlay* m_toastOverlay = nullptr;
@@ -360,12 +364,7 @@ private:
     double m_contentWidth = kInitialContentWidth;
     bool m_collapsedToolbar = false;
     std::optional<double> m_panelWindowWidth;
-    std::optional<DecodedImage> m_image;
-    std::optional<QString> m_shownURL;
-    std::optional<QString> m_failedURL;
-    std::optional<QString> m_failureNote;
-    std::optional<TransparencyInfo> m_transparency;
-    std::optional<QString> m_transparencyURL;
+    PhotoDocument* m_document = nullptr;
     QPointF m_offset;
     QPointF m_lastOffset;
     std::shared_ptr<PointerTracker> m_pointer = std::make_shared<PointerTracker>();
@@ -396,12 +395,7 @@ private:
     std::optional<PhotoLoadKey> m_dimensionsKey;
     std::shared_ptr<bool> m_dimensionsCancelled;
 
-    // The running photo load; replaced on every key change.
-    std::shared_ptr<PhotoLoad> m_load;
-    // Re-decodes of the shown file; a newer one makes older answers stale.
-    int m_redecodeGeneration = 0;
     bool m_awaitingPaint = false;
-    QStringList m_prefetchedNeighbours;
     double m_swapSeconds = 0;
 
     // The zoom on screen and its animation towards the model's zoom.

@@ -52,24 +52,26 @@ void ViewerView::doubleClicked(QPointF point) {
 }
 
 void ViewerView::canvasResized(QSizeF size) {
+    // A larger canvas may show a drawing larger than it was drawn.
+    reportShownSize();
     if (!(m_model->zoom() > 1)) return;
     setOffsets(clampedOffset(m_offset, m_model->zoom(), size));
     presentZoom({m_model->zoom(), m_offset}, false);
 }
 
 bool ViewerView::dragOutEnabled() const {
-    return m_image && m_model->zoom() == 1 && m_offset.isNull() && !m_model->cropSession() && !isVideo();
+    return image() && m_model->zoom() == 1 && m_offset.isNull() && !m_model->cropSession() && !isVideo();
 }
 
-std::optional<QString> ViewerView::dragOutURL() const { return m_shownURL ? m_shownURL : m_model->currentURL(); }
+std::optional<QString> ViewerView::dragOutURL() const { return shownURL() ? shownURL() : m_model->currentURL(); }
 
 Qt::CursorShape ViewerView::hoverCursor() const {
-    return m_image && m_model->zoom() > 1 ? Qt::OpenHandCursor : Qt::ArrowCursor;
+    return image() && m_model->zoom() > 1 ? Qt::OpenHandCursor : Qt::ArrowCursor;
 }
 
 bool ViewerView::showsTransparencyBackdrop() const {
-    return m_transparency && m_transparency->hasTransparency && m_shownURL &&
-           m_shownURL == m_model->currentURL() && m_transparencyURL == m_shownURL && !isVideo() &&
+    return transparency() && transparency()->hasTransparency && shownURL() &&
+           shownURL() == m_model->currentURL() && transparencyURL() == shownURL() && !isVideo() &&
            m_model->transparentBackdrop() != TransparentBackdropMode::off;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/photo_menu.h"
 #include "ui/viewer/slideshow_progress_line.h"
+#include "ui/viewer/unreadable_image_view.h"
 
 namespace glimra {
 
@@ -35,6 +36,7 @@ void ViewerView::layoutRegions() {
     const QRect content(0, 0, width(), std::max(0, height() - inset));
     if (m_canvas->geometry() != content) m_canvas->setGeometry(content);
     if (m_progressLine) m_progressLine->setGeometry(content);
+    if (m_unreadable && m_unreadable->geometry() != content) m_unreadable->setGeometry(content);
     layoutOverlays();
 }
 
@@ -45,6 +47,26 @@ void ViewerView::applyContentState() {
     // backdrop alone.
     const bool canvas = m_contentState == ContentState::canvas;
     if (m_canvas->isVisible() != canvas) m_canvas->setVisible(canvas);
+    // A failure of the current file covers the canvas with its panel.
+    const bool failed = canvas && showsLoadFailure();
+    if (failed) {
+        if (!m_unreadable) buildUnreadableView();
+        m_unreadable->setFailure(*failedURL(), failure(), failureNote(), m_model->files().size() >= 2);
+    }
+    if (m_unreadable && m_unreadable->isVisible() != failed) m_unreadable->setVisible(failed);
+}
+
+// Made on the first failure: most windows never show it.
+void ViewerView::buildUnreadableView() {
+    m_unreadable = new UnreadableImageView(m_appearance.appearance(), this);
+    // Right above the canvas, under everything laid over it.
+    m_unreadable->stackUnder(m_canvas);
+    m_canvas->stackUnder(m_unreadable);
+    m_unreadable->setGeometry(m_canvas->geometry());
+    connect(m_unreadable, &UnreadableImageView::revealRequested, this, [this] {
+        if (failedURL() && m_services.showInFolder) m_services.showInFolder(*failedURL());
+    });
+    connect(m_unreadable, &UnreadableImageView::skipRequested, this, [this] { m_model->step(+1); });
 }
 
 void ViewerView::paintBackdrop(QPainter& painter) {

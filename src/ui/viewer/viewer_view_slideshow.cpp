@@ -94,11 +94,11 @@ void ViewerView::buildSlideshowOverlays() {
 }
 
 void ViewerView::rememberSlide() {
-    if (!m_image || isVideo()) {
+    if (!image() || isVideo()) {
         m_lastSlide.reset();
         return;
     }
-    m_lastSlide = m_image;
+    m_lastSlide = image();
 }
 
 // A new photo on the canvas during a slideshow comes in as the slideshow's kind

@@ -26,7 +26,7 @@ zoom::ZoomState interpolated(const zoom::ZoomState& from, const zoom::ZoomState&
 QSizeF ViewerView::canvasSize() const { return QSizeF(m_canvas->size()); }
 
 QRectF ViewerView::fittedImageRect(QSizeF canvas) const {
-    const QSizeF imageSize = m_image ? m_image->size : QSizeF();
+    const QSizeF imageSize = image() ? image()->size : QSizeF();
     return zoom::fittedImageRect(imageSize, canvas, m_model->rotation(), m_model->cropSession() != nullptr);
 }
 
@@ -37,7 +37,7 @@ QRectF ViewerView::displayedImageRect(QSizeF canvas) const {
 }
 
 QPointF ViewerView::clampedOffset(QPointF offset, double zoom, QSizeF canvas) const {
-    return zoom::clampedOffset(offset, zoom, canvas, fittedSize(canvas), m_image.has_value());
+    return zoom::clampedOffset(offset, zoom, canvas, fittedSize(canvas), image().has_value());
 }
 
 void ViewerView::setOffsets(QPointF offset) {
@@ -56,7 +56,7 @@ void ViewerView::zoomTo(double target, QPointF point, QSizeF canvas, bool animat
 }
 
 void ViewerView::applyZoomRequest(const ZoomRequest& request, QSizeF canvas) {
-    if (!m_image || m_model->cropSession()) return;
+    if (!image() || m_model->cropSession()) return;
     const QPointF centre(canvas.width() / 2, canvas.height() / 2);
     QPointF anchor = centre;
     if (request.anchor == ZoomAnchor::pointerOverPhoto && m_pointer->point &&
@@ -64,7 +64,7 @@ void ViewerView::applyZoomRequest(const ZoomRequest& request, QSizeF canvas) {
         anchor = *m_pointer->point;
     }
     const double target = request.actualSize
-                              ? zoom::actualSizeZoom(m_image->size, m_model->rotation(), fittedImageRect(canvas))
+                              ? zoom::actualSizeZoom(image()->size, m_model->rotation(), fittedImageRect(canvas))
                               : request.target;
     zoomTo(target, anchor, canvas, request.animated);
 }

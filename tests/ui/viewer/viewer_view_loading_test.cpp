@@ -2,6 +2,11 @@
 // decoded ahead, stale loads dropped, failures, and the full-resolution decode
 // while zoomed in.
 
+#include <QAbstractButton>
+#include <QLabel>
+
+#include "support/temp_dir.h"
+#include "ui/viewer/unreadable_image_view.h"
 #include "ui/viewer/viewer_test_support.h"
 
 namespace glimra {
@@ -150,13 +155,82 @@ TEST_F(ViewerLoadingTest, AFailedDecodeShowsTheFailureForThatFile) {
         EXPECT_TRUE(view->showsLoadFailure());
         EXPECT_TRUE(view->hasNoPicture());
         ASSERT_TRUE(settle([&] { return model->imageFailedNow(); }));
+        ASSERT_TRUE(settle([&] { return view->unreadableView() && view->unreadableView()->isVisible(); }));
+        EXPECT_EQ(view->unreadableView()->geometry(), view->canvas()->geometry());
 
         // Another file: the failure is stale and shows nothing.
         list({"/p/good.jpg", c.file}, 0);
         ASSERT_TRUE(shows("/p/good.jpg"));
         EXPECT_FALSE(view->showsLoadFailure());
         ASSERT_TRUE(settle([&] { return !model->imageFailedNow(); }));
+        ASSERT_TRUE(settle([&] { return !view->unreadableView()->isVisible(); }));
     }
+}
+
+// The panel in place of a photo that gave nothing tells the user why, in their
+// words, and offers the next item only when there is one.
+TEST_F(ViewerLoadingTest, TheUnreadablePhotoPanelSaysWhy) {
+    const QString damaged = QStringLiteral("“b.png” may be damaged, or it's in a format Glimra can't read yet.");
+    const struct Case {
+        const char* name;
+        DecodeFailure reason;
+        QString message;
+    } cases[] = {
+        {"damaged", DecodeFailure::corrupt, damaged},
+        {"unknown format", DecodeFailure::unsupported, damaged},
+        {"too large", DecodeFailure::tooLarge, QStringLiteral("“b.png” is too large for Glimra to show.")},
+        {"unreadable", DecodeFailure::unreadable, QStringLiteral("This photo can't be read")},
+        {"gone", DecodeFailure::vanished, QStringLiteral("This photo is no longer available")},
+    };
+    QStringList revealed;
+    // Files on disk, so that a step finds them there; their pixels are made up.
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString good = dir.write(QStringLiteral("%1/a.jpg").arg(c.name));
+        const QString failing = dir.write(QStringLiteral("%1/b.png").arg(c.name));
+        photos.setFails(failing, c.reason);
+        photos.add(good, {});
+        list({good, failing}, 1);
+        auto services = viewServices();
+        services.showInFolder = [&](const QString& path) { revealed.append(path); };
+        view = std::make_unique<ViewerView>(model.get(), false, services, &appearance);
+        view->resize(kWidth, kHeight);
+        view->show();
+        ASSERT_TRUE(settle([&] { return view->unreadableView() && view->unreadableView()->isVisible(); }));
+        UnreadableImageView& panel = *view->unreadableView();
+        EXPECT_EQ(panel.title(), "Couldn't open this image");
+        EXPECT_EQ(panel.message(), c.message);
+        ASSERT_TRUE(panel.skipButton());
+        EXPECT_EQ(panel.skipButton()->text(), "Next Image");
+        EXPECT_EQ(panel.revealButton()->text(), "Show in Folder");
+        panel.revealButton()->click();
+        EXPECT_EQ(revealed.takeLast(), failing);
+        // Next Image steps on (wrapping to the first file).
+        panel.skipButton()->click();
+        ASSERT_TRUE(shows(good));
+        EXPECT_FALSE(panel.isVisible());
+    }
+}
+
+TEST_F(ViewerLoadingTest, TheUnreadablePanelOfALoneFileOffersOnlyItsFolderWithTheNote) {
+    const QString psd = QStringLiteral("/p/layers.psd");
+    photos.setFails(psd, DecodeFailure::unsupported);
+    opensAsImage.insert(psd);
+    list({psd}, 0);
+    makeView();
+    ASSERT_TRUE(settle([&] { return view->unreadableView() && view->unreadableView()->isVisible(); }));
+    UnreadableImageView& panel = *view->unreadableView();
+    EXPECT_EQ(panel.message(), QStringLiteral("“layers.psd” may be damaged, or it's in a format Glimra can't read "
+                                              "yet.\nSave it from Photoshop with Maximize Compatibility on to "
+                                              "preview it here."));
+    EXPECT_FALSE(panel.skipButton());
+    ASSERT_TRUE(panel.revealButton());
+    EXPECT_TRUE(panel.revealButton()->isVisible());
+    // Every line of the texts is shown, none cut off.
+    const QList<QLabel*> texts = panel.findChildren<QLabel*>();
+    ASSERT_EQ(texts.size(), 2);
+    for (QLabel* text : texts) EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
 }
 
 TEST_F(ViewerLoadingTest, VideosAreNotDecodedAhead) {
@@ -247,6 +321,30 @@ TEST_F(ViewerLoadingTest, AStepWhileZoomedInShowsThePrefetchedNeighbourFitted) {
     EXPECT_EQ(photos.decodes("/p/b.jpg", 5000), 0);
     EXPECT_EQ(photos.decodes("/p/b.jpg", kBound), 1);
     EXPECT_EQ(view->image()->bitmap.size(), fitted);
+}
+
+// Zooming in on a drawing draws it again for the size it is shown at; back at
+// 1 it is held at the window's size again.
+TEST_F(ViewerLoadingTest, ZoomingADrawingDrawsItAgainForTheShownSize) {
+    test::TempDir dir;
+    const QString svg = dir.write(QStringLiteral("plan.svg"),
+                                  "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 400 300'>"
+                                  "<rect width='400' height='300' fill='#208040'/></svg>");
+    cache = std::make_unique<ImageCache>(photos.roadsDrawingSvg(), test::FakePhotos::kPatientDrawingLimit);
+    probe = std::make_unique<TransparencyProbe>(*cache);
+    list({svg}, 0);
+    makeView();
+    ASSERT_TRUE(shows(svg));
+    EXPECT_EQ(view->image()->bitmap.size(), QSize(kBound, kBound * 3 / 4));
+
+    model->setZoom(4);
+    const double shown = view->fittedImageRect(canvas()).width() * 4 * view->devicePixelRatioF();
+    ASSERT_TRUE(settle([&] { return view->image()->bitmap.width() >= shown; }));
+    EXPECT_EQ(view->canvas()->rendition().bitmap().size(), view->image()->bitmap.size());
+    EXPECT_EQ(view->image()->size, QSizeF(400, 300));
+
+    model->setZoom(1);
+    ASSERT_TRUE(settle([&] { return view->image()->bitmap.width() == kBound; }));
 }
 
 TEST_F(ViewerLoadingTest, ASwapAnimatesAfterAStepOrInASlideshow) {

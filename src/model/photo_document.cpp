@@ -1,0 +1,265 @@
+#include "model/photo_document.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "media/image_cache.h"
+#include "media/media_extensions.h"
+#include "media/svg_image.h"
+#include "media/transparency_probe.h"
+#include "model/viewer_model.h"
+#include "platform/background_work.h"
+
+namespace glimra {
+
+namespace {
+
+const QString kPsdNote = QStringLiteral("Save it from Photoshop with Maximize Compatibility on to preview it here.");
+constexpr qint64 kBytesPerPixel = 4;
+
+bool isVideoFile(const QString& path) { return isVideoExtension(lowercasedExtension(path)); }
+
+// The long side of a size.
+double longSide(QSizeF size) { return std::max(size.width(), size.height()); }
+
+}  // namespace
+
+// One run of load(): the file it serves, its cancel flag, and what it has
+// received so far.
+struct PhotoDocument::Load {
+    QString url;
+    CancelFlag cancel;
+    std::optional<DecodedImage> decoded;
+    std::optional<TransparencyInfo> probe;
+};
+
+PhotoDocument::PhotoDocument(ViewerModel* model, Services services, QObject* parent)
+    : QObject(parent), m_model(model), m_services(std::move(services)) {}
+
+PhotoDocument::~PhotoDocument() {
+    if (m_load) m_load->cancel.cancel();
+    m_redecode.cancel();
+    if (m_services.images) m_services.images->keepFor(this, {});
+}
+
+int PhotoDocument::fullResolutionBound(const std::optional<QSizeF>& size) {
+    if (!size) return kUnknownSizeBound;
+    return std::min(int(longSide(*size)), kLargestBound);
+}
+
+QSize PhotoDocument::drawingSize(QSizeF naturalSize, QSizeF devicePixels) {
+    const double natural = longSide(naturalSize);
+    if (!(natural > 0) || devicePixels.isEmpty()) return {};
+    double scale = longSide(devicePixels) * kDrawingHeadroom / natural;
+    const double pixels = naturalSize.width() * naturalSize.height() * scale * scale;
+    if (pixels > double(kMaxDrawingPixels)) scale *= std::sqrt(double(kMaxDrawingPixels) / pixels);
+    return QSize(std::max(1, int(std::floor(naturalSize.width() * scale))),
+                 std::max(1, int(std::floor(naturalSize.height() * scale))));
+}
+
+void PhotoDocument::load(const PhotoLoadKey& key) {
+    if (m_load) m_load->cancel.cancel();
+    m_load.reset();
+    startRedecode();
+
+    if (!key.url) {
+        m_services.images->keepFor(this, {});
+        clearPicture();
+        m_model->firstImageDidAppear();
+        return;
+    }
+
+    auto load = std::make_shared<Load>();
+    load->url = *key.url;
+    m_load = load;
+
+    // The probe runs alongside the decode; the swap waits for both.
+    m_services.transparency->info(load->url, this, [this, load](const TransparencyInfo& info) {
+        if (load->cancel.isCancelled()) return;
+        load->probe = info;
+        if (load->decoded) finishLoad(load);
+    });
+
+    auto decoded = [this, load](const DecodedImage& image) {
+        if (load->cancel.isCancelled()) return;
+        if (image.isNull()) {
+            failLoad(load, image.failure.value_or(DecodeFailure::corrupt));
+            return;
+        }
+        load->decoded = image;
+        if (load->probe) finishLoad(load);
+    };
+    if (m_model->zoom() > 1) {
+        // Zoomed in (an edit saved over the shown file): the file's own size.
+        runInBackground(
+            WorkPriority::userInitiated, this,
+            [images = m_services.images, sizeOf = m_services.orientedPixelSize, url = load->url,
+             cancel = load->cancel] { return images->loadBlocking(url, fullResolutionBound(sizeOf(url)), cancel); },
+            decoded);
+    } else {
+        m_services.images->load(load->url, windowBound(), this, decoded, load->cancel);
+    }
+}
+
+void PhotoDocument::failLoad(const std::shared_ptr<Load>& load, DecodeFailure reason) {
+    const QString url = load->url;
+    const bool psd = lowercasedExtension(url) == QLatin1String("psd");
+    auto fail = [this, load, url, reason](bool opens) {
+        if (load->cancel.isCancelled()) return;
+        load->cancel.cancel();  // the probe's answer is no longer wanted
+        if (m_load == load) m_load.reset();
+        clearPicture();
+        m_failedURL = url;
+        m_failure = reason;
+        m_failureNote = opens ? std::optional<QString>(kPsdNote) : std::nullopt;
+        m_model->resetTravel();
+        emit failed(url, reason);
+        m_model->firstImageDidAppear();
+    };
+    if (!psd) {
+        fail(false);
+        return;
+    }
+    // A Photoshop file that opens but has no usable composite gets the note.
+    runInBackground(
+        WorkPriority::userInitiated, this, [opens = m_services.imageSourceOpens, url] { return opens(url); }, fail);
+}
+
+void PhotoDocument::finishLoad(const std::shared_ptr<Load>& load) {
+    if (load->cancel.isCancelled()) return;
+    if (m_load == load) m_load.reset();
+    const QString url = load->url;
+    m_failedURL.reset();
+    m_failure.reset();
+    m_failureNote.reset();
+    m_image = *load->decoded;
+    m_shownURL = url;
+    m_transparency = *load->probe;
+    m_transparencyURL = url;
+    // Views read the travel of the step for the swap's animation before it is reset.
+    emit imageChanged();
+    emit photoShown(url);
+    m_model->resetTravel();
+
+    prefetchNeighbours(url);
+    m_model->firstImageDidAppear();
+}
+
+// The cache keeps the shown file and its neighbours for this window, all sizes;
+// the neighbours are decoded ahead at the window's bound.
+void PhotoDocument::prefetchNeighbours(const QString& current) {
+    const QStringList neighbours = m_model->neighbourURLs();
+    m_prefetchedNeighbours = neighbours;
+    m_services.images->keepFor(this, QStringList{current} + neighbours);
+    const int bound = windowBound();
+    QStringList started;
+    for (const QString& neighbour : neighbours) {
+        // With two files the next one is also the previous one: decode it once.
+        if (neighbour == current || started.contains(neighbour) || isVideoFile(neighbour)) continue;
+        started.append(neighbour);
+        m_services.images->load(neighbour, bound);
+        // Its transparency facts too, so that a step shows it without waiting.
+        m_services.transparency->info(neighbour, nullptr, {});
+    }
+}
+
+void PhotoDocument::neighboursChanged() {
+    if (m_load || !m_shownURL || m_shownURL != m_model->currentURL()) return;
+    if (m_model->neighbourURLs() == m_prefetchedNeighbours) return;
+    prefetchNeighbours(*m_shownURL);
+}
+
+void PhotoDocument::zoomChanged(double zoom) {
+    if (zoom > 1) upgradeToFullResolution();
+    else returnToFittedResolution();
+}
+
+CancelFlag PhotoDocument::startRedecode() {
+    m_redecode.cancel();
+    m_redecode = CancelFlag();
+    m_drawing.reset();
+    return m_redecode;
+}
+
+void PhotoDocument::upgradeToFullResolution() {
+    const std::optional<QString> current = m_model->currentURL();
+    if (!current || m_shownURL != current || isVideoFile(*current)) return;
+    // A drawing is drawn again for the size it is shown at instead (shownAt).
+    if (m_image && m_image->vector) return;
+    const QString url = *current;
+    const CancelFlag cancel = startRedecode();
+    runInBackground(
+        WorkPriority::userInitiated, this,
+        [images = m_services.images, sizeOf = m_services.orientedPixelSize, url, cancel] {
+            return images->loadBlocking(url, fullResolutionBound(sizeOf(url)), cancel);
+        },
+        [this, url, cancel](const DecodedImage& image) {
+            if (cancel.isCancelled()) return;
+            if (m_model->currentURL() != url || !(m_model->zoom() > 1) || image.isNull()) return;
+            setImage(image);
+        });
+}
+
+void PhotoDocument::returnToFittedResolution() {
+    const std::optional<QString> current = m_model->currentURL();
+    if (!current || m_shownURL != current || isVideoFile(*current)) return;
+    const QString url = *current;
+    const int bound = windowBound();
+    m_services.images->evictOtherSizes(url, bound);
+    const CancelFlag cancel = startRedecode();
+    m_services.images->load(
+        url, bound, this,
+        [this, url, cancel](const DecodedImage& image) {
+            if (cancel.isCancelled()) return;
+            if (m_model->currentURL() != url || m_model->zoom() > 1 || image.isNull()) return;
+            setImage(image);
+        },
+        cancel);
+}
+
+void PhotoDocument::shownAt(QSizeF devicePixels) {
+    if (!m_image || !m_image->vector || !m_shownURL || m_shownURL != m_model->currentURL()) return;
+    // Long sides only: the view may give the size a quarter turn rotated.
+    const double held = longSide(m_image->bitmap.size());
+    if (longSide(devicePixels) <= held + 1) return;
+    const QSize size = drawingSize(m_image->size, devicePixels);
+    // At the pixel cap, or a drawing large enough is under way.
+    if (longSide(size) <= held) return;
+    if (m_drawing && longSide(*m_drawing) >= longSide(size)) return;
+
+    const CancelFlag cancel = startRedecode();
+    m_drawing = size;
+    const std::shared_ptr<const SvgDocument> vector = m_image->vector;
+    const QString url = *m_shownURL;
+    runInBackground(
+        WorkPriority::userInitiated, this,
+        [vector, natural = m_image->size, size, cancel] {
+            if (cancel.isCancelled()) return QImage();
+            return SVGImage::rasterize(*vector, natural, size.width(), size.height());
+        },
+        [this, vector, url, cancel](const QImage& bitmap) {
+            if (cancel.isCancelled()) return;
+            m_drawing.reset();
+            if (bitmap.isNull() || !m_image || m_image->vector != vector || m_shownURL != url) return;
+            DecodedImage drawn = *m_image;
+            drawn.bitmap = bitmap;
+            drawn.cost = qint64(bitmap.width()) * bitmap.height() * kBytesPerPixel;
+            setImage(drawn);
+        });
+}
+
+void PhotoDocument::setImage(std::optional<DecodedImage> image) {
+    m_image = std::move(image);
+    emit imageChanged();
+}
+
+void PhotoDocument::clearPicture() {
+    const bool had = m_image.has_value();
+    m_image.reset();
+    m_shownURL.reset();
+    m_transparency.reset();
+    m_transparencyURL.reset();
+    if (had) emit imageChanged();
+}
+
+}  // namespace glimra
