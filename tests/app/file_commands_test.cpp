@@ -106,8 +106,8 @@ TEST_F(FileCommandsWindowTest, ReturnsCommandOpensTheRenameField) {
     ASSERT_TRUE(KeyCommands::standard().beginRename);
     KeyCommands::standard().beginRename(*model);
     EXPECT_EQ(model->renameDraft(), QStringLiteral("a.jpg"));
-    // No top-row label yet: the field opens in the status row.
-    EXPECT_EQ(model->renameSurface(), RenameSurface::infoBar);
+    // The top bar shows the name: the field opens in its place.
+    EXPECT_EQ(model->renameSurface(), RenameSurface::titleBar);
 }
 
 TEST_F(FileCommandsWindowTest, ThePhotoMenuFollowsTheListingAndTheFolder) {

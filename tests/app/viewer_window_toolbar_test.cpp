@@ -12,9 +12,12 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "model/model_services.h"
 #include "model/model_test_support.h"
 #include "platform/defaults_store.h"
+#include "ui/viewer/file_name_label.h"
 #include "ui/viewer/folder_search_field.h"
+#include "ui/viewer/rename_field.h"
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/toolbar_button.h"
 #include "ui/viewer/viewer_toolbar.h"
@@ -73,6 +76,19 @@ TEST_F(ViewerWindowToolbarTest, TheTopBarIsTheWindowsToolbarAndTheTitleFollowsTh
     EXPECT_EQ(window->windowTitle(), QStringLiteral("beach.png"));
     model().step(+1);
     ASSERT_TRUE(settle([&] { return window->windowTitle() == QStringLiteral("garden.png"); }));
+}
+
+TEST_F(ViewerWindowToolbarTest, TheFileCommandsActAndRenamingOpensTheFieldInTheNamesPlace) {
+    // The program hands its windows' models the file commands the toolbar runs.
+    const ToolCommands tools = ModelServices::standard().tools;
+    EXPECT_TRUE(tools.copyPhoto && tools.share && tools.showInFinder && tools.moveCurrentToBin &&
+                tools.currentFolderIsReadOnly);
+    ViewerToolbar* toolbar = window->rootView()->viewer()->toolbar();
+    FileNameLabel* name = toolbar->nameLabel();
+    ASSERT_TRUE(name->isVisible());
+    model().beginRename();
+    ASSERT_TRUE(settle([&] { return name->isEditingHere() && name->field() && name->field()->isVisible(); }));
+    EXPECT_EQ(name->field()->window(), window.get());
 }
 
 TEST_F(ViewerWindowToolbarTest, KeysActOnTheWindowTheyArePressedInAndNowhereElse) {

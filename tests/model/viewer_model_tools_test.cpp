@@ -251,9 +251,9 @@ TEST_F(ModelTest, ToolActionsRunTheirCommandsAndNavigationWaitsForAnOpenRename) 
 
     model->perform(next);
     EXPECT_EQ(model->index(), 1);
-    Access::startRename(*model, kTwoFiles[1], QStringLiteral("renamed.jpg"));
+    Access::startRename(*model, kTwoFiles[1], QStringLiteral("re:named.jpg"));
     model->perform(previous);
-    EXPECT_EQ(model->index(), 1) << "a changed name is not dropped by a move";
+    EXPECT_EQ(model->index(), 1) << "a name the model refuses holds the move";
     Access::setRenameDraft(*model, QStringLiteral("b.jpg"));
     model->perform(previous);
     EXPECT_EQ(model->index(), 0);

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "media/file_name_rules.h"
 #include "media/transparent_backdrop_mode.h"
 #include "model/viewer_model.h"
 #include "platform/text_helpers.h"
@@ -45,11 +46,6 @@ QString withKeys(const QString& text, const QString& keys) { return QStringLiter
 
 QString moveToBinTitle() { return QStringLiteral("Move to ") + binDisplayName(); }
 
-QString moveToBinUnavailableMessage() {
-    static const QString message = moveToBinTitle() + QStringLiteral(" isn\u2019t available: this folder is read-only.");
-    return message;
-}
-
 // The tools of the buttons, in the bar's order.
 constexpr std::array<HoverTool, 9> kButtonTools{tbZoomOut, tbZoomIn, tbBackground, tbSlideshow, tbCopy,
                                                 tbShare,   tbInfo,   tbFinder,     tbTrash};
@@ -64,6 +60,9 @@ ViewerToolbar::ViewerToolbar(ViewerView* view, FolderSearchField::CropStopFocus 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_name = new FileNameLabel(RenameSurface::titleBar, view->appearance(), this);
+    // The name opens the rename field in its own place (a click, Return).
+    m_name->setModel(m_model);
+    connect(m_name, &FileNameLabel::editingChanged, this, &ViewerToolbar::refresh);
     const std::array<QString, 9> symbols{QStringLiteral("minus.magnifyingglass"), QStringLiteral("plus.magnifyingglass"),
                                          QStringLiteral("checkerboard.rectangle"), kSlideshowFallbackSymbol,
                                          QStringLiteral("doc.on.doc"), QStringLiteral("square.and.arrow.up"),

@@ -61,7 +61,7 @@ QList<HoverTool> ViewerView::toolbarFocusStops() const {
     QList<HoverTool> stops;
     if (!isVideo()) {
         stops += {tbZoomOut, tbZoomIn};
-        if (m_transparency && m_transparency->hasTransparency) stops.append(tbBackground);
+        if (transparency() && transparency()->hasTransparency) stops.append(tbBackground);
     }
     stops += {tbSlideshow, tbCopy, tbShare, tbInfo, tbFinder, tbTrash};
     return stops;
