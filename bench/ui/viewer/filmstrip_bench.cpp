@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "../../support/bench_application.h"
+#include "../../support/strip_fixtures.h"
 #include "media/thumbnail_loader.h"
 #include "model/viewer_model.h"
 #include "ui/viewer/filmstrip.h"
@@ -34,29 +35,11 @@ struct ViewerModelTestAccess {
 
 namespace {
 
+using bench::instantThumbnails;
+QStringList files(int count) { return bench::stripFiles(count); }
+
 constexpr int kStripWidth = 1084;  // a default window less the bar's inset
 constexpr double kScrollStep = 7;  // a frame of a smooth trackpad scroll
-
-ThumbnailLoader::Functions instantThumbnails() {
-    auto picture = std::make_shared<StripThumb>();
-    picture->image = QImage(128, 96, QImage::Format_ARGB32_Premultiplied);
-    picture->image.fill(QColor(90, 140, 200));
-    ThumbnailLoader::Functions f;
-    f.decode = [picture](const QString&, const CancelFlag&, ThumbnailLoader::DecodeDone done) {
-        // Each file its own picture object, as real decodes give.
-        done(StripThumbPtr(std::make_shared<StripThumb>(*picture)));
-    };
-    f.isCloudOnly = [](const QString&) { return false; };
-    f.stampOf = [](const QString&) { return QStringLiteral("1.0-100"); };
-    return f;
-}
-
-QStringList files(int count) {
-    QStringList urls;
-    urls.reserve(count);
-    for (int i = 0; i < count; ++i) urls.append(QStringLiteral("/photos/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
-    return urls;
-}
 
 struct Fixture {
     explicit Fixture(int count) {

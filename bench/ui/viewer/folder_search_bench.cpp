@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../../support/bench_application.h"
+#include "../../support/strip_fixtures.h"
 #include "media/thumbnail_loader.h"
 #include "model/viewer_model.h"
 #include "ui/viewer/filmstrip.h"
@@ -32,29 +33,12 @@ struct ViewerModelTestAccess {
 
 namespace {
 
+using bench::instantThumbnails;
+QStringList files(int count) { return bench::stripFiles(count); }
+
 constexpr int kStripWidth = 1084;
 // What the user types, one key at a time, then takes back with Backspace.
 const QString kQuery = QStringLiteral("img_1234");
-
-ThumbnailLoader::Functions instantThumbnails() {
-    auto picture = std::make_shared<StripThumb>();
-    picture->image = QImage(128, 96, QImage::Format_ARGB32_Premultiplied);
-    picture->image.fill(QColor(90, 140, 200));
-    ThumbnailLoader::Functions f;
-    f.decode = [picture](const QString&, const CancelFlag&, ThumbnailLoader::DecodeDone done) {
-        done(StripThumbPtr(std::make_shared<StripThumb>(*picture)));
-    };
-    f.isCloudOnly = [](const QString&) { return false; };
-    f.stampOf = [](const QString&) { return QStringLiteral("1.0-100"); };
-    return f;
-}
-
-QStringList files(int count) {
-    QStringList urls;
-    urls.reserve(count);
-    for (int i = 0; i < count; ++i) urls.append(QStringLiteral("/photos/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
-    return urls;
-}
 
 void settle() {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
