@@ -1,5 +1,6 @@
 #include "platform/regular_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,6 +53,12 @@ QByteArray RegularFile::descriptorPath() const {
 
 QByteArray RegularFile::read(qint64 offset, qint64 maxBytes) const {
     if (m_fd < 0 || offset < 0 || maxBytes <= 0) return {};
+    // A header's length field can ask for gigabytes of a small file: allocate
+    // only what the file holds now (it may have grown since it was opened).
+    struct stat st {};
+    const qint64 size = ::fstat(m_fd, &st) == 0 ? qint64(st.st_size) : m_size;
+    if (offset >= size) return {};
+    maxBytes = std::min(maxBytes, size - offset);
     QByteArray out;
     out.resize(qsizetype(maxBytes));
     qint64 done = 0;

@@ -43,7 +43,13 @@ int runTool(const QString& program, const QStringList& arguments, QByteArray* ou
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForStarted(10000)) return -1;
-    process.waitForFinished(120000);
+    if (!process.waitForFinished(120000)) {
+        // A tool still running has not made what it was asked for.
+        process.kill();
+        process.waitForFinished(5000);
+        if (output) *output = process.readAll();
+        return -1;
+    }
     if (output) *output = process.readAll();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
