@@ -1,5 +1,6 @@
 #include "media/temporary_files.h"
 
+#include "media/file_name_rules.h"
 #include "platform/background_work.h"
 #include "platform/file_paths.h"
 #include "platform/safe_file_calls.h"
@@ -164,6 +165,27 @@ std::optional<FileError> publishWithoutReplacing(const QString& temporary, const
         return FileError::fromErrno(error, quotedName(fileNameOf(destination)) + QStringLiteral(" couldn’t be saved."));
     syncFolder(parentPath(destination));
     return std::nullopt;
+}
+
+Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix) {
+    const QString folder = parentPath(source);
+    const QString hidden =
+        folder + QLatin1Char('/') + temporaryName(kCopyPrefix, nameExtension(fileNameOf(source)));
+    if (const int error = copyFileExclusive(source, hidden)) return unexpected(error);
+    for (int attempt = 1;; ++attempt) {
+        // A name that appears between the test and the move is never written
+        // over: the next free one is taken.
+        const QString copy = freeSiblingPath(source, suffix, attempt);
+        const int error = renameNoReplace(hidden, copy);
+        if (error == 0) {
+            syncFolder(folder);
+            return copy;
+        }
+        if (error != EEXIST) {
+            removeEntry(hidden);
+            return unexpected(error);
+        }
+    }
 }
 
 QList<DatedEntry> listWithModificationDates(const QString& folder) {

@@ -3,7 +3,7 @@
 // that clears what an interrupted run left of them. Every new file is written
 // under a hidden name in the folder of its target and only then moved into
 // place, so a half-written file never carries a user's name:
-//   ".glimra-copy-UUID.ext"  a new copy being written (an edited or clean copy)
+//   ".glimra-copy-UUID.ext"  a new copy being written (a duplicate, an edited or clean copy)
 //   ".glimra-edit-UUID.ext"  the edited version that is about to replace a photo
 //   ".glimra-backup-UUID"    a folder holding the replaced photo until the Bin has it
 
@@ -69,6 +69,13 @@ private:
 // Moves a finished hidden file to a free name and makes the move durable; fails
 // with EEXIST, moving nothing, when the name is taken.
 std::optional<FileError> publishWithoutReplacing(const QString& temporary, const QString& destination);
+
+// Duplicate: a copy of source beside it under the first free "STEM SUFFIX.ext"
+// name (freeSiblingPath). The bytes go to a hidden copy first, which then takes
+// that name in one step, never over another file: a copy cut short never
+// carries a user's name, and the sweep clears it. Gives the copy's path, or the
+// errno of the failed step with nothing left behind.
+Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix);
 
 // One entry of a folder, hidden ones included, with the modification date of the
 // entry itself (links are not followed); the distant past when unreadable.

@@ -5,14 +5,12 @@
 #include <QFileInfo>
 #include <QMimeData>
 
-#include <cerrno>
-
 #include "media/file_name_rules.h"
+#include "media/temporary_files.h"
 #include "model/photo_mime_data.h"
 #include "model/viewer_model.h"
 #include "platform/announcer.h"
 #include "platform/file_paths.h"
-#include "platform/safe_file_calls.h"
 #include "platform/text_helpers.h"
 
 namespace glimra {
@@ -65,19 +63,10 @@ void ViewerModel::duplicate() {
         reportFailure(readOnlyFolderMessage(FileAction::duplicate, *current), kErrorSymbol);
         return;
     }
-    int attempt = 1;
-    QString copy;
-    int error = 0;
-    do {
-        copy = freeSiblingPath(*current, QStringLiteral("copy"), attempt);
-        // A name that appears between the test and the copy is never written
-        // over: the next free one is taken.
-        error = copyFileExclusive(*current, copy);
-        ++attempt;
-    } while (error == EEXIST);
-    if (error) {
-        const FileError failure =
-            FileError::fromErrno(error, quotedName(fileNameOf(*current)) + QStringLiteral(" couldn’t be duplicated."));
+    const Expected<QString, int> copy = duplicateBeside(*current, QStringLiteral("copy"));
+    if (!copy) {
+        const FileError failure = FileError::fromErrno(
+            copy.error(), quotedName(fileNameOf(*current)) + QStringLiteral(" couldn’t be duplicated."));
         if (const auto readOnly =
                 readOnlyMessageIfNeeded(failure, FileAction::duplicate, *current, m_services.isWritableFolder)) {
             reportFailure(*readOnly, kErrorSymbol);
@@ -86,8 +75,7 @@ void ViewerModel::duplicate() {
         }
         return;
     }
-    syncFolder(parentPath(copy));
-    m_list->setAllFiles(allFiles() + QStringList{standardizedPath(copy)});
+    m_list->setAllFiles(allFiles() + QStringList{standardizedPath(*copy)});
     insertKeepingOrder();
     reportSuccess(kDuplicatedText, kDoneSymbol);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/defaults_store.h"
 
+#include "platform/safe_file_calls.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -22,6 +23,7 @@ namespace glimra {
 namespace {
 
 constexpr int kFormatVersion = 1;
+constexpr unsigned kPrivateFileMode = 0600;
 // Coalesces bursts of writes (a slider, a window being dragged) into one save.
 constexpr int kSaveDelayMs = 200;
 // Integers beyond this lose precision as JSON numbers; they are written as text.
@@ -218,6 +220,8 @@ DefaultsStore::DefaultsStore(QString filePath, QObject* parent)
 DefaultsStore::~DefaultsStore() { synchronize(); }
 
 void DefaultsStore::load() {
+    // What a save cut short left beside the file.
+    removeStaleReplacements(m_filePath, QDateTime::currentDateTime());
     QFile file(m_filePath);
     if (!file.exists()) return;
     std::optional<QVariantMap> values;
@@ -361,13 +365,8 @@ bool DefaultsStore::synchronize() {
     const QFileInfo info(m_filePath);
     bool ok = QDir().mkpath(info.absolutePath());
     if (ok) {
-        QSaveFile file(m_filePath);
-        ok = file.open(QIODevice::WriteOnly);
-        if (ok) {
-            // Remembered folders and window lists are nobody else's business.
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            ok = file.write(encoded) >= 0 && file.commit();
-        }
+        // Remembered folders and window lists are nobody else's business.
+        ok = replaceFileContents(m_filePath, encoded, kPrivateFileMode) == 0;
     }
     if (!ok) {
         QMutexLocker lock(&m_mutex);

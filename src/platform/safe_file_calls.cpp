@@ -1,6 +1,9 @@
 #include "platform/safe_file_calls.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +24,10 @@ constexpr qint64 kWriteChunk = 256 * 1024;
 constexpr mode_t kPermissionBits = 07777;
 
 std::atomic<DiskStepHook> g_stepHook{nullptr};
+
+const QString kSavingInfix = QStringLiteral(".saving-");
+// A hidden new file older than this was left by an interrupted save.
+constexpr qint64 kStaleSaveSeconds = 3600;
 
 int retryOnInterrupt(const std::function<int()>& call) {
     int result;
@@ -126,6 +133,56 @@ int writeAll(int fd, const char* data, qint64 size) {
         done += n;
     }
     return 0;
+}
+
+int replaceFileContents(const QString& path, const QByteArray& bytes, unsigned mode) {
+    // A link is followed, so that a settings file kept elsewhere stays there.
+    QString target = path;
+    if (const QFileInfo entry(path); entry.isSymLink() && entry.exists()) target = entry.canonicalFilePath();
+    const QFileInfo place(target);
+    const QString folder = place.absolutePath();
+    const QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.") + place.fileName() + kSavingInfix +
+                                                   QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    diskStep();
+    FileDescriptor out(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode)));
+    if (out.get() < 0) return errno;
+    auto failed = [&](int error) {
+        if (out.get() >= 0) ::close(out.release());
+        diskStep();
+        ::unlink(temporary.constData());
+        return error;
+    };
+    // Exactly these bits, whatever the umask.
+    if (::fchmod(out.get(), mode_t(mode) & kPermissionBits) != 0) return failed(errno);
+    if (const int error = writeAll(out.get(), bytes.constData(), bytes.size())) return failed(error);
+    if (const int error = syncFile(out.get())) return failed(error);
+    // close() reports late write-back failures of some file systems.
+    if (::close(out.release()) != 0) return failed(errno);
+    diskStep();
+    if (const int error = retryOnInterrupt(
+            [&] { return ::rename(temporary.constData(), QFile::encodeName(target).constData()); }))
+        return failed(error);
+    syncFolder(folder);
+    return 0;
+}
+
+int removeStaleReplacements(const QString& path, const QDateTime& now) {
+    const QFileInfo place(path);
+    const QString prefix = QLatin1Char('.') + place.fileName() + kSavingInfix;
+    int removed = 0;
+    const QDir folder(place.absolutePath());
+    for (const QFileInfo& entry :
+         folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+        // Only our own regular files (a link is removed itself, never followed).
+        if (!entry.fileName().startsWith(prefix)) continue;
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(entry.absoluteFilePath());
+        if (::lstat(name.constData(), &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))) continue;
+        if (now.toSecsSinceEpoch() - qint64(st.st_mtim.tv_sec) < kStaleSaveSeconds) continue;
+        diskStep();
+        if (::unlink(name.constData()) == 0) ++removed;
+    }
+    return removed;
 }
 
 int syncFile(int fd) { return retryOnInterrupt([&] { return ::fsync(fd); }); }

@@ -6,6 +6,8 @@
 //
 // Each returns 0 or the errno value of the call that failed.
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -30,6 +32,17 @@ int writeAll(int fd, const char* data, qint64 size);
 int syncFile(int fd);
 // fsync of a folder, so that names made, moved or removed in it survive a crash.
 int syncFolder(const QString& folder);
+
+// Puts bytes in the place of the file at path in one step: they go to a new
+// hidden file beside it (".NAME.saving-UUID", with the permission bits of mode),
+// are flushed, and the file then takes path's name (a link at path is followed:
+// the file it points at is replaced, the link stays). Killed at any point, path
+// holds its old or its new bytes, whole. Gives 0, or the errno of the failed
+// step with path as it was and nothing left beside it.
+int replaceFileContents(const QString& path, const QByteArray& bytes, unsigned mode);
+// Removes what an interrupted replaceFileContents left beside path: its hidden
+// files older than an hour at now. Gives the number removed.
+int removeStaleReplacements(const QString& path, const QDateTime& now);
 
 // Called before each step that changes the disk (a chunk written, a name made,
 // moved or removed), so that a test can stop a process between any two steps.

@@ -3,6 +3,8 @@
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -83,6 +86,62 @@ TEST(SafeFileCalls, ACopyThatRunsOutOfSpaceLeavesNothingBehind) {
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.code, EFBIG);
     EXPECT_FALSE(QFileInfo::exists(to));
+}
+
+QStringList savingLeftovers(const test::TempDir& dir) {
+    return QDir(dir.path()).entryList({QStringLiteral(".*.saving-*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+TEST(SafeFileCalls, ReplacingContentsGivesExactlyTheModeAndFollowsALink) {
+    test::TempDir dir;
+    const QString real = dir.write(QStringLiteral("dotfiles/settings.json"), "old");
+    const QString link = dir.file(QStringLiteral("settings.json"));
+    ASSERT_TRUE(QFile::link(real, link));
+    const mode_t umask = ::umask(0);
+    const int error = replaceFileContents(link, "new", 0600);
+    ::umask(umask);
+    ASSERT_EQ(error, 0);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(real), "new");
+    struct stat st {};
+    ::stat(QFile::encodeName(real).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_TRUE(savingLeftovers(dir).isEmpty());
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("dotfiles")))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) == QStringList{"settings.json"});
+}
+
+TEST(SafeFileCalls, AReplacementThatRunsOutOfSpaceKeepsTheOldContents) {
+    test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("settings.json"), "old");
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{300'000, 300'000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return replaceFileContents(path, QByteArray(600'000, 'n'), 0600);
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, EFBIG);
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_TRUE(savingLeftovers(dir).isEmpty());
+}
+
+TEST(SafeFileCalls, OnlyStaleLeftoversOfAReplacementAreRemoved) {
+    test::TempDir dir;
+    const QString path = dir.write(QStringLiteral("settings.json"), "old");
+    // A save under way in another process, one cut short long ago, and others' files.
+    const QString fresh = dir.write(QStringLiteral(".settings.json.saving-1"), "new");
+    const QString stale = dir.write(QStringLiteral(".settings.json.saving-2"), "ne");
+    const QString otherFile = dir.write(QStringLiteral(".window.json.saving-3"), "ne");
+    const QString similar = dir.write(QStringLiteral("settings.json.saving-4"), "ne");
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString& old : {stale, otherFile, similar}) {
+        const struct timespec times[2] = {{now.toSecsSinceEpoch() - 7200, 0}, {now.toSecsSinceEpoch() - 7200, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(old).constData(), times, 0);
+    }
+    EXPECT_EQ(removeStaleReplacements(path, now), 1);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    for (const QString& kept : {path, fresh, otherFile, similar}) EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
 }
 
 int g_steps = 0;
