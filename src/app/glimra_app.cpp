@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 
 #include "app/file_commands.h"
@@ -11,6 +12,7 @@
 #include "media/transparency_probe.h"
 #include "model/viewer_model.h"
 #include "platform/file_paths.h"
+#include "ui/shared/application_icon.h"
 #include "ui/viewer/photo_menu.h"
 
 namespace glimra {
@@ -41,6 +43,8 @@ ViewerWindow* GlimraApp::openWindow() {
 }
 
 void GlimraApp::launch(const QStringList& paths) {
+    // Every window, the dialogs included, carries the program's icon.
+    QApplication::setWindowIcon(applicationWindowIcon());
     const QStringList urls = absolutePaths(paths);
     // A photo opened on its own starts decoding while the window is being built:
     // the window asks the cache for it at the same bound and shares the decode.

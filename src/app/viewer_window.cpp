@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/file_commands.h"
+#include "app/open_panel.h"
 #include "app/window_coordinator.h"
 #include "edit/views/crop_handle_stops.h"
 #include "model/viewer_model.h"
@@ -45,6 +46,7 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     m_model->setWindow(this);
     ViewerViewServices services = ViewerViewServices::standard();
     services.focusCropStop = [](int index, QWidget* window) { return focusCropStop(index, window); };
+    services.showOpenPanel = [] { showOpenPanel(); };
     m_root = new RootView(m_model, !m_appeared, std::move(services), &sharedAppearance(), this);
     m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
     setCentralWidget(m_root);

@@ -73,6 +73,23 @@ QList<RecentFolder> decodeRecentFolders(const QVariant& stored) {
     return entries;
 }
 
+QString recentFolderName(const QString& path) {
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    return name.isEmpty() ? QStringLiteral("/") : name;
+}
+
+QString abbreviatedParentPath(const QString& path, const QString& home) {
+    const QString parent = QFileInfo(QDir::cleanPath(path)).path();
+    const QString cleanHome = QDir::cleanPath(home);
+    if (home.isEmpty()) return parent;
+    if (parent == cleanHome) return QStringLiteral("~");
+    // The root as home would make every path "~" plus itself: only a real prefix counts.
+    if (cleanHome != QStringLiteral("/") && parent.startsWith(cleanHome + QLatin1Char('/'))) {
+        return QStringLiteral("~") + parent.mid(cleanHome.size());
+    }
+    return parent;
+}
+
 struct RecentFolders::Pending {
     std::vector<std::shared_ptr<FolderAnswerOnce>> waiters;
 };

@@ -44,6 +44,13 @@ struct RecentFolder {
 QVariantList encodeRecentFolders(const QList<RecentFolder>& entries);
 QList<RecentFolder> decodeRecentFolders(const QVariant& stored);
 
+// A recent folder's name as lists show it: the last component of its path, or
+// "/" for the root.
+QString recentFolderName(const QString& path);
+// The folder a path lies in, shown short: "~" for the home folder itself, "~/..."
+// inside it, any other folder unchanged.
+QString abbreviatedParentPath(const QString& path, const QString& home);
+
 class RecentFolders : public QObject {
     Q_OBJECT
 public:

@@ -155,6 +155,31 @@ TEST(RecentFolders, VisibleEntriesSkipMissingFoldersAndWithoutPhotosNeedsAPresen
     EXPECT_FALSE(recents->isWithoutPhotos(missing));
 }
 
+TEST(RecentFolders, NamesAndShortParentPathsForLists) {
+    const QString home = QStringLiteral("/home/me");
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {"/home/me/Photos", "Photos", "~"},
+        {"/home/me/Pictures/Trips", "Trips", "~/Pictures"},
+        {"/home/meg/Trips", "Trips", "/home/meg"},
+        {"/media/card/DCIM", "DCIM", "/media/card"},
+        {"/home/me", "me", "/home"},
+        {"/", "/", "/"},
+        {"/home/me/Pictures/Trips/", "Trips", "~/Pictures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(recentFolderName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name));
+        EXPECT_EQ(abbreviatedParentPath(QString::fromUtf8(c.path), home), QString::fromUtf8(c.parent));
+    }
+    // A home of "/" shortens nothing.
+    EXPECT_EQ(abbreviatedParentPath(QStringLiteral("/srv/a/b"), QStringLiteral("/")), QStringLiteral("/srv/a"));
+}
+
 TEST(RecentFolders, AnswersSetAndClearMissingDatesAndExpireAfterThirtyDays) {
     Fixture f;
     auto recents = f.make();

@@ -1,9 +1,12 @@
 #pragma once
-// The program's icon, drawn from the SVG built into the program (the About
-// window, the terms prompt, the installed desktop entry).
+// The program's icon, drawn from the SVG built into the program
+// (":/glimra/glimra-icon.svg"): the windows' icon, the About window, the dialog
+// card, the terms prompt and the installed desktop entry.
 
 #include <QByteArray>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
 namespace glimra {
 
@@ -11,5 +14,10 @@ namespace glimra {
 QByteArray applicationIconSvg();
 // The icon drawn square at the size in pixels; null when it cannot be drawn.
 QImage applicationIconPicture(int pixels);
+// The icon in a square of `side` device-independent pixels at the ratio, kept
+// per pixel size; null when the resource is missing or cannot be drawn.
+QPixmap applicationIconPixmap(int side, qreal devicePixelRatio);
+// The icon at the sizes desktops ask windows for; empty when it cannot be drawn.
+QIcon applicationWindowIcon();
 
 }  // namespace glimra

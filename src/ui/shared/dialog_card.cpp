@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/app_notifications.h"
-#include "ui/shared/app_icon.h"
+#include "ui/shared/application_icon.h"
 #include "ui/shared/dialog_button.h"
 #include "ui/shared/glass_surface.h"
 #include "ui/shared/system_colours.h"

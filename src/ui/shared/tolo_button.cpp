@@ -1,11 +1,13 @@
 #include "ui/shared/tolo_button.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
 
+#include "ui/shared/symbol_icons.h"
 #include "ui/shared/system_colours.h"
 
 namespace glimra {
@@ -17,14 +19,14 @@ constexpr qreal kSecondaryDarkOpacity = 0.14;
 constexpr qreal kSecondaryLightOpacity = 0.1;
 constexpr qreal kFocusRingWidth = 2;
 
-QPainterPath capsule(const QRectF& r) {
+}  // namespace
+
+QPainterPath capsulePath(const QRectF& r) {
     QPainterPath path;
     const qreal radius = std::min(r.width(), r.height()) / 2;
     path.addRoundedRect(r, radius, radius);
     return path;
 }
-
-}  // namespace
 
 ToloCapsuleColours toloCapsuleColours(ToloButtonStyle style, const AppearanceTraits& traits) {
     if (style == ToloButtonStyle::primary) return {kPrimaryFill, Qt::white};
@@ -56,9 +58,29 @@ void ToloButton::setEqualWidth(std::optional<int> width) {
     update();
 }
 
+void ToloButton::setSymbol(std::optional<QString> symbol) {
+    m_symbol = std::move(symbol);
+    updateGeometry();
+    update();
+}
+
+void ToloButton::setDrawsFocusRing(bool draws) {
+    m_drawsFocusRing = draws;
+    update();
+}
+
+void ToloButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 QSize ToloButton::sizeHint() const {
     if (m_equalWidth) return {*m_equalWidth, kHeight};
-    const qreal textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+    qreal textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+    if (m_symbol) textWidth += symbolBoxSide(kFontSize) + kSymbolGap;
     return {std::max(kMinimumWidth, int(std::ceil(textWidth)) + 2 * kHorizontalPadding), kHeight};
 }
 
@@ -70,17 +92,27 @@ void ToloButton::paintEvent(QPaintEvent*) {
     if (isDown()) p.setOpacity(kPressedOpacity);
     const ToloCapsuleColours c = colours();
     const QRectF bounds = rect();
-    p.fillPath(capsule(bounds), c.fill);
-    if (hasFocus()) {
+    p.fillPath(capsulePath(bounds), c.fill);
+    if (hasFocus() && m_drawsFocusRing) {
         const qreal half = kFocusRingWidth / 2;
-        p.strokePath(capsule(bounds.adjusted(half, half, -half, -half)), QPen(SystemColours::accent(), kFocusRingWidth));
+        p.strokePath(capsulePath(bounds.adjusted(half, half, -half, -half)), QPen(SystemColours::accent(), kFocusRingWidth));
     }
     p.setPen(c.text);
     p.setFont(font());
     // One line at its natural size, centred; never elided or wrapped.
-    p.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (!m_symbol) {
+        p.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, text());
+        return;
+    }
+    const qreal side = symbolBoxSide(kFontSize);
+    const qreal textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+    const qreal left = (bounds.width() - side - kSymbolGap - textWidth) / 2;
+    paintSymbol(p, QRectF(left, (bounds.height() - side) / 2, side, side), *m_symbol, kFontSize,
+                SymbolStyle{c.text, SymbolWeight::regular, std::nullopt});
+    p.drawText(QRectF(left + side + kSymbolGap, 0, textWidth + 1, bounds.height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
-bool ToloButton::hitButton(const QPoint& pos) const { return capsule(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5)); }
+bool ToloButton::hitButton(const QPoint& pos) const { return capsulePath(rect()).contains(QPointF(pos) + QPointF(0.5, 0.5)); }
 
 }  // namespace glimra

@@ -5,6 +5,7 @@
 // a pair of them can be given one shared width (ToloButtonPair).
 
 #include <QAbstractButton>
+#include <QPainterPath>
 
 #include <optional>
 
@@ -23,6 +24,9 @@ struct ToloCapsuleColours {
 // is a wash of white in dark appearance and of black in light appearance.
 ToloCapsuleColours toloCapsuleColours(ToloButtonStyle style, const AppearanceTraits& traits);
 
+// A capsule filling the rectangle: fully rounded at its shorter side.
+QPainterPath capsulePath(const QRectF& rect);
+
 class ToloButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -31,6 +35,7 @@ public:
     static constexpr int kMinimumWidth = 120;
     static constexpr int kHeight = 36;
     static constexpr qreal kPressedOpacity = 0.8;
+    static constexpr qreal kSymbolGap = 6;
 
     ToloButton(ToloButtonStyle style, const QString& title, QWidget* parent = nullptr);
 
@@ -38,6 +43,11 @@ public:
     // The width every capsule of a pair takes; none: the capsule's own width.
     void setEqualWidth(std::optional<int> width);
     std::optional<int> equalWidth() const { return m_equalWidth; }
+    // A symbol drawn before the title, in the title's colour and size.
+    void setSymbol(std::optional<QString> symbol);
+    // The screen draws the focus outline around the capsule itself; the capsule
+    // then draws none inside.
+    void setDrawsFocusRing(bool draws);
 
     void setAppearance(Appearance* appearance) { m_appearance.setAppearance(appearance); }
     ToloCapsuleColours colours() const { return toloCapsuleColours(m_style, m_appearance.traits()); }
@@ -48,6 +58,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // Return and Enter are left to the screen (its default action); Space presses.
+    void keyPressEvent(QKeyEvent* event) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
@@ -55,6 +68,8 @@ protected:
 private:
     ToloButtonStyle m_style;
     std::optional<int> m_equalWidth;
+    std::optional<QString> m_symbol;
+    bool m_drawsFocusRing = true;
     AppearanceFollower m_appearance{this};
 };
 

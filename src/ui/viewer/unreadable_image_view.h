@@ -10,16 +10,15 @@
 #include <optional>
 
 #include "platform/decode_result.h"
-#include "ui/shared/appearance_follower.h"
+#include "platform/appearance.h"
 
 class QAbstractButton;
 
 namespace glimra {
 
-class BalancedText;
 class ToloButton;
 class ToloButtonPair;
-class ToloStage;
+class ToloStatePanel;
 
 // The message under the title for a file that gave nothing, and the note on a
 // line of its own under it when there is one.
@@ -31,16 +30,6 @@ class UnreadableImageView : public QWidget {
 public:
     static constexpr double kStageHeight = 235;
     static constexpr double kTextWidth = 420;
-    static constexpr double kTitleFontSize = 20;
-    static constexpr double kMessageFontSize = 13;
-    static constexpr double kMessageOpacity = 0.85;
-    static constexpr int kColumnSpacing = 14;
-    static constexpr int kTextSpacing = 10;
-    static constexpr int kActionsTopPadding = 8;
-    static constexpr int kSidePadding = 20;
-    // The stage takes what is left above the texts, at least this much.
-    static constexpr double kTextRoom = 180;
-    static constexpr double kSmallestStage = 120;
 
     explicit UnreadableImageView(Appearance* appearance, QWidget* parent = nullptr);
 
@@ -54,6 +43,7 @@ public:
     QAbstractButton* revealButton() const;
     // None when there is no other item.
     QAbstractButton* skipButton() const;
+    ToloStatePanel* panel() const { return m_panel; }
 
 signals:
     void revealRequested();
@@ -63,15 +53,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applyColours();
-
-    AppearanceFollower m_appearance;
-    ToloStage* m_stage = nullptr;
-    BalancedText* m_title = nullptr;
-    BalancedText* m_message = nullptr;
-    ToloButtonPair* m_pair = nullptr;
-    ToloButton* m_lone = nullptr;
-    bool m_canSkip = false;
+    Appearance* m_appearance;
+    ToloStatePanel* m_panel = nullptr;
+    QPointer<ToloButtonPair> m_pair;
+    QPointer<ToloButton> m_lone;
+    std::optional<bool> m_canSkip;
 };
 
 }  // namespace glimra

@@ -10,6 +10,7 @@
 #include "media/image_cache.h"
 #include "media/image_decoding.h"
 #include "media/media_dimensions_cache.h"
+#include "media/recent_folders.h"
 #include "media/thumbnail_loader.h"
 #include "media/transparency_probe.h"
 #include "model/viewer_model.h"
@@ -38,6 +39,7 @@ ViewerViewServices ViewerViewServices::standard() {
         return MediaDimensionsCache::shared().dimensions(path, version);
     };
     services.showInFolder = [](const QString& path) { revealInFileManager(path); };
+    services.recents = &RecentFolders::shared();
     return services;
 }
 
@@ -108,6 +110,7 @@ void ViewerView::connectModel() {
     connect(model, &ViewerModel::zoomChanged, this, render);
     connect(model, &ViewerModel::zoomRequestChanged, this, render);
     connect(model, &ViewerModel::loadingChanged, this, render);
+    connect(model, &ViewerModel::openingNameChanged, this, render);
     connect(model, &ViewerModel::awaitingOpenChanged, this, render);
     connect(model, &ViewerModel::slideshowChanged, this, render);
     connect(model, &ViewerModel::navigationReadyChanged, this, render);

@@ -52,6 +52,9 @@ class QVariantAnimation;
 namespace glimra {
 
 class BottomBar;
+class EmptyStateView;
+class LoadingScreenView;
+class RecentFolders;
 class ImageCache;
 class PhotoCanvas;
 class Preferences;
@@ -89,6 +92,11 @@ struct ViewerViewServices {
     std::function<bool(int index, QWidget* window)> focusCropStop;
     // Shows the file in the file manager (the unreadable-photo panel's button).
     std::function<void(const QString& path)> showInFolder;
+    // The program's Open dialog (the empty window's Open button); without it the
+    // button does nothing.
+    std::function<void()> showOpenPanel;
+    // The recent folders the empty window lists; without them it lists none.
+    RecentFolders* recents = nullptr;
 
     static ViewerViewServices standard();
 };
@@ -148,6 +156,9 @@ public:
     // In place of the canvas while the current file gave nothing; none before
     // the window's first failure.
     UnreadableImageView* unreadableView() const { return m_unreadable; }
+    // The loading screen and the empty-window screen; none before they first show.
+    LoadingScreenView* loadingScreen() const { return m_loadingScreen; }
+    EmptyStateView* emptyScreen() const { return m_emptyScreen; }
     Appearance* appearance() const { return m_appearance.appearance(); }
     AppearanceTraits traits() const { return m_appearance.traits(); }
 
@@ -300,6 +311,10 @@ private:
     void paintBackdrop(QPainter& painter);
     void applyContentState();
     void buildUnreadableView();
+    void buildLoadingScreen();
+    void buildEmptyScreen();
+    // Puts a content view right above the canvas, under everything laid over it.
+    void placeOverCanvas(QWidget* view);
 
     // viewer_view_loading.cpp
     void connectDocument();
@@ -343,6 +358,8 @@ private:
     // Regions.
     PhotoCanvas* m_canvas = nullptr;
     UnreadableImageView* m_unreadable = nullptr;
+    LoadingScreenView* m_loadingScreen = nullptr;
+    EmptyStateView* m_emptyScreen = nullptr;
     ToolbarVisibility* m_toolbarVisibility = nullptr;
     BottomBar* m_bottomBar = nullptr;
     ToastOverlay* m_toastOverlay = nullptr;

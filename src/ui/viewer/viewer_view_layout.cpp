@@ -8,7 +8,10 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "media/recent_folders.h"
 #include "model/viewer_model.h"
+#include "ui/shared/empty_state_view.h"
+#include "ui/shared/loading_screen_view.h"
 #include "ui/shared/dark_scrim_layer.h"
 #include "ui/shared/system_colours.h"
 #include "ui/shared/toolbar_visibility.h"
@@ -36,17 +39,33 @@ void ViewerView::layoutRegions() {
     const QRect content(0, 0, width(), std::max(0, height() - inset));
     if (m_canvas->geometry() != content) m_canvas->setGeometry(content);
     if (m_progressLine) m_progressLine->setGeometry(content);
-    if (m_unreadable && m_unreadable->geometry() != content) m_unreadable->setGeometry(content);
+    for (QWidget* screen : {static_cast<QWidget*>(m_unreadable), static_cast<QWidget*>(m_loadingScreen),
+                            static_cast<QWidget*>(m_emptyScreen)}) {
+        if (screen && screen->geometry() != content) screen->setGeometry(content);
+    }
     layoutOverlays();
 }
 
 void ViewerView::applyContentState() {
     m_contentState = contentState();
-    // The loading screen, the no-results text and the empty-window screen take
-    // their places here as their views arrive; until then those states show the
-    // backdrop alone.
+    // The no-results text takes its place here once its view arrives; until then
+    // that state shows the backdrop alone.
     const bool canvas = m_contentState == ContentState::canvas;
     if (m_canvas->isVisible() != canvas) m_canvas->setVisible(canvas);
+
+    const bool loading = m_contentState == ContentState::loadingScreen;
+    if (loading && !m_loadingScreen) buildLoadingScreen();
+    if (loading) m_loadingScreen->setName(m_model->openingName());
+    if (m_loadingScreen && m_loadingScreen->isVisible() != loading) m_loadingScreen->setVisible(loading);
+
+    const bool empty = m_contentState == ContentState::emptyState;
+    if (empty && !m_emptyScreen) buildEmptyScreen();
+    if (m_emptyScreen) {
+        m_emptyScreen->setTargeted(m_dropTargeted);
+        m_emptyScreen->setEmptyFolderName(m_model->emptyFolderName());
+        if (m_emptyScreen->isVisible() != empty) m_emptyScreen->setVisible(empty);
+    }
+
     // A failure of the current file covers the canvas with its panel.
     const bool failed = canvas && showsLoadFailure();
     if (failed) {
@@ -56,13 +75,39 @@ void ViewerView::applyContentState() {
     if (m_unreadable && m_unreadable->isVisible() != failed) m_unreadable->setVisible(failed);
 }
 
+void ViewerView::placeOverCanvas(QWidget* view) {
+    view->stackUnder(m_canvas);
+    m_canvas->stackUnder(view);
+    view->setGeometry(m_canvas->geometry());
+}
+
+// The content screens are made when they first show: many windows never show them.
+void ViewerView::buildLoadingScreen() {
+    m_loadingScreen = new LoadingScreenView(m_model->openProgress(), m_appearance.appearance(), this);
+    m_loadingScreen->hide();
+    placeOverCanvas(m_loadingScreen);
+    connect(m_loadingScreen, &LoadingScreenView::cancelRequested, m_model, &ViewerModel::cancelOpen);
+}
+
+void ViewerView::buildEmptyScreen() {
+    EmptyStateView::Services services = EmptyStateView::Services::standard();
+    services.showOpenPanel = m_services.showOpenPanel;
+    RecentFolders* recents = m_services.recents;
+    services.refreshRecents = recents ? std::function<void()>([recents] { recents->refresh(); }) : nullptr;
+    // A recent folder opens in this window, the one whose screen was clicked.
+    QPointer<ViewerModel> model = m_model;
+    services.openFolder = [model](const QString& path) {
+        if (model) model->openChosen(path);
+    };
+    m_emptyScreen = new EmptyStateView(recents, m_appearance.appearance(), std::move(services), this);
+    m_emptyScreen->hide();
+    placeOverCanvas(m_emptyScreen);
+}
+
 // Made on the first failure: most windows never show it.
 void ViewerView::buildUnreadableView() {
     m_unreadable = new UnreadableImageView(m_appearance.appearance(), this);
-    // Right above the canvas, under everything laid over it.
-    m_unreadable->stackUnder(m_canvas);
-    m_canvas->stackUnder(m_unreadable);
-    m_unreadable->setGeometry(m_canvas->geometry());
+    placeOverCanvas(m_unreadable);
     connect(m_unreadable, &UnreadableImageView::revealRequested, this, [this] {
         if (failedURL() && m_services.showInFolder) m_services.showInFolder(*failedURL());
     });
