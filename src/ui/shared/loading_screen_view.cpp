@@ -21,6 +21,8 @@ const QString kTitle = QStringLiteral("Gathering your photos\u2026");
 const QString kCancelTitle = QStringLiteral("Cancel");
 const QString kCancelTip = QStringLiteral("Cancel (Esc)");
 const QString kEllipsis = QStringLiteral("\u2026");
+// The progress bar's track on the dark ground.
+constexpr double kDarkTrackOpacity = 0.14;
 
 QFont screenFont(double size, QFont::Weight weight = QFont::Normal) {
     QFont font;
@@ -217,6 +219,15 @@ void LoadingScreenView::applyColours() {
         palette.setColor(QPalette::WindowText, withOpacity(label, kDimOpacity));
         dim->setPalette(palette);
     }
+    // The bar's track follows the appearance; its fill is the accent.
+    QPalette bar = QProgressBar().palette();
+    if (traits.dark) {
+        for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button}) {
+            bar.setColor(role, withOpacity(Qt::white, kDarkTrackOpacity));
+        }
+    }
+    bar.setColor(QPalette::Highlight, SystemColours::accent());
+    m_bar->setPalette(bar);
 }
 
 }  // namespace glimra

@@ -7,7 +7,11 @@
 
 #include "media/transparent_backdrop_mode.h"
 #include "ui/shared/screenshot.h"
+#include "ui/shared/dialog_button.h"
+#include "ui/shared/empty_state_view.h"
+#include "ui/shared/loading_screen_view.h"
 #include "ui/shared/system_colours.h"
+#include "ui/shared/tolo_button.h"
 #include "ui/viewer/root_view.h"
 
 namespace glimra {
@@ -47,6 +51,30 @@ TEST_F(ViewerViewTest, ContentStateFollowsTheModel) {
     clock.advance(ViewerModel::kLoadingShowDelay);
     EXPECT_EQ(view->contentState(), ViewerView::ContentState::loadingScreen);
     ASSERT_TRUE(settle([&] { return !view->canvas()->isVisible(); }));
+}
+
+TEST_F(ViewerViewTest, TheEmptyWindowAndLoadingScreensTakeTheContentsPlace) {
+    int panels = 0;
+    ViewerViewServices services = viewServices();
+    services.showOpenPanel = [&] { ++panels; };
+    view = std::make_unique<ViewerView>(model.get(), false, services, &appearance);
+    view->resize(kWidth, kHeight);
+    view->show();
+    ASSERT_TRUE(settle([&] { return view->emptyScreen() && view->emptyScreen()->isVisible(); }));
+    EXPECT_EQ(view->emptyScreen()->geometry(), view->canvas()->geometry());
+    view->emptyScreen()->openButton()->click();
+    EXPECT_EQ(panels, 1);
+
+    model->beginLoading();
+    clock.advance(ViewerModel::kLoadingShowDelay);
+    ASSERT_TRUE(settle([&] { return view->loadingScreen() && view->loadingScreen()->isVisible(); }));
+    EXPECT_FALSE(view->emptyScreen()->isVisible());
+    EXPECT_EQ(view->loadingScreen()->geometry(), view->canvas()->geometry());
+    // Cancel ends the open and the screen goes.
+    view->loadingScreen()->cancelButton()->click();
+    EXPECT_EQ(model->loading().phase, LoadingState::Phase::done);
+    ASSERT_TRUE(settle([&] { return !view->loadingScreen()->isVisible(); }));
+    EXPECT_TRUE(view->emptyScreen()->isVisible());
 }
 
 TEST_F(ViewerViewTest, RoomKeptForTheBottomBars) {
