@@ -14,6 +14,11 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
       m_clock(*m_services.clock),
       m_list(new FileList(this)),
       m_openProgress(new OpenProgress(this)),
+      m_media(new MediaSession(m_services,
+                               {[this] { return slideshow(); }, [this] { return slideshowPaused(); },
+                                [this] { return m_window && m_window->windowMinimized(); },
+                                [this] { videoDidFinish(); }},
+                               this)),
       m_slides(new Slideshow(m_clock, this)),
       m_toasts(new Toasts(m_clock, this)),
       m_rename(new RenameState(this)),
@@ -78,12 +83,6 @@ void ViewerModel::setFlipped(bool flipped) { assign(m_flipped, flipped, &ViewerM
 // The slideshow change step: no slideshow during a crop.
 void ViewerModel::setSlideshow(bool slideshow) { m_slides->setRunning(slideshow && !m_cropSession); }
 void ViewerModel::setSlideshowPaused(bool paused) { m_slides->setPaused(paused); }
-void ViewerModel::setCurrentMedia(MediaInfo media) {
-    assign(m_currentMedia, media, &ViewerModel::currentMediaChanged);
-}
-void ViewerModel::setAnimationPaused(bool paused) {
-    assign(m_animationPaused, paused, &ViewerModel::animationPausedChanged);
-}
 void ViewerModel::setSearchFocusReturns(int count) {
     assign(m_searchFocusReturns, count, &ViewerModel::searchFocusReturnsChanged);
 }

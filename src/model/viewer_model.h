@@ -47,6 +47,7 @@
 #include "model/file_list.h"
 #include "model/hover_tool.h"
 #include "model/loading_state.h"
+#include "model/media_session.h"
 #include "model/model_services.h"
 #include "model/model_window.h"
 #include "model/rename_state.h"
@@ -76,9 +77,7 @@ class ViewerModel : public QObject {
     Q_PROPERTY(bool awaitingOpen READ awaitingOpen WRITE setAwaitingOpen NOTIFY awaitingOpenChanged)
     Q_PROPERTY(glimra::OpenProgress* openProgress READ openProgress CONSTANT)
     // Media and video.
-    Q_PROPERTY(glimra::MediaInfo currentMedia READ currentMedia NOTIFY currentMediaChanged)
-    Q_PROPERTY(bool animationPaused READ animationPaused NOTIFY animationPausedChanged)
-    Q_PROPERTY(glimra::VideoSession* videoSession READ videoSession NOTIFY videoSessionChanged)
+    Q_PROPERTY(glimra::MediaSession* media READ media CONSTANT)
     // Search.
     Q_PROPERTY(int searchFocusRequests READ searchFocusRequests NOTIFY searchFocusRequestsChanged)
     Q_PROPERTY(int searchFocusReturns READ searchFocusReturns NOTIFY searchFocusReturnsChanged)
@@ -307,23 +306,21 @@ public:
     // ---- Media (viewer_model_media.cpp) ----
 
     // A shown video starts this long after it became current.
-    static constexpr double kVideoStartDelay = 0.3;
+    static constexpr double kVideoStartDelay = MediaSession::kVideoStartDelay;
 
     // Cancels the pending start and the duration read and tears the session down.
-    void stopVideo();
-    // Reads the video's duration and starts it after the delay, if it is still current.
-    void scheduleVideoStart(const QString& url);
+    void stopVideo() { m_media->stopVideo(); }
     // Creates and installs the session of the video, playing or not by the
     // autoplay, slideshow and mute rules; a start asked for by the user always
     // plays with sound.
-    void startVideo(const QString& url, bool userInitiated);
+    void startVideo(const QString& url, bool userInitiated) { m_media->startVideo(url, userInitiated); }
     // The Space key: play/pause of an animated image or the shown video. False
     // when the key was not used (slideshow, crop, a still photo).
     bool togglePlayPause();
     // The end of the shown video: a running slideshow moves on.
     void videoDidFinish();
     // Replaces the session of the current video; the old one is torn down.
-    void setVideoSession(VideoSession* session);
+    void setVideoSession(VideoSession* session) { m_media->setVideoSession(session); }
 
     // ---- Rename (viewer_model_rename.cpp) ----
 
@@ -431,11 +428,13 @@ public:
     int openGeneration() const { return m_openGeneration; }
     ProgressSink* progressSink() const { return m_progressSink.get(); }
 
-    const MediaInfo& currentMedia() const { return m_currentMedia; }
-    const std::optional<QString>& mediaURL() const { return m_mediaURL; }
-    bool animationPaused() const { return m_animationPaused; }
-    VideoSession* videoSession() const { return m_videoSession; }
-    const VideoStartScheduler& videoScheduler() const { return m_videoScheduler; }
+    // The current file's media part; the getters below read it.
+    MediaSession* media() const { return m_media; }
+    const MediaInfo& currentMedia() const { return m_media->currentMedia(); }
+    const std::optional<QString>& mediaURL() const { return m_media->mediaURL(); }
+    bool animationPaused() const { return m_media->animationPaused(); }
+    VideoSession* videoSession() const { return m_media->videoSession(); }
+    const VideoStartScheduler& videoScheduler() const { return m_media->videoScheduler(); }
 
     int searchFocusRequests() const { return m_searchFocusRequests; }
     int searchFocusReturns() const { return m_searchFocusReturns; }
@@ -505,9 +504,6 @@ signals:
     void openingNameChanged();
     void loadingChanged();
     void awaitingOpenChanged();
-    void currentMediaChanged();
-    void animationPausedChanged();
-    void videoSessionChanged();
     void searchFocusRequestsChanged();
     void searchFocusReturnsChanged();
     void searchFieldFocusedChanged();
@@ -580,8 +576,6 @@ private:
     void setMarkupSession(MarkupSession* session);
     void setSlideshow(bool slideshow);
     void setSlideshowPaused(bool paused);
-    void setCurrentMedia(MediaInfo media);
-    void setAnimationPaused(bool paused);
     void setSearchFocusReturns(int count);
 
     // viewer_model_navigation.cpp
@@ -662,14 +656,7 @@ private:
     int m_openGeneration = 0;
 
     // Media and video.
-    std::optional<QString> m_mediaURL;
-    MediaInfo m_currentMedia;
-    bool m_animationPaused = false;
-    QPointer<VideoSession> m_videoSession;
-    // Cleared to drop the animation facts being read. (The duration read needs no
-    // such flag: its result counts for as long as its video is the media URL.)
-    std::shared_ptr<bool> m_mediaTask;
-    VideoStartScheduler m_videoScheduler{m_clock};
+    MediaSession* m_media;
 
     // Navigation.
     // Uptime of the last step that passed its guards; the first step may travel.

@@ -60,7 +60,7 @@ void ViewerModel::stopSlideshow() {
     m_slides->setPaused(false);
     // A pending hiding of the badge is left to run; it only hides it again.
     m_slides->hideIndicator();
-    if (m_videoSession) m_videoSession->setHold(VideoSession::Hold::slideshowPaused, false);
+    if (VideoSession* video = m_media->videoSession()) video->setHold(VideoSession::Hold::slideshowPaused, false);
     m_slides->clearShuffle();
     if (m_slides->enteredFullScreen() && m_window && m_window->windowFullScreen()) m_window->toggleFullScreen();
     m_slides->setEnteredFullScreen(false);
@@ -71,7 +71,7 @@ void ViewerModel::toggleSlideshowPause() {
     const bool paused = !slideshowPaused();
     m_slides->setPaused(paused);
     showSlideshowIndicator(paused ? kPauseSymbol : kPlaySymbol);
-    if (m_videoSession) m_videoSession->setHold(VideoSession::Hold::slideshowPaused, paused);
+    if (VideoSession* video = m_media->videoSession()) video->setHold(VideoSession::Hold::slideshowPaused, paused);
 }
 
 void ViewerModel::setSlideshowInterval(int seconds) {
@@ -80,7 +80,7 @@ void ViewerModel::setSlideshowInterval(int seconds) {
 }
 
 double ViewerModel::slideshowInterval() const {
-    return Slideshow::itemSeconds(m_services.preferences->value(prefs::slideshowInterval), m_currentMedia);
+    return Slideshow::itemSeconds(m_services.preferences->value(prefs::slideshowInterval), m_media->currentMedia());
 }
 
 void ViewerModel::showSlideshowIndicator(const QString& symbol) {

@@ -24,11 +24,11 @@ void ViewerModel::installAppObservers() {
 }
 
 void ViewerModel::applicationActivityChanged(bool active) {
-    if (m_videoSession) m_videoSession->setHold(VideoSession::Hold::inactive, !active);
+    m_media->setInactive(!active);
 }
 
 void ViewerModel::windowMinimizedChanged(bool minimized) {
-    if (m_videoSession) m_videoSession->setHold(VideoSession::Hold::inactive, minimized);
+    m_media->setInactive(minimized);
 }
 
 void ViewerModel::windowLeftFullScreen() {
@@ -49,8 +49,7 @@ void ViewerModel::windowWillClose() {
     m_slides->setEnteredFullScreen(false);
     stopSlideshow();
     // A start still waiting would make a player for a window that is gone.
-    m_videoScheduler.cancel();
-    if (m_videoSession) m_videoSession->teardown();
+    m_media->windowWillClose();
 }
 
 }  // namespace glimra

@@ -22,10 +22,10 @@ BottomBar::BottomBar(ViewerModel* model, ThumbnailLoader& loader, Appearance* ap
         connect(model->fileList(), signal, this, changed);
     }
     for (auto signal : {&ViewerModel::contentVersionChanged, &ViewerModel::transparentBackdropChanged,
-                        &ViewerModel::navigationReadyChanged, &ViewerModel::currentMediaChanged,
-                        &ViewerModel::focusedToolChanged}) {
+                        &ViewerModel::navigationReadyChanged, &ViewerModel::focusedToolChanged}) {
         connect(model, signal, this, changed);
     }
+    connect(model->media(), &MediaSession::currentMediaChanged, this, changed);
     refresh();
 }
 

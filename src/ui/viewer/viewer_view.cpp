@@ -116,8 +116,8 @@ void ViewerView::connectModel() {
     connect(model, &ViewerModel::navigationReadyChanged, this, render);
     connect(model, &ViewerModel::cropSessionChanged, this, render);
     connect(model, &ViewerModel::markupSessionChanged, this, render);
-    connect(model, &ViewerModel::currentMediaChanged, this, render);
-    connect(model, &ViewerModel::videoSessionChanged, this, render);
+    connect(model->media(), &MediaSession::currentMediaChanged, this, render);
+    connect(model->media(), &MediaSession::videoSessionChanged, this, render);
     connect(model, &ViewerModel::infoShownChanged, this, render);
     connect(model, &ViewerModel::focusedToolChanged, this, render);
     connect(model, &ViewerModel::transparentBackdropChanged, this, render);
