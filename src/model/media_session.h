@@ -69,6 +69,7 @@ signals:
     void videoSessionChanged();
 
 private:
+    friend struct ViewerModelTestAccess;
     void setCurrentMedia(MediaInfo media);
     // Reads the video's duration and starts it after the delay, if it is still current.
     void scheduleVideoStart(const QString& url);

@@ -87,7 +87,7 @@ void ViewerModel::copyPhoto() {
     if (!current) return;
     bool offerImage = false;
     bool tooLarge = false;
-    if (m_currentMedia.kind == MediaKind::photo) {
+    if (currentMedia().kind == MediaKind::photo) {
         offerImage = isCopyableSize(*current);
         tooLarge = !offerImage;
     }

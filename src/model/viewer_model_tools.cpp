@@ -11,7 +11,7 @@ namespace glimra {
 bool ViewerModel::canShowInfo() const { return currentURL().has_value() && !m_loading.isShowing(); }
 
 bool ViewerModel::photoToolsAvailable() const {
-    return !m_cropSession && m_currentMedia.kind != MediaKind::video;
+    return !m_cropSession && currentMedia().kind != MediaKind::video;
 }
 
 void ViewerModel::toggleInfoPanel(bool shown) {
@@ -117,7 +117,7 @@ QList<HoverTool> ViewerModel::editStops() const {
     if (m_imageFailedNow) return stops;
     // Rotate, flip and crop work on still photos only; each joins once its
     // command is given to the model.
-    const bool stillPhoto = m_currentMedia.kind == MediaKind::photo;
+    const bool stillPhoto = currentMedia().kind == MediaKind::photo;
     for (const HoverTool tool : {HoverTool::rotateLeft, HoverTool::rotateRight, HoverTool::flip, HoverTool::crop}) {
         if (stillPhoto && hasToolCommand(tool)) stops.append(tool);
     }
