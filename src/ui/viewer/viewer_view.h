@@ -12,6 +12,8 @@
 //   viewer_view_loading.cpp  following the photo document (model/photo_document.h)
 //   viewer_view_zoom.cpp     zoom and pan geometry, zoom requests, the zoom animation
 //   viewer_view_canvas.cpp   the canvas's gestures: pan, pinch, double-click, drag-out, hover
+//   viewer_view_scroll.cpp   scroll-wheel browsing over the content area
+//   viewer_view_drop.cpp     the window as a drop target and its overlay
 //   viewer_view_overlays.cpp the floating overlays over the content: bars, badges, toast
 //   viewer_view_slideshow.cpp the slide timer and the slideshow's progress line
 //   viewer_view_status.cpp   the status row's pixel size
@@ -66,6 +68,8 @@ class SlideshowBadge;
 class SlideshowControls;
 class SlideshowTransitionView;
 class SlideshowProgressLine;
+class DropOverlay;
+class ScrollCatcher;
 class ToastOverlay;
 class TransparencyProbe;
 class UnreadableImageView;
@@ -251,6 +255,16 @@ public:
     zoom::ZoomState presentedZoom() const { return m_presented; }
     bool zoomAnimating() const;
 
+    // ---- Scroll-wheel browsing (viewer_view_scroll.cpp) ----
+
+    // What a scroll over the content area does; true when it was used.
+    bool handleScroll(const ScrollEvent& event);
+    ScrollCatcher* scrollCatcher() const { return m_scrollCatcher; }
+
+    // ---- Drop target (viewer_view_drop.cpp) ----
+
+    DropOverlay* dropOverlay() const { return m_dropOverlay; }
+
     // ---- Floating overlays (viewer_view_overlays.cpp) ----
 
     // Puts a view in an overlay's place (null empties it); the view is shown
@@ -287,6 +301,8 @@ signals:
     void photoShown(const QString& url);
     // The canvas painted the shown photo for the first time since it was swapped in.
     void photoPainted(const QString& url);
+    // A drag of files began or stopped hovering the window (the empty window shows it).
+    void dropTargetedChanged(bool targeted);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -295,6 +311,10 @@ protected:
     // The photo's context menu, for a click anywhere the filmstrip does not take.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class PhotoCanvas;
@@ -322,6 +342,14 @@ private:
     // Tells the document how large the photo is shown (a drawing is drawn again).
     void reportShownSize();
     void photoWasPainted();
+
+    // viewer_view_scroll.cpp
+    void buildScrollCatcher();
+
+    // viewer_view_drop.cpp
+    void buildDropTarget();
+    void setDropTargeted(bool targeted);
+    void applyDropOverlay();
 
     // viewer_view_overlays.cpp
     void buildOverlays();
@@ -360,6 +388,8 @@ private:
     UnreadableImageView* m_unreadable = nullptr;
     LoadingScreenView* m_loadingScreen = nullptr;
     EmptyStateView* m_emptyScreen = nullptr;
+    ScrollCatcher* m_scrollCatcher = nullptr;
+    DropOverlay* m_dropOverlay = nullptr;
     ToolbarVisibility* m_toolbarVisibility = nullptr;
     BottomBar* m_bottomBar = nullptr;
     ToastOverlay* m_toastOverlay = nullptr;

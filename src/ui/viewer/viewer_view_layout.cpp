@@ -16,6 +16,7 @@
 #include "ui/shared/system_colours.h"
 #include "ui/shared/toolbar_visibility.h"
 #include "ui/viewer/photo_canvas.h"
+#include "ui/viewer/drop_overlay.h"
 #include "ui/viewer/photo_menu.h"
 #include "ui/viewer/slideshow_progress_line.h"
 #include "ui/viewer/unreadable_image_view.h"
@@ -25,10 +26,13 @@ namespace glimra {
 void ViewerView::buildRegions() {
     m_canvas = new PhotoCanvas(this);
     m_canvas->hide();
+    buildScrollCatcher();
     // Over the photo, under the bars and the toast.
     buildSlideshow();
     buildOverlays();
     buildToolbar();
+    // Over the whole composition.
+    buildDropTarget();
     // A slideshow hides the window's toolbar.
     m_toolbarVisibility = new ToolbarVisibility(this, m_model->slideshow());
 }
@@ -43,6 +47,7 @@ void ViewerView::layoutRegions() {
                             static_cast<QWidget*>(m_emptyScreen)}) {
         if (screen && screen->geometry() != content) screen->setGeometry(content);
     }
+    if (m_dropOverlay->geometry() != rect()) m_dropOverlay->setGeometry(rect());
     layoutOverlays();
 }
 
@@ -73,6 +78,7 @@ void ViewerView::applyContentState() {
         m_unreadable->setFailure(*failedURL(), failure(), failureNote(), m_model->files().size() >= 2);
     }
     if (m_unreadable && m_unreadable->isVisible() != failed) m_unreadable->setVisible(failed);
+    applyDropOverlay();
 }
 
 void ViewerView::placeOverCanvas(QWidget* view) {

@@ -2,21 +2,11 @@
 
 #include <QApplication>
 
-#include <cstdlib>
+#include "ui/shared/scroll_delta.h"
 
 namespace glimra {
 
-namespace {
-
-// A wheel notch, in eighths of a degree.
-constexpr double kWheelNotch = 120.0;
-
-}  // namespace
-
-double verticalScrollDelta(const QWheelEvent& event) {
-    if (!event.pixelDelta().isNull()) return event.pixelDelta().y();
-    return event.angleDelta().y() / kWheelNotch * QApplication::wheelScrollLines();
-}
+double verticalScrollDelta(const QWheelEvent& event) { return scrollDelta(event).y(); }
 
 ScrollVolumeCatcher::ScrollVolumeCatcher(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
