@@ -162,6 +162,14 @@ void ViewerWindow::askToChangeExtension(const QString& oldExtension, const QStri
 
 void ViewerWindow::showShareMenu(const QString& path) { glimra::showShareMenu(this, path); }
 
+// A question or panel that blocks this window alone (or, shown on it, the whole program).
+bool ViewerWindow::showsSheet() const {
+    const QList<QWidget*> children = findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(), [](const QWidget* child) {
+        return child->isWindow() && child->isVisible() && child->windowModality() != Qt::NonModal;
+    });
+}
+
 void ViewerWindow::viewerWindowAppeared() {
     m_appeared = true;
     m_root->setHoldsBlank(false);

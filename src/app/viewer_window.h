@@ -56,6 +56,7 @@ public:
     void askToChangeExtension(const QString& oldExtension, const QString& newExtension,
                               std::function<void(bool useNew)> answer) override;
     void showShareMenu(const QString& path) override;
+    bool showsSheet() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -59,6 +59,13 @@ struct ModelServices {
     std::function<void(const QString& folder, const SortOrder& order)> rememberSortOrder =
         [](const QString& folder, const SortOrder& order) { glimra::rememberSortOrder(folder, order); };
 
+    // A fresh look at the open folder against the listed files; blocking, run off
+    // the main thread.
+    std::function<FolderRescan(const QString& folder, const QStringList& snapshot, const std::optional<QString>& shown,
+                               const SortOrder& order)>
+        rescanFolder = [](const QString& folder, const QStringList& snapshot, const std::optional<QString>& shown,
+                          const SortOrder& order) { return FolderRescan::compute(folder, snapshot, shown, order); };
+
     // Whether a file or folder is there and readable (tests stand in for the
     // permissions that the root user ignores).
     std::function<FileAvailability(const QString& url)> fileAvailability = &glimra::fileAvailability;

@@ -50,6 +50,8 @@ public:
                                       std::function<void(bool useNew)> answer) = 0;
     // Offers the file to the applications it can be shared with, in a menu.
     virtual void showShareMenu(const QString& path) = 0;
+    // A question or panel is shown on the window (window-modal), waiting for an answer.
+    virtual bool showsSheet() const { return false; }
 };
 
 }  // namespace glimra

@@ -381,6 +381,19 @@ public:
     // The in-window dialog for a failed file operation.
     void presentErrorDialog(const FileError& error);
 
+    // ---- Rescan on activation (viewer_model_rescan.cpp) ----
+
+    // No two rescans start closer together than this.
+    static constexpr double kRescanGapSeconds = 5.0;
+
+    // Rescans the folder in the background when the gates let it (now is the
+    // clock's uptime); true when a rescan started.
+    bool rescanIfNeeded(double now);
+    bool shouldRescan(double now) const;
+    // Folds a finished rescan into the list, unless it no longer fits.
+    void applyRescan(const FolderRescan& rescan);
+    bool rescanRunning() const { return m_rescanRunning; }
+
     // ---- Toasts (viewer_model_toasts.cpp) ----
 
     static constexpr double kToastSeconds = Toasts::kSeconds;
@@ -581,6 +594,8 @@ private:
     // viewer_model_navigation.cpp
     bool readyToMove(const std::function<void(ViewerModel&)>& again);
     FileAvailability availabilityOf(const QString& url) const;
+    // The open folder has gone: the window empties and says so.
+    void emptyForGoneFolder();
     bool travels(double elapsed) const;
 
     // viewer_model_slideshow.cpp
@@ -649,6 +664,9 @@ private:
     TimerHandle m_showTimer;
     TimerHandle m_hideTimer;
     std::shared_ptr<OpenTask> m_scanTask;
+    // Rescan on activation.
+    bool m_rescanRunning = false;
+    std::optional<double> m_lastRescanStart;
     std::shared_ptr<StripTask> m_stripTask;
     bool m_scanInFlight = false;
     bool m_awaitingFirstImage = false;

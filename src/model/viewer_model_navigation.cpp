@@ -124,13 +124,17 @@ FileAvailability ViewerModel::availabilityOf(const QString& url) const {
     return m_services.fileAvailability ? m_services.fileAvailability(url) : fileAvailability(url);
 }
 
+void ViewerModel::emptyForGoneFolder() {
+    m_list->setAllFiles({});
+    setFiles({});
+    setIndex(0);
+    announce(kFolderGoneMessage, true);
+    showToast(kFolderGoneMessage, kErrorSymbol, true);
+}
+
 void ViewerModel::checkFolderAvailable(int direction) {
     if (folder() && availabilityOf(*folder()) != FileAvailability::available) {
-        m_list->setAllFiles({});
-        setFiles({});
-        setIndex(0);
-        announce(kFolderGoneMessage, true);
-        showToast(kFolderGoneMessage, kErrorSymbol, true);
+        emptyForGoneFolder();
         return;
     }
 

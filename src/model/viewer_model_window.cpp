@@ -21,6 +21,10 @@ void ViewerModel::installAppObservers() {
     // video; coming back plays on those that were playing.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { applicationActivityChanged(state == Qt::ApplicationActive); });
+    // Coming back, the folder may have changed meanwhile.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) rescanIfNeeded(m_clock.uptime());
+    });
 }
 
 void ViewerModel::applicationActivityChanged(bool active) {

@@ -32,8 +32,11 @@ public:
     QList<QPair<QString, QString>> extensionQuestions;
     bool useNewExtension = false;
     QStringList sharedPaths;
+    // A window-modal question or panel is up.
+    bool sheet = false;
 
     bool windowMinimized() const override { return minimized; }
+    bool showsSheet() const override { return sheet; }
     bool windowFullScreen() const override { return fullScreen; }
     void toggleFullScreen() override {
         fullScreenToggles += 1;
