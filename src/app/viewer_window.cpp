@@ -25,6 +25,8 @@
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/viewer_toolbar.h"
 #include "ui/viewer/viewer_view.h"
+#include "video/views/video_control_bar.h"
+#include "video/views/video_player_view.h"
 
 namespace glimra {
 
@@ -47,6 +49,12 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     ViewerViewServices services = ViewerViewServices::standard();
     services.focusCropStop = [](int index, QWidget* window) { return focusCropStop(index, window); };
     services.showOpenPanel = [] { showOpenPanel(); };
+    services.makeVideoPicture = [](VideoSession* session, QWidget* parent) -> QWidget* {
+        return new VideoPlayerView(session, parent);
+    };
+    services.makeVideoControlBar = [](VideoSession* session, QWidget* parent) -> QWidget* {
+        return new VideoControlBar(session, parent);
+    };
     m_root = new RootView(m_model, !m_appeared, std::move(services), &sharedAppearance(), this);
     m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
     setCentralWidget(m_root);

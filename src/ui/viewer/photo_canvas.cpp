@@ -92,7 +92,8 @@ void PhotoCanvas::paintPhoto(QPainter& painter) {
     }
 
     const QImage& bitmap = m_rendition.bitmap();
-    if (bitmap.isNull()) return;
+    // A playing animation draws its own frames over the backdrop.
+    if (bitmap.isNull() || m_view->animationCovers()) return;
     const double deviceScale = frame.width() * shown.zoom * devicePixelRatioF() / bitmap.width();
     const PhotoRendition::Level level = m_rendition.levelFor(deviceScale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(deviceScale - 1) > 1e-6 || odd);

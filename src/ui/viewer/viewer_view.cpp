@@ -17,6 +17,7 @@
 #include "platform/file_manager.h"
 #include "platform/image_source.h"
 #include "platform/preferences.h"
+#include "ui/shared/animated_image_view.h"
 #include "ui/shared/toolbar_visibility.h"
 #include "ui/viewer/bottom_bar.h"
 #include "ui/viewer/photo_canvas.h"
@@ -118,6 +119,8 @@ void ViewerView::connectModel() {
     connect(model, &ViewerModel::markupSessionChanged, this, render);
     connect(model->media(), &MediaSession::currentMediaChanged, this, render);
     connect(model->media(), &MediaSession::videoSessionChanged, this, render);
+    connect(model->media(), &MediaSession::animationPausedChanged, this, render);
+    connect(model, &ViewerModel::slideshowPausedChanged, this, render);
     connect(model, &ViewerModel::infoShownChanged, this, render);
     connect(model, &ViewerModel::focusedToolChanged, this, render);
     connect(model, &ViewerModel::transparentBackdropChanged, this, render);
@@ -158,6 +161,7 @@ void ViewerView::render() {
     if ((zoomAnimating() ? m_animationTo : m_presented) != wanted) presentZoom(wanted, false);
 
     applyContentState();
+    applyMedia();
     if (m_toolbarVisibility->toolbarHidden() != m_model->slideshow()) m_toolbarVisibility->setHidden(m_model->slideshow());
 
     // Zoom requests are carried out by the photo branch only, once per id, and

@@ -14,6 +14,7 @@
 //   viewer_view_canvas.cpp   the canvas's gestures: pan, pinch, double-click, drag-out, hover
 //   viewer_view_scroll.cpp   scroll-wheel browsing over the content area
 //   viewer_view_drop.cpp     the window as a drop target and its overlay
+//   viewer_view_media.cpp    the moving pictures in the canvas: animations, the video and its bar
 //   viewer_view_overlays.cpp the floating overlays over the content: bars, badges, toast
 //   viewer_view_slideshow.cpp the slide timer and the slideshow's progress line
 //   viewer_view_status.cpp   the status row's pixel size
@@ -35,6 +36,7 @@
 #include <memory>
 #include <optional>
 
+#include "media/animation_playback.h"
 #include "media/decoded_image.h"
 #include "media/pixel_dimensions.h"
 #include "media/transparency_info.h"
@@ -53,6 +55,7 @@ class QVariantAnimation;
 
 namespace glimra {
 
+class AnimatedImageView;
 class BottomBar;
 class EmptyStateView;
 class LoadingScreenView;
@@ -75,6 +78,7 @@ class TransparencyProbe;
 class UnreadableImageView;
 class ViewerModel;
 class ViewerToolbar;
+class VideoSession;
 
 // What the view uses of the rest of the program; tests replace each piece.
 struct ViewerViewServices {
@@ -101,6 +105,12 @@ struct ViewerViewServices {
     std::function<void()> showOpenPanel;
     // The recent folders the empty window lists; without them it lists none.
     RecentFolders* recents = nullptr;
+    // The picture of a video session and its control bar (the video views; the
+    // program brings them). Without them a video shows its poster frame only.
+    std::function<QWidget*(VideoSession* session, QWidget* parent)> makeVideoPicture;
+    std::function<QWidget*(VideoSession* session, QWidget* parent)> makeVideoControlBar;
+    // What animated images play with.
+    AnimationPlayback::Services animations = AnimationPlayback::Services::standard();
 
     static ViewerViewServices standard();
 };
@@ -130,8 +140,8 @@ public:
 
     // The floating overlays over the content, in the order they are attached:
     // each later one lies above the earlier ones.
-    enum class Overlay { slideshowControls, slideshowIndicator, toast, cropBar, markupBar, bottomBar };
-    static constexpr int kOverlayCount = 6;
+    enum class Overlay { videoBar, slideshowControls, slideshowIndicator, toast, cropBar, markupBar, bottomBar };
+    static constexpr int kOverlayCount = 7;
     // Overlay placement.
     static constexpr int kBottomBarPadding = 8;
     static constexpr int kSlideshowControlsBottom = 24;
@@ -261,6 +271,19 @@ public:
     bool handleScroll(const ScrollEvent& event);
     ScrollCatcher* scrollCatcher() const { return m_scrollCatcher; }
 
+    // ---- Moving pictures (viewer_view_media.cpp) ----
+
+    // The animation plays: an animated image not paused, and no slideshow paused.
+    bool animationIsPlaying() const;
+    // Over the canvas while the current file is animated and shown.
+    AnimatedImageView* animatedView() const { return m_animatedView.get(); }
+    // The animation's frame covers the still picture.
+    bool animationCovers() const;
+    // Over the canvas while the session plays the file the canvas shows.
+    QWidget* videoPicture() const { return m_videoPicture.get(); }
+    // In its overlay while the session plays the current file outside a slideshow.
+    QWidget* videoControlBar() const { return m_videoBar.get(); }
+
     // ---- Drop target (viewer_view_drop.cpp) ----
 
     DropOverlay* dropOverlay() const { return m_dropOverlay; }
@@ -346,6 +369,11 @@ private:
     // viewer_view_scroll.cpp
     void buildScrollCatcher();
 
+    // viewer_view_media.cpp
+    void applyMedia();
+    // The animation over the photo as displayed, zoom and pan included.
+    void placeAnimation();
+
     // viewer_view_drop.cpp
     void buildDropTarget();
     void setDropTargeted(bool targeted);
@@ -390,6 +418,13 @@ private:
     EmptyStateView* m_emptyScreen = nullptr;
     ScrollCatcher* m_scrollCatcher = nullptr;
     DropOverlay* m_dropOverlay = nullptr;
+    // The moving pictures, each made for one file or session and gone with it
+    // at once (a player view going stops its drawing).
+    std::unique_ptr<AnimatedImageView> m_animatedView;
+    std::unique_ptr<QWidget> m_videoPicture;
+    std::unique_ptr<QWidget> m_videoBar;
+    QPointer<VideoSession> m_videoPictureSession;
+    QPointer<VideoSession> m_videoBarSession;
     ToolbarVisibility* m_toolbarVisibility = nullptr;
     BottomBar* m_bottomBar = nullptr;
     ToastOverlay* m_toastOverlay = nullptr;

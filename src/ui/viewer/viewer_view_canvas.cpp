@@ -54,6 +54,8 @@ void ViewerView::doubleClicked(QPointF point) {
 void ViewerView::canvasResized(QSizeF size) {
     // A larger canvas may show a drawing larger than it was drawn.
     reportShownSize();
+    if (m_videoPicture) m_videoPicture->setGeometry(m_canvas->rect());
+    placeAnimation();
     if (!(m_model->zoom() > 1)) return;
     setOffsets(clampedOffset(m_offset, m_model->zoom(), size));
     presentZoom({m_model->zoom(), m_offset}, false);

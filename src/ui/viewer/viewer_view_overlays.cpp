@@ -1,5 +1,5 @@
 // The floating overlays over the content area, in the order they are attached
-// (each later one above the earlier ones): the slideshow controls, the
+// (each later one above the earlier ones): the video's control bar, the slideshow controls, the
 // slideshow badge, the toast, the crop and markup bars, and the bottom bar with
 // the filmstrip and status row. Each exists only while its condition holds and
 // sits in a fixed place; the views that fill the places come from their own
@@ -11,6 +11,7 @@
 #include "model/viewer_model.h"
 #include "ui/viewer/bottom_bar.h"
 #include "ui/viewer/toast_overlay.h"
+#include "ui/viewer/video_area.h"
 
 namespace glimra {
 
@@ -66,6 +67,7 @@ void ViewerView::setOverlay(Overlay which, QWidget* widget) {
 bool ViewerView::overlayExists(Overlay which) const {
     const ViewerModel& model = *m_model;
     switch (which) {
+        case Overlay::videoBar: return m_videoBar != nullptr;
         case Overlay::slideshowControls: return model.slideshow();
         case Overlay::slideshowIndicator: return true;
         case Overlay::toast: return true;
@@ -79,6 +81,11 @@ bool ViewerView::overlayExists(Overlay which) const {
 QRect ViewerView::overlayRect(Overlay which, QSize size) const {
     const QSize area = this->size();
     switch (which) {
+        case Overlay::videoBar: {
+            const QWidget* bar = overlay(Overlay::videoBar);
+            return videoControlBarRect(QRect(QPoint(), area), int(bottomBarHeight()), size.height(),
+                                       bar ? bar->maximumWidth() : QWIDGETSIZE_MAX);
+        }
         case Overlay::slideshowControls: return bottomCentred(size, area, kSlideshowControlsBottom);
         case Overlay::slideshowIndicator: return bottomCentred(size, area, kSlideshowIndicatorBottom);
         case Overlay::toast: {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "support/temp_dir.h"
+#include "ui/shared/screenshot.h"
 #include "ui/viewer/viewer_test_support.h"
 
 namespace glimra {
@@ -125,8 +126,8 @@ TEST_F(DropTargetTest, ASearchThatMatchesNothingStillShowsTheOverlay) {
 TEST_F(DropTargetTest, ADroppedFolderOpensInTheWindow) {
     test::TempDir dir;
     const QString folder = dir.mkdir("trip");
-    dir.writeImage("trip/one.png", 40, 30);
-    dir.writeImage("trip/two.png", 40, 30);
+    photos.add(dir.writeImage("trip/one.png", 40, 30), {QSize(3000, 2000), QColor(70, 130, 180)});
+    photos.add(dir.writeImage("trip/two.png", 40, 30), {QSize(2000, 3000), QColor(200, 120, 60)});
     makeView();
 
     auto text = std::make_unique<QMimeData>();
@@ -143,6 +144,15 @@ TEST_F(DropTargetTest, ADroppedFolderOpensInTheWindow) {
     ASSERT_EQ(scans.calls().size(), 1u);
     EXPECT_EQ(scans.calls().front().request.first, folder);
     EXPECT_TRUE(scans.calls().front().request.isFolder);
+    ASSERT_TRUE(shows(dir.file("trip/one.png")));
+    model->firstImageDidAppear();
+    QCoreApplication::processEvents();
+    test::saveScreenshot(view->grab().toImage(), QStringLiteral("folder-opened-by-drop"));
+
+    // Another drag over the window that now shows the folder.
+    EXPECT_TRUE(enter(*urls({QUrl::fromLocalFile(folder).toString()})));
+    test::saveScreenshot(view->grab().toImage(), QStringLiteral("drop-overlay"));
+    leave();
 }
 
 TEST_F(DropTargetTest, ADropOfAFileThatIsGoneChangesNothing) {

@@ -1,11 +1,10 @@
 // When the viewer shows a video's picture and bar, and where the bar goes.
 
-#include "video/views/video_area.h"
+#include "ui/viewer/video_area.h"
 
 #include <gtest/gtest.h>
 
-#include "video/views/video_control_bar.h"
-#include "video_bar_test_support.h"
+#include "video/views/video_bar_test_support.h"
 
 namespace glimra {
 namespace {
@@ -42,6 +41,7 @@ TEST(VideoArea, TheBarAndThePictureBelongToTheSessionsOwnFile) {
 TEST(VideoArea, TheBarFloatsSixteenPointsAboveTheBottomBar) {
     const QRect content(0, 0, 1100, 700);
     const int height = 44;
+    const int widest = 440;
     const struct Case {
         const char* name;
         QRect content;
@@ -55,7 +55,7 @@ TEST(VideoArea, TheBarFloatsSixteenPointsAboveTheBottomBar) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(videoControlBarRect(c.content, c.bottomBar, height, VideoControlBar::kMaxWidth), c.bar);
+        EXPECT_EQ(videoControlBarRect(c.content, c.bottomBar, height, widest), c.bar);
     }
 }
 

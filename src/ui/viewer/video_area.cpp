@@ -1,4 +1,4 @@
-#include "video/views/video_area.h"
+#include "ui/viewer/video_area.h"
 
 #include <algorithm>
 
