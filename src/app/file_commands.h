@@ -1,9 +1,8 @@
 #pragma once
-// The file commands as a user reaches them in a viewer window: their keys
-// (Delete moves to the Bin, Ctrl+D duplicates, Ctrl+C copies, Ctrl+Z and
-// Ctrl+Shift+Z undo and redo...), the photo's context menu, the share menu and
-// the question before a rename changes the extension. Each acts on the model of
-// its own window.
+// The file commands' pieces that the menus and the window share: undo and redo
+// of renames and moves to the Bin, the share menu and the question before a
+// rename changes the extension. Their keys and menu items are the menu bar's
+// (app/viewer_commands.h) and the context menus' (app/context_menus.h).
 
 #include <QString>
 
@@ -17,17 +16,10 @@ namespace glimra {
 
 class ViewerModel;
 
-// Adds the commands' keys to the window; they act on model().
-void addFileCommandKeys(QWidget* window, std::function<ViewerModel*()> model);
-
 // Undo as the Edit menu does it: a rename on top of the window's undo stack
 // first, else the newest move to the Bin.
 void undoFileCommand(ViewerModel& model);
 void redoFileCommand(ViewerModel& model);
-
-// The photo's context menu for the file at the index (the current file
-// without one); none in a crop, without a current file or in a slideshow.
-QMenu* makeFileCommandsPhotoMenu(ViewerModel& model, std::optional<int> index, QWidget* parent);
 
 // "Email…" and the applications that open the file's type.
 QMenu* makeShareMenu(const QString& path, QWidget* parent);

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
-#include "app/file_commands.h"
+#include "app/context_menus.h"
 #include "app/viewer_window.h"
 #include "media/image_cache.h"
 #include "media/image_decoding.h"
@@ -27,15 +27,14 @@ GlimraApp::GlimraApp(QObject* parent) : GlimraApp(AppDelegateServices::standard(
 
 GlimraApp::GlimraApp(AppDelegateServices services, QObject* parent)
     : QObject(parent), m_delegate(new AppDelegate(std::move(services), this)) {
-    setPhotoMenuMaker(makeFileCommandsPhotoMenu);
+    setPhotoMenuMaker(makeContextPhotoMenu);
 }
 
 ViewerWindow* GlimraApp::openWindow() {
     auto* window = new ViewerWindow(m_delegate->windows(), [this] { openWindow(); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(kDefaultWidth, kDefaultHeight);
-    window->addAction(m_delegate->openAction());
-    window->addAction(m_delegate->quitAction());
+    window->addQuitAction(m_delegate->quitAction());
     window->show();
     window->raise();
     window->activateWindow();

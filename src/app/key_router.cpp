@@ -40,6 +40,9 @@ KeyRouter::KeyRouter(KeyCommands commands, Clock& clock) : m_commands(std::move(
 ViewerModel* KeyRouter::modelFor(QWidget* target) {
     if (target) {
         if (auto* window = qobject_cast<ViewerWindow*>(target->window())) return window->model();
+        // A key pressed in another window (Settings, About, a sheet) is that
+        // window's own: B, Return and Escape there never reach a viewer.
+        if (target->window()) return nullptr;
     }
     return WindowCoordinator::shared().active();
 }
@@ -79,6 +82,7 @@ KeyPressFacts KeyRouter::factsFor(const QKeyEvent& event, QWidget* target, const
 
 bool KeyRouter::keyDown(const QKeyEvent& event, QWidget* target) {
     ViewerModel* model = modelFor(target);
+    if (!model) return false;
     const KeyPressFacts facts = factsFor(event, target, *model);
     if (recordsTabPress(facts)) lastTabPress() = {facts.shift, m_clock.uptime()};
 

@@ -42,7 +42,8 @@ public:
     // True when the key stops here; false passes it on to the views.
     bool keyDown(const QKeyEvent& event, QWidget* target);
 
-    // The model the key acts on: its viewer window's, else the active one.
+    // The model the key acts on: its viewer window's; none for a key pressed
+    // in any other window; the active one for a key without a target.
     static ViewerModel* modelFor(QWidget* target);
     static FocusOwner focusOwner(QWidget* focus);
     static KeyPressFacts factsFor(const QKeyEvent& event, QWidget* target, const ViewerModel& model);

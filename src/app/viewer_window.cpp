@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -15,6 +16,8 @@
 
 #include "app/file_commands.h"
 #include "app/open_panel.h"
+#include "app/viewer_commands.h"
+#include "app/window_banner.h"
 #include "app/window_coordinator.h"
 #include "edit/views/crop_handle_stops.h"
 #include "model/viewer_model.h"
@@ -58,17 +61,11 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     m_root = new RootView(m_model, !m_appeared, std::move(services), &sharedAppearance(), this);
     m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
     setCentralWidget(m_root);
-    // The shortcut table's slideshow toggle; the menus show the same action.
-    m_slideshowAction = new QAction(QStringLiteral("Start Slideshow"), this);
-    m_slideshowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    addAction(m_slideshowAction);
-    connect(m_slideshowAction, &QAction::triggered, this, [this] { m_model->toggleSlideshow(); });
-    const auto retitle = [this] {
-        m_slideshowAction->setText(m_model->slideshow() ? QStringLiteral("Stop Slideshow")
-                                                        : QStringLiteral("Start Slideshow"));
-    };
-    connect(m_model, &ViewerModel::slideshowChanged, this, retitle);
-    addFileCommandKeys(this, [this] { return m_model; });
+    ViewerCommandServices commands =
+        m_windows.services().commands ? m_windows.services().commands() : ViewerCommandServices();
+    commands.hostsInfoPanel = [this] { return m_root->viewer()->hostsInfoPanel(); };
+    m_commands = new ViewerCommands(this, m_model, std::move(commands));
+    if (m_windows.services().banner) m_banner = new WindowBanner(m_root->viewer(), m_model, m_windows.services().banner());
     buildTopBar();
     m_windows.windowOpened(this);
     // The terms prompt stores its acceptance; the window then decides on restoring.
@@ -76,7 +73,7 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
 }
 
 // Our own top bar row under the native title bar: the view's toolbar, fixed in
-// place. The Find command pulls the keyboard into its search field.
+// place.
 void ViewerWindow::buildTopBar() {
     m_topBar = new QToolBar(this);
     m_topBar->setObjectName(QStringLiteral("topBar"));
@@ -90,12 +87,11 @@ void ViewerWindow::buildTopBar() {
     ViewerToolbar* toolbar = m_root->viewer()->toolbar();
     // The view kept it hidden, which would leave its place in the bar hidden too.
     m_topBar->addWidget(toolbar)->setVisible(true);
+}
 
-    auto* find = new QAction(QStringLiteral("Find\u2026"), this);
-    find->setShortcut(QKeySequence::Find);
-    find->setShortcutContext(Qt::WindowShortcut);
-    connect(find, &QAction::triggered, this, [this] { m_model->requestSearchFocus(); });
-    addAction(find);
+void ViewerWindow::addQuitAction(QAction* quit) {
+    if (QMenu* file = m_commands->menu(QStringLiteral("File"))) file->addAction(quit);
+    addAction(quit);
 }
 
 ViewerWindow::~ViewerWindow() {

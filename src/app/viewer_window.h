@@ -19,7 +19,9 @@ class QToolBar;
 namespace glimra {
 
 class RootView;
+class ViewerCommands;
 class ViewerModel;
+class WindowBanner;
 class WindowCoordinator;
 
 class ViewerWindow : public QMainWindow, public ModelWindow {
@@ -36,8 +38,10 @@ public:
 
     ViewerModel* model() const { return m_model; }
     RootView* rootView() const { return m_root; }
-    // Starts or stops the slideshow (Ctrl+Shift+S).
-    QAction* slideshowAction() const { return m_slideshowAction; }
+    // The menu bar's commands, acting on this window's model.
+    ViewerCommands* commands() const { return m_commands; }
+    // Puts the program's Quit at the end of the File menu.
+    void addQuitAction(QAction* quit);
     QUuid windowID() const { return m_windowID; }
     bool appeared() const { return m_appeared; }
     bool restoreDecided() const { return m_restoreDecided; }
@@ -72,7 +76,8 @@ private:
     std::function<void()> m_openWindow;
     ViewerModel* m_model;
     RootView* m_root;
-    QAction* m_slideshowAction;
+    ViewerCommands* m_commands = nullptr;
+    WindowBanner* m_banner = nullptr;
     QToolBar* m_topBar = nullptr;
     QUuid m_windowID = QUuid::createUuid();
     bool m_restoreDecided = false;

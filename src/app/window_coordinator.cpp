@@ -42,6 +42,8 @@ WindowCoordinator::Services WindowCoordinator::Services::standard() {
     services.finishRestoring = [](const QUuid& id) { WindowRestoreStore::shared().finishRestoring(id); };
     services.removeWindowEntry = [](const QUuid& id) { WindowRestoreStore::shared().remove(id); };
     services.askToSaveEdits = glimra::askToSaveEdits;
+    services.commands = ViewerCommandServices::standard;
+    services.banner = WindowBannerServices::standard;
     return services;
 }
 

@@ -17,6 +17,8 @@
 
 #include "model/model_window.h"
 #include "platform/preferences.h"
+#include "app/viewer_commands.h"
+#include "app/window_banner.h"
 
 class QWidget;
 
@@ -41,6 +43,11 @@ public:
             askToSaveEdits;
         // Read by the windows: whether the terms were accepted.
         Preferences* preferences = &Preferences::shared();
+        // What each window's menu bar calls; without it the items that need
+        // the program's routines stay disabled.
+        std::function<ViewerCommandServices()> commands;
+        // What each window's top banner shows; without it no banner shows.
+        std::function<WindowBannerServices()> banner;
 
         static Services standard();
     };

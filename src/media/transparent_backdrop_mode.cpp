@@ -26,7 +26,7 @@ TransparentBackdropMode storedTransparentBackdropMode(const Preferences& prefere
 
 QString backdropHelpText(TransparentBackdropMode mode) {
     const QString name = mode == TransparentBackdropMode::off ? QStringLiteral("None") : QStringLiteral("Checkerboard");
-    return QStringLiteral("Transparent background: ") + name + QStringLiteral(" (B)");
+    return QStringLiteral("Transparent background: ") + name;
 }
 
 }  // namespace glimra

@@ -18,7 +18,7 @@ QString rawValue(TransparentBackdropMode mode);
 std::optional<TransparentBackdropMode> transparentBackdropModeFromRaw(const QString& raw);
 // The stored string "none" gives off; anything else, or nothing, gives checker.
 TransparentBackdropMode storedTransparentBackdropMode(const Preferences& preferences);
-// The help text of the window's backdrop button.
+// The help text of the window's backdrop button, before its key.
 QString backdropHelpText(TransparentBackdropMode mode);
 
 }  // namespace glimra

@@ -260,9 +260,14 @@ public:
     // Stores the backdrop behind transparent photos and shows it.
     void setTransparentBackdrop(TransparentBackdropMode mode);
     void toggleTransparentBackdrop();
-    // One animated zoom step about the centre: up (+1) or down (-1). Nothing while
+    // One animated zoom step up (+1) or down (-1), about the centre (the toolbar)
+    // or the photo under the pointer (the keys and the View menu). Nothing while
     // the photo tools are unavailable.
-    void zoomStep(int direction);
+    void zoomStep(int direction, ZoomAnchor anchor = ZoomAnchor::centre);
+    // Back to fit, or to one photo pixel per screen pixel, animated about the
+    // centre; nothing while the photo tools are unavailable.
+    void zoomToFit();
+    void zoomToActualSize();
     // The Find command: asks the window's search field to take the keyboard, once
     // the folder's listing is complete and holds files.
     void requestSearchFocus();

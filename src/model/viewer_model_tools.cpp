@@ -33,12 +33,24 @@ void ViewerModel::toggleTransparentBackdrop() {
                                                                                    : TransparentBackdropMode::checker);
 }
 
-void ViewerModel::zoomStep(int direction) {
+void ViewerModel::zoomStep(int direction, ZoomAnchor anchor) {
     if (!photoToolsAvailable()) return;
     const double target = direction > 0 ? m_zoom * kZoomStepFactor : m_zoom / kZoomStepFactor;
     m_zoomRequestCount += 1;
-    setZoomRequest(ZoomRequest{m_zoomRequestCount, std::clamp(target, kZoomStepMinimum, kZoomStepMaximum),
-                               ZoomAnchor::centre, true, false});
+    setZoomRequest(ZoomRequest{m_zoomRequestCount, std::clamp(target, kZoomStepMinimum, kZoomStepMaximum), anchor,
+                               true, false});
+}
+
+void ViewerModel::zoomToFit() {
+    if (!photoToolsAvailable()) return;
+    m_zoomRequestCount += 1;
+    setZoomRequest(ZoomRequest{m_zoomRequestCount, kZoomStepMinimum, ZoomAnchor::centre, true, false});
+}
+
+void ViewerModel::zoomToActualSize() {
+    if (!photoToolsAvailable()) return;
+    m_zoomRequestCount += 1;
+    setZoomRequest(ZoomRequest{m_zoomRequestCount, kZoomStepMinimum, ZoomAnchor::centre, true, true});
 }
 
 bool ViewerModel::canRequestSearchFocus() const {

@@ -1,6 +1,6 @@
 // The file commands as a user reaches them: the window's keys act on its own
-// model (and leave Delete to a question card), Return's command opens the
-// rename field, and the photo menu offers what the listing and folder allow.
+// model (and leave Delete to a question card) and Return's command opens the
+// rename field.
 
 #include "app/file_commands.h"
 #include "app/key_router.h"
@@ -108,35 +108,6 @@ TEST_F(FileCommandsWindowTest, ReturnsCommandOpensTheRenameField) {
     EXPECT_EQ(model->renameDraft(), QStringLiteral("a.jpg"));
     // The top bar shows the name: the field opens in its place.
     EXPECT_EQ(model->renameSurface(), RenameSurface::titleBar);
-}
-
-TEST_F(FileCommandsWindowTest, ThePhotoMenuFollowsTheListingAndTheFolder) {
-    Access::setListState(*model, ViewerModel::ListState::nameOrdered);
-    std::unique_ptr<QMenu> menu(makeFileCommandsPhotoMenu(*model, std::nullopt, window.get()));
-    ASSERT_TRUE(menu);
-    for (const char* title : {"Copy Path", "Rename", "Move to Bin"}) {
-        SCOPED_TRACE(title);
-        EXPECT_FALSE(item(menu.get(), QString::fromUtf8(title))->isEnabled());
-    }
-    for (const char* title : {"Copy", "Duplicate", "Show in Folder"})
-        EXPECT_TRUE(item(menu.get(), QString::fromUtf8(title))->isEnabled());
-
-    Access::setListState(*model, ViewerModel::ListState::complete);
-    readOnly = folder;
-    menu.reset(makeFileCommandsPhotoMenu(*model, std::nullopt, window.get()));
-    QAction* bin = item(menu.get(), QStringLiteral("Move to Bin"));
-    EXPECT_FALSE(bin->isEnabled());
-    EXPECT_EQ(bin->toolTip(), moveToBinUnavailableMessage());
-
-    // An item on another file makes it current first.
-    readOnly.clear();
-    menu.reset(makeFileCommandsPhotoMenu(*model, 1, window.get()));
-    item(menu.get(), QStringLiteral("Duplicate"))->trigger();
-    EXPECT_EQ(model->currentURL(), files[1]);
-    EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b copy.jpg", "b.jpg"}));
-
-    Access::setCropSession(*model, new CropSession(QSizeF(10, 10)));
-    EXPECT_EQ(makeFileCommandsPhotoMenu(*model, std::nullopt, window.get()), nullptr);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include "app/window_coordinator.h"
 #include "app/glimra_app.h"
+#include "app/viewer_commands.h"
 #include "app/viewer_window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QDir>
 
 #include "model/model_test_support.h"
@@ -105,11 +108,14 @@ TEST_F(GlimraAppTest, LaterLaunchesReuseTheFoldersWindowAnEmptyOneOrANewOne) {
     EXPECT_TRUE(showing(second, b1));
 }
 
-TEST_F(GlimraAppTest, EveryWindowCarriesTheOpenAndQuitKeys) {
+TEST_F(GlimraAppTest, EveryWindowsFileMenuCarriesOpenAndQuit) {
     ViewerWindow* window = app->openWindow();
-    EXPECT_TRUE(window->actions().contains(app->delegate()->openAction()));
+    QMenu* file = window->commands()->menu(QStringLiteral("File"));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->actions().contains(window->commands()->action(QStringLiteral("open"))));
+    EXPECT_EQ(window->commands()->action(QStringLiteral("open"))->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_TRUE(file->actions().contains(app->delegate()->quitAction()));
     EXPECT_TRUE(window->actions().contains(app->delegate()->quitAction()));
-    EXPECT_EQ(app->delegate()->openAction()->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_EQ(app->delegate()->quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
 }
 

@@ -215,3 +215,37 @@ TEST_F(KeyRouterTest, AClickOutsideTextFieldsEndsSearchEditing) {
 
 }  // namespace
 }  // namespace glimra
+
+namespace glimra {
+namespace {
+
+// Keys belong to the window they were pressed in: B, Return and Escape in a
+// window of its own (Settings, About) reach its controls and never the viewer.
+TEST_F(KeyRouterTest, KeysInAnotherWindowNeverActOnTheViewer) {
+    commands = KeyCommands::standard();
+    monitors.reset();
+    monitors = std::make_unique<EventMonitors>(KeyRouter(commands, clock));
+    qApp->installEventFilter(monitors.get());
+    const TransparentBackdropMode before = model()->transparentBackdrop();
+    press(Qt::Key_B);  // the viewer's own B works
+    const TransparentBackdropMode backdrop = model()->transparentBackdrop();
+    ASSERT_NE(backdrop, before);
+
+    QWidget other;
+    auto* otherLog = new KeyLog(&other);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    otherLog->setFocus();
+    model()->setFocusedTool(HoverTool::tbZoomIn);
+    for (const Qt::Key key : {Qt::Key_B, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Right}) {
+        QTest::keyClick(other.windowHandle(), key);
+    }
+    EXPECT_EQ(otherLog->keys.size(), 4) << "the other window's control had every key";
+    EXPECT_EQ(model()->transparentBackdrop(), backdrop);
+    EXPECT_FALSE(model()->renameDraft());
+    EXPECT_EQ(model()->focusedTool(), HoverTool::tbZoomIn);
+    EXPECT_EQ(model()->index(), 0);
+}
+
+}  // namespace
+}  // namespace glimra

@@ -43,8 +43,8 @@ TEST(TransparentBackdropMode, StoredForm) {
     EXPECT_EQ(transparentBackdropModeFromRaw(QStringLiteral("checker")), TransparentBackdropMode::checker);
     EXPECT_EQ(transparentBackdropModeFromRaw(QStringLiteral("off")), std::nullopt);
     EXPECT_EQ(rawValue(TransparentBackdropMode::off), QStringLiteral("none"));
-    EXPECT_EQ(backdropHelpText(TransparentBackdropMode::checker), QStringLiteral("Transparent background: Checkerboard (B)"));
-    EXPECT_EQ(backdropHelpText(TransparentBackdropMode::off), QStringLiteral("Transparent background: None (B)"));
+    EXPECT_EQ(backdropHelpText(TransparentBackdropMode::checker), QStringLiteral("Transparent background: Checkerboard"));
+    EXPECT_EQ(backdropHelpText(TransparentBackdropMode::off), QStringLiteral("Transparent background: None"));
 }
 
 TransparencyInfo withAverage(RGB average, double nearBlack = 0, double nearWhite = 0) {

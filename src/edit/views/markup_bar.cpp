@@ -14,6 +14,7 @@
 #include "platform/preferences.h"
 #include "ui/shared/dialog_button.h"
 #include "ui/shared/glass_surface.h"
+#include "ui/shared/shortcut.h"
 #include "ui/shared/system_colours.h"
 
 namespace glimra {
@@ -26,9 +27,6 @@ const QString kChevronSymbol = QStringLiteral("chevron.down");
 const QString kLineWidth = QStringLiteral("Line width");
 const QString kUndo = QStringLiteral("Undo");
 const QString kRedo = QStringLiteral("Redo");
-// The shortcuts as this desktop writes them.
-const QString kUndoHelp = QStringLiteral("Undo (Ctrl+Z)");
-const QString kRedoHelp = QStringLiteral("Redo (Ctrl+Shift+Z)");
 
 EditBarButton::Look circleLook(const QString& symbol, EditBarButton::Fill fill) {
     EditBarButton::Look look;
@@ -198,10 +196,10 @@ MarkupBar::MarkupBar(MarkupSession* session, Preferences& preferences, QWidget* 
     undoRedo->setSpacing(kUndoSpacing);
     m_undo = new EditBarButton(circleLook(kUndoSymbol, EditBarButton::Fill::tintOnHover), m_panel);
     m_undo->setAccessibleName(kUndo);
-    m_undo->setToolTip(kUndoHelp);
+    m_undo->setToolTip(shortcutTooltip(kUndo, Shortcut::undo));
     m_redo = new EditBarButton(circleLook(kRedoSymbol, EditBarButton::Fill::tintOnHover), m_panel);
     m_redo->setAccessibleName(kRedo);
-    m_redo->setToolTip(kRedoHelp);
+    m_redo->setToolTip(shortcutTooltip(kRedo, Shortcut::redo));
     // Always enabled: with nothing to undo, or no undo stack, they do nothing.
     connect(m_undo, &QAbstractButton::clicked, this, [this] {
         if (m_session) m_session->undo();

@@ -2,6 +2,7 @@
 
 #include "info/photo_info_store.h"
 #include "info/views/label_value_layout.h"
+#include "ui/shared/shortcut.h"
 #include "ui/shared/symbol_icons.h"
 #include "ui/shared/system_colours.h"
 
@@ -223,7 +224,7 @@ PhotoInfoPanel::PhotoInfoPanel(PhotoInfoStore* store, Actions actions, QWidget* 
     outer->addWidget(header);
     m_headerDivider = divider({}, 0);
     outer->addWidget(m_headerDivider);
-    setCloseShortcutText(QStringLiteral("Ctrl+I"));
+    setCloseShortcutText(shortcutSpec(Shortcut::showInfo).symbol);
 
     m_scroll = new QScrollArea;
     m_scroll->setAccessibleName(QStringLiteral("Info"));

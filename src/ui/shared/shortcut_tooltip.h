@@ -1,12 +1,4 @@
 #pragma once
-// A control's help text with its key from the shortcut table: "Mute (M)".
+// A control's help text with its keys from the shortcut table: "Mute (M)".
 
-#include <QString>
-
-namespace glimra {
-
-inline QString shortcutTooltip(const QString& text, const QString& keyText) {
-    return keyText.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, keyText);
-}
-
-}  // namespace glimra
+#include "ui/shared/shortcut.h"

@@ -14,11 +14,18 @@ PhotoMenuMaker& maker() {
     return instance;
 }
 
+SlideshowMenuMaker& slideshowMaker() {
+    static SlideshowMenuMaker instance;
+    return instance;
+}
+
 }  // namespace
 
 void setPhotoMenuMaker(PhotoMenuMaker m) { maker() = std::move(m); }
+void setSlideshowMenuMaker(SlideshowMenuMaker m) { slideshowMaker() = std::move(m); }
 
 QMenu* makePhotoMenu(ViewerModel& model, std::optional<int> index, QWidget* parent) {
+    if (model.slideshow()) return slideshowMaker() ? slideshowMaker()(model, parent) : nullptr;
     return maker() ? maker()(model, index, parent) : nullptr;
 }
 

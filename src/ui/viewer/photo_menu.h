@@ -1,8 +1,9 @@
 #pragma once
-// The photo context menu as the viewer's views ask for it (the canvas for the
-// current file, each filmstrip thumbnail for its own position). The menus
-// themselves come from the application shell, which registers its maker once;
-// without one there is no menu.
+// The context menus as the viewer's views ask for them (the canvas for the
+// current file, each filmstrip thumbnail for its own position): the photo menu,
+// or during a slideshow the slideshow's menu, on the canvas and the thumbnails
+// alike. The menus themselves come from the application shell, which registers
+// its makers once; without one there is no menu.
 
 #include <functional>
 #include <optional>
@@ -16,11 +17,15 @@ namespace glimra {
 class ViewerModel;
 
 // Makes the menu for the file at the index of the model's files (the current
-// file without one); null for no menu (a slideshow's own menu is the maker's
-// business, as is giving none during a crop).
+// file without one); null for no menu (giving none during a crop is the
+// maker's business).
 using PhotoMenuMaker = std::function<QMenu*(ViewerModel& model, std::optional<int> index, QWidget* parent)>;
+// Makes the menu of a running slideshow; null for none.
+using SlideshowMenuMaker = std::function<QMenu*(ViewerModel& model, QWidget* parent)>;
 
 void setPhotoMenuMaker(PhotoMenuMaker maker);
+void setSlideshowMenuMaker(SlideshowMenuMaker maker);
+// The slideshow's menu while one runs, else the photo menu.
 QMenu* makePhotoMenu(ViewerModel& model, std::optional<int> index, QWidget* parent);
 
 // Runs the menu at a global position, with the model told that a context menu

@@ -16,11 +16,6 @@ const QString kPauseSymbol = QStringLiteral("pause.fill");
 const QString kPlaySymbol = QStringLiteral("play.fill");
 const QString kPauseTitle = QStringLiteral("Pause");
 const QString kPlayTitle = QStringLiteral("Play");
-// The shortcut table's keys of these buttons.
-const QString kPreviousKeyText = QStringLiteral("\u2190");
-const QString kPlayPauseKeyText = QStringLiteral("Space");
-const QString kNextKeyText = QStringLiteral("\u2192");
-const QString kLeaveKeyText = QStringLiteral("Esc");
 
 GlassStyle capsuleStyle(bool interactive) {
     return GlassStyle{SurfaceKind::bar, SurfaceShape::capsule(), interactive, Material::thin};
@@ -36,13 +31,13 @@ SlideshowControls::SlideshowControls(SlideshowControlActions actions, Appearance
     row->setSpacing(kSpacing);
     row->setSizeConstraint(QLayout::SetFixedSize);
     m_previous = addButton(QStringLiteral("chevron.left"), QStringLiteral("Previous"),
-                           shortcutTooltip(QStringLiteral("Previous"), kPreviousKeyText));
-    m_pause = addButton(kPauseSymbol, kPauseTitle, shortcutTooltip(kPauseTitle, kPlayPauseKeyText));
+                           shortcutTooltip(QStringLiteral("Previous"), Shortcut::previousPhoto));
+    m_pause = addButton(kPauseSymbol, kPauseTitle, shortcutTooltip(kPauseTitle, Shortcut::playPause));
     m_pauseIcon = static_cast<BarIcon*>(m_pause->label());
     m_next = addButton(QStringLiteral("chevron.right"), QStringLiteral("Next"),
-                       shortcutTooltip(QStringLiteral("Next"), kNextKeyText));
+                       shortcutTooltip(QStringLiteral("Next"), Shortcut::nextPhoto));
     m_exit = addButton(QStringLiteral("xmark"), QStringLiteral("Exit Slideshow"),
-                       shortcutTooltip(QStringLiteral("Exit Slideshow"), kLeaveKeyText));
+                       shortcutTooltip(QStringLiteral("Exit Slideshow"), Shortcut::leaveSlideshow));
     for (BarButton* button : {m_previous, m_pause, m_next, m_exit}) row->addWidget(button);
     connect(m_previous, &QAbstractButton::clicked, this, [this] {
         if (m_actions.navigate) m_actions.navigate(-1);
@@ -74,7 +69,7 @@ void SlideshowControls::setPaused(bool paused) {
     const QString& title = paused ? kPlayTitle : kPauseTitle;
     m_pauseIcon->setSymbol(paused ? kPlaySymbol : kPauseSymbol);
     m_pause->setAccessibleName(title);
-    m_pause->setToolTip(shortcutTooltip(title, kPlayPauseKeyText));
+    m_pause->setToolTip(shortcutTooltip(title, Shortcut::playPause));
 }
 
 void SlideshowControls::setCropActive(bool active) {

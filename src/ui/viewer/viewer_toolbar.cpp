@@ -7,6 +7,7 @@
 #include "media/transparent_backdrop_mode.h"
 #include "model/viewer_model.h"
 #include "platform/text_helpers.h"
+#include "ui/shared/shortcut.h"
 #include "ui/shared/slideshow_icon.h"
 #include "ui/shared/symbol_icons.h"
 #include "ui/shared/system_colours.h"
@@ -20,15 +21,6 @@ namespace {
 
 using enum HoverTool;
 
-// The keys of the commands as the shortcut table shows them here.
-const QString kZoomInKeys = QStringLiteral("Ctrl+=");
-const QString kZoomOutKeys = QStringLiteral("Ctrl+-");
-const QString kSlideshowKeys = QStringLiteral("Ctrl+Shift+S");
-const QString kCopyKeys = QStringLiteral("Ctrl+C");
-const QString kInfoKeys = QStringLiteral("Ctrl+I");
-const QString kShowInFolderKeys = QStringLiteral("Ctrl+Alt+R");
-const QString kMoveToBinKeys = QStringLiteral("Del");
-
 const QString kZoomOutTitle = QStringLiteral("Zoom Out");
 const QString kZoomInTitle = QStringLiteral("Zoom In");
 const QString kStartSlideshowTitle = QStringLiteral("Start Slideshow");
@@ -41,8 +33,6 @@ const QString kShowInFolderTitle = QStringLiteral("Show in Folder");
 const QString kMoreTitle = QStringLiteral("More");
 const QString kSlideshowFallbackSymbol = QStringLiteral("play.rectangle");
 constexpr double kMenuSymbolPointSize = 12;
-
-QString withKeys(const QString& text, const QString& keys) { return QStringLiteral("%1 (%2)").arg(text, keys); }
 
 QString moveToBinTitle() { return QStringLiteral("Move to ") + binDisplayName(); }
 
@@ -182,40 +172,40 @@ void ViewerToolbar::refreshButtons() {
     }
 
     button(tbZoomOut)->setTitle(kZoomOutTitle);
-    button(tbZoomOut)->setToolTip(withKeys(kZoomOutTitle, kZoomOutKeys));
+    button(tbZoomOut)->setToolTip(shortcutTooltip(kZoomOutTitle, Shortcut::zoomOut));
     button(tbZoomIn)->setTitle(kZoomInTitle);
-    button(tbZoomIn)->setToolTip(withKeys(kZoomInTitle, kZoomInKeys));
+    button(tbZoomIn)->setToolTip(shortcutTooltip(kZoomInTitle, Shortcut::zoomIn));
 
     const TransparentBackdropMode mode = model.transparentBackdrop();
     const bool checker = mode == TransparentBackdropMode::checker;
     ToolbarButton* backdrop = button(tbBackground);
     backdrop->setTinted(checker);
-    backdrop->setToolTip(backdropHelpText(mode));
+    backdrop->setToolTip(shortcutTooltip(backdropHelpText(mode), Shortcut::transparentBackground));
     backdrop->setTitle(QStringLiteral("Transparent background: ") +
                        (checker ? QStringLiteral("Checkerboard") : QStringLiteral("None")));
     backdrop->setAccessibleValue(checker ? QStringLiteral("On") : QStringLiteral("Off"));
 
     const QString slideshowTitle = model.slideshow() ? kStopSlideshowTitle : kStartSlideshowTitle;
     button(tbSlideshow)->setTitle(slideshowTitle);
-    button(tbSlideshow)->setToolTip(withKeys(slideshowTitle, kSlideshowKeys));
+    button(tbSlideshow)->setToolTip(shortcutTooltip(slideshowTitle, Shortcut::toggleSlideshow));
 
     button(tbCopy)->setTitle(kCopyTitle);
-    button(tbCopy)->setToolTip(withKeys(kCopyTitle, kCopyKeys));
+    button(tbCopy)->setToolTip(shortcutTooltip(kCopyTitle, Shortcut::copyPhoto));
     button(tbShare)->setTitle(kShareTitle);
     button(tbShare)->setToolTip(kShareTitle);
 
     const QString info = infoTitle();
     ToolbarButton* infoButton = button(tbInfo);
     infoButton->setTitle(info);
-    infoButton->setToolTip(withKeys(info, kInfoKeys));
+    infoButton->setToolTip(shortcutTooltip(info, Shortcut::showInfo));
     infoButton->setSymbol(info == kHideInfoTitle ? QStringLiteral("info.circle.fill") : QStringLiteral("info.circle"));
     infoButton->setSelectedTrait(info == kHideInfoTitle);
 
     button(tbFinder)->setTitle(kShowInFolderTitle);
-    button(tbFinder)->setToolTip(withKeys(kShowInFolderTitle, kShowInFolderKeys));
+    button(tbFinder)->setToolTip(shortcutTooltip(kShowInFolderTitle, Shortcut::showInFinder));
     const QString binTitle = moveToBinTitle();
     button(tbTrash)->setTitle(binTitle);
-    button(tbTrash)->setToolTip(readOnly ? moveToBinUnavailableMessage() : withKeys(binTitle, kMoveToBinKeys));
+    button(tbTrash)->setToolTip(readOnly ? moveToBinUnavailableMessage() : shortcutTooltip(binTitle, Shortcut::moveToBin));
 
     m_more->setVisible(files && collapsed);
     const std::optional<HoverTool> focused = model.focusedTool();

@@ -125,6 +125,7 @@ void ViewerView::connectModel() {
     connect(model, &ViewerModel::focusedToolChanged, this, render);
     connect(model, &ViewerModel::transparentBackdropChanged, this, render);
     connect(model->fileList(), &FileList::listStateChanged, this, render);
+    connect(model, &ViewerModel::showShortcutsChanged, this, [this] { followShowShortcuts(); });
     // The canvas repaints at once for what only changes its picture.
     const auto repaint = [this] { m_canvas->update(); };
     connect(model, &ViewerModel::rotationChanged, this, repaint);

@@ -19,6 +19,7 @@
 //   viewer_view_slideshow.cpp the slide timer and the slideshow's progress line
 //   viewer_view_status.cpp   the status row's pixel size
 //   viewer_view_window.cpp   the window's title, content width, top bar layout and its keyboard stops
+//   viewer_view_banner.cpp   the top banner slot, the shortcuts sheet and the "Copied" feedback
 //
 // Main thread only. Model changes are gathered and acted on once per turn of the
 // event loop (render()), so that a list and its position assigned one after the
@@ -239,6 +240,25 @@ public:
     // The info panel's region of the window; its button stays disabled without it.
     bool hostsInfoPanel() const { return false; }
 
+    // ---- Banner, shortcuts sheet, copy feedback (viewer_view_banner.cpp) ----
+
+    // Room left above and below the shortcuts sheet, and its height without a window.
+    static constexpr int kShortcutsSheetWindowMargin = 40;
+    static constexpr int kShortcutsSheetFallbackHeight = 560;
+
+    // The top banner slot: the application hangs the update bar or the
+    // default-app offer bar here (the view takes it over; null takes it down).
+    // Toasts hang below it.
+    void setBanner(QWidget* banner);
+    QWidget* banner() const { return m_banner; }
+    // The most height the shortcuts sheet may take in this window now.
+    double shortcutsSheetMaxHeight() const;
+    // The sheet shown while the model's showShortcuts is on.
+    QWidget* shortcutsSheetDialog() const { return m_shortcutsDialog; }
+    // After the info panel copied a value: "Copied" spoken, and shown as a toast
+    // outside a slideshow and full screen.
+    void showCopiedToast();
+
     // ---- Photo loading (viewer_view_loading.cpp) ----
 
     PhotoLoadKey photoLoadKey() const;
@@ -400,6 +420,10 @@ private:
     void renderWindowFacts();
     void reevaluateToolbarCollapse();
 
+    // viewer_view_banner.cpp
+    void layoutBanner();
+    void followShowShortcuts();
+
     // viewer_view_zoom.cpp
     void setOffsets(QPointF offset);
     void presentZoom(zoom::ZoomState target, bool animated);
@@ -456,6 +480,8 @@ private:
     bool m_barVisible = true;
     bool m_barHovered = false;
     double m_bannerHeight = 0;
+    QPointer<QWidget> m_banner;
+    QPointer<QWidget> m_shortcutsDialog;
     TimerHandle m_idleTask;
     bool m_photoHovered = false;
     bool m_fullScreen = false;

@@ -129,7 +129,7 @@ void VideoControlBar::refreshPlayback() {
     const bool playing = m_session && m_session->isPlayingNow();
     m_playIcon->setSymbol(playing ? kPauseSymbol : kPlaySymbol);
     const QString title = playing ? kPauseTitle : kPlayTitle;
-    m_playButton->setToolTip(shortcutTooltip(title, kPlayPauseKeyText));
+    m_playButton->setToolTip(shortcutTooltip(title, Shortcut::playPause));
     m_playButton->setAccessibleName(title);
 }
 

@@ -15,9 +15,6 @@ inline const QString kNoSoundTooltip = QStringLiteral("This video has no sound")
 inline const QString kVolumeAccessibleName = QStringLiteral("Volume");
 inline const QString kPositionAccessibleName = QStringLiteral("Position");
 
-// The keys of play/pause and of mute as the shortcut table shows them.
-inline const QString kPlayPauseKeyText = QStringLiteral("Space");
-inline const QString kToggleMuteKeyText = QStringLiteral("M");
 
 
 }  // namespace glimra

@@ -200,7 +200,7 @@ void VolumeControl::refresh() {
     const bool hasAudio = m_session && m_session->hasAudio();
     m_icon->setSymbol(volumeSymbol(muted, volume));
     m_button->setEnabled(hasAudio);
-    m_button->setToolTip(hasAudio ? shortcutTooltip(muted ? kUnmuteTitle : kMuteTitle, kToggleMuteKeyText)
+    m_button->setToolTip(hasAudio ? shortcutTooltip(muted ? kUnmuteTitle : kMuteTitle, Shortcut::toggleMute)
                                   : kNoSoundTooltip);
     m_updatingSlider = true;
     m_slider->setValue(int(std::lround(shownVolume() * kSliderSteps)));

@@ -1,0 +1,86 @@
+#pragma once
+// The menu bar of one viewer window: File, Edit, View, Photo and Help. Every
+// item acts on the model of the window it belongs to; its title, enabled state
+// and checkmark are worked out from that model whenever a menu opens and
+// whenever the model publishes a change, so the items' keys (from the shortcut
+// table) are live exactly when the items are. The application menu of other
+// desktops has no place here: About and Check for Updates… join Help, Settings…
+// and the default-app items join Edit, Quit joins File.
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+#include "settings/views/settings_view.h"
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+
+namespace glimra {
+
+class RecentFolders;
+class ViewerModel;
+enum class HoverTool;
+
+// Whether the current photo's tool (rotate, flip, crop, markup) can run now: a
+// still photo that shows, outside a crop, and the command given to the model.
+bool photoToolAvailable(const ViewerModel& model, HoverTool tool);
+
+// The app-level routines the items call; an empty one leaves its item disabled.
+struct ViewerCommandServices {
+    std::function<void()> showOpenPanel;
+    std::function<void(QWidget* reference)> showAbout;
+    std::function<void(std::optional<SettingsView::Tab> tab, QWidget* reference)> showSettings;
+    std::function<bool()> canCheckForUpdates;
+    std::function<void()> checkForUpdates;
+    // Hands an address to the desktop (mail program, browser); not checked.
+    std::function<void(const QUrl&)> openUrl;
+    // Makes the program the default for the model's offered format.
+    std::function<void(ViewerModel&)> acceptDefaultOffer;
+    // Whether the window shows the info panel at all.
+    std::function<bool()> hostsInfoPanel;
+    RecentFolders* recents = nullptr;
+    // Opens a folder of the recent list in the model, as the user's choice.
+    std::function<void(ViewerModel&, const QString& path)> openChosen;
+    QAction* quit = nullptr;
+
+    static ViewerCommandServices standard();
+};
+
+class ViewerCommands : public QObject {
+    Q_OBJECT
+public:
+    // Fills the window's menu bar. The actions also join the window, so their
+    // keys work while the menu bar is out of sight (full screen).
+    ViewerCommands(QMainWindow* window, ViewerModel* model, ViewerCommandServices services);
+    ~ViewerCommands() override;
+
+    // The item of a command by its name ("rename", "zoomIn", "undo"…).
+    QAction* action(const QString& name) const;
+    QMenu* menu(const QString& title) const;
+
+    // Titles, enabled states and checkmarks from the model as it is now.
+    void refresh();
+
+private:
+    struct Item;
+    QAction* add(QMenu* menu, Item item);
+    void buildFile(QMenuBar* bar);
+    void buildEdit(QMenuBar* bar);
+    void buildView(QMenuBar* bar);
+    void buildPhoto(QMenuBar* bar);
+    void buildHelp(QMenuBar* bar);
+
+    QMainWindow* m_window;
+    QPointer<ViewerModel> m_model;
+    ViewerCommandServices m_services;
+    std::vector<Item> m_items;
+    QMenu* m_sortMenu = nullptr;
+};
+
+}  // namespace glimra

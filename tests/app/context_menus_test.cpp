@@ -1,0 +1,206 @@
+// The photo's context menu: what it offers for each kind of file clicked, its
+// keys, and that an item runs on the clicked file only once that file is
+// current (never on another one when the selection waits or is refused).
+
+#include "app/context_menus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMimeData>
+
+#include "model/model_test_support.h"
+#include "platform/text_helpers.h"
+#include "support/fake_trash.h"
+#include "ui/shared/shortcut.h"
+#include "ui/viewer/photo_menu.h"
+
+namespace glimra {
+namespace {
+
+using Access = ViewerModelTestAccess;
+
+class ContextMenusTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        trash = std::make_unique<test::FakeTrash>(dir.file(QStringLiteral("bin")));
+        services.trash = [this]() -> Trash& { return *trash; };
+        services.isWritableFolder = [this](const QString& path) { return path != readOnly; };
+        services.setClipboard = [this](QMimeData* data) { clipboard.reset(data); };
+        // Rotation is a command the model has been given.
+        services.tools.rotateLeft = [this](ViewerModel& m) { rotated.append(*m.currentURL()); };
+        services.tools.rotateRight = services.tools.rotateLeft;
+        services.tools.flip = services.tools.rotateLeft;
+        services.tools.beginCrop = services.tools.rotateLeft;
+        folder = dir.mkdir(QStringLiteral("photos"));
+        for (const char* name : {"a.jpg", "b.png", "c.GIF", "d.webp", "e.mp4"})
+            files.append(dir.write(QStringLiteral("photos/") + name, "x"));
+        model = makeModel();
+        Access::setFolder(*model, folder);
+        Access::setListQuietly(*model, files, 0);
+        Access::setListState(*model, ViewerModel::ListState::complete);
+    }
+    void TearDown() override {
+        model.reset();
+        ModelTest::TearDown();
+    }
+
+    std::unique_ptr<QMenu> menu(std::optional<int> index) {
+        return std::unique_ptr<QMenu>(makeContextPhotoMenu(*model, index, nullptr));
+    }
+    static QAction* item(QMenu* menu, const QString& title) {
+        for (QAction* action : menu->actions())
+            if (action->text() == title) return action;
+        ADD_FAILURE() << "no item " << title.toStdString();
+        return nullptr;
+    }
+    QStringList onDisk() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+    test::TempDir dir;
+    std::unique_ptr<test::FakeTrash> trash;
+    std::unique_ptr<QMimeData> clipboard;
+    QString folder;
+    QString readOnly;
+    QStringList files;
+    QStringList rotated;
+    std::unique_ptr<ViewerModel> model;
+};
+
+TEST_F(ContextMenusTest, TheItemsStandInOrderWithTheTablesKeys) {
+    auto photo = menu(std::nullopt);
+    ASSERT_TRUE(photo);
+    QStringList titles;
+    for (QAction* action : photo->actions()) titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, QStringList({"Copy", "Copy Path", "-", "Rotate Left", "Rotate Right", "Flip", "Crop\u2026", "-",
+                                   "Rename", "Duplicate", "-", "Share", "Show in Folder", "-", "Start Slideshow",
+                                   "View EXIF", "-", "Move to Bin"}));
+    const struct {
+        const char* title;
+        Shortcut key;
+    } keys[] = {{"Copy", Shortcut::copyPhoto},       {"Copy Path", Shortcut::copyPath},
+                {"Rotate Left", Shortcut::rotateLeft}, {"Crop\u2026", Shortcut::crop},
+                {"Rename", Shortcut::rename},          {"Show in Folder", Shortcut::showInFinder},
+                {"Start Slideshow", Shortcut::toggleSlideshow}, {"Move to Bin", Shortcut::moveToBin}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.title);
+        EXPECT_EQ(item(photo.get(), QString::fromUtf8(k.title))->shortcut(), keySequence(k.key));
+    }
+}
+
+TEST_F(ContextMenusTest, WhatEachKindOfClickedFileAllows) {
+    const QStringList tools{"Rotate Left", "Rotate Right", "Flip", "Crop\u2026"};
+    struct Case {
+        const char* name;
+        std::optional<int> index;
+        std::function<void()> setUp;
+        QStringList disabled;
+    };
+    const Case cases[] = {
+        {"the current photo", std::nullopt, [] {}, {"View EXIF"}},
+        {"a PNG beside a current video", 1, [&] { Access::setCurrentMedia(*model, MediaKind::video); }, {"View EXIF"}},
+        {"the current video", std::nullopt, [&] { Access::setCurrentMedia(*model, MediaKind::video); },
+         tools + QStringList{"View EXIF"}},
+        {"a GIF (any case)", 2, [] {}, tools + QStringList{"View EXIF"}},
+        {"a WebP", 3, [] {}, tools + QStringList{"View EXIF"}},
+        {"a video", 4, [] {}, tools + QStringList{"View EXIF"}},
+        {"the listing still arriving", 1, [&] { Access::setListState(*model, ViewerModel::ListState::nameOrdered); },
+         {"Copy Path", "Rename", "Move to Bin", "View EXIF"}},
+        {"a read-only folder", std::nullopt, [&] { readOnly = folder; }, {"Move to Bin", "View EXIF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Access::setCurrentMedia(*model, MediaKind::photo);
+        Access::setListState(*model, ViewerModel::ListState::complete);
+        readOnly.clear();
+        c.setUp();
+        auto photo = menu(c.index);
+        ASSERT_TRUE(photo);
+        for (QAction* action : photo->actions()) {
+            if (action->isSeparator() || action->menu()) continue;
+            SCOPED_TRACE(action->text().toStdString());
+            EXPECT_EQ(action->isEnabled(), !c.disabled.contains(action->text()));
+        }
+    }
+    readOnly = folder;
+    EXPECT_EQ(item(menu(std::nullopt).get(), QStringLiteral("Move to Bin"))->toolTip(), moveToBinUnavailableMessage());
+}
+
+TEST_F(ContextMenusTest, NoMenuInACropOrWithoutAFileAndTheSlideshowsOwnDuringOne) {
+    Access::setCropSession(*model, new CropSession(QSizeF(10, 10)));
+    EXPECT_EQ(makeContextPhotoMenu(*model, 1, nullptr), nullptr);
+    Access::setCropSession(*model, nullptr);
+    Access::setListQuietly(*model, {}, 0);
+    EXPECT_EQ(makeContextPhotoMenu(*model, std::nullopt, nullptr), nullptr);
+
+    // The views ask one place; during a slideshow the slideshow's maker answers.
+    Access::setListQuietly(*model, files, 0);
+    setPhotoMenuMaker(makeContextPhotoMenu);
+    int slideshowMenus = 0;
+    setSlideshowMenuMaker([&](ViewerModel&, QWidget*) {
+        ++slideshowMenus;
+        return nullptr;
+    });
+    std::unique_ptr<QMenu> photo(makePhotoMenu(*model, 1, nullptr));
+    EXPECT_TRUE(photo);
+    Access::setSlideshow(*model, true);
+    EXPECT_EQ(makePhotoMenu(*model, 1, nullptr), nullptr);
+    EXPECT_EQ(slideshowMenus, 1);
+    setSlideshowMenuMaker(nullptr);
+    setPhotoMenuMaker(nullptr);
+}
+
+TEST_F(ContextMenusTest, AnItemOnAnotherFileRunsOnceThatFileIsCurrent) {
+    item(menu(1).get(), QStringLiteral("Duplicate"))->trigger();
+    EXPECT_EQ(model->currentURL(), files[1]);
+    EXPECT_TRUE(onDisk().contains(QStringLiteral("b copy.png")));
+    // Share offers the clicked file without selecting it; Copy on the current one.
+    item(menu(std::nullopt).get(), QStringLiteral("Copy"))->trigger();
+    ASSERT_TRUE(clipboard);
+    EXPECT_EQ(clipboard->urls().value(0).toLocalFile(), files[1]);
+}
+
+// Unsaved edits put a question before the selection: the command waits for it,
+// runs on the clicked file after "Don't Save" and is dropped on Cancel.
+TEST_F(ContextMenusTest, ACommandWaitsForTheUnsavedEditsQuestionAndIsDroppedWhenRefused) {
+    for (const UnsavedEditsAnswer answer : {UnsavedEditsAnswer::cancel, UnsavedEditsAnswer::dontSave}) {
+        SCOPED_TRACE(answer == UnsavedEditsAnswer::cancel ? "cancel" : "don't save");
+        Access::setListQuietly(*model, files, 0);
+        Access::setRotation(*model, 1);
+        pendingAnswer = nullptr;
+        item(menu(1).get(), QStringLiteral("Move to Bin"))->trigger();
+        ASSERT_TRUE(pendingAnswer) << "the question is up";
+        // Meanwhile nothing ran on the file that is still current.
+        EXPECT_TRUE(onDisk().contains(QStringLiteral("a.jpg")));
+        EXPECT_TRUE(onDisk().contains(QStringLiteral("b.png")));
+        std::exchange(pendingAnswer, nullptr)(answer);
+        EXPECT_TRUE(onDisk().contains(QStringLiteral("a.jpg")));
+        EXPECT_EQ(onDisk().contains(QStringLiteral("b.png")), answer == UnsavedEditsAnswer::cancel);
+    }
+}
+
+TEST_F(ContextMenusTest, ARenameThatCannotBeSettledDropsTheCommand) {
+    Access::startRename(*model, files[0], QStringLiteral("bad/name.jpg"));
+    item(menu(1).get(), QStringLiteral("Move to Bin"))->trigger();
+    EXPECT_EQ(model->currentURL(), files[0]);
+    EXPECT_TRUE(onDisk().contains(QStringLiteral("a.jpg")));
+    EXPECT_TRUE(onDisk().contains(QStringLiteral("b.png")));
+}
+
+TEST_F(ContextMenusTest, TheClickedFileIsLookedUpAgainWhenTheQuestionIsAnswered) {
+    Access::setRotation(*model, 1);
+    item(menu(1).get(), QStringLiteral("Move to Bin"))->trigger();
+    ASSERT_TRUE(pendingAnswer);
+    // The list changed under the question: b.png is elsewhere now.
+    Access::setListQuietly(*model, {files[0], files[2], files[1]}, 0);
+    std::exchange(pendingAnswer, nullptr)(UnsavedEditsAnswer::dontSave);
+    EXPECT_FALSE(onDisk().contains(QStringLiteral("b.png")));
+    EXPECT_TRUE(onDisk().contains(QStringLiteral("c.GIF")));
+}
+
+TEST_F(ContextMenusTest, ToolsRunOnTheClickedFileWhenTheModelHasThem) {
+    item(menu(1).get(), QStringLiteral("Rotate Left"))->trigger();
+    EXPECT_EQ(rotated, QStringList({files[1]}));
+}
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,297 @@
+// The menu bar of a viewer window: the items each state of the model enables,
+// the titles that follow the model, the keys (exact modifiers, live exactly
+// when their items are), the zoom requests, the Help links, and Ctrl+/ with the
+// shortcuts sheet.
+
+#include "app/viewer_commands.h"
+#include "app/viewer_window.h"
+#include "app/window_coordinator.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+
+#include "media/recent_folders.h"
+#include "model/model_test_support.h"
+#include "platform/text_helpers.h"
+#include "support/fake_trash.h"
+#include "ui/shared/shortcuts_sheet.h"
+#include "ui/viewer/root_view.h"
+#include "ui/viewer/viewer_view.h"
+
+namespace glimra {
+namespace {
+
+using Access = ViewerModelTestAccess;
+
+class ViewerCommandsTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        trash = std::make_unique<test::FakeTrash>(dir.file(QStringLiteral("bin")));
+        services.trash = [this]() -> Trash& { return *trash; };
+        services.isWritableFolder = [this](const QString& path) { return path != readOnly; };
+        services.setClipboard = [this](QMimeData* data) { clipboard.reset(data); };
+        folder = dir.mkdir(QStringLiteral("photos"));
+        for (const char* name : {"a.jpg", "b.png", "c.mp4"}) files.append(dir.write(QStringLiteral("photos/") + name, "x"));
+        model = makeModel();
+        Access::setFolder(*model, folder);
+        Access::setListQuietly(*model, files, 0);
+        Access::setListState(*model, ViewerModel::ListState::complete);
+
+        ViewerCommandServices commandServices;
+        commandServices.showOpenPanel = [this] { log.append(QStringLiteral("open")); };
+        commandServices.showAbout = [this](QWidget*) { log.append(QStringLiteral("about")); };
+        commandServices.showSettings = [this](std::optional<SettingsView::Tab> tab, QWidget*) {
+            log.append(tab ? QStringLiteral("settings general") : QStringLiteral("settings"));
+        };
+        commandServices.canCheckForUpdates = [] { return true; };
+        commandServices.checkForUpdates = [this] { log.append(QStringLiteral("updates")); };
+        commandServices.openUrl = [this](const QUrl& url) { log.append(url.toString(QUrl::FullyEncoded)); };
+        RecentFolders::Services recentServices;
+        recentServices.preferences = &preferences.preferences();
+        recentServices.clock = &clock;
+        recents = std::make_unique<RecentFolders>(recentServices);
+        commandServices.recents = recents.get();
+        host.setMenuBar(new QMenuBar);
+        commands = new ViewerCommands(&host, model.get(), commandServices);
+    }
+    void TearDown() override {
+        delete commands;
+        model.reset();
+        ModelTest::TearDown();
+    }
+
+    QAction* item(const char* name) const {
+        QAction* action = commands->action(QString::fromUtf8(name));
+        EXPECT_TRUE(action) << name;
+        return action;
+    }
+    bool enabled(const char* name) {
+        commands->refresh();
+        return item(name)->isEnabled();
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<test::FakeTrash> trash;
+    std::unique_ptr<QMimeData> clipboard;
+    QString folder;
+    QString readOnly;
+    QStringList files;
+    std::unique_ptr<ViewerModel> model;
+    std::unique_ptr<RecentFolders> recents;
+    QMainWindow host;
+    ViewerCommands* commands = nullptr;
+    QStringList log;
+};
+
+const char* const kEveryItem[] = {
+    "open", "rename", "share", "duplicate", "showInFinder", "moveToBin", "close", "undo", "redo", "copy", "copyPath",
+    "find", "settings", "makeDefaultApp", "zoomIn", "zoomOut", "fitToWindow", "actualSize", "transparentBackground",
+    "nextPhoto", "previousPhoto", "toggleSlideshow", "keyboardShortcuts", "support", "reportBug", "requestFeature",
+    "privacyPolicy", "termsOfUse", "checkForUpdates", "about",
+};
+
+TEST_F(ViewerCommandsTest, EachStateOfTheWindowEnablesItsItems) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        QSet<QString> disabled;
+    };
+    const Case cases[] = {
+        {"a photo with its listing", [] {}, {}},
+        {"no file", [&] { Access::setListQuietly(*model, {}, 0); },
+         {"rename", "share", "duplicate", "showInFinder", "moveToBin", "copy", "copyPath", "find", "zoomIn",
+          "zoomOut", "fitToWindow", "actualSize", "nextPhoto", "previousPhoto", "toggleSlideshow"}},
+        {"the listing still arriving",
+         [&] { Access::setListState(*model, ViewerModel::ListState::nameOrdered); },
+         {"rename", "copyPath", "moveToBin", "find"}},
+        {"a crop", [&] { Access::setCropSession(*model, new CropSession(QSizeF(10, 10))); },
+         // Undo and Redo leave their keys to the crop.
+         {"rename", "duplicate", "moveToBin", "zoomIn", "zoomOut", "fitToWindow", "actualSize", "nextPhoto",
+          "previousPhoto", "toggleSlideshow", "undo", "redo"}},
+        {"a read-only folder", [&] { readOnly = folder; }, {"moveToBin"}},
+        {"a video", [&] { Access::setCurrentMedia(*model, MediaKind::video); },
+         {"zoomIn", "zoomOut", "fitToWindow", "actualSize"}},
+        {"a question card", [&] {
+             DialogSpec question;
+             question.title = QStringLiteral("Question");
+             question.primaryTitle = QStringLiteral("OK");
+             model->setDialog(question);
+         },
+         // Delete, Ctrl+D, Ctrl+Z… are the card's while it is up.
+         {"rename", "duplicate", "moveToBin", "undo", "redo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Access::setListQuietly(*model, files, 0);
+        Access::setListState(*model, ViewerModel::ListState::complete);
+        Access::setCropSession(*model, nullptr);
+        Access::setCurrentMedia(*model, MediaKind::photo);
+        model->setDialog(std::nullopt);
+        readOnly.clear();
+        c.setUp();
+        for (const char* name : kEveryItem) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(enabled(name), !c.disabled.contains(QString::fromUtf8(name)));
+        }
+        // Not built yet: always disabled.
+        for (const char* name : {"saveCleanCopy", "rotateLeft", "rotateRight", "flip", "crop", "markup", "showInfo"})
+            EXPECT_FALSE(enabled(name)) << name;
+        EXPECT_EQ(commands->menu(QStringLiteral("Sort By"))->menuAction()->isEnabled(), model->canSort());
+    }
+}
+
+TEST_F(ViewerCommandsTest, TitlesFollowTheModel) {
+    commands->refresh();
+    EXPECT_EQ(item("moveToBin")->text(), QStringLiteral("Move to ") + binDisplayName());
+    EXPECT_EQ(item("undo")->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(item("toggleSlideshow")->text(), QStringLiteral("Start Slideshow"));
+    EXPECT_EQ(item("acceptDefaultOffer")->text(), QStringLiteral("Make Glimra Default for This Format"));
+    EXPECT_FALSE(item("acceptDefaultOffer")->isEnabled());
+    EXPECT_TRUE(item("transparentBackground")->isChecked());
+
+    readOnly = folder;
+    model->toggleTransparentBackdrop();  // a change the items follow at once
+    EXPECT_EQ(item("moveToBin")->text(), QStringLiteral("Move to Bin (folder is read-only)"));
+    EXPECT_FALSE(item("transparentBackground")->isChecked());
+    readOnly.clear();
+
+    model->moveCurrentToBin();
+    EXPECT_EQ(item("undo")->text(), QStringLiteral("Undo Move to Bin"));
+    model->setDefaultOffer(DefaultOfferFormat::png);
+    EXPECT_EQ(item("acceptDefaultOffer")->text(), QStringLiteral("Make Glimra Default for PNG"));
+    Access::setSlideshow(*model, true);
+    EXPECT_EQ(item("toggleSlideshow")->text(), QStringLiteral("Stop Slideshow"));
+}
+
+TEST_F(ViewerCommandsTest, ZoomItemsAskTheCanvasForSteps) {
+    const struct {
+        const char* item;
+        double zoom;
+        double target;
+        ZoomAnchor anchor;
+        bool actualSize;
+    } cases[] = {
+        {"zoomIn", 1.0, 1.25, ZoomAnchor::pointerOverPhoto, false},
+        {"zoomIn", 8.0, 8.0, ZoomAnchor::pointerOverPhoto, false},
+        {"zoomOut", 1.2, 1.0, ZoomAnchor::pointerOverPhoto, false},
+        {"zoomOut", 2.5, 2.0, ZoomAnchor::pointerOverPhoto, false},
+        {"fitToWindow", 3.0, 1.0, ZoomAnchor::centre, false},
+        {"actualSize", 3.0, 1.0, ZoomAnchor::centre, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        model->setZoom(c.zoom);
+        const int before = model->zoomRequestCount();
+        commands->refresh();
+        item(c.item)->trigger();
+        ASSERT_TRUE(model->zoomRequest());
+        EXPECT_EQ(model->zoomRequest()->id, before + 1);
+        EXPECT_DOUBLE_EQ(model->zoomRequest()->target, c.target);
+        EXPECT_EQ(model->zoomRequest()->anchor, c.anchor);
+        EXPECT_TRUE(model->zoomRequest()->animated);
+        EXPECT_EQ(model->zoomRequest()->actualSize, c.actualSize);
+    }
+}
+
+TEST_F(ViewerCommandsTest, KeysMatchTheirModifiersExactly) {
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QTest::keyClick(&host, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(clipboard);
+    EXPECT_EQ(clipboard->text(), files[0]);
+    EXPECT_FALSE(clipboard->hasUrls());
+    clipboard.reset();
+    QTest::keyClick(&host, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(clipboard);
+    EXPECT_TRUE(clipboard->hasUrls());
+
+    // A disabled item's key does nothing: no copy path while the list arrives.
+    clipboard.reset();
+    Access::setListState(*model, ViewerModel::ListState::nameOrdered);
+    QTest::keyClick(&host, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(clipboard);
+
+    QTest::keyClick(&host, Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_TRUE(model->showShortcuts());
+    QTest::keyClick(&host, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&host, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(log, QStringList({"open", "settings"}));
+}
+
+TEST_F(ViewerCommandsTest, AppLevelItemsCallTheirRoutines) {
+    commands->refresh();
+    for (const char* name : {"about", "makeDefaultApp", "checkForUpdates", "support", "reportBug", "requestFeature",
+                             "privacyPolicy", "termsOfUse"}) {
+        item(name)->trigger();
+    }
+    ASSERT_EQ(log.size(), 8);
+    EXPECT_EQ(log.mid(0, 3), QStringList({"about", "settings general", "updates"}));
+    EXPECT_TRUE(log[3].startsWith(QStringLiteral("mailto:"))) << log[3].toStdString();
+    EXPECT_TRUE(log[3].contains(QStringLiteral("Glimra%20support")));
+    EXPECT_TRUE(log[4].contains(QStringLiteral("Glimra%20bug%20report")));
+    EXPECT_TRUE(log[5].contains(QStringLiteral("Glimra%20feature%20request")));
+    EXPECT_TRUE(log[6].endsWith(QStringLiteral("/privacy")));
+    EXPECT_TRUE(log[7].endsWith(QStringLiteral("/terms")));
+}
+
+TEST_F(ViewerCommandsTest, TheMenusStandInTheirOrder) {
+    QStringList titles;
+    for (QAction* menu : host.menuBar()->actions()) titles.append(menu->text().remove(QLatin1Char('&')));
+    EXPECT_EQ(titles, QStringList({"File", "Edit", "View", "Photo", "Help"}));
+    QStringList file;
+    for (QAction* action : commands->menu(QStringLiteral("File"))->actions()) {
+        if (!action->isSeparator()) file.append(action->text());
+    }
+    EXPECT_EQ(file.mid(0, 3), QStringList({"Open\u2026", "Open Recent", "Save Copy Without EXIF"}));
+}
+
+// The window's own: Ctrl+/ puts the sheet up, sized to the window; Escape and
+// Done take it down and turn the model's flag off.
+class ShortcutsSheetWindowTest : public test::ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        window = std::make_unique<ViewerWindow>([] {});
+        window->resize(900, 700);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        WindowCoordinator::shared().takePendingURLs();
+        ModelTest::TearDown();
+    }
+    std::unique_ptr<ViewerWindow> window;
+};
+
+TEST_F(ShortcutsSheetWindowTest, CtrlSlashShowsTheSheetAndEscapeClosesIt) {
+    ViewerView* view = window->rootView()->viewer();
+    EXPECT_DOUBLE_EQ(view->shortcutsSheetMaxHeight(), window->height() - 40);
+    QTest::keyClick(window.get(), Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_TRUE(window->model()->showShortcuts());
+    QTRY_VERIFY_WITH_TIMEOUT(view->shortcutsSheetDialog() && view->shortcutsSheetDialog()->isVisible(), 5000);
+    auto* sheet = view->shortcutsSheetDialog()->findChild<ShortcutsSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->heightCap(), window->height() - 40);
+
+    QTest::keyClick(view->shortcutsSheetDialog(), Qt::Key_Escape);
+    EXPECT_FALSE(window->model()->showShortcuts());
+    QTRY_VERIFY_WITH_TIMEOUT(!view->shortcutsSheetDialog(), 5000);
+
+    // The Help item turns it over too, and turning the flag off takes it down.
+    window->commands()->action(QStringLiteral("keyboardShortcuts"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(view->shortcutsSheetDialog(), 5000);
+    window->model()->setShowShortcuts(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->shortcutsSheetDialog(), 5000);
+}
+
+}  // namespace
+}  // namespace glimra
