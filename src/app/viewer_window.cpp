@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -132,6 +133,9 @@ void ViewerWindow::changeEvent(QEvent* event) {
         if (before.testFlag(Qt::WindowFullScreen) && !now.testFlag(Qt::WindowFullScreen)) {
             m_model->windowLeftFullScreen();
         }
+        // Full screen (a slideshow) shows the photo alone; the items' keys stay
+        // live, since the window carries them too.
+        menuBar()->setVisible(!now.testFlag(Qt::WindowFullScreen));
     }
 }
 

@@ -252,9 +252,9 @@ TEST_F(ViewerCommandsTest, TheMenusStandInTheirOrder) {
     EXPECT_EQ(file.mid(0, 3), QStringList({"Open\u2026", "Open Recent", "Save Copy Without EXIF"}));
 }
 
-// The window's own: Ctrl+/ puts the sheet up, sized to the window; Escape and
-// Done take it down and turn the model's flag off.
-class ShortcutsSheetWindowTest : public test::ModelTest {
+// In a real window: Ctrl+/ puts the sheet up, sized to the window, and Escape
+// takes it down; full screen hides the menu bar but keeps its keys.
+class ViewerWindowMenusTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
@@ -272,7 +272,7 @@ protected:
     std::unique_ptr<ViewerWindow> window;
 };
 
-TEST_F(ShortcutsSheetWindowTest, CtrlSlashShowsTheSheetAndEscapeClosesIt) {
+TEST_F(ViewerWindowMenusTest, CtrlSlashShowsTheSheetAndEscapeClosesIt) {
     ViewerView* view = window->rootView()->viewer();
     EXPECT_DOUBLE_EQ(view->shortcutsSheetMaxHeight(), window->height() - 40);
     QTest::keyClick(window.get(), Qt::Key_Slash, Qt::ControlModifier);
@@ -291,6 +291,17 @@ TEST_F(ShortcutsSheetWindowTest, CtrlSlashShowsTheSheetAndEscapeClosesIt) {
     QTRY_VERIFY_WITH_TIMEOUT(view->shortcutsSheetDialog(), 5000);
     window->model()->setShowShortcuts(false);
     QTRY_VERIFY_WITH_TIMEOUT(!view->shortcutsSheetDialog(), 5000);
+}
+
+TEST_F(ViewerWindowMenusTest, FullScreenHidesTheMenuBarButKeepsItsKeys) {
+    ASSERT_TRUE(window->menuBar()->isVisible());
+    window->showFullScreen();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->menuBar()->isVisible(), 5000);
+    QTest::keyClick(window.get(), Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_TRUE(window->model()->showShortcuts());
+    window->model()->setShowShortcuts(false);
+    window->showNormal();
+    QTRY_VERIFY_WITH_TIMEOUT(window->menuBar()->isVisible(), 5000);
 }
 
 }  // namespace
