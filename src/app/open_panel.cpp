@@ -68,9 +68,8 @@ OpenPanel::OpenPanel(QWidget* parent) : QFileDialog(parent) {
     resize(kWidth, kHeight);
 }
 
-// The message goes above everything else of the dialog.
-void OpenPanel::addMessage() {
-    auto* grid = qobject_cast<QGridLayout*>(layout());
+void placeAboveFileDialog(QFileDialog& dialog, QWidget* message) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (!grid) return;
     struct Placed {
         QLayoutItem* item;
@@ -82,11 +81,15 @@ void OpenPanel::addMessage() {
         grid->getItemPosition(0, &row, &column, &rowSpan, &columnSpan);
         placed.append({grid->takeAt(0), row, column, rowSpan, columnSpan});
     }
+    grid->addWidget(message, 0, 0, 1, -1);
+    for (const Placed& p : placed) grid->addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan);
+}
+
+void OpenPanel::addMessage() {
     auto* message = new QLabel(kMessage, this);
     message->setObjectName(QStringLiteral("openPanelMessage"));
     message->setWordWrap(true);
-    grid->addWidget(message, 0, 0, 1, -1);
-    for (const Placed& p : placed) grid->addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan);
+    placeAboveFileDialog(*this, message);
 }
 
 void OpenPanel::accept() {

@@ -58,6 +58,9 @@ private:
     std::optional<QString> m_chosen;
 };
 
+// Puts the widget above everything else of one of Qt's own file dialogs.
+void placeAboveFileDialog(QFileDialog& dialog, QWidget* message);
+
 // Runs the Open dialog application-modal; a choice opens in the active viewer
 // model after its unsaved-edits question. Cancel does nothing.
 void showOpenPanel();

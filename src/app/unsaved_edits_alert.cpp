@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <utility>
 
 namespace glimra {
 
@@ -27,6 +28,11 @@ void askToSaveEdits(QWidget* window, const QString& fileName, std::function<void
         answer(clicked == save       ? UnsavedEditsAnswer::save
                : clicked == dontSave ? UnsavedEditsAnswer::dontSave
                                      : UnsavedEditsAnswer::cancel);
+    });
+    // The window closed under the question: the edits stay and whoever waits
+    // for the answer (a close, a quit) hears Cancel instead of nothing.
+    QObject::connect(box, &QObject::destroyed, [answer, answered] {
+        if (!std::exchange(*answered, true)) answer(UnsavedEditsAnswer::cancel);
     });
     if (window) {
         box->setWindowModality(Qt::WindowModal);

@@ -154,6 +154,14 @@ void ViewerWindow::askToSaveEdits(const QString& fileName, std::function<void(Un
     m_windows.services().askToSaveEdits(this, fileName, std::move(answer));
 }
 
+void ViewerWindow::chooseSaveLocation(const SaveLocationRequest& request, SaveLocationAnswer answer) {
+    if (!m_windows.services().chooseSaveLocation) {
+        answer(std::nullopt);
+        return;
+    }
+    m_windows.services().chooseSaveLocation(this, request, std::move(answer));
+}
+
 // The top row's name label is the toolbar's; until one shows, a rename opens in
 // the status row.
 bool ViewerWindow::showsTitleBarName() const {

@@ -55,6 +55,7 @@ public:
     bool returnKeyboardFocus() override { return m_keyboardFocus.restore(); }
     void focusViewer() override;
     void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) override;
+    void chooseSaveLocation(const SaveLocationRequest& request, SaveLocationAnswer answer) override;
     void closeWindow() override { close(); }
     bool showsTitleBarName() const override;
     void askToChangeExtension(const QString& oldExtension, const QString& newExtension,

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "app/edit_save_panel.h"
 #include "app/unsaved_edits_alert.h"
 #include "app/viewer_window.h"
 #include "app/window_restore_store.h"
@@ -31,6 +32,11 @@ ViewerModel* makeModel(QObject* parent = nullptr) {
             askToSaveEdits(nullptr, fileName, std::move(answer));
         };
     }
+    if (!services.chooseSaveLocation) {
+        services.chooseSaveLocation = [](const SaveLocationRequest& request, SaveLocationAnswer answer) {
+            chooseEditSaveLocation(nullptr, request, std::move(answer));
+        };
+    }
     return new ViewerModel(std::move(services), parent);
 }
 
@@ -44,6 +50,7 @@ WindowCoordinator::Services WindowCoordinator::Services::standard() {
     services.askToSaveEdits = glimra::askToSaveEdits;
     services.commands = ViewerCommandServices::standard;
     services.banner = WindowBannerServices::standard;
+    services.chooseSaveLocation = chooseEditSaveLocation;
     return services;
 }
 

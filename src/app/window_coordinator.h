@@ -41,6 +41,10 @@ public:
         // on the window; without it the edits stay and the action stops.
         std::function<void(QWidget* window, const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer)>
             askToSaveEdits;
+        // The save panel of an edited copy, on the window; without it nothing is
+        // saved.
+        std::function<void(QWidget* window, const SaveLocationRequest& request, SaveLocationAnswer answer)>
+            chooseSaveLocation;
         // Read by the windows: whether the terms were accepted.
         Preferences* preferences = &Preferences::shared();
         // What each window's menu bar calls; without it the items that need

@@ -201,6 +201,18 @@ QList<DatedEntry> listWithModificationDates(const QString& folder) {
     return entries;
 }
 
+namespace {
+
+// Both are regular files and the same file of the volume.
+bool isSecondNameOf(const QString& item, const QString& photo) {
+    const auto kept = linkStatus(item);
+    const auto shown = linkStatus(photo);
+    return kept && shown && S_ISREG(kept->st_mode) && S_ISREG(shown->st_mode) && kept->st_dev == shown->st_dev &&
+           kept->st_ino == shown->st_ino;
+}
+
+}  // namespace
+
 std::optional<FileError> trashBackup(const QString& path, Trash& trash) {
     const auto st = linkStatus(path);
     if (!st) {
@@ -214,7 +226,18 @@ std::optional<FileError> trashBackup(const QString& path, Trash& trash) {
     // Each kept photo is recorded at the place it was replaced from.
     const QString photoFolder = parentPath(path);
     for (const QString& name : entryNames(path)) {
-        const auto moved = trash.moveToTrash(path + QLatin1Char('/') + name, photoFolder + QLatin1Char('/') + name);
+        const QString item = path + QLatin1Char('/') + name;
+        const QString photo = photoFolder + QLatin1Char('/') + name;
+        // A run stopped before the swap kept a second name of the photo that
+        // is still in its place: nothing was replaced, nothing goes to the Bin.
+        if (isSecondNameOf(item, photo)) {
+            if (!removeEntry(item)) {
+                const int error = errno;
+                return FileError::fromErrno(error, quotedName(name) + QStringLiteral(" couldn’t be removed."));
+            }
+            continue;
+        }
+        const auto moved = trash.moveToTrash(item, photo);
         if (!moved) return moved.error();
     }
     diskStep();

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "media/image_cache.h"
 #include "media/recent_folders.h"
 #include "media/temporary_files.h"
 #include "media/thumbnail_loader.h"
@@ -48,6 +49,7 @@ ModelServices ModelServices::standard() {
     };
     services.prepareVideoPlayer = MpvPlayer::prepare;
     services.sweepTemporaryFiles = sweepStaleTempFilesInBackground;
+    services.emptyImageCache = [] { ImageCache::shared().removeAll(); };
     services.rememberRecentFolder = [](const QString& url, bool isFolder) {
         RecentFolders::shared().remember(url, isFolder);
     };

@@ -96,6 +96,12 @@ struct ModelServices {
     // the model has no window (a model with a window asks on it), application-modal.
     std::function<void(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer)> askToSaveEdits;
 
+    // The save panel of an edited copy while the model has no window (a model
+    // with a window asks on it), free-standing; without it the save is not made.
+    std::function<void(const SaveLocationRequest& request, SaveLocationAnswer answer)> chooseSaveLocation;
+    // Empties the decoded-image cache (a photo was replaced on disk).
+    std::function<void()> emptyImageCache;
+
     // The Bin that Move to Bin and its undo use.
     std::function<Trash&()> trash = &systemTrash;
     // Whether a folder can be written (tests stand in for the permissions the

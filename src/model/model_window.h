@@ -6,11 +6,25 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace glimra {
 
 // The three answers of the unsaved-edits question.
 enum class UnsavedEditsAnswer { save, dontSave, cancel };
+
+// The save panel of an edited copy whose own folder cannot be written.
+struct SaveLocationRequest {
+    // Shown above the panel's list.
+    QString message;
+    QString proposedName;
+    QString startFolder;
+    // The one extension offered (without a dot); empty: any.
+    QString extension;
+};
+
+// Answers the chosen path, or none when the panel was cancelled or went away.
+using SaveLocationAnswer = std::function<void(std::optional<QString> path)>;
 
 class ModelWindow {
 public:
@@ -38,6 +52,9 @@ public:
     // Asks Save, Don't Save or Cancel for unsaved edits of the named file, on
     // the window; the answer comes later.
     virtual void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) = 0;
+    // Asks where to save an edited copy, on the window; the answer comes later,
+    // exactly once.
+    virtual void chooseSaveLocation(const SaveLocationRequest& request, SaveLocationAnswer answer) = 0;
     // Closes the window; its close check runs again.
     virtual void closeWindow() = 0;
 

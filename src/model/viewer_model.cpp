@@ -39,7 +39,9 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
     connect(m_undoStack, &QUndoStack::indexChanged, this, &ViewerModel::updateRenameUndoTitle);
 }
 
-ViewerModel::~ViewerModel() = default;
+// A save still waiting for its panel or its worker is answered "not saved", so
+// a close or a quit waiting on it goes on.
+ViewerModel::~ViewerModel() { answerPendingSave(false); }
 
 std::optional<QString> ViewerModel::currentURL() const { return m_list->currentURL(); }
 

@@ -18,6 +18,7 @@
 //   viewer_model_rename.cpp         rename in place and its undo
 //   viewer_model_bin.cpp            the Bin and its undo
 //   viewer_model_files.cpp          duplicate, clipboard, share, reveal
+//   viewer_model_save.cpp           saving edits: a copy, the original replaced, Save As
 //   viewer_model_sort.cpp           the sort command and re-sorting after insertions
 //   viewer_model_tools.cpp          command availability, view toggles, keyboard stops and their actions
 
@@ -37,6 +38,7 @@
 
 #include "edit/crop_session.h"
 #include "edit/markup_session.h"
+#include "edit/photo_editor.h"
 #include "info/photo_info_store.h"
 #include "media/folder_scan.h"
 #include "media/media_info.h"
@@ -399,6 +401,50 @@ public:
     void applyRescan(const FolderRescan& rescan);
     bool rescanRunning() const { return m_rescanRunning; }
 
+    // ---- Saving edits (viewer_model_save.cpp) ----
+
+    // Marks, crop, rotation and flip are written by the photo editor into a new
+    // copy beside the photo ("NAME edited.EXT"), in place of the photo (its old
+    // version to the Bin through a backup) or, when the folder is read-only, to
+    // a place chosen in a save panel. The render and the file work run in the
+    // background; cropSaving holds off a second save meanwhile.
+    using SaveResult = Expected<QString, PhotoEditor::SaveError>;
+
+    // There is a current file whose edit keeps its own format and whose folder
+    // can be written.
+    bool canReplaceOriginal() const;
+    // The one entry point of every edit save (the crop and markup bars, the
+    // unsaved-edits question). crop is normalised to the photo as shown; a
+    // replace that is not confirmed asks first.
+    void saveEdits(bool replace, bool confirmed, const QRectF& crop, const QList<Mark>& marks);
+    // Asks "Replace the original?"; its Replace saves in place. Without a crop
+    // rectangle the question's Replace saves nothing.
+    void confirmReplaceOriginal(const std::optional<QRectF>& crop, const QList<Mark>& marks);
+    // The render and file work of a save beside the photo or in its place; off
+    // the main thread, touches no model state. Gives the saved file.
+    static SaveResult writeEditedPhoto(const PhotoEditor::Edit& edit, const QString& source, bool replace,
+                                       Trash& trash);
+    // Applies the outcome of a save beside the photo or in its place.
+    void finishSaveEdits(const SaveResult& result, bool replace);
+    // The save panel of a copy whose folder is read-only.
+    void presentEditSavePanel(const PhotoEditor::Edit& edit, const QString& source);
+    // The panel's answer: a destination, or none when it was cancelled or went away.
+    void saveEditedPhotoAs(const std::optional<QString>& destination, const PhotoEditor::Edit& edit,
+                           const QString& source);
+    // Applies the outcome of a save to a chosen place.
+    void finishEditedSaveAs(const SaveResult& result, const QString& source, const QString& destination);
+    // Lists a copy saved into the open folder right behind the photo it was made
+    // from and pins it there; copies saved elsewhere are not listed.
+    void insertCopyAfterOriginal(const QString& copy, const QString& source);
+    // Shows the file selected in the file manager.
+    void revealInFinder(const QString& url);
+    // The dialog of a failed save, titled with the error's sentence.
+    void presentErrorDialog(const PhotoEditor::SaveError& error);
+    // Ends markup mode when it is on, else crop mode.
+    void endEditSession();
+    // Calls the pending save's continuation once, when there is one.
+    void answerPendingSave(bool saved);
+
     // ---- Toasts (viewer_model_toasts.cpp) ----
 
     static constexpr double kToastSeconds = Toasts::kSeconds;
@@ -513,7 +559,8 @@ public:
     PhotoInfoStore* photoInfo() const { return m_photoInfo; }
     const ModelServices& services() const { return m_services; }
 
-    // The continuation of a save chosen in the unsaved-edits question.
+    // The continuation of a save chosen in the unsaved-edits question: called
+    // once, true when the photo was saved. A model that goes answers false.
     std::function<void(bool)> pendingEditSave;
 
 signals:
@@ -618,6 +665,13 @@ private:
     void reportFailure(const QString& text, const QString& symbol);
     // A success toast with a debounced announcement.
     void reportSuccess(const QString& text, const QString& symbol, std::optional<QString> undoTitle = std::nullopt);
+
+    // viewer_model_save.cpp
+    void setCropSaving(bool saving);
+    // A failed save reported as the read-only sentence of the action when the
+    // folder cannot be written or the error is a permission error.
+    std::optional<QString> readOnlySaveMessage(const PhotoEditor::SaveError& error, FileAction action,
+                                               const QString& path) const;
 
     // viewer_model_window.cpp
     void installAppObservers();

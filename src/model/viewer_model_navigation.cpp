@@ -24,19 +24,34 @@ const QString kNoTransition = QStringLiteral("none");
 
 // Moves wait for the listing and stay out of a crop. Unsaved edits turn the move
 // into the question, which makes the move again when the user lets it go on.
+// The question's Save lists the new copy and makes it current, so the move
+// starts again from the file it was asked on.
 bool ViewerModel::readyToMove(const std::function<void(ViewerModel&)>& again) {
     if (!m_navigationReady || m_cropSession) return false;
     if (!hasUnsavedEdits()) return true;
     QPointer<ViewerModel> self(this);
-    confirmUnsavedEdits([self, again] {
-        if (self) again(*self);
+    confirmUnsavedEdits([self, again, from = currentURL()] {
+        if (!self) return;
+        const qsizetype at = from ? self->files().indexOf(*from) : -1;
+        if (at >= 0 && at != self->index()) {
+            self->m_quietIndexChange = true;
+            self->setIndex(int(at));
+            self->m_quietIndexChange = false;
+        }
+        again(*self);
     });
     return false;
 }
 
 void ViewerModel::select(int index) {
     if (index < 0 || index >= files().size()) return;
-    if (!readyToMove([index](ViewerModel& model) { model.select(index); })) return;
+    // The file, not the position: a saved copy may be listed before it meanwhile.
+    const QString target = files()[index];
+    if (!readyToMove([target](ViewerModel& model) {
+            const qsizetype at = model.files().indexOf(target);
+            if (at >= 0) model.select(int(at));
+        }))
+        return;
     leaveSearchField();
     setTravel(0);
     setIndex(index);

@@ -19,6 +19,9 @@ bool ViewerModel::hasUnsavedMarkup() const {
 
 namespace {
 
+// The guard's save writes the whole photo, without a crop.
+const QRectF kWholePhoto(0, 0, 1, 1);
+
 // Asked on the window when there is one, else application-modal; without a way
 // to ask, the action stops and the edits stay.
 void ask(ViewerModel* model, std::function<void(bool)> continuation) {
@@ -67,13 +70,16 @@ void ViewerModel::handleUnsavedEditsResponse(UnsavedEditsAnswer answer, const QP
         return;
     }
     switch (answer) {
-        case UnsavedEditsAnswer::save:
-            // The save flow answers the continuation once, true only when the
-            // copy was written. No save flow is linked yet, so nothing is saved
-            // and the action stops with the edits kept.
+        case UnsavedEditsAnswer::save: {
+            // An earlier save still waiting is answered "not saved" rather than
+            // dropped: a quit walk behind it would wait for ever.
+            model->answerPendingSave(false);
             model->pendingEditSave = continuation;
-            if (auto pending = std::exchange(model->pendingEditSave, nullptr)) pending(false);
+            // The save flow answers once, true only when the copy was written.
+            const QList<Mark> marks = model->markupSession() ? model->markupSession()->marks() : QList<Mark>();
+            model->saveEdits(false, true, kWholePhoto, marks);
             break;
+        }
         case UnsavedEditsAnswer::dontSave:
             model->setMarkupSession(nullptr);
             model->requestFit();

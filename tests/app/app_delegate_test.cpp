@@ -347,6 +347,35 @@ TEST_F(AppDelegateTest, QuitAsksEachWindowWithUnsavedEditsInTurn) {
     EXPECT_EQ(exits, QList<int>{0});
 }
 
+// Save in the quit walk writes a copy of each photo, and the walk goes on only
+// once the copy is there; a save that cannot be made keeps the program running.
+TEST_F(AppDelegateTest, QuitWithSaveWritesEachCopyBeforeGoingOn) {
+    GlimraApp app(loggingServices());
+    windowWithUnsavedEdits(app, QStringLiteral("first.png"));
+    ViewerWindow* second = windowWithUnsavedEdits(app, QStringLiteral("second.png"));
+
+    app.delegate()->requestQuit();
+    pendingAnswer(UnsavedEditsAnswer::save);
+    ASSERT_TRUE(settle([&] { return askedAbout.size() == 2; }));
+    EXPECT_EQ(QImage(dir.file(QStringLiteral("first edited.png"))).size(), QSize(8, 8));
+    EXPECT_TRUE(exits.isEmpty());
+
+    // The second save finds nothing to write (its edit went meanwhile): no
+    // copy, and the quit stops.
+    ViewerModelTestAccess::setRotation(*second->model(), 0);
+    pendingAnswer(UnsavedEditsAnswer::save);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("second edited.png"))));
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_TRUE(quittingSet.isEmpty());
+
+    ViewerModelTestAccess::setRotation(*second->model(), 1);
+    app.delegate()->requestQuit();
+    pendingAnswer(UnsavedEditsAnswer::save);
+    ASSERT_TRUE(settle([&] { return !exits.isEmpty(); }));
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("second edited.png"))));
+    EXPECT_EQ(exits, QList<int>{0});
+}
+
 TEST_F(AppDelegateTest, TheDesktopsQuitGoesThroughTheQuestions) {
     GlimraApp app(loggingServices());
     windowWithUnsavedEdits(app, QStringLiteral("first.png"));

@@ -19,6 +19,7 @@
 #include "media/file_name_rules.h"
 #include "media/safe_replace.h"
 #include "media/temporary_files.h"
+#include "model/viewer_model.h"
 #include "platform/defaults_store.h"
 #include "platform/file_paths.h"
 #include "platform/freedesktop_trash.h"
@@ -326,8 +327,9 @@ QList<CrashCommand> replaceCommands() {
              return failed(replaceWithBackup(f.photo(), f.replacement, ReplaceSteps::standard(f.trash), f.identity)
                                .has_value());
          }},
+        // The window's save step, as Replace Original runs it in the background.
         {QStringLiteral("edit: replace the original"), writePhotos,
-         [](Fixture& f) { return failed(!PhotoEditor::replaceOriginal(kTurnedEdit, f.photo(), f.trash)); }},
+         [](Fixture& f) { return failed(!ViewerModel::writeEditedPhoto(kTurnedEdit, f.photo(), true, f.trash)); }},
         {QStringLiteral("sweep of an interrupted replace"),
          [](Fixture& f) {
              f.write(QStringLiteral("Holiday/beach.jpg"), QByteArray(300'000, 'n'));
@@ -353,8 +355,9 @@ QList<CrashCommand> copyCommands() {
         f.write(chosenFile, kChosenFile);
     };
     return {
+        // The window's save step, as Save a Copy (and the unsaved-edits question's Save) runs it.
         {QStringLiteral("edit: save a copy"), writePhotos,
-         [](Fixture& f) { return failed(!PhotoEditor::saveCopy(kTurnedEdit, f.photo())); }},
+         [](Fixture& f) { return failed(!ViewerModel::writeEditedPhoto(kTurnedEdit, f.photo(), false, f.trash)); }},
         {QStringLiteral("edit: save as, over a chosen file"), withChosenFile,
          [chosenFile](Fixture& f) {
              return failed(!PhotoEditor::writeReplacing(kTurnedEdit, f.photo(), f.at(chosenFile)));

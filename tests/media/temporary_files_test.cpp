@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace glimra {
 namespace {
@@ -104,6 +105,15 @@ TEST(TemporaryFiles, TheSweepRemovesOnlyStaleItemsOfOurOwnNaming) {
     const QString backup = kBackupPrefix + kUuid;
     dir.write(QStringLiteral("Holiday/") + backup + QStringLiteral("/sunset.jpg"), "old sunset");
     setAge(at(backup), now, 2 * kHour);
+    // A backup left before the swap is a second name of the photo still in
+    // place: removed, the photo kept, nothing in the Bin.
+    const QString earlyBackup = kBackupPrefix + QStringLiteral("55555555-2222-3333-4444-555555555555");
+    const QString shore = dir.write(QStringLiteral("Holiday/shore.jpg"), "shore");
+    ASSERT_TRUE(QDir(folder).mkdir(earlyBackup));
+    ASSERT_EQ(::link(QFile::encodeName(shore).constData(),
+                     QFile::encodeName(at(earlyBackup) + QStringLiteral("/shore.jpg")).constData()),
+              0);
+    setAge(at(earlyBackup), now, 2 * kHour);
     // A plain file with a backup name goes to the Bin as well, never deleted.
     const QString backupFile = kBackupPrefix + QStringLiteral("11111111-2222-3333-4444-555555555555");
     dir.write(QStringLiteral("Holiday/") + backupFile, "kept");
@@ -121,7 +131,7 @@ TEST(TemporaryFiles, TheSweepRemovesOnlyStaleItemsOfOurOwnNaming) {
     dir.write(QStringLiteral("Holiday/") + folderLikeCopy + QStringLiteral("/inside.jpg"), "inside");
     setAge(at(folderLikeCopy), now, 2 * kHour);
 
-    EXPECT_EQ(sweepStaleTempFiles(folder, now, trash), 7);
+    EXPECT_EQ(sweepStaleTempFiles(folder, now, trash), 8);
 
     for (const Entry& e : files) {
         SCOPED_TRACE(e.name.toStdString());
@@ -129,6 +139,8 @@ TEST(TemporaryFiles, TheSweepRemovesOnlyStaleItemsOfOurOwnNaming) {
     }
     EXPECT_FALSE(QFileInfo::exists(at(backup)));
     EXPECT_FALSE(QFileInfo::exists(at(backupFile)));
+    EXPECT_FALSE(QFileInfo::exists(at(earlyBackup)));
+    EXPECT_EQ(readFile(shore), "shore");
     EXPECT_FALSE(QFileInfo(at(linkedBackup)).isSymLink());
     EXPECT_FALSE(QFileInfo(at(linkedCopy)).isSymLink());
     EXPECT_EQ(readFile(precious), "family");

@@ -34,6 +34,9 @@ public:
     QStringList sharedPaths;
     // A window-modal question or panel is up.
     bool sheet = false;
+    // The save panels asked for; the newest one's answer waits for the test.
+    QList<SaveLocationRequest> saveLocationRequests;
+    SaveLocationAnswer pendingSaveLocation;
 
     bool windowMinimized() const override { return minimized; }
     bool showsSheet() const override { return sheet; }
@@ -52,6 +55,10 @@ public:
     void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) override {
         askedAbout.append(fileName);
         pendingAnswer = std::move(answer);
+    }
+    void chooseSaveLocation(const SaveLocationRequest& request, SaveLocationAnswer answer) override {
+        saveLocationRequests.append(request);
+        pendingSaveLocation = std::move(answer);
     }
     void closeWindow() override { closeRequests += 1; }
     bool showsTitleBarName() const override { return titleBarName; }

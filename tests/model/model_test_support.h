@@ -17,6 +17,7 @@
 #include "model/fake_model_window.h"
 #include "model/viewer_model.h"
 #include "platform/announcer.h"
+#include "platform/file_paths.h"
 #include "platform/fake_video_player.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
@@ -75,6 +76,21 @@ struct ViewerModelTestAccess {
         model.m_quietIndexChange = true;
         setList(model, files, index);
         model.m_quietIndexChange = false;
+    }
+    // Lists the named files of the folder in the given order, the one at index
+    // current, the listing complete.
+    static void listFolder(ViewerModel& model, const QString& folder, const QStringList& names, int index) {
+        QStringList files;
+        for (const QString& name : names) files.append(folder + QLatin1Char('/') + name);
+        setFolder(model, folder);
+        setListQuietly(model, files, index);
+        setListState(model, ViewerModel::ListState::complete);
+    }
+    // The names of the listed files, in list order.
+    static QStringList listedNames(const ViewerModel& model) {
+        QStringList names;
+        for (const QString& url : model.files()) names.append(fileNameOf(url));
+        return names;
     }
 };
 

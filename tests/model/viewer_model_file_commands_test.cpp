@@ -51,19 +51,8 @@ protected:
     QString make(const QString& name, const QByteArray& bytes = "x") { return dir.write("Holiday/" + name, bytes); }
     QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
 
-    // Lists the files, name order, the given one current, the listing complete.
-    void list(const QStringList& names, int index) {
-        QStringList files;
-        for (const QString& name : names) files.append(path(name));
-        Access::setFolder(*model, folder);
-        Access::setListQuietly(*model, files, index);
-        Access::setListState(*model, ViewerModel::ListState::complete);
-    }
-    QStringList names() const {
-        QStringList out;
-        for (const QString& url : model->files()) out.append(fileNameOf(url));
-        return out;
-    }
+    void list(const QStringList& names, int index) { Access::listFolder(*model, folder, names, index); }
+    QStringList names() const { return Access::listedNames(*model); }
     QStringList onDisk() const { return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name); }
     QString currentName() const { return model->currentURL() ? fileNameOf(*model->currentURL()) : QString(); }
     QString toastText() const { return model->toast() ? model->toast()->text : QString(); }
