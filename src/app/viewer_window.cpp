@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/file_commands.h"
+#include "app/info_panel_host.h"
 #include "app/open_panel.h"
 #include "app/window_coordinator.h"
 #include "edit/views/crop_handle_stops.h"
@@ -69,6 +70,8 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     };
     connect(m_model, &ViewerModel::slideshowChanged, this, retitle);
     addFileCommandKeys(this, [this] { return m_model; });
+    installInfoPanel(m_root->viewer());
+    addInfoPanelKey(this, m_root->viewer());
     buildTopBar();
     m_windows.windowOpened(this);
     // The terms prompt stores its acceptance; the window then decides on restoring.
