@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/file_commands.h"
+#include "app/info_panel_host.h"
 #include "app/open_panel.h"
 #include "app/viewer_commands.h"
 #include "app/window_banner.h"
@@ -67,6 +68,7 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     commands.hostsInfoPanel = [this] { return m_root->viewer()->hostsInfoPanel(); };
     m_commands = new ViewerCommands(this, m_model, std::move(commands));
     if (m_windows.services().banner) m_banner = new WindowBanner(m_root->viewer(), m_model, m_windows.services().banner());
+    installInfoPanel(m_root->viewer());
     buildTopBar();
     m_windows.windowOpened(this);
     // The terms prompt stores its acceptance; the window then decides on restoring.

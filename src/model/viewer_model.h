@@ -15,6 +15,7 @@
 //   viewer_model_slideshow.cpp      slideshow
 //   viewer_model_view.cpp           what the viewer window hands the model
 //   viewer_model_toasts.cpp         toasts and in-window questions
+//   viewer_model_clean_copy.cpp     copies without location or private metadata
 //   viewer_model_rename.cpp         rename in place and its undo
 //   viewer_model_bin.cpp            the Bin and its undo
 //   viewer_model_files.cpp          duplicate, clipboard, share, reveal
@@ -39,6 +40,7 @@
 #include "edit/crop_session.h"
 #include "edit/markup_session.h"
 #include "edit/photo_editor.h"
+#include "info/clean_copy.h"
 #include "info/photo_info_store.h"
 #include "media/folder_scan.h"
 #include "media/media_info.h"
@@ -259,6 +261,15 @@ public:
     // Shows or hides the info panel and stores the choice; hiding a hidden panel
     // changes and stores nothing.
     void toggleInfoPanel(bool shown);
+
+    // ---- Clean copies (viewer_model_clean_copy.cpp) ----
+
+    // Whether a copy without that metadata can be saved for the current file,
+    // with the reason when not (from the info store when it shows that file).
+    CleanCopy::Availability cleanCopyAvailability(CleanCopy::Mode mode) const;
+    // Saves a copy of the file beside it, off the main thread, and reports the
+    // outcome with a toast.
+    void runCleanCopy(const QString& url, CleanCopy::Mode mode);
     // Stores the backdrop behind transparent photos and shows it.
     void setTransparentBackdrop(TransparentBackdropMode mode);
     void toggleTransparentBackdrop();

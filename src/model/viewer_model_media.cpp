@@ -14,7 +14,13 @@ const QString kPlaySymbol = QStringLiteral("play.fill");
 
 // Runs on every assignment of the list and of the position; nothing happens
 // while the current file stays the same.
-void ViewerModel::loadMedia() { m_media->load(currentURL()); }
+void ViewerModel::loadMedia() {
+    const std::optional<QString> url = currentURL();
+    // The open info panel follows the current file (the store reads off the
+    // main thread and keeps a file it already shows).
+    if (m_infoShown && url) m_photoInfo->show(*url);
+    m_media->load(url);
+}
 
 bool ViewerModel::togglePlayPause() {
     if (slideshow() || m_cropSession) return false;

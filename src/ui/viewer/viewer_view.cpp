@@ -190,7 +190,7 @@ void ViewerView::render() {
     reportShownSize();
     renderWindowFacts();
 
-    setMinimumWidth(infoPanelVisible() ? kMinimumWidthWithPanel : kMinimumWidth);
+    applyInfoPanel();
     layoutRegions();
     applySlideshow();
     update();
@@ -206,8 +206,8 @@ bool ViewerView::isTranslucent() const {
 }
 
 bool ViewerView::infoPanelVisible() const {
-    const bool canShowInfo = m_model->currentURL().has_value() && !m_model->loading().isShowing();
-    return m_model->infoShown() && !m_model->slideshow() && canShowInfo && m_panelWindowWidth &&
+    return hostsInfoPanel() && m_model->infoShown() && !m_model->slideshow() && m_model->canShowInfo() &&
+           m_panelWindowWidth &&
            *m_panelWindowWidth > 0;
 }
 

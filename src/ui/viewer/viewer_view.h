@@ -20,6 +20,7 @@
 //   viewer_view_status.cpp   the status row's pixel size
 //   viewer_view_window.cpp   the window's title, content width, top bar layout and its keyboard stops
 //   viewer_view_banner.cpp   the top banner slot, the shortcuts sheet and the "Copied" feedback
+//   viewer_view_info.cpp     the info panel beside the photo and the window's width for it
 //
 // Main thread only. Model changes are gathered and acted on once per turn of the
 // event loop (render()), so that a list and its position assigned one after the
@@ -129,6 +130,9 @@ public:
     static constexpr double kVideoBarInset = 64;
     static constexpr int kMinimumWidth = 680;
     static constexpr int kMinimumWidthWithPanel = 960;
+    // The info panel at the trailing edge and the divider before it.
+    static constexpr int kInfoPanelWidth = 280;
+    static constexpr int kInfoDividerWidth = 1;
     static constexpr double kInitialContentWidth = 1100;
     // The top bar collapses below the first width and expands again only at the second.
     static constexpr double kToolbarCollapseBelow = 909;
@@ -238,7 +242,28 @@ public:
     // minimised or hidden (the info panel shows only while it is set).
     void updatePanelWindowWidth();
     // The info panel's region of the window; its button stays disabled without it.
-    bool hostsInfoPanel() const { return false; }
+    bool hostsInfoPanel() const { return m_infoPanel != nullptr; }
+
+    // ---- Info panel host (viewer_view_info.cpp) ----
+
+    // Puts the window's info panel at the trailing edge, beside the photo (the
+    // view takes it as a child); it shows while infoPanelVisible().
+    void setInfoPanel(QWidget* panel);
+    QWidget* infoPanel() const { return m_infoPanel; }
+    // The width of the main composition: the view without the panel and its divider.
+    int compositionWidth() const;
+    // The panel's own close button: hides it and stores the choice.
+    void closeInfoPanel();
+    // Runs fitWindowToPanel one turn of the event loop later, after the update
+    // that carried the change.
+    void scheduleWindowFit(bool open);
+    // Sets the minimum width for the panel and, when it opens outside full
+    // screen, widens the window until the panel fits, kept on the screen.
+    void fitWindowToPanel(bool open);
+    // The window frame that leaves a content width of kMinimumWidthWithPanel:
+    // widened by what is missing, keeping its origin unless that crosses the
+    // visible area's right edge (then moved left, never past its left edge).
+    static QRect fittedWindowFrame(QRect frame, int contentWidth, QRect visibleArea);
 
     // ---- Banner, shortcuts sheet, copy feedback (viewer_view_banner.cpp) ----
 
@@ -423,6 +448,10 @@ private:
     // viewer_view_banner.cpp
     void layoutBanner();
     void followShowShortcuts();
+    // viewer_view_info.cpp
+    void applyInfoPanel();
+    void layoutInfoPanel();
+    void paintInfoDivider(QPainter& painter);
 
     // viewer_view_zoom.cpp
     void setOffsets(QPointF offset);
@@ -463,6 +492,8 @@ private:
     SlideshowProgressLine* m_progressLine = nullptr;
     QPointer<ViewerToolbar> m_toolbar;
     QPointer<QWidget> m_observedWindow;
+    QPointer<QWidget> m_infoPanel;
+    bool m_seenInfoPanelVisible = false;
     std::array<QPointer<QWidget>, kOverlayCount> m_overlays;
 
     // Window-local state.

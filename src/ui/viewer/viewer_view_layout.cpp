@@ -40,7 +40,7 @@ void ViewerView::buildRegions() {
 // The content group fills the view above the bottom inset.
 void ViewerView::layoutRegions() {
     const int inset = int(bottomInset());
-    const QRect content(0, 0, width(), std::max(0, height() - inset));
+    const QRect content(0, 0, compositionWidth(), std::max(0, height() - inset));
     if (m_canvas->geometry() != content) m_canvas->setGeometry(content);
     if (m_progressLine) m_progressLine->setGeometry(content);
     for (QWidget* screen : {static_cast<QWidget*>(m_unreadable), static_cast<QWidget*>(m_loadingScreen),
@@ -50,6 +50,7 @@ void ViewerView::layoutRegions() {
     if (m_dropOverlay->geometry() != rect()) m_dropOverlay->setGeometry(rect());
     layoutBanner();
     layoutOverlays();
+    layoutInfoPanel();
 }
 
 void ViewerView::applyContentState() {
@@ -136,13 +137,16 @@ void ViewerView::paintBackdrop(QPainter& painter) {
 void ViewerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintBackdrop(painter);
+    paintInfoDivider(painter);
 }
 
 void ViewerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    trackContentWidth(width());
+    trackContentWidth(compositionWidth());
     updatePanelWindowWidth();
     layoutRegions();
+    // A resize while the panel shows checks the window still fits it.
+    if (infoPanelVisible()) scheduleWindowFit(true);
 }
 
 void ViewerView::contextMenuEvent(QContextMenuEvent* event) {

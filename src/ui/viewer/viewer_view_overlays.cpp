@@ -79,7 +79,7 @@ bool ViewerView::overlayExists(Overlay which) const {
 }
 
 QRect ViewerView::overlayRect(Overlay which, QSize size) const {
-    const QSize area = this->size();
+    const QSize area(compositionWidth(), height());
     switch (which) {
         case Overlay::videoBar: {
             const QWidget* bar = overlay(Overlay::videoBar);

@@ -1,0 +1,72 @@
+#include "app/info_panel_host.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QPointer>
+
+#include "info/views/photo_info_panel.h"
+#include "model/viewer_model.h"
+#include "platform/announcer.h"
+#include "ui/viewer/viewer_view.h"
+
+namespace glimra {
+
+namespace {
+
+const QString kInfoKeyText = QStringLiteral("Ctrl+I");
+const QString kCopiedText = QStringLiteral("Copied");
+const QString kCopiedSymbol = QStringLiteral("checkmark.circle.fill");
+constexpr double kCopiedSeconds = 2;
+
+// The feedback of a value copied from the panel; dropped, like every success
+// toast, in a slideshow or full screen.
+void showCopiedToast(ViewerModel& model) {
+    announce(kCopiedText);
+    model.showToast(kCopiedText, kCopiedSymbol);
+    model.scheduleToastDismissal(kCopiedSeconds);
+}
+
+}  // namespace
+
+PhotoInfoPanel* installInfoPanel(ViewerView* view) {
+    QPointer<ViewerModel> model = view->model();
+    QPointer<ViewerView> host = view;
+    PhotoInfoPanel::Actions actions;
+    actions.availability = [model](CleanCopy::Mode mode) {
+        return model ? model->cleanCopyAvailability(mode) : CleanCopy::availability(std::nullopt, mode, std::nullopt);
+    };
+    actions.save = [model](CleanCopy::Mode mode) {
+        if (!model) return;
+        if (const std::optional<QString> current = model->currentURL()) model->runCleanCopy(*current, mode);
+    };
+    actions.close = [host] {
+        if (host) host->closeInfoPanel();
+    };
+    actions.copied = [model] {
+        if (model) showCopiedToast(*model);
+    };
+    auto* panel = new PhotoInfoPanel(model->photoInfo(), std::move(actions));
+    panel->setAppearance(view->appearance());
+    panel->setCloseShortcutText(kInfoKeyText);
+    // What can be saved changes with the file even when the store keeps its facts.
+    QObject::connect(model->fileList(), &FileList::indexChanged, panel, &PhotoInfoPanel::refresh);
+    QObject::connect(model->fileList(), &FileList::filesChanged, panel, &PhotoInfoPanel::refresh);
+    view->setInfoPanel(panel);
+    return panel;
+}
+
+QAction* addInfoPanelKey(QWidget* window, ViewerView* view) {
+    auto* action = new QAction(QStringLiteral("Show EXIF"), window);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+    QPointer<ViewerView> host = view;
+    QObject::connect(action, &QAction::triggered, window, [host] {
+        if (!host || !host->hostsInfoPanel()) return;
+        ViewerModel* model = host->model();
+        if (model->canShowInfo()) model->toggleInfoPanel(!model->infoShown());
+    });
+    return action;
+}
+
+}  // namespace glimra

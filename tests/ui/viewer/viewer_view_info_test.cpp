@@ -1,0 +1,154 @@
+// The info panel beside the photo: when it shows, where it sits, the window's
+// minimum width and the widening of the window to fit it on the screen.
+
+#include <QMainWindow>
+#include <QScreen>
+#include <QTest>
+
+#include "model/viewer_model.h"
+#include "viewer_test_support.h"
+
+namespace glimra {
+namespace {
+
+using test::ViewerTest;
+
+TEST(ViewerViewInfoFrame, TheWindowGrowsByWhatIsMissingAndStaysOnTheScreen) {
+    const QRect screen(0, 0, 1600, 1000);
+    struct Case {
+        const char* name;
+        QRect frame;
+        int contentWidth;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"a 700 wide content grows by 260 in place", {100, 50, 700, 600}, 700, {100, 50, 960, 600}},
+        {"crossing the right edge moves left as needed", {900, 50, 700, 600}, 700, {640, 50, 960, 600}},
+        {"never past the left edge", {-200, 50, 1500, 600}, 700, {0, 50, 1760, 600}},
+        {"a frame with decorations keeps them", {100, 50, 706, 630}, 700, {100, 50, 966, 630}},
+        {"nothing missing leaves the frame", {1000, 50, 1200, 600}, 960, {1000, 50, 1200, 600}},
+        {"a wider content leaves the frame", {1000, 50, 1200, 600}, 1200, {1000, 50, 1200, 600}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ViewerView::fittedWindowFrame(c.frame, c.contentWidth, screen), c.expected) << c.name;
+    }
+}
+
+class ViewerViewInfoTest : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        photos.add("/p/a.jpg", {});
+        photos.add("/p/b.jpg", {});
+    }
+    void TearDown() override {
+        if (window) window->takeCentralWidget();
+        window.reset();
+        ViewerTest::TearDown();
+    }
+
+    // The view in a window of the given width, with a stand-in panel.
+    void showWindow(int width, bool withPanel = true) {
+        makeView();
+        if (withPanel) {
+            panel = new QWidget;
+            view->setInfoPanel(panel);
+        }
+        window = std::make_unique<QMainWindow>();
+        window->setCentralWidget(view.get());
+        window->resize(width, kHeight);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(settle([&] { return view->panelWindowWidth().has_value(); }));
+    }
+
+    std::unique_ptr<QMainWindow> window;
+    QPointer<QWidget> panel;
+};
+
+TEST_F(ViewerViewInfoTest, ThePanelSitsBesideThePhotoAndTheWindowWidensForIt) {
+    list({"/p/a.jpg", "/p/b.jpg"});
+    showWindow(720);
+    EXPECT_TRUE(view->hostsInfoPanel());
+    EXPECT_FALSE(view->infoPanelVisible());
+    EXPECT_EQ(view->minimumWidth(), ViewerView::kMinimumWidth);
+
+    model->toggleInfoPanel(true);
+    ASSERT_TRUE(settle([&] { return panel->isVisible() && view->width() >= ViewerView::kMinimumWidthWithPanel; }));
+    EXPECT_EQ(view->minimumWidth(), ViewerView::kMinimumWidthWithPanel);
+    ASSERT_TRUE(settle([&] { return panel->geometry().right() == view->width() - 1; }));
+    EXPECT_EQ(panel->width(), ViewerView::kInfoPanelWidth);
+    EXPECT_EQ(panel->height(), view->height());
+    // The photo and its bars keep to the rest, left of the divider.
+    EXPECT_EQ(view->canvas()->width(), view->width() - ViewerView::kInfoPanelWidth - ViewerView::kInfoDividerWidth);
+    EXPECT_DOUBLE_EQ(view->contentWidth(), view->canvas()->width());
+
+    // Closing never shrinks the window; only the minimum goes back.
+    const int widened = window->width();
+    view->closeInfoPanel();
+    ASSERT_TRUE(settle([&] { return !panel->isVisible(); }));
+    EXPECT_FALSE(model->infoShown());
+    EXPECT_FALSE(preferences.preferences().value(prefs::infoPanelShown));
+    ASSERT_TRUE(settle([&] { return view->minimumWidth() == ViewerView::kMinimumWidth; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), widened);
+    EXPECT_EQ(view->canvas()->width(), view->width());
+}
+
+TEST_F(ViewerViewInfoTest, ASlideshowOrNoFileHidesThePanelWithoutChangingTheFlag) {
+    list({"/p/a.jpg", "/p/b.jpg"});
+    showWindow(kWidth);
+    model->toggleInfoPanel(true);
+    ASSERT_TRUE(settle([&] { return panel->isVisible(); }));
+
+    model->toggleSlideshow();
+    ASSERT_TRUE(settle([&] { return !panel->isVisible(); }));
+    EXPECT_TRUE(model->infoShown());
+    model->toggleSlideshow();
+    ASSERT_TRUE(settle([&] { return panel->isVisible(); }));
+
+    list({});
+    ASSERT_TRUE(settle([&] { return !panel->isVisible(); }));
+    EXPECT_TRUE(model->infoShown());
+}
+
+TEST_F(ViewerViewInfoTest, AWindowWithoutAPanelShowsNoneAndKeepsItsMinimum) {
+    list({"/p/a.jpg"});
+    showWindow(720, false);
+    model->toggleInfoPanel(true);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->hostsInfoPanel());
+    EXPECT_FALSE(view->infoPanelVisible());
+    EXPECT_EQ(view->minimumWidth(), ViewerView::kMinimumWidth);
+    EXPECT_EQ(window->width(), 720);
+}
+
+TEST_F(ViewerViewInfoTest, InFullScreenOnlyTheMinimumChanges) {
+    list({"/p/a.jpg"});
+    showWindow(kWidth);
+    window->showFullScreen();
+    ASSERT_TRUE(settle([&] { return view->fullScreen(); }));
+    const QRect frame = window->frameGeometry();
+    view->fitWindowToPanel(true);
+    EXPECT_EQ(view->minimumWidth(), ViewerView::kMinimumWidthWithPanel);
+    EXPECT_EQ(window->frameGeometry(), frame);
+}
+
+// The open panel's store follows the current file; a hidden one reads nothing.
+TEST_F(ViewerViewInfoTest, TheStoreFollowsTheCurrentFileOnlyWhileThePanelIsShown) {
+    list({"/p/a.jpg", "/p/b.jpg"});
+    model->toggleInfoPanel(true);
+    ASSERT_TRUE(settle([&] { return model->photoInfo()->photo() == QStringLiteral("/p/a.jpg"); }));
+    model->step(+1);
+    ASSERT_TRUE(settle([&] { return model->photoInfo()->photo() == QStringLiteral("/p/b.jpg"); }));
+
+    model->toggleInfoPanel(false);
+    model->step(-1);
+    ASSERT_TRUE(settle([&] { return model->currentURL() == QStringLiteral("/p/a.jpg"); }));
+    drain();
+    EXPECT_EQ(model->photoInfo()->photo(), QStringLiteral("/p/b.jpg"));
+}
+
+}  // namespace
+}  // namespace glimra
