@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "app/edit_session_views.h"
 #include "app/file_commands.h"
 #include "app/open_panel.h"
 #include "app/window_coordinator.h"
@@ -58,6 +59,8 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     m_root = new RootView(m_model, !m_appeared, std::move(services), &sharedAppearance(), this);
     m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
     setCentralWidget(m_root);
+    new EditSessionViews(m_root->viewer(), *m_windows.services().preferences, &sharedAppearance(),
+                         standardEditSaveFlows(), this);
     // The shortcut table's slideshow toggle; the menus show the same action.
     m_slideshowAction = new QAction(QStringLiteral("Start Slideshow"), this);
     m_slideshowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
@@ -145,6 +148,10 @@ void ViewerWindow::endTextEditing() {
 }
 
 void ViewerWindow::focusViewer() { m_root->viewer()->setFocus(Qt::OtherFocusReason); }
+
+void ViewerWindow::restoreCropFocus() {
+    m_cropFocus.restore([this] { focusViewer(); });
+}
 
 void ViewerWindow::askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) {
     if (!m_windows.services().askToSaveEdits) {

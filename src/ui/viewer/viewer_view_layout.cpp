@@ -48,6 +48,7 @@ void ViewerView::layoutRegions() {
         if (screen && screen->geometry() != content) screen->setGeometry(content);
     }
     if (m_dropOverlay->geometry() != rect()) m_dropOverlay->setGeometry(rect());
+    layoutEditCanvases();
     layoutOverlays();
 }
 
