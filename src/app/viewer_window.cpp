@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "app/edit_session_views.h"
 #include "app/file_commands.h"
 #include "app/info_panel_host.h"
 #include "app/open_panel.h"
@@ -69,6 +70,8 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     m_commands = new ViewerCommands(this, m_model, std::move(commands));
     if (m_windows.services().banner) m_banner = new WindowBanner(m_root->viewer(), m_model, m_windows.services().banner());
     installInfoPanel(m_root->viewer());
+    new EditSessionViews(m_root->viewer(), *m_windows.services().preferences, &sharedAppearance(),
+                         standardEditSaveFlows(), this);
     buildTopBar();
     m_windows.windowOpened(this);
     // The terms prompt stores its acceptance; the window then decides on restoring.
@@ -147,6 +150,10 @@ void ViewerWindow::endTextEditing() {
 }
 
 void ViewerWindow::focusViewer() { m_root->viewer()->setFocus(Qt::OtherFocusReason); }
+
+void ViewerWindow::restoreCropFocus() {
+    m_cropFocus.restore([this] { focusViewer(); });
+}
 
 void ViewerWindow::askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) {
     if (!m_windows.services().askToSaveEdits) {

@@ -54,6 +54,8 @@ public:
     void captureKeyboardFocus() override { m_keyboardFocus.capture(); }
     bool returnKeyboardFocus() override { return m_keyboardFocus.restore(); }
     void focusViewer() override;
+    void captureCropFocus() override { m_cropFocus.capture(); }
+    void restoreCropFocus() override;
     void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) override;
     void chooseSaveLocation(const SaveLocationRequest& request, SaveLocationAnswer answer) override;
     void closeWindow() override { close(); }
@@ -85,6 +87,8 @@ private:
     bool m_appeared = false;
     // Where the keyboard was before the window's question took it.
     FocusReturn m_keyboardFocus;
+    // Where the keyboard was when the crop began.
+    FocusReturn m_cropFocus;
 };
 
 }  // namespace glimra

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "edit/photo_editor.h"
 #include "media/folder_rescan.h"
 #include "media/folder_scan.h"
 #include "media/folder_sort_memory.h"
@@ -75,6 +76,9 @@ struct ModelServices {
     // A video's duration and whether it has sound; blocking, run off the main thread.
     std::function<std::optional<double>(const QString& path)> videoDuration = &glimra::videoDuration;
     std::function<bool(const QString& path)> videoHasAudio = &glimra::videoHasAudio;
+    // The photo's pixel size as shown (its orientation applied), read when a
+    // crop begins; none when unreadable. Blocks (an SVG's read up to 2 s).
+    std::function<std::optional<QSizeF>(const QString& path)> editPixelSize = &PhotoEditor::pixelSize;
     // Makes the player of one video file, paused. Without it no video plays.
     std::function<std::unique_ptr<VideoPlayer>(const QString& path)> makeVideoPlayer;
     // Readies the making of players in the background (opens their library),

@@ -49,6 +49,11 @@ public:
     // Gives the keyboard to the viewer (the photo).
     virtual void focusViewer() = 0;
 
+    // The same for a crop, which keeps a memory of its own: remembered when the
+    // crop begins; when it ends the keyboard goes back there, else to the viewer.
+    virtual void captureCropFocus() {}
+    virtual void restoreCropFocus() {}
+
     // Asks Save, Don't Save or Cancel for unsaved edits of the named file, on
     // the window; the answer comes later.
     virtual void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) = 0;

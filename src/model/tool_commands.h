@@ -16,11 +16,6 @@ struct ToolCommands {
     // Reveals the current file in the file manager.
     Command showInFinder;
     Command moveCurrentToBin;
-    Command rotateLeft;
-    Command rotateRight;
-    Command flip;
-    Command beginCrop;
-    Command beginMarkup;
     // The shown file's folder cannot be written to (the Bin command is then
     // refused); without it no folder counts as read-only.
     std::function<bool(const ViewerModel&)> currentFolderIsReadOnly;

@@ -80,8 +80,15 @@ void ViewerModel::setFocusedTool(std::optional<HoverTool> tool) {
     assign(m_focusedTool, tool, &ViewerModel::focusedToolChanged);
 }
 void ViewerModel::setShowShortcuts(bool show) { assign(m_showShortcuts, show, &ViewerModel::showShortcutsChanged); }
-void ViewerModel::setRotation(int rotation) { assign(m_rotation, rotation, &ViewerModel::rotationChanged); }
-void ViewerModel::setFlipped(bool flipped) { assign(m_flipped, flipped, &ViewerModel::flippedChanged); }
+// Marks drawn in markup mode turn and mirror with the photo under them.
+void ViewerModel::setRotation(int rotation) {
+    if (!assign(m_rotation, rotation, &ViewerModel::rotationChanged)) return;
+    if (m_markupSession) m_markupSession->setOrientation(m_rotation, m_flipped);
+}
+void ViewerModel::setFlipped(bool flipped) {
+    if (!assign(m_flipped, flipped, &ViewerModel::flippedChanged)) return;
+    if (m_markupSession) m_markupSession->setOrientation(m_rotation, m_flipped);
+}
 // The slideshow change step: no slideshow during a crop.
 void ViewerModel::setSlideshow(bool slideshow) { m_slides->setRunning(slideshow && !m_cropSession); }
 void ViewerModel::setSlideshowPaused(bool paused) { m_slides->setPaused(paused); }
@@ -102,6 +109,7 @@ void ViewerModel::setCropSession(CropSession* session) {
     adopt(m_cropSession, session, &ViewerModel::cropSessionChanged);
 }
 void ViewerModel::setMarkupSession(MarkupSession* session) {
+    if (session) session->setOrientation(m_rotation, m_flipped);
     adopt(m_markupSession, session, &ViewerModel::markupSessionChanged);
 }
 

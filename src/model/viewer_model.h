@@ -10,6 +10,7 @@
 //   viewer_model_open.cpp           opening a folder or files, staged lists, first strip
 //   viewer_model_loading.cpp        loading screen timing, progress poll, cancel
 //   viewer_model_unsaved_edits.cpp  the question before edits would be lost
+//   viewer_model_edit.cpp           rotate, flip, and entering and leaving crop and markup
 //   viewer_model_navigation.cpp     moves, search, vanished files and folders
 //   viewer_model_media.cpp          the current file's media and video session
 //   viewer_model_slideshow.cpp      slideshow
@@ -206,6 +207,40 @@ public:
     void askAboutUnsavedEdits(std::function<void(bool)> continuation);
     static void handleUnsavedEditsResponse(UnsavedEditsAnswer answer, const QPointer<ViewerModel>& model,
                                            const std::function<void(bool)>& continuation);
+
+    // ---- Edit commands (viewer_model_edit.cpp) ----
+
+    // The markup button's help texts while markup cannot begin.
+    static inline const QString kMarkupAlreadyOn = QStringLiteral("Markup is already on");
+    static inline const QString kMarkupFinishCrop = QStringLiteral("Finish or cancel the crop first");
+    static inline const QString kMarkupStopSlideshow = QStringLiteral("Stop the slideshow to mark up a photo");
+    static inline const QString kMarkupNotVideos = QStringLiteral("Markup works on photos, not videos");
+    static inline const QString kMarkupNotAnimated = QStringLiteral("Markup works on photos, not animated images");
+    static inline const QString kMarkupPhotosOnly = QStringLiteral("Markup works on photos");
+
+    // A current file that is a still photo; animated images and videos never are.
+    bool isEditablePhoto() const;
+    // A quarter turn of the shown photo; rotate and flip stay out of a crop.
+    void rotateLeft();
+    void rotateRight();
+    void flip();
+    bool canCrop() const;
+    // Crop mode on the photo as shown (turned), after fitting it; nothing when
+    // its pixel size cannot be read.
+    void beginCrop();
+    bool canMarkup() const;
+    // Why markup cannot begin now; none exactly when canMarkup.
+    std::optional<QString> markupUnavailableReason() const;
+    // Markup mode on the fitted photo, its steps on the window's undo stack.
+    void beginMarkup();
+    // The markup bar's Cancel: leaves markup mode, asking first when marks would
+    // be lost; nothing while a save runs.
+    void confirmDiscardMarkup();
+    // The crop bar's Cancel: leaves crop mode and gives the keyboard back;
+    // nothing while a save runs.
+    void cancelCrop();
+    // After a save: ends markup mode if it is on, else crop mode.
+    void endEditSession();
 
     // ---- Navigation and search (viewer_model_navigation.cpp) ----
 

@@ -74,16 +74,6 @@ bool ViewerModel::hasToolCommand(HoverTool tool) const {
             return bool(tools.showInFinder);
         case HoverTool::tbTrash:
             return bool(tools.moveCurrentToBin);
-        case HoverTool::rotateLeft:
-            return bool(tools.rotateLeft);
-        case HoverTool::rotateRight:
-            return bool(tools.rotateRight);
-        case HoverTool::flip:
-            return bool(tools.flip);
-        case HoverTool::crop:
-            return bool(tools.beginCrop);
-        case HoverTool::markup:
-            return bool(tools.beginMarkup);
         case HoverTool::statusSort:
             return bool(m_sortMenuOpener);
         case HoverTool::updateBarNotesLink:
@@ -99,6 +89,11 @@ bool ViewerModel::hasToolCommand(HoverTool tool) const {
         case HoverTool::tbInfo:
         case HoverTool::previous:
         case HoverTool::next:
+        case HoverTool::rotateLeft:
+        case HoverTool::rotateRight:
+        case HoverTool::flip:
+        case HoverTool::crop:
+        case HoverTool::markup:
             return true;
     }
     return false;
@@ -127,13 +122,9 @@ QList<HoverTool> ViewerModel::editStops() const {
     QList<HoverTool> stops;
     if (files().size() >= 2 && m_navigationReady) stops += {HoverTool::previous, HoverTool::next};
     if (m_imageFailedNow) return stops;
-    // Rotate, flip and crop work on still photos only; each joins once its
-    // command is given to the model.
-    const bool stillPhoto = currentMedia().kind == MediaKind::photo;
-    for (const HoverTool tool : {HoverTool::rotateLeft, HoverTool::rotateRight, HoverTool::flip, HoverTool::crop}) {
-        if (stillPhoto && hasToolCommand(tool)) stops.append(tool);
-    }
-    if (stillPhoto && hasToolCommand(HoverTool::markup)) stops.append(HoverTool::markup);
+    // The edit tools work on still photos only.
+    if (currentMedia().kind != MediaKind::photo) return stops;
+    stops += {HoverTool::rotateLeft, HoverTool::rotateRight, HoverTool::flip, HoverTool::crop, HoverTool::markup};
     return stops;
 }
 
@@ -175,19 +166,19 @@ void ViewerModel::perform(HoverTool tool) {
             if (commitRename()) step(tool == HoverTool::next ? +1 : -1);
             return;
         case HoverTool::rotateLeft:
-            run(tools.rotateLeft);
+            rotateLeft();
             return;
         case HoverTool::rotateRight:
-            run(tools.rotateRight);
+            rotateRight();
             return;
         case HoverTool::flip:
-            run(tools.flip);
+            flip();
             return;
         case HoverTool::crop:
-            run(tools.beginCrop);
+            beginCrop();
             return;
         case HoverTool::markup:
-            run(tools.beginMarkup);
+            beginMarkup();
             return;
         case HoverTool::statusSort:
             if (canSort() && m_sortMenuOpener) m_sortMenuOpener();

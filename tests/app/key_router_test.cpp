@@ -161,6 +161,10 @@ TEST_F(KeyRouterTest, ADialogKeepsPlainKeysAndEscapeClosesIt) {
 TEST_F(KeyRouterTest, TabDuringACropIsNotedAndReachesTheCrop) {
     lastTabPress() = {};
     ViewerModelTestAccess::setCropSession(*model(), new CropSession(QSizeF(100, 80)));
+    // The crop's handle stops take the keyboard as the crop begins; the key
+    // goes wherever the focus is.
+    QCoreApplication::processEvents();
+    log->setFocus();
     clock.advance(5);
     press(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(lastTabPress().shift, std::optional<bool>(true));

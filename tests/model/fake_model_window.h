@@ -27,6 +27,8 @@ public:
     // Whether the remembered control can take the keyboard back.
     bool focusCanReturn = true;
     int viewerFocused = 0;
+    int cropFocusCaptures = 0;
+    int cropFocusRestores = 0;
     bool titleBarName = true;
     // The extension question: each (old, new) asked, answered at once with useNewExtension.
     QList<QPair<QString, QString>> extensionQuestions;
@@ -52,6 +54,8 @@ public:
         return focusCanReturn;
     }
     void focusViewer() override { viewerFocused += 1; }
+    void captureCropFocus() override { cropFocusCaptures += 1; }
+    void restoreCropFocus() override { cropFocusRestores += 1; }
     void askToSaveEdits(const QString& fileName, std::function<void(UnsavedEditsAnswer)> answer) override {
         askedAbout.append(fileName);
         pendingAnswer = std::move(answer);

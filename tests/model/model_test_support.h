@@ -44,6 +44,8 @@ struct ViewerModelTestAccess {
     static void setMarkupSession(ViewerModel& model, MarkupSession* session) { model.setMarkupSession(session); }
     static void setSlideshowPaused(ViewerModel& model, bool on) { model.setSlideshowPaused(on); }
     static void setCropSession(ViewerModel& model, CropSession* session) { model.setCropSession(session); }
+    // As a running save does.
+    static void setCropSaving(ViewerModel& model, bool saving) { model.m_cropSaving = saving; }
     static void setNavigationReady(ViewerModel& model, bool ready) { model.setNavigationReady(ready); }
     static void setRenameDraft(ViewerModel& model, const QString& draft) { model.m_rename->setDraft(draft); }
     static void startRename(ViewerModel& model, const QString& target, const QString& draft) {

@@ -164,12 +164,6 @@ TEST_F(ModelTest, TheStopsFollowTheToolbarTheNavigationTheEditCommandsAndTheSort
         {"cropping", kTwoFiles, true, MediaKind::photo, false, true, false, ListState::complete, toolbar},
         {"markup", kTwoFiles, true, MediaKind::photo, false, false, true, ListState::complete, toolbar},
     };
-    int commandsRun = 0;
-    for (ToolCommands::Command* command : {&services.tools.rotateLeft, &services.tools.rotateRight,
-                                           &services.tools.flip, &services.tools.beginCrop,
-                                           &services.tools.beginMarkup}) {
-        *command = [&](ViewerModel&) { ++commandsRun; };
-    }
     for (const StopsCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto model = makeModel();
@@ -184,14 +178,12 @@ TEST_F(ModelTest, TheStopsFollowTheToolbarTheNavigationTheEditCommandsAndTheSort
         if (c.markup) Access::setMarkupSession(*model, new MarkupSession);
         EXPECT_EQ(model->focusStops(), c.expected);
     }
-    EXPECT_EQ(commandsRun, 0);
 }
 
-TEST_F(ModelTest, EditStopsWaitForTheirCommands) {
+TEST_F(ModelTest, StopsOfCommandsGivenFromOutsideWaitForThem) {
     auto model = makeModel();
     Access::setListQuietly(*model, kTwoFiles, 0);
-    EXPECT_EQ(model->focusStops(), (QList<HoverTool>{previous, next, statusSort}));
-    EXPECT_FALSE(model->hasToolCommand(crop));
+    EXPECT_TRUE(model->hasToolCommand(crop));
     EXPECT_FALSE(model->hasToolCommand(tbCopy));
     EXPECT_TRUE(model->hasToolCommand(tbZoomIn));
 }

@@ -191,8 +191,10 @@ void CropBar::refresh() {
     // The whole bar rests while a save is written.
     m_ratioGroup->setEnabled(!m_state.saving);
     m_actions->setEnabled(!m_state.saving);
-    m_returnShortcut->setEnabled(!m_state.dialogShown && !m_state.saving);
-    m_enterShortcut->setEnabled(!m_state.dialogShown && !m_state.saving);
+    m_save->setEnabled(m_state.canSave);
+    m_menuArrow->setEnabled(m_state.canSave);
+    m_returnShortcut->setEnabled(!m_state.dialogShown && !m_state.saving && m_state.canSave);
+    m_enterShortcut->setEnabled(!m_state.dialogShown && !m_state.saving && m_state.canSave);
     m_escapeShortcut->setEnabled(!m_state.saving);
     updateGeometry();
     arrange();

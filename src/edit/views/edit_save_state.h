@@ -20,6 +20,9 @@ struct EditSaveState {
     bool dialogShown = false;
     // The window shows a file (replacing needs one).
     bool hasCurrentFile = false;
+    // The program can save edits at all: without it the save controls are
+    // disabled and Return saves nothing.
+    bool canSave = true;
 
     friend bool operator==(const EditSaveState&, const EditSaveState&) = default;
 };

@@ -301,8 +301,9 @@ void MarkupBar::refresh() {
     m_save->setText(replace ? kReplaceOriginalTitle : kSaveCopyTitle);
     m_save->setAccessibleName(m_save->text());
     m_save->setToolTip(saveHelpText(replace));
-    const bool hasMarks = m_session && m_session->hasMarks();
+    const bool hasMarks = m_session && m_session->hasMarks() && m_state.canSave;
     m_save->setEnabled(hasMarks);
+    m_menuButton->setEnabled(m_state.canSave);
     // While a save is written the actions rest; the tools stay usable.
     m_actions->setEnabled(!m_state.saving);
     m_returnShortcut->setEnabled(hasMarks && !m_state.saving && !m_state.dialogShown);

@@ -20,6 +20,7 @@
 #include "ui/shared/animated_image_view.h"
 #include "ui/shared/toolbar_visibility.h"
 #include "ui/viewer/bottom_bar.h"
+#include "ui/viewer/edit_tool_group.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/viewer_toolbar.h"
 
@@ -131,6 +132,9 @@ void ViewerView::connectModel() {
     connect(model, &ViewerModel::rotationChanged, this, repaint);
     connect(model, &ViewerModel::flippedChanged, this, repaint);
     connect(model, &ViewerModel::transparentBackdropChanged, this, repaint);
+    // The edit canvases follow the photo's place; the capsule its commands.
+    connect(model, &ViewerModel::rotationChanged, this, [this] { layoutEditCanvases(); });
+    connect(this, &ViewerView::photoShown, this, [this] { layoutEditCanvases(); });
 }
 
 void ViewerView::scheduleRender() {
@@ -191,6 +195,7 @@ void ViewerView::render() {
     renderWindowFacts();
 
     applyInfoPanel();
+    m_editTools->refresh();
     layoutRegions();
     applySlideshow();
     update();

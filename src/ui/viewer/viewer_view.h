@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "media/animation_playback.h"
 #include "media/decoded_image.h"
@@ -59,6 +60,7 @@ namespace glimra {
 
 class AnimatedImageView;
 class BottomBar;
+class EditToolGroup;
 class EmptyStateView;
 class LoadingScreenView;
 class RecentFolders;
@@ -145,8 +147,8 @@ public:
 
     // The floating overlays over the content, in the order they are attached:
     // each later one lies above the earlier ones.
-    enum class Overlay { videoBar, slideshowControls, slideshowIndicator, toast, cropBar, markupBar, bottomBar };
-    static constexpr int kOverlayCount = 7;
+    enum class Overlay { editTools, videoBar, slideshowControls, slideshowIndicator, toast, cropBar, markupBar, bottomBar };
+    static constexpr int kOverlayCount = 8;
     // Overlay placement.
     static constexpr int kBottomBarPadding = 8;
     static constexpr int kSlideshowControlsBottom = 24;
@@ -162,6 +164,8 @@ public:
     PhotoCanvas* canvas() const { return m_canvas; }
     BottomBar* bottomBar() const { return m_bottomBar; }
     ToastOverlay* toastOverlay() const { return m_toastOverlay; }
+    // The floating capsule of edit buttons.
+    EditToolGroup* editTools() const { return m_editTools; }
     SlideTimer* slideTimer() const { return m_slideTimer; }
     SlideshowControls* slideshowControls() const { return m_slideshowControls; }
     SlideshowBadge* slideshowBadge() const { return m_slideshowBadge; }
@@ -343,6 +347,17 @@ public:
     bool overlayExists(Overlay overlay) const;
     // Where a view of that size sits in its overlay's place.
     QRect overlayRect(Overlay overlay, QSize size) const;
+    // The edit capsule is seen and takes clicks with the bars, or while a
+    // keyboard user is on one of the window's tools.
+    bool editToolsReachable() const;
+
+    // ---- Edit canvases (viewer_view_overlays.cpp) ----
+
+    // A crop or markup canvas over the photo: laid over the canvas's area and
+    // told the photo's fitted rectangle there (canvas coordinates) whenever it
+    // changes. The view holds it weakly; deleting it takes it away.
+    using ImageRectSink = std::function<void(const QRectF& imageRect)>;
+    void addEditCanvas(QWidget* canvas, ImageRectSink setImageRect);
 
     // ---- Canvas input (viewer_view_canvas.cpp) ----
 
@@ -434,6 +449,7 @@ private:
     void rememberSlide();
     void slideShown();
     void layoutOverlays();
+    void layoutEditCanvases();
 
     // viewer_view_status.cpp
     void loadPixelDimensions();
@@ -495,6 +511,12 @@ private:
     QPointer<QWidget> m_infoPanel;
     bool m_seenInfoPanelVisible = false;
     std::array<QPointer<QWidget>, kOverlayCount> m_overlays;
+    EditToolGroup* m_editTools = nullptr;
+    struct EditCanvas {
+        QPointer<QWidget> widget;
+        ImageRectSink setImageRect;
+    };
+    std::vector<EditCanvas> m_editCanvases;
 
     // Window-local state.
     bool m_holdsBlank;

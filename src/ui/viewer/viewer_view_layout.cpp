@@ -49,6 +49,7 @@ void ViewerView::layoutRegions() {
     }
     if (m_dropOverlay->geometry() != rect()) m_dropOverlay->setGeometry(rect());
     layoutBanner();
+    layoutEditCanvases();
     layoutOverlays();
     layoutInfoPanel();
 }

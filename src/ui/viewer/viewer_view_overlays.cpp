@@ -1,5 +1,5 @@
 // The floating overlays over the content area, in the order they are attached
-// (each later one above the earlier ones): the video's control bar, the slideshow controls, the
+// (each later one above the earlier ones): the edit capsule, the video's control bar, the slideshow controls, the
 // slideshow badge, the toast, the crop and markup bars, and the bottom bar with
 // the filmstrip and status row. Each exists only while its condition holds and
 // sits in a fixed place; the views that fill the places come from their own
@@ -9,7 +9,12 @@
 
 #include "media/thumbnail_loader.h"
 #include "model/viewer_model.h"
+#include <QGraphicsOpacityEffect>
+
+#include "ui/viewer/bar_auto_hide.h"
 #include "ui/viewer/bottom_bar.h"
+#include "ui/viewer/edit_tool_group.h"
+#include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/toast_overlay.h"
 #include "ui/viewer/video_area.h"
 
@@ -25,6 +30,13 @@ QRect bottomCentred(QSize size, QSize area, int bottom) {
 
 void ViewerView::buildOverlays() {
     ThumbnailLoader& loader = m_services.thumbnails ? *m_services.thumbnails : ThumbnailLoader::shared();
+    m_editTools = new EditToolGroup(m_model, m_appearance.appearance(), this);
+    m_editTools->setGraphicsEffect(new QGraphicsOpacityEffect(m_editTools));
+    m_editTools->hide();
+    setOverlay(Overlay::editTools, m_editTools);
+    connect(m_editTools, &EditToolGroup::hoveredChanged, this, [this](bool inside) {
+        m_barAutoHide->setBarHovered(inside);
+    });
     buildSlideshowOverlays();
     m_bottomBar = new BottomBar(m_model, loader, m_appearance.appearance(), this);
     m_bottomBar->hide();
@@ -67,6 +79,9 @@ void ViewerView::setOverlay(Overlay which, QWidget* widget) {
 bool ViewerView::overlayExists(Overlay which) const {
     const ViewerModel& model = *m_model;
     switch (which) {
+        case Overlay::editTools:
+            return model.currentURL() && !model.cropSession() && !model.markupSession() && !model.slideshow() &&
+                   !showsLoadFailure();
         case Overlay::videoBar: return m_videoBar != nullptr;
         case Overlay::slideshowControls: return model.slideshow();
         case Overlay::slideshowIndicator: return true;
@@ -81,6 +96,8 @@ bool ViewerView::overlayExists(Overlay which) const {
 QRect ViewerView::overlayRect(Overlay which, QSize size) const {
     const QSize area(compositionWidth(), height());
     switch (which) {
+        case Overlay::editTools:
+            return bottomCentred(size, area, int(bottomBarHeight()) + EditToolGroup::kBottomBarGap);
         case Overlay::videoBar: {
             const QWidget* bar = overlay(Overlay::videoBar);
             return videoControlBarRect(QRect(QPoint(), area), int(bottomBarHeight()), size.height(),
@@ -116,11 +133,51 @@ void ViewerView::layoutOverlays() {
             shown = shown && (m_barVisible || m_barOpacity > 0);
             widget->setAttribute(Qt::WA_TransparentForMouseEvents, !m_barVisible);
         }
+        if (which == Overlay::editTools) {
+            const bool held = m_model->focusedTool().has_value();
+            shown = shown && (held || m_barVisible || m_barOpacity > 0);
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents, !editToolsReachable());
+            if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect())) {
+                effect->setOpacity(held ? 1.0 : m_barOpacity);
+            }
+        }
         if (shown) {
-            const QRect rect = overlayRect(which, widget->sizeHint());
+            QSize size = widget->sizeHint();
+            // A bar that can rearrange itself (the edit bars) fits the window's width.
+            const int available = std::max(0, width() - 2 * kBottomBarPadding);
+            if (size.width() > available && widget->hasHeightForWidth()) {
+                size = QSize(available, widget->heightForWidth(available));
+            }
+            const QRect rect = overlayRect(which, size);
             if (widget->geometry() != rect) widget->setGeometry(rect);
         }
         if (widget->isVisible() != shown) widget->setVisible(shown);
+    }
+}
+
+bool ViewerView::editToolsReachable() const { return m_barVisible || m_model->focusedTool().has_value(); }
+
+void ViewerView::addEditCanvas(QWidget* canvas, ImageRectSink setImageRect) {
+    if (canvas->parentWidget() != this) canvas->setParent(this);
+    m_editCanvases.push_back({canvas, std::move(setImageRect)});
+    canvas->show();
+    layoutEditCanvases();
+}
+
+// Over the photo, under every overlay; the photo's place follows the canvas's
+// size, the photo's size and its quarter turns.
+void ViewerView::layoutEditCanvases() {
+    std::erase_if(m_editCanvases, [](const EditCanvas& canvas) { return canvas.widget.isNull(); });
+    if (m_editCanvases.empty()) return;
+    const QRect area = m_canvas->geometry();
+    const QRectF imageRect = fittedImageRect(QSizeF(area.size()));
+    for (const EditCanvas& canvas : m_editCanvases) {
+        if (canvas.widget->geometry() != area) canvas.widget->setGeometry(area);
+        if (canvas.setImageRect) canvas.setImageRect(imageRect);
+        canvas.widget->raise();
+    }
+    for (const QPointer<QWidget>& overlay : m_overlays) {
+        if (overlay) overlay->raise();
     }
 }
 

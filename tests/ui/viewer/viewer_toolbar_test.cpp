@@ -305,10 +305,10 @@ TEST_F(ToolbarFocusTest, TabWalksTheStopsThenTheSearchFieldAndWrapsAtBothEnds) {
     EXPECT_EQ(model->focusedTool(), statusSort);
 
     // A focused tool whose button went away gives no position: Tab starts over.
-    model->setFocusedTool(rotateLeft);
+    model->setFocusedTool(updateBarSkip);
     EXPECT_TRUE(tab());
     EXPECT_EQ(model->focusedTool(), tbZoomOut);
-    model->setFocusedTool(rotateLeft);
+    model->setFocusedTool(updateBarSkip);
     EXPECT_TRUE(tab(true));
     EXPECT_TRUE(field()->hasFocus());
 }
