@@ -486,8 +486,6 @@ public:
     void revealInFinder(const QString& url);
     // The dialog of a failed save, titled with the error's sentence.
     void presentErrorDialog(const PhotoEditor::SaveError& error);
-    // Ends markup mode when it is on, else crop mode.
-    void endEditSession();
     // Calls the pending save's continuation once, when there is one.
     void answerPendingSave(bool saved);
 

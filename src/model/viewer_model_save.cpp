@@ -48,15 +48,6 @@ bool ViewerModel::canReplaceOriginal() const {
     return m_services.isWritableFolder(parentPath(*current));
 }
 
-void ViewerModel::endEditSession() {
-    if (m_markupSession) {
-        setMarkupSession(nullptr);
-        return;
-    }
-    setCropSession(nullptr);
-    if (m_window && !m_window->returnKeyboardFocus()) m_window->focusViewer();
-}
-
 void ViewerModel::saveEdits(bool replace, bool confirmed, const QRectF& crop, const QList<Mark>& marks) {
     if (replace && !confirmed) {
         confirmReplaceOriginal(crop, marks);
