@@ -1,5 +1,7 @@
 #include "ui/viewer/edit_tool_group.h"
 
+#include "ui/shared/shortcut.h"
+
 #include <QHBoxLayout>
 
 #include <algorithm>
@@ -16,23 +18,23 @@ namespace {
 struct ToolFace {
     QString symbol;
     QString title;
-    // The shortcut table's keys of the command.
-    QString keys;
+    // The command's row of the shortcut table.
+    Shortcut keys;
 };
 
 ToolFace faceOf(HoverTool tool) {
     switch (tool) {
         case HoverTool::rotateLeft:
-            return {QStringLiteral("arrow.counterclockwise"), QStringLiteral("Rotate Left"), QStringLiteral("Ctrl+L")};
+            return {QStringLiteral("arrow.counterclockwise"), QStringLiteral("Rotate Left"), Shortcut::rotateLeft};
         case HoverTool::rotateRight:
-            return {QStringLiteral("arrow.clockwise"), QStringLiteral("Rotate Right"), QStringLiteral("Ctrl+R")};
+            return {QStringLiteral("arrow.clockwise"), QStringLiteral("Rotate Right"), Shortcut::rotateRight};
         case HoverTool::flip:
             return {QStringLiteral("arrow.left.and.right.righttriangle.left.righttriangle.right"), QStringLiteral("Flip"),
-                    QStringLiteral("Ctrl+Shift+F")};
+                    Shortcut::flip};
         case HoverTool::crop:
-            return {QStringLiteral("crop"), QStringLiteral("Crop"), QStringLiteral("Ctrl+K")};
+            return {QStringLiteral("crop"), QStringLiteral("Crop"), Shortcut::crop};
         default:
-            return {QStringLiteral("pencil.tip.crop.circle"), QStringLiteral("Markup"), QStringLiteral("Ctrl+Alt+M")};
+            return {QStringLiteral("pencil.tip.crop.circle"), QStringLiteral("Markup"), Shortcut::markup};
     }
 }
 
