@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "model/viewer_model.h"
+#include "ui/viewer/slideshow_menu.h"
 
 namespace glimra {
 
@@ -19,6 +20,8 @@ PhotoMenuMaker& maker() {
 void setPhotoMenuMaker(PhotoMenuMaker m) { maker() = std::move(m); }
 
 QMenu* makePhotoMenu(ViewerModel& model, std::optional<int> index, QWidget* parent) {
+    // While a slideshow runs, the photo and the thumbnails offer its own menu.
+    if (model.slideshow()) return makeSlideshowMenu(model, parent);
     return maker() ? maker()(model, index, parent) : nullptr;
 }
 

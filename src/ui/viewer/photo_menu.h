@@ -16,8 +16,8 @@ namespace glimra {
 class ViewerModel;
 
 // Makes the menu for the file at the index of the model's files (the current
-// file without one); null for no menu (a slideshow's own menu is the maker's
-// business, as is giving none during a crop).
+// file without one); null for no menu (giving none during a crop is the maker's
+// business). A running slideshow's own menu is made here, not by the maker.
 using PhotoMenuMaker = std::function<QMenu*(ViewerModel& model, std::optional<int> index, QWidget* parent)>;
 
 void setPhotoMenuMaker(PhotoMenuMaker maker);

@@ -191,6 +191,7 @@ void ViewerView::render() {
 
     setMinimumWidth(infoPanelVisible() ? kMinimumWidthWithPanel : kMinimumWidth);
     layoutRegions();
+    applyNavigationArrows();
     applySlideshow();
     update();
     m_canvas->update();
