@@ -16,6 +16,14 @@ QString rawValue(SlideshowTransitionKind kind) {
     return {};
 }
 
+QString displayTitle(SlideshowTransitionKind kind) {
+    QString title = rawValue(kind);
+    if (!title.isEmpty()) title[0] = title.at(0).toUpper();
+    return title;
+}
+
+QString intervalTitle(int seconds) { return QString::number(seconds) + QStringLiteral(" seconds"); }
+
 std::optional<SlideshowTransitionKind> slideshowTransitionKindFromRawValue(const QString& raw) {
     for (SlideshowTransitionKind kind : kAllSlideshowTransitionKinds) {
         if (rawValue(kind) == raw) return kind;

@@ -17,7 +17,14 @@ inline constexpr std::array<SlideshowTransitionKind, 8> kAllSlideshowTransitionK
     SlideshowTransitionKind::random, SlideshowTransitionKind::none,
 };
 
+// The times per photo offered by the Settings window and the slideshow menu.
+inline constexpr std::array<int, 6> kSlideshowIntervalChoices{2, 3, 4, 5, 10, 15};
+
 QString rawValue(SlideshowTransitionKind kind);
+// The word capitalised, as menus and settings show it: "fade" reads "Fade".
+QString displayTitle(SlideshowTransitionKind kind);
+// "4 seconds".
+QString intervalTitle(int seconds);
 // Exactly the eight words; anything else gives none.
 std::optional<SlideshowTransitionKind> slideshowTransitionKindFromRawValue(const QString& raw);
 

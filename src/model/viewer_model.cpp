@@ -13,7 +13,7 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
       m_services(std::move(services)),
       m_clock(*m_services.clock),
       m_list(new FileList(this)),
-      m_openProgress(new OpenProgress(this)),
+      m_open(new OpenSession(m_clock, this)),
       m_media(new MediaSession(m_services,
                                {[this] { return slideshow(); }, [this] { return slideshowPaused(); },
                                 [this] { return m_window && m_window->windowMinimized(); },
@@ -62,13 +62,6 @@ void ViewerModel::setNavigationReady(bool ready) {
     assign(m_navigationReady, ready, &ViewerModel::navigationReadyChanged);
 }
 void ViewerModel::setTravel(int travel) { assign(m_travel, travel, &ViewerModel::travelChanged); }
-void ViewerModel::setOpeningName(const QString& name) {
-    assign(m_openingName, name, &ViewerModel::openingNameChanged);
-}
-void ViewerModel::setLoading(LoadingState loading) { assign(m_loading, loading, &ViewerModel::loadingChanged); }
-void ViewerModel::setAwaitingOpen(bool awaiting) {
-    assign(m_awaitingOpen, awaiting, &ViewerModel::awaitingOpenChanged);
-}
 void ViewerModel::setSearchFieldFocused(bool focused) {
     assign(m_searchFieldFocused, focused, &ViewerModel::searchFieldFocusedChanged);
 }

@@ -7,8 +7,8 @@
 // One class, its methods spread over files by concern:
 //   viewer_model.cpp                core, published state
 //   viewer_model_window.cpp         the window's and the application's events
-//   viewer_model_open.cpp           opening a folder or files, staged lists, first strip
-//   viewer_model_loading.cpp        loading screen timing, progress poll, cancel
+//   viewer_model_open.cpp           opening a folder or files, staged lists, first strip,
+//                                   the end of the loading screen and its cancel
 //   viewer_model_unsaved_edits.cpp  the question before edits would be lost
 //   viewer_model_edit.cpp           rotate, flip, and entering and leaving crop and markup
 //   viewer_model_navigation.cpp     moves, search, vanished files and folders
@@ -55,6 +55,7 @@
 #include "model/media_session.h"
 #include "model/model_services.h"
 #include "model/model_window.h"
+#include "model/open_session.h"
 #include "model/rename_state.h"
 #include "model/slideshow.h"
 #include "model/slideshow_transition_kind.h"
@@ -76,11 +77,8 @@ class ViewerModel : public QObject {
     Q_PROPERTY(glimra::FileList* fileList READ fileList CONSTANT)
     Q_PROPERTY(bool navigationReady READ navigationReady NOTIFY navigationReadyChanged)
     Q_PROPERTY(int travel READ travel NOTIFY travelChanged)
-    // Opening and loading.
-    Q_PROPERTY(QString openingName READ openingName NOTIFY openingNameChanged)
-    Q_PROPERTY(glimra::LoadingState loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(bool awaitingOpen READ awaitingOpen WRITE setAwaitingOpen NOTIFY awaitingOpenChanged)
-    Q_PROPERTY(glimra::OpenProgress* openProgress READ openProgress CONSTANT)
+    // Opening and loading (the open session part).
+    Q_PROPERTY(glimra::OpenSession* openSession READ openSession CONSTANT)
     // Media and video.
     Q_PROPERTY(glimra::MediaSession* media READ media CONSTANT)
     // Search.
@@ -128,9 +126,9 @@ public:
     using Item = SortItem;
 
     // Timings of an open.
-    static constexpr double kLoadingShowDelay = 0.5;
-    static constexpr double kProgressPollSeconds = 0.1;
-    static constexpr double kFirstImageGraceSeconds = 1.5;
+    static constexpr double kLoadingShowDelay = OpenSession::kLoadingShowDelay;
+    static constexpr double kFirstImageGraceSeconds = OpenSession::kFirstImageGraceSeconds;
+    // The first strip's thumbnails, around the current file.
     static constexpr int kFirstStripMaxCount = 25;
 
     // A model with ModelServices::defaults().
@@ -183,10 +181,10 @@ public:
     // opens when the loader has answered for all of them.
     void prefetchStrip();
 
-    // ---- Loading screen (viewer_model_loading.cpp) ----
+    // ---- Loading screen (the open session's; viewer_model_open.cpp) ----
 
-    void beginLoading();
-    void finishLoading();
+    void beginLoading() { m_open->beginLoading(); }
+    void finishLoading() { m_open->finishLoading(); }
     // The window has drawn the current item.
     void firstImageDidAppear();
     // The loading screen's Cancel and Escape during an open.
@@ -524,17 +522,20 @@ public:
     int travel() const { return m_travel; }
     bool quietIndexChange() const { return m_quietIndexChange; }
 
-    const QString& openingName() const { return m_openingName; }
-    LoadingState loading() const { return m_loading; }
-    bool awaitingOpen() const { return m_awaitingOpen; }
-    void setAwaitingOpen(bool awaiting);
-    OpenProgress* openProgress() const { return m_openProgress; }
-    bool scanInFlight() const { return m_scanInFlight; }
-    bool awaitingFirstImage() const { return m_awaitingFirstImage; }
-    bool stripPending() const { return m_stripPending; }
-    bool stripRunning() const { return m_stripTask != nullptr; }
-    int openGeneration() const { return m_openGeneration; }
-    ProgressSink* progressSink() const { return m_progressSink.get(); }
+    // The open session part: views of an open in progress observe it; the
+    // getters below read it.
+    OpenSession* openSession() const { return m_open; }
+    const QString& openingName() const { return m_open->openingName(); }
+    LoadingState loading() const { return m_open->loading(); }
+    bool awaitingOpen() const { return m_open->awaitingOpen(); }
+    void setAwaitingOpen(bool awaiting) { m_open->setAwaitingOpen(awaiting); }
+    OpenProgress* openProgress() const { return m_open->progress(); }
+    bool scanInFlight() const { return m_open->scanInFlight(); }
+    bool awaitingFirstImage() const { return m_open->awaitingFirstImage(); }
+    bool stripPending() const { return m_open->stripPending(); }
+    bool stripRunning() const { return m_open->stripRunning(); }
+    int openGeneration() const { return m_open->generation(); }
+    ProgressSink* progressSink() const { return m_open->progressSink(); }
 
     // The current file's media part; the getters below read it.
     MediaSession* media() const { return m_media; }
@@ -610,9 +611,6 @@ public:
 signals:
     void navigationReadyChanged();
     void travelChanged();
-    void openingNameChanged();
-    void loadingChanged();
-    void awaitingOpenChanged();
     void searchFocusRequestsChanged();
     void searchFocusReturnsChanged();
     void searchFieldFocusedChanged();
@@ -639,8 +637,6 @@ signals:
     void canUndoBinChanged();
 
 private:
-    struct OpenTask;
-    struct StripTask;
     friend struct ViewerModelTestAccess;
 
     // Assigns and publishes when the value changed.
@@ -675,8 +671,6 @@ private:
     void setListState(ListState state);
     void setNavigationReady(bool ready);
     void setTravel(int travel);
-    void setOpeningName(const QString& name);
-    void setLoading(LoadingState loading);
     void setZoomRequest(std::optional<ZoomRequest> request);
     void requestFit();
     void setRotation(int rotation);
@@ -724,21 +718,14 @@ private:
 
     // viewer_model_open.cpp
     void openSingleFile(const FolderScan::Request& request);
-    void waitForFirstImage(const std::shared_ptr<OpenTask>& task, std::function<void()> then);
-    void resumeFirstImageWait();
-    void listSingleFileFolder(const std::shared_ptr<OpenTask>& task, int generation, FolderScan::Request request,
+    void listSingleFileFolder(const std::shared_ptr<OpenSession::Job>& job, FolderScan::Request request,
                               QString file);
     void finishFolderScan(const FolderScan& scan);
     void applyScan(const FolderScan& scan);
     void applyNameOrdered(const FolderScan& scan, const QString& file);
     void applyComplete(const FolderScan& scan);
     void replaceList(QStringList list, const std::optional<QString>& keep);
-    void cancelStrip();
-    void setAwaitingFirstImage(bool awaiting);
 
-    // viewer_model_loading.cpp
-    void pollProgress(std::shared_ptr<ProgressSink> sink);
-    double uptimeNow() const;
 
     ModelServices m_services;
     Clock& m_clock;
@@ -758,23 +745,10 @@ private:
     bool m_quietIndexChange = false;
 
     // Opening and loading.
-    QString m_openingName;
-    LoadingState m_loading;
-    bool m_awaitingOpen = false;
-    OpenProgress* m_openProgress;
-    std::shared_ptr<ProgressSink> m_progressSink;
-    TimerHandle m_progressTask;
-    TimerHandle m_showTimer;
-    TimerHandle m_hideTimer;
-    std::shared_ptr<OpenTask> m_scanTask;
+    OpenSession* m_open;
     // Rescan on activation.
     bool m_rescanRunning = false;
     std::optional<double> m_lastRescanStart;
-    std::shared_ptr<StripTask> m_stripTask;
-    bool m_scanInFlight = false;
-    bool m_awaitingFirstImage = false;
-    bool m_stripPending = false;
-    int m_openGeneration = 0;
 
     // Media and video.
     MediaSession* m_media;
@@ -825,5 +799,10 @@ private:
 
     PhotoInfoStore* m_photoInfo;
 };
+
+// The stored slideshow settings as the slideshow reads them (viewer_model_slideshow.cpp):
+// an unknown transition counts as fade, a missing loop setting as on.
+SlideshowTransitionKind slideshowTransitionSetting(const Preferences& preferences);
+bool slideshowLoopSetting(const Preferences& preferences);
 
 }  // namespace glimra

@@ -3,7 +3,9 @@
 // loading screen counts, and arrives whole. A single file is shown at once; its
 // folder is then listed by name and finally in the folder's remembered order,
 // each stage replacing the list while the shown file stays current. Every open
-// supersedes the previous one: the older one's results are dropped.
+// supersedes the previous one: the older one's results are dropped. What an open
+// in progress holds (its jobs, the loading screen) is the open session part's;
+// what its results do to the list is decided here.
 
 #include <QSet>
 
@@ -11,7 +13,6 @@
 
 #include "media/folder_sort_memory.h"
 #include "model/viewer_model.h"
-#include "model/viewer_model_tasks.h"
 #include "platform/background_work.h"
 #include "platform/file_paths.h"
 #include "platform/worker_pools.h"
@@ -54,6 +55,7 @@ void ViewerModel::open(const QStringList& urls) {
     // A path that does not exist leaves the running open and the shown list alone.
     if (!pathExists(first)) {
         setAwaitingOpen(false);
+        m_open->refuse(OpenSession::Failure::missing);
         return;
     }
     const bool folderOpened = isDirectory(first);
@@ -66,13 +68,7 @@ void ViewerModel::open(const QStringList& urls) {
     request.isFolder = folderOpened;
     if (m_services.rememberRecentFolder) m_services.rememberRecentFolder(first, folderOpened);
 
-    // Supersede the running open.
-    if (m_scanTask) m_scanTask->cancel();
-    cancelStrip();
-    m_stripPending = false;
-    m_openGeneration += 1;
-    if (m_progressSink) m_progressSink->close();
-    m_progressTask.cancel();
+    m_open->supersede();
 
     if (!folderOpened && request.extras.isEmpty()) {
         openSingleFile(request);
@@ -81,42 +77,36 @@ void ViewerModel::open(const QStringList& urls) {
 
     setListState(ListState::complete);
     setNavigationReady(true);
-    m_scanInFlight = true;
-    setOpeningName(fileNameOf(first));
-    m_openProgress->setIsFolder(folderOpened);
-    m_openProgress->setValue({ScanProgress::Stage::listing, 0, std::nullopt, 0});
-    m_progressSink = std::make_shared<ProgressSink>();
+    m_open->setScanInFlight(true);
+    m_open->setOpeningName(fileNameOf(first));
+    m_open->progress()->setIsFolder(folderOpened);
+    m_open->progress()->setValue({ScanProgress::Stage::listing, 0, std::nullopt, 0});
+    auto sink = std::make_shared<ProgressSink>();
     beginLoading();
-    pollProgress(m_progressSink);
+    m_open->followProgress(sink);
 
-    auto task = std::make_shared<OpenTask>();
-    m_scanTask = task;
-    request.cancel = task->scanCancel;
+    std::shared_ptr<OpenSession::Job> job = m_open->startJob();
+    request.cancel = job->scanCancel;
     runInBackground(
         scanPool(), WorkPriority::userInitiated, this,
-        [scanFolder = m_services.scanFolder, request, sink = m_progressSink] {
-            return scanFolder(request, *sink, false);
-        },
-        [this, task](FolderScan scan) {
-            if (task->cancelled) return;
+        [scanFolder = m_services.scanFolder, request, sink] { return scanFolder(request, *sink, false); },
+        [this, job](FolderScan scan) {
+            if (!m_open->isCurrent(*job)) return;
             finishFolderScan(scan);
         });
 }
 
 void ViewerModel::openSingleFile(const FolderScan::Request& request) {
     const QString file = request.first;
-    const int generation = m_openGeneration;
 
-    m_scanInFlight = true;
+    m_open->setScanInFlight(true);
     setListState(ListState::previewOnly);
     setNavigationReady(false);
-    setOpeningName(fileNameOf(file));
-    m_openProgress->setIsFolder(false);
-    m_openProgress->setValue({ScanProgress::Stage::listing, 0, std::nullopt, 0});
-    m_openProgress->apply({ScanProgress::Stage::firstImage, 1, 1, 1});
+    m_open->setOpeningName(fileNameOf(file));
     // No progress is polled on this road.
-    m_progressSink.reset();
-    m_progressTask.cancel();
+    m_open->progress()->setIsFolder(false);
+    m_open->progress()->setValue({ScanProgress::Stage::listing, 0, std::nullopt, 0});
+    m_open->progress()->apply({ScanProgress::Stage::firstImage, 1, 1, 1});
     beginLoading();
     setAwaitingOpen(false);
 
@@ -128,71 +118,38 @@ void ViewerModel::openSingleFile(const FolderScan::Request& request) {
     preview.sortOrder = m_services.storedSortOrder(preview.folder).value_or(SortOrder{});
     applyScan(preview);
 
-    auto task = std::make_shared<OpenTask>();
-    m_scanTask = task;
-    waitForFirstImage(task, [this, task, generation, request, file] {
-        listSingleFileFolder(task, generation, request, file);
-    });
+    // The folder is listed only once the file is on screen (or 1.5 s have
+    // passed, or there is no window to draw it), so that listing a large folder
+    // never delays the photo the user asked for.
+    std::shared_ptr<OpenSession::Job> job = m_open->startJob();
+    m_open->waitForFirstImage(job, m_window != nullptr,
+                              [this, job, request, file] { listSingleFileFolder(job, request, file); });
 }
 
-// The folder of a single file is listed only once its first image is on screen
-// (or 1.5 s have passed, or there is no window to draw it), so that listing a
-// large folder never delays the photo the user asked for.
-void ViewerModel::waitForFirstImage(const std::shared_ptr<OpenTask>& task, std::function<void()> then) {
-    task->afterFirstImage = std::move(then);
-    if (m_awaitingFirstImage && m_window) {
-        task->graceTimer = m_clock.schedule(kFirstImageGraceSeconds, this, [this] { resumeFirstImageWait(); });
-    } else {
-        resumeFirstImageWait();
-    }
-}
-
-void ViewerModel::resumeFirstImageWait() {
-    if (!m_scanTask || !m_scanTask->afterFirstImage) return;
-    std::shared_ptr<OpenTask> task = m_scanTask;
-    std::function<void()> then = std::move(task->afterFirstImage);
-    task->afterFirstImage = nullptr;
-    task->graceTimer.cancel();
-    // Goes on from the event loop, never from inside the caller's step.
-    QMetaObject::invokeMethod(
-        this,
-        [task, then] {
-            if (!task->cancelled) then();
-        },
-        Qt::QueuedConnection);
-}
-
-void ViewerModel::listSingleFileFolder(const std::shared_ptr<OpenTask>& task, int generation,
-                                       FolderScan::Request request, QString file) {
-    if (task->cancelled) return;
-    // The task's own sink: nobody polls it on this road.
+void ViewerModel::listSingleFileFolder(const std::shared_ptr<OpenSession::Job>& job, FolderScan::Request request,
+                                       QString file) {
+    if (job->cancelled) return;
+    // The job's own sink: nobody polls it on this road.
     auto sink = std::make_shared<ProgressSink>();
-    request.cancel = task->scanCancel;
+    request.cancel = job->scanCancel;
     runInBackground(
         scanPool(), WorkPriority::utility, this,
         [scanFolder = m_services.scanFolder, request, sink] { return scanFolder(request, *sink, true); },
-        [this, task, generation, file, sink](FolderScan scan) {
-            if (task->cancelled || m_openGeneration != generation) return;
+        [this, job, file, sink](FolderScan scan) {
+            if (!m_open->isCurrent(*job)) return;
             applyNameOrdered(scan, file);
             runInBackground(
                 scanPool(), WorkPriority::utility, this,
-                [scan, sink, cancel = task->scanCancel] { return sortScan(scan, *sink, cancel); },
-                [this, task, generation](FolderScan sorted) {
-                    if (task->cancelled || m_openGeneration != generation) return;
+                [scan, sink, cancel = job->scanCancel] { return sortScan(scan, *sink, cancel); },
+                [this, job](FolderScan sorted) {
+                    if (!m_open->isCurrent(*job)) return;
                     applyComplete(sorted);
                 });
         });
 }
 
 void ViewerModel::finishFolderScan(const FolderScan& scan) {
-    m_scanInFlight = false;
-    setAwaitingOpen(false);
-    if (m_progressSink) {
-        if (auto last = m_progressSink->take()) m_openProgress->apply(*last);
-        m_progressSink->close();
-        m_progressSink.reset();
-    }
-    m_progressTask.cancel();
+    m_open->listingArrived();
     setListState(ListState::complete);
     setNavigationReady(true);
     applyScan(scan);
@@ -224,9 +181,9 @@ void ViewerModel::applyScan(const FolderScan& scan) {
         finishLoading();
         return;
     }
-    setAwaitingFirstImage(true);
+    m_open->setAwaitingFirstImage(true);
     const int n = int(files().size());
-    m_openProgress->apply({ScanProgress::Stage::firstImage, n, n, n});
+    m_open->progress()->apply({ScanProgress::Stage::firstImage, n, n, n});
 }
 
 void ViewerModel::applyNameOrdered(const FolderScan& scan, const QString& file) {
@@ -235,9 +192,9 @@ void ViewerModel::applyNameOrdered(const FolderScan& scan, const QString& file) 
     publishSortOrder(scan.sortOrder);
     const std::optional<QString> current = currentURL();
     replaceList(m_list->mergedWithListed(scan.files), current ? current : std::optional<QString>(file));
-    if (m_awaitingFirstImage && m_window) {
+    if (awaitingFirstImage() && m_window) {
         // The strip starts when the first image shows.
-        m_stripPending = true;
+        m_open->setStripPending(true);
     } else {
         prefetchStrip();
     }
@@ -245,12 +202,12 @@ void ViewerModel::applyNameOrdered(const FolderScan& scan, const QString& file) 
 
 void ViewerModel::applyComplete(const FolderScan& scan) {
     if (listState() == ListState::complete) return;
-    m_scanInFlight = false;
+    m_open->setScanInFlight(false);
     setListState(ListState::complete);
     publishSortOrder(scan.sortOrder);
     replaceList(m_list->mergedWithListed(scan.files), currentURL());
     // Otherwise the strip opens navigation when it ends.
-    if (!m_navigationReady && !m_stripTask) setNavigationReady(true);
+    if (!m_navigationReady && !stripRunning()) setNavigationReady(true);
 }
 
 void ViewerModel::replaceList(QStringList list, const std::optional<QString>& keep) {
@@ -270,34 +227,50 @@ void ViewerModel::prefetchStrip() {
     }
     const int count = std::min(n, kFirstStripMaxCount);
     const int start = std::clamp(index() - count / 2, 0, n - count);
-    const QStringList strip = files().mid(start, count);
-    const int generation = m_openGeneration;
-    cancelStrip();
+    const QStringList urls = files().mid(start, count);
 
-    auto task = std::make_shared<StripTask>();
-    task->remaining = count;
-    m_stripTask = task;
-    auto answered = [this, task, generation] {
-        if (task->cancelled || --task->remaining > 0) return;
-        if (m_openGeneration != generation) return;
-        m_stripTask.reset();
+    std::shared_ptr<OpenSession::StripJob> strip = m_open->startStrip(count);
+    auto answered = [this, strip] {
+        if (strip->cancelled || --strip->remaining > 0) return;
+        if (!m_open->isCurrent(*strip)) return;
+        m_open->stripDone();
         setNavigationReady(true);
     };
-    for (const QString& url : strip) {
-        if (task->cancelled) break;
-        task->requests.push_back(m_services.requestThumbnail(url, 0, this, answered));
+    for (const QString& url : urls) {
+        if (strip->cancelled) break;
+        strip->requests.push_back(m_services.requestThumbnail(url, 0, this, answered));
     }
 }
 
-void ViewerModel::cancelStrip() {
-    if (!m_stripTask) return;
-    m_stripTask->cancel();
-    m_stripTask.reset();
+// ---- The loading screen ----
+
+void ViewerModel::firstImageDidAppear() {
+    if (!awaitingFirstImage()) return;
+    m_open->setAwaitingFirstImage(false);
+    if (stripPending()) {
+        m_open->setStripPending(false);
+        prefetchStrip();
+    }
+    // A folder's own result ends its loading; a single file's screen goes now,
+    // while its folder is still listed in the background.
+    if (scanInFlight() && listState() == ListState::complete) return;
+    finishLoading();
 }
 
-void ViewerModel::setAwaitingFirstImage(bool awaiting) {
-    m_awaitingFirstImage = awaiting;
-    if (!awaiting) resumeFirstImageWait();
+void ViewerModel::cancelOpen() {
+    if (listState() == ListState::previewOnly || listState() == ListState::nameOrdered) {
+        // A single file is shown; its folder's listing goes on and still arrives.
+        setAwaitingOpen(false);
+        m_open->setAwaitingFirstImage(false);
+        if (stripPending()) {
+            m_open->setStripPending(false);
+            prefetchStrip();
+        }
+        m_open->dismissScreen();
+    } else {
+        // The window keeps the list it showed before the open.
+        m_open->cancel();
+    }
 }
 
 }  // namespace glimra

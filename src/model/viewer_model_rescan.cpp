@@ -13,8 +13,8 @@ namespace glimra {
 bool ViewerModel::shouldRescan(double now) const {
     if (m_window && m_window->showsSheet()) return false;
     if (!folder() || allFiles().isEmpty()) return false;
-    if (m_scanInFlight || m_rescanRunning) return false;
-    if (m_loading.isShowing() || m_awaitingOpen || m_awaitingFirstImage) return false;
+    if (scanInFlight() || m_rescanRunning) return false;
+    if (loading().isShowing() || awaitingOpen() || awaitingFirstImage()) return false;
     if (m_dialog) return false;
     return !m_lastRescanStart || now - *m_lastRescanStart >= kRescanGapSeconds;
 }
@@ -38,7 +38,7 @@ bool ViewerModel::rescanIfNeeded(double now) {
 void ViewerModel::applyRescan(const FolderRescan& r) {
     // An open started meanwhile, or the list or the current file changed: the
     // result describes a window that is no longer there.
-    if (m_scanInFlight || !folder()) return;
+    if (scanInFlight() || !folder()) return;
     if (allFiles() != r.snapshot || currentURL() != r.shown) return;
     if (m_dialog) return;
 

@@ -8,7 +8,7 @@
 
 namespace glimra {
 
-bool ViewerModel::canShowInfo() const { return currentURL().has_value() && !m_loading.isShowing(); }
+bool ViewerModel::canShowInfo() const { return currentURL().has_value() && !loading().isShowing(); }
 
 bool ViewerModel::photoToolsAvailable() const {
     return !m_cropSession && currentMedia().kind != MediaKind::video;

@@ -132,20 +132,17 @@ TEST_F(ContextMenusTest, NoMenuInACropOrWithoutAFileAndTheSlideshowsOwnDuringOne
     Access::setListQuietly(*model, {}, 0);
     EXPECT_EQ(makeContextPhotoMenu(*model, std::nullopt, nullptr), nullptr);
 
-    // The views ask one place; during a slideshow the slideshow's maker answers.
+    // The views ask one place; during a slideshow the slideshow's own menu answers.
     Access::setListQuietly(*model, files, 0);
     setPhotoMenuMaker(makeContextPhotoMenu);
-    int slideshowMenus = 0;
-    setSlideshowMenuMaker([&](ViewerModel&, QWidget*) {
-        ++slideshowMenus;
-        return nullptr;
-    });
     std::unique_ptr<QMenu> photo(makePhotoMenu(*model, 1, nullptr));
-    EXPECT_TRUE(photo);
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(item(photo.get(), QStringLiteral("Duplicate")));
     Access::setSlideshow(*model, true);
-    EXPECT_EQ(makePhotoMenu(*model, 1, nullptr), nullptr);
-    EXPECT_EQ(slideshowMenus, 1);
-    setSlideshowMenuMaker(nullptr);
+    std::unique_ptr<QMenu> slideshow(makePhotoMenu(*model, 1, nullptr));
+    ASSERT_TRUE(slideshow);
+    EXPECT_FALSE(item(slideshow.get(), QStringLiteral("Duplicate")));
+    Access::setSlideshow(*model, false);
     setPhotoMenuMaker(nullptr);
 }
 

@@ -183,7 +183,7 @@ TEST_F(WindowCoordinatorTest, OutsideOpensGoToTheFoldersWindowThenAnEmptyOneElse
     EXPECT_FALSE(showingA->model()->awaitingOpen());
     EXPECT_FALSE(empty->model()->nextShowIsFromOutside());
 
-    QSignalSpy awaiting(empty->model(), &ViewerModel::awaitingOpenChanged);
+    QSignalSpy awaiting(empty->model()->openSession(), &OpenSession::awaitingOpenChanged);
     coordinator->routeOpenedURLs({inB});
     EXPECT_TRUE(empty->model()->nextShowIsFromOutside());
     EXPECT_GE(awaiting.count(), 1);  // set for the empty window, then ended by its open

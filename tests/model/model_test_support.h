@@ -40,7 +40,7 @@ struct ViewerModelTestAccess {
     static void setFolder(ViewerModel& model, std::optional<QString> folder) { model.m_list->setFolder(std::move(folder)); }
     static void requestFit(ViewerModel& model) { model.requestFit(); }
     static void setCurrentMedia(ViewerModel& model, MediaKind kind) { model.m_media->setCurrentMedia(MediaInfo{kind}); }
-    static void setLoading(ViewerModel& model, LoadingState state) { model.setLoading(state); }
+    static void setLoading(ViewerModel& model, LoadingState state) { model.m_open->setLoading(state); }
     static void setMarkupSession(ViewerModel& model, MarkupSession* session) { model.setMarkupSession(session); }
     static void setSlideshowPaused(ViewerModel& model, bool on) { model.setSlideshowPaused(on); }
     static void setCropSession(ViewerModel& model, CropSession* session) { model.setCropSession(session); }

@@ -16,7 +16,7 @@ protected:
         a = standardizedPath(dir.write("a.jpg"));
         b = standardizedPath(dir.write("b.jpg"));
         model = makeModel();
-        QObject::connect(model.get(), &ViewerModel::loadingChanged, model.get(),
+        QObject::connect(model->openSession(), &OpenSession::loadingChanged, model.get(),
                          [this] { phases.push_back(model->loading()); });
     }
     void TearDown() override {
@@ -140,11 +140,18 @@ TEST_F(LoadingTest, CancelDuringAFolderListingKeepsThePreviousList) {
     model->open({dir.path()});
     clock.advance(0.5);
     ASSERT_EQ(model->loading().phase, Phase::showing);
+    QSignalSpy failed(model->openSession(), &OpenSession::failed);
     model->cancelOpen();
     EXPECT_EQ(model->loading().phase, Phase::done);
     EXPECT_FALSE(model->awaitingOpen());
     EXPECT_FALSE(model->scanInFlight());
     EXPECT_EQ(model->progressSink(), nullptr);
+    // The open says why it gave nothing, and its listing is told to stop.
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).value<OpenSession::Failure>(), OpenSession::Failure::cancelled);
+    EXPECT_EQ(model->openSession()->failure(), OpenSession::Failure::cancelled);
+    ASSERT_TRUE(settle([&] { return scans.calls().size() == 2; }));
+    EXPECT_TRUE(scans.calls().back().request.cancel.isCancelled());
 
     scans.releaseAll();
     drain();
@@ -163,6 +170,8 @@ TEST_F(LoadingTest, CancelWhileASingleFilesFolderIsListedStillGrowsTheList) {
     model->cancelOpen();
     EXPECT_EQ(model->loading().phase, Phase::done);
     EXPECT_FALSE(model->awaitingFirstImage());
+    // The file asked for is shown: the open did not fail.
+    EXPECT_EQ(model->openSession()->failure(), std::nullopt);
     // The listing no longer waits for the first image.
     ASSERT_TRUE(settle([&] { return model->listState() == ListState::complete; }));
     EXPECT_EQ(model->files(), (QStringList{a, b}));

@@ -152,6 +152,7 @@ TEST_F(OpenTest, AMissingPathOrNoPathLeavesEverythingAlone) {
     model->setAwaitingOpen(true);
     model->open({dir.file("gone.jpg")});
     EXPECT_FALSE(model->awaitingOpen());
+    EXPECT_EQ(model->openSession()->failure(), OpenSession::Failure::missing);
     EXPECT_EQ(model->openGeneration(), 1);
     EXPECT_TRUE(model->scanInFlight());
     scans.releaseAll();

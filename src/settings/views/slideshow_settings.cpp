@@ -12,19 +12,8 @@
 
 namespace glimra {
 
-namespace {
-
-// "fade" reads "Fade".
-QString transitionTitle(SlideshowTransitionKind kind) {
-    QString title = rawValue(kind);
-    if (!title.isEmpty()) title[0] = title.at(0).toUpper();
-    return title;
-}
-
-}  // namespace
-
 const QList<int>& SlideshowSettings::intervalChoices() {
-    static const QList<int> choices{2, 3, 4, 5, 10, 15};
+    static const QList<int> choices(kSlideshowIntervalChoices.begin(), kSlideshowIntervalChoices.end());
     return choices;
 }
 
@@ -35,12 +24,12 @@ SlideshowSettings::SlideshowSettings(SettingsServices services, QWidget* parent)
     auto* section = new SettingsSection({}, {}, appearance);
     m_interval = new SettingsPicker(QStringLiteral("Time per photo"));
     for (const int seconds : intervalChoices()) {
-        m_interval->addChoice(QString::number(seconds) + QStringLiteral(" seconds"), qint64(seconds));
+        m_interval->addChoice(intervalTitle(seconds), qint64(seconds));
     }
     section->addLabelledRow(QStringLiteral("Time per photo"), m_interval);
     m_transition = new SettingsPicker(QStringLiteral("Transition"));
     for (const SlideshowTransitionKind kind : kAllSlideshowTransitionKinds) {
-        m_transition->addChoice(transitionTitle(kind), rawValue(kind));
+        m_transition->addChoice(displayTitle(kind), rawValue(kind));
     }
     section->addLabelledRow(QStringLiteral("Transition"), m_transition);
     m_loop = new SettingsSwitch(QStringLiteral("Loop"));

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "model/viewer_model.h"
+#include "ui/viewer/slideshow_menu.h"
 
 namespace glimra {
 
@@ -14,18 +15,13 @@ PhotoMenuMaker& maker() {
     return instance;
 }
 
-SlideshowMenuMaker& slideshowMaker() {
-    static SlideshowMenuMaker instance;
-    return instance;
-}
-
 }  // namespace
 
 void setPhotoMenuMaker(PhotoMenuMaker m) { maker() = std::move(m); }
-void setSlideshowMenuMaker(SlideshowMenuMaker m) { slideshowMaker() = std::move(m); }
 
 QMenu* makePhotoMenu(ViewerModel& model, std::optional<int> index, QWidget* parent) {
-    if (model.slideshow()) return slideshowMaker() ? slideshowMaker()(model, parent) : nullptr;
+    // While a slideshow runs, the photo and the thumbnails offer its own menu.
+    if (model.slideshow()) return makeSlideshowMenu(model, parent);
     return maker() ? maker()(model, index, parent) : nullptr;
 }
 

@@ -17,14 +17,11 @@ namespace glimra {
 class ViewerModel;
 
 // Makes the menu for the file at the index of the model's files (the current
-// file without one); null for no menu (giving none during a crop is the
-// maker's business).
+// file without one); null for no menu (giving none during a crop is the maker's
+// business). A running slideshow's own menu is made here, not by the maker.
 using PhotoMenuMaker = std::function<QMenu*(ViewerModel& model, std::optional<int> index, QWidget* parent)>;
-// Makes the menu of a running slideshow; null for none.
-using SlideshowMenuMaker = std::function<QMenu*(ViewerModel& model, QWidget* parent)>;
 
 void setPhotoMenuMaker(PhotoMenuMaker maker);
-void setSlideshowMenuMaker(SlideshowMenuMaker maker);
 // The slideshow's menu while one runs, else the photo menu.
 QMenu* makePhotoMenu(ViewerModel& model, std::optional<int> index, QWidget* parent);
 

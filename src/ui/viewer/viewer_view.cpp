@@ -111,9 +111,9 @@ void ViewerView::connectModel() {
     connect(model, &ViewerModel::contentVersionChanged, this, render);
     connect(model, &ViewerModel::zoomChanged, this, render);
     connect(model, &ViewerModel::zoomRequestChanged, this, render);
-    connect(model, &ViewerModel::loadingChanged, this, render);
-    connect(model, &ViewerModel::openingNameChanged, this, render);
-    connect(model, &ViewerModel::awaitingOpenChanged, this, render);
+    connect(model->openSession(), &OpenSession::loadingChanged, this, render);
+    connect(model->openSession(), &OpenSession::openingNameChanged, this, render);
+    connect(model->openSession(), &OpenSession::awaitingOpenChanged, this, render);
     connect(model, &ViewerModel::slideshowChanged, this, render);
     connect(model, &ViewerModel::navigationReadyChanged, this, render);
     connect(model, &ViewerModel::cropSessionChanged, this, render);
@@ -197,6 +197,7 @@ void ViewerView::render() {
     applyInfoPanel();
     m_editTools->refresh();
     layoutRegions();
+    applyNavigationArrows();
     applySlideshow();
     update();
     m_canvas->update();

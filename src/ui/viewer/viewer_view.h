@@ -73,6 +73,7 @@ class BarAutoHide;
 class SlideTimer;
 class SlideshowBadge;
 class SlideshowControls;
+class NavigationArrows;
 class SlideshowTransitionView;
 class SlideshowProgressLine;
 class DropOverlay;
@@ -168,6 +169,8 @@ public:
     EditToolGroup* editTools() const { return m_editTools; }
     SlideTimer* slideTimer() const { return m_slideTimer; }
     SlideshowControls* slideshowControls() const { return m_slideshowControls; }
+    // The Previous and Next chevrons over the photo.
+    NavigationArrows* navigationArrows() const { return m_arrows; }
     SlideshowBadge* slideshowBadge() const { return m_slideshowBadge; }
     BarAutoHide* barAutoHide() const { return m_barAutoHide; }
     SlideshowTransitionView* transitionView() const { return m_transitionView; }
@@ -208,6 +211,8 @@ public:
     std::optional<double> panelWindowWidth() const { return m_panelWindowWidth; }
     bool fullScreen() const { return m_fullScreen; }
     bool photoHovered() const { return m_photoHovered; }
+    // The pointer came onto the photo or left it (the canvas reports it).
+    void setPhotoHovered(bool hovered);
     bool dropTargeted() const { return m_dropTargeted; }
     bool barVisible() const { return m_barVisible; }
     double bannerHeight() const { return m_bannerHeight; }
@@ -441,6 +446,7 @@ private:
 
     // viewer_view_overlays.cpp
     void buildOverlays();
+    void applyNavigationArrows();
     // viewer_view_slideshow.cpp
     void buildSlideshow();
     void applySlideshow();
@@ -499,6 +505,7 @@ private:
     ToastOverlay* m_toastOverlay = nullptr;
     SlideTimer* m_slideTimer = nullptr;
     SlideshowControls* m_slideshowControls = nullptr;
+    NavigationArrows* m_arrows = nullptr;
     SlideshowBadge* m_slideshowBadge = nullptr;
     BarAutoHide* m_barAutoHide = nullptr;
     SlideshowTransitionView* m_transitionView = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/shared/dark_scrim_layer.h"
 #include "ui/shared/system_colours.h"
 #include "ui/shared/toolbar_visibility.h"
+#include "ui/viewer/navigation_arrows.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/drop_overlay.h"
 #include "ui/viewer/photo_menu.h"
@@ -47,6 +48,7 @@ void ViewerView::layoutRegions() {
                             static_cast<QWidget*>(m_emptyScreen)}) {
         if (screen && screen->geometry() != content) screen->setGeometry(content);
     }
+    if (m_arrows) m_arrows->place(content);
     if (m_dropOverlay->geometry() != rect()) m_dropOverlay->setGeometry(rect());
     layoutBanner();
     layoutEditCanvases();

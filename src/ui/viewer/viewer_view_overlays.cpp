@@ -14,6 +14,7 @@
 #include "ui/viewer/bar_auto_hide.h"
 #include "ui/viewer/bottom_bar.h"
 #include "ui/viewer/edit_tool_group.h"
+#include "ui/viewer/navigation_arrows.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/toast_overlay.h"
 #include "ui/viewer/video_area.h"
@@ -30,6 +31,15 @@ QRect bottomCentred(QSize size, QSize area, int bottom) {
 
 void ViewerView::buildOverlays() {
     ThumbnailLoader& loader = m_services.thumbnails ? *m_services.thumbnails : ThumbnailLoader::shared();
+    const QPointer<ViewerModel> model(m_model);
+    // Below every other overlay: a toast or a bar over the photo's edge covers them.
+    m_arrows = new NavigationArrows(
+        [model](int delta) {
+            // A pending rename is settled first; a refused one keeps the photo.
+            if (model && model->commitRename()) model->step(delta);
+        },
+        m_appearance.appearance(), this);
+    m_canvas->installEventFilter(this);
     m_editTools = new EditToolGroup(m_model, m_appearance.appearance(), this);
     m_editTools->setGraphicsEffect(new QGraphicsOpacityEffect(m_editTools));
     m_editTools->hide();
@@ -44,7 +54,6 @@ void ViewerView::buildOverlays() {
 
     // The toast acts on this window's own model, never on whichever window is
     // active: a link in a background window's toast answers for that window.
-    const QPointer<ViewerModel> model(m_model);
     ToastViewActions toastActions;
     toastActions.setToastHold = [model](ToastHold hold, bool on) {
         if (model) model->setToastHold(hold, on);
@@ -61,6 +70,23 @@ void ViewerView::buildOverlays() {
     connect(m_model->toasts(), &Toasts::toastChanged, m_toastOverlay, showToast);
     connect(m_model, &ViewerModel::slideshowChanged, m_toastOverlay, showToast);
     showToast();
+}
+
+void ViewerView::applyNavigationArrows() {
+    if (!m_arrows) return;
+    const ViewerModel& model = *m_model;
+    // Over the photo only: not over the loading or empty screens.
+    const bool present = model.files().size() > 1 && !model.cropSession() && !model.slideshow() &&
+                         contentState() == ContentState::canvas;
+    m_arrows->place(m_canvas->geometry());
+    m_arrows->update(present, model.navigationReady(),
+                     {model.focusedTool(), m_photoHovered, m_barVisible, m_fullScreen}, traits().reduceMotion);
+}
+
+void ViewerView::setPhotoHovered(bool hovered) {
+    if (hovered == m_photoHovered) return;
+    m_photoHovered = hovered;
+    applyNavigationArrows();
 }
 
 void ViewerView::setOverlay(Overlay which, QWidget* widget) {

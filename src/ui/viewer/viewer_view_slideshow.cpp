@@ -40,6 +40,9 @@ void ViewerView::buildSlideshow() {
     const auto render = [this] { scheduleRender(); };
     connect(m_model, &ViewerModel::slideshowPausedChanged, this, render);
     connect(m_model, &ViewerModel::slideshowTicksChanged, this, render);
+    // A new time per photo from the Settings window or the slideshow menu
+    // restarts the slide timer with it.
+    m_model->services().preferences->onChange(prefs::slideshowInterval, this, render);
 
     BarAutoHide::Sources sources;
     sources.slideshow = [this] { return m_model->slideshow(); };
@@ -54,6 +57,7 @@ void ViewerView::buildSlideshow() {
     connect(m_barAutoHide, &BarAutoHide::barVisibleChanged, this, [this](bool visible) {
         m_barVisible = visible;
         layoutOverlays();
+        applyNavigationArrows();
     });
     connect(m_barAutoHide, &BarAutoHide::barOpacityChanged, this, [this](double opacity) { barOpacityChanged(opacity); });
     connect(m_barAutoHide, &BarAutoHide::pointerHiddenChanged, this, [this](bool hidden) {

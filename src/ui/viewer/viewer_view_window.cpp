@@ -3,6 +3,7 @@
 
 #include "ui/viewer/viewer_view.h"
 
+#include <QCursor>
 #include <QEvent>
 
 #include "model/viewer_model.h"
@@ -89,12 +90,18 @@ void ViewerView::updatePanelWindowWidth() {
 // Only the view's own window is observed, so another window entering full
 // screen or being minimised changes nothing here.
 bool ViewerView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_canvas) {
+        if (event->type() == QEvent::Enter) setPhotoHovered(true);
+        // Onto a chevron or a bar over the photo is still over the photo.
+        if (event->type() == QEvent::Leave) setPhotoHovered(m_canvas->rect().contains(m_canvas->mapFromGlobal(QCursor::pos())));
+    }
     if (watched == m_observedWindow) {
         switch (event->type()) {
             case QEvent::WindowStateChange: {
                 const bool fullScreen = m_observedWindow->isFullScreen();
                 if (fullScreen != m_fullScreen) {
                     m_fullScreen = fullScreen;
+                    applyNavigationArrows();
                     update();
                     m_canvas->update();
                 }

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "ui/viewer/sort_controls.h"
+#include "support/menu_items.h"
 #include "viewer_test_support.h"
 
 namespace glimra {
@@ -12,26 +13,9 @@ namespace {
 
 using Access = ViewerModelTestAccess;
 
-QStringList titles(const QMenu& menu) {
-    QStringList out;
-    for (QAction* action : menu.actions()) out.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    return out;
-}
-
-QStringList checked(const QMenu& menu) {
-    QStringList out;
-    for (QAction* action : menu.actions()) {
-        if (action->isChecked()) out.append(action->text());
-    }
-    return out;
-}
-
-QAction* item(const QMenu& menu, const QString& title) {
-    for (QAction* action : menu.actions()) {
-        if (action->text() == title) return action;
-    }
-    return nullptr;
-}
+const auto titles = test::menuTitles;
+const auto checked = test::checkedTitles;
+const auto item = test::menuItem;
 
 class SortControlsTest : public test::ModelTest {
 protected:

@@ -60,6 +60,21 @@ TEST_F(ViewerSlideshowTest, EachItemStaysItsTimeThenTheSlideshowMovesOnAndPausin
     EXPECT_FALSE(view->slideTimer()->isWaiting());
 }
 
+// The Settings window and the slideshow menu store a new time; the running
+// slideshow takes it up at once for the photo on screen.
+TEST_F(ViewerSlideshowTest, ANewTimePerPhotoRestartsTheWaitWithIt) {
+    preferences.preferences().set(prefs::slideshowInterval, qint64(5));
+    model->startSlideshow();
+    QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->isWaiting(), 5000);
+    clock.advance(3.0);
+    preferences.preferences().set(prefs::slideshowInterval, qint64(2));
+    QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->tick().hold == 2.0, 5000);
+    clock.advance(1.9);
+    EXPECT_EQ(model->index(), 0);
+    clock.advance(0.1);
+    EXPECT_EQ(model->index(), 1);
+}
+
 
 class SlideshowChangeTest : public test::ViewerTest {
 protected:
