@@ -356,10 +356,16 @@ QList<CrashCommand> replaceCommands() {
     };
 }
 
-QList<CrashCommand> editorCommands() {
+// The editor renders the photo on every run: its commands are two entries.
+QList<CrashCommand> editorReplaceCommands() {
     return {
         {QStringLiteral("edit: replace the original"), writeSmallPhotos,
          [](Fixture& f) { return failed(!PhotoEditor::replaceOriginal(kTurnedEdit, f.photo(), f.trash)); }},
+    };
+}
+
+QList<CrashCommand> editorCopyCommands() {
+    return {
         {QStringLiteral("edit: save a copy"), writeSmallPhotos,
          [](Fixture& f) { return failed(!PhotoEditor::saveCopy(kTurnedEdit, f.photo())); }},
         {QStringLiteral("edit: save as, over a chosen file"),
@@ -535,7 +541,11 @@ TEST(CrashSafety, FileCommandsKilledAnywhereLeaveEveryFileWholeOrInTheBin) { kil
 
 TEST(CrashSafety, ReplacingKilledAnywhereKeepsTheOldVersionOrPutsItInTheBin) { killEach(replaceCommands()); }
 
-TEST(CrashSafety, EditorSavesKilledAnywhereKeepTheOriginalAndWriteNothingHalf) { killEach(editorCommands()); }
+TEST(CrashSafety, TheEditorsReplaceKilledAnywhereKeepsTheOldVersionOrPutsItInTheBin) {
+    killEach(editorReplaceCommands());
+}
+
+TEST(CrashSafety, TheEditorsCopiesKilledAnywhereAppearWholeOrNotAtAll) { killEach(editorCopyCommands()); }
 
 TEST(CrashSafety, CleanCopiesKilledAnywhereAppearWholeOrNotAtAll) { killEach(cleanCopyCommands()); }
 
