@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QMimeDatabase>
 
+#include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/file_paths.h"
+#include "platform/safe_file_calls.h"
 #include "platform/text_helpers.h"
 
 namespace glimra {
@@ -74,6 +77,19 @@ QString keepingOriginalExtension(const QString& current, const QString& proposed
 
 bool canMoveItem(const QString& from, const QString& to) {
     return linkStatus(from).has_value() && !linkStatus(to).has_value();
+}
+
+int renameInPlace(const QString& from, const QString& to) {
+    const bool sameFile = pathExists(to) && !isOtherExistingFile(to, from);
+    int error = 0;
+    if (sameFile) {
+        diskStep();
+        error = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+    } else {
+        error = renameNoReplace(from, to);
+    }
+    if (error == 0) syncFolder(parentPath(to));
+    return error;
 }
 
 QString freeSiblingPath(const QString& path, const QString& suffix, int& from) {

@@ -48,6 +48,10 @@ bool isOtherExistingFile(const QString& destination, const QString& source);
 QString keepingOriginalExtension(const QString& current, const QString& proposed);
 // A file exists at from and nothing at to.
 bool canMoveItem(const QString& from, const QString& to);
+// Rename in place: moves from to to, never over another file (EEXIST), while
+// the same file under another letter case (on a volume that ignores case) is
+// renamed in place; then flushes the folder. Gives 0 or the errno of the move.
+int renameInPlace(const QString& from, const QString& to);
 
 // The first free path beside the file named "stem SUFFIX.ext", then
 // "stem SUFFIX 2.ext", "stem SUFFIX 3.ext"..., counting from `from`; a name

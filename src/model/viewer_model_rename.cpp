@@ -1,18 +1,16 @@
 // Rename in place and its undo: the field's state is the rename part
 // (model/rename_state.h); the checks are the name rules (media/file_name_rules.h);
-// the file moves here, never over another file.
+// the move itself (never over another file) is renameInPlace.
 
-#include <QFile>
 #include <QUndoCommand>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "media/file_name_rules.h"
 #include "model/viewer_model.h"
 #include "platform/announcer.h"
 #include "platform/file_paths.h"
-#include "platform/safe_file_calls.h"
+
 
 namespace glimra {
 
@@ -167,14 +165,8 @@ void ViewerModel::performRename(const QString& target, const QString& name) {
         return;
     }
     const QString destination = siblingPath(target, name);
-    // Never over another file: a name that appeared meanwhile is reported. The
-    // same file under another letter case is renamed in place.
-    const bool sameFile = pathExists(destination) && !isOtherExistingFile(destination, target);
-    const int error = sameFile ? (::rename(QFile::encodeName(target).constData(),
-                                           QFile::encodeName(destination).constData()) == 0
-                                      ? 0
-                                      : errno)
-                               : renameNoReplace(target, destination);
+    // Never over another file: a name that appeared meanwhile is reported.
+    const int error = renameInPlace(target, destination);
     if (error) {
         const FileError failure =
             FileError::fromErrno(error, quotedName(fileNameOf(target)) + QStringLiteral(" couldn’t be renamed."));
@@ -183,7 +175,6 @@ void ViewerModel::performRename(const QString& target, const QString& name) {
         reportFailure(readOnly.value_or(failure.description + QLatin1Char(' ') + failure.reason), kFailureSymbol);
         return;
     }
-    syncFolder(parentPath(destination));
     QStringList all = allFiles();
     if (const qsizetype at = all.indexOf(target); at >= 0) {
         all[at] = destination;
@@ -207,7 +198,7 @@ bool ViewerModel::renameUndoHandler(const QString& current, const QString& back,
         updateRenameUndoTitle();
         return false;
     }
-    if (const int error = renameNoReplace(current, back)) {
+    if (const int error = renameInPlace(current, back)) {
         // Taken between the test and the move: reported like a changed file.
         const FileError failure =
             FileError::fromErrno(error, quotedName(fileNameOf(current)) + QStringLiteral(" couldn’t be renamed."));
@@ -215,7 +206,6 @@ bool ViewerModel::renameUndoHandler(const QString& current, const QString& back,
                       kFailureSymbol);
         return false;
     }
-    syncFolder(parentPath(back));
     QStringList all = allFiles();
     if (const qsizetype at = all.indexOf(current); at >= 0) {
         all[at] = back;

@@ -141,7 +141,7 @@ TEST_F(ContextMenusTest, NoMenuInACropOrWithoutAFileAndTheSlideshowsOwnDuringOne
     Access::setSlideshow(*model, true);
     std::unique_ptr<QMenu> slideshow(makePhotoMenu(*model, 1, nullptr));
     ASSERT_TRUE(slideshow);
-    EXPECT_FALSE(item(slideshow.get(), QStringLiteral("Duplicate")));
+    for (QAction* action : slideshow->actions()) EXPECT_NE(action->text(), QStringLiteral("Duplicate"));
     Access::setSlideshow(*model, false);
     setPhotoMenuMaker(nullptr);
 }

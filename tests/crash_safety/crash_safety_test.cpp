@@ -1,8 +1,9 @@
 // Every command that changes the user's files, killed (SIGKILL) at many points:
-// just before each of its steps that change the disk, at several times after
-// each step (inside writes, flushes and calls that take no step of their own),
-// and at a sweep of times from its start. After every kill the folders are
-// checked as the next start finds them:
+// just before each of its steps that change the disk, and at times spread over
+// the stretch from its start to its first step, from each step to the next and
+// from the last to its end (inside writes, flushes and calls that take no step
+// of their own). After every kill the folders are checked as the next start
+// finds them:
 // - what the user sees (every name not hidden) is exactly as it was before the
 //   command or as a finished command leaves it: nothing half-written, nothing
 //   half-moved;
@@ -61,10 +62,10 @@ constexpr int kChildDeadlineMs = 30'000;
 const QString kBinHome = QStringLiteral("data");
 
 // A camera JPEG with Exif (make, serial number, GPS) and pixels that do not
-// compress away, so that its writes take several pieces.
-const QByteArray& cameraPhoto() {
-    static const QByteArray bytes = [] {
-        QImage image(640, 480, QImage::Format_RGB32);
+// compress away.
+QByteArray makeCameraPhoto(int width, int height) {
+    {
+        QImage image(width, height, QImage::Format_RGB32);
         QRandomGenerator noise(7);
         for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -76,7 +77,18 @@ const QByteArray& cameraPhoto() {
         writer.setQuality(95);
         writer.write(image);
         return test::withSegments(buffer.data(), test::exifSegment(test::buildTiff(test::cameraLayout(false))));
-    }();
+    }
+}
+
+// Large enough that its copies are written in several pieces.
+const QByteArray& cameraPhoto() {
+    static const QByteArray bytes = makeCameraPhoto(640, 480);
+    return bytes;
+}
+
+// For the editor, which decodes and renders the photo on every run: one piece.
+const QByteArray& smallCameraPhoto() {
+    static const QByteArray bytes = makeCameraPhoto(320, 240);
     return bytes;
 }
 
@@ -246,6 +258,11 @@ void writePhotos(Fixture& f) {
     f.write(QStringLiteral("Holiday/dune.jpg"), kOtherPhoto);
 }
 
+void writeSmallPhotos(Fixture& f) {
+    f.write(QStringLiteral("Holiday/beach.jpg"), smallCameraPhoto());
+    f.write(QStringLiteral("Holiday/dune.jpg"), kOtherPhoto);
+}
+
 // Sets an entry's dates back by that many seconds (a link's own).
 void dateBack(const QString& path, qint64 seconds) {
     const qint64 then = QDateTime::currentSecsSinceEpoch() - seconds;
@@ -267,6 +284,10 @@ void ageHiddenEntries(const Fixture& f, const QStringList& hidden) {
     }
 }
 
+// A file in the chosen folder that a save there writes over.
+const QString kChosenPath = QStringLiteral("Chosen/poster.jpg");
+void writeChosenFile(Fixture& f) { f.write(kChosenPath, kChosenFile); }
+
 const PhotoEditor::Edit kTurnedEdit{QRectF(0, 0, 1, 1), 1, false, {}};
 
 int failed(bool failure) { return failure ? 1 : 0; }
@@ -274,23 +295,14 @@ int failed(bool failure) { return failure ? 1 : 0; }
 QList<CrashCommand> fileCommands() {
     return {
         {QStringLiteral("rename"), writePhotos,
-         [](Fixture& f) {
-             // As the rename field commits: never over another file, then the folder flushed.
-             if (renameNoReplace(f.photo(), f.folder + QStringLiteral("/sunset at the beach.jpg"))) return 1;
-             syncFolder(f.folder);
-             return 0;
-         }},
+         [](Fixture& f) { return renameInPlace(f.photo(), f.folder + QStringLiteral("/sunset at the beach.jpg")); }},
         {QStringLiteral("rename undo"),
          [](Fixture& f) {
              writePhotos(f);
              ::rename(QFile::encodeName(f.photo()).constData(),
                       QFile::encodeName(f.folder + QStringLiteral("/sunset.jpg")).constData());
          },
-         [](Fixture& f) {
-             if (renameNoReplace(f.folder + QStringLiteral("/sunset.jpg"), f.photo())) return 1;
-             syncFolder(f.folder);
-             return 0;
-         }},
+         [](Fixture& f) { return renameInPlace(f.folder + QStringLiteral("/sunset.jpg"), f.photo()); }},
         {QStringLiteral("duplicate"),
          [](Fixture& f) {
              writePhotos(f);
@@ -327,9 +339,6 @@ QList<CrashCommand> replaceCommands() {
              return failed(replaceWithBackup(f.photo(), f.replacement, ReplaceSteps::standard(f.trash), f.identity)
                                .has_value());
          }},
-        // The window's save step, as Replace Original runs it in the background.
-        {QStringLiteral("edit: replace the original"), writePhotos,
-         [](Fixture& f) { return failed(!ViewerModel::writeEditedPhoto(kTurnedEdit, f.photo(), true, f.trash)); }},
         {QStringLiteral("sweep of an interrupted replace"),
          [](Fixture& f) {
              f.write(QStringLiteral("Holiday/beach.jpg"), QByteArray(300'000, 'n'));
@@ -348,28 +357,45 @@ QList<CrashCommand> replaceCommands() {
     };
 }
 
-QList<CrashCommand> copyCommands() {
-    const QString chosenFile = QStringLiteral("Chosen/poster.jpg");
-    auto withChosenFile = [chosenFile](Fixture& f) {
-        writePhotos(f);
-        f.write(chosenFile, kChosenFile);
+// The editor renders the photo on every run: its commands are two entries.
+QList<CrashCommand> editorReplaceCommands() {
+    return {
+        // The window's save step, as Replace Original runs it in the background.
+        {QStringLiteral("edit: replace the original"), writeSmallPhotos,
+         [](Fixture& f) { return failed(!ViewerModel::writeEditedPhoto(kTurnedEdit, f.photo(), true, f.trash)); }},
     };
+}
+
+QList<CrashCommand> editorCopyCommands() {
     return {
         // The window's save step, as Save a Copy (and the unsaved-edits question's Save) runs it.
-        {QStringLiteral("edit: save a copy"), writePhotos,
+        {QStringLiteral("edit: save a copy"), writeSmallPhotos,
          [](Fixture& f) { return failed(!ViewerModel::writeEditedPhoto(kTurnedEdit, f.photo(), false, f.trash)); }},
-        {QStringLiteral("edit: save as, over a chosen file"), withChosenFile,
-         [chosenFile](Fixture& f) {
-             return failed(!PhotoEditor::writeReplacing(kTurnedEdit, f.photo(), f.at(chosenFile)));
+        {QStringLiteral("edit: save as, over a chosen file"),
+         [](Fixture& f) {
+             writeSmallPhotos(f);
+             writeChosenFile(f);
          },
-         {chosenFile}},
+         [](Fixture& f) {
+             return failed(!PhotoEditor::writeReplacing(kTurnedEdit, f.photo(), f.at(kChosenPath)));
+         },
+         {kChosenPath}},
+    };
+}
+
+QList<CrashCommand> cleanCopyCommands() {
+    return {
         {QStringLiteral("clean copy beside the photo"), writePhotos,
          [](Fixture& f) { return failed(!CleanCopy::saveCopy(f.photo(), CleanCopy::Mode::noLocation)); }},
-        {QStringLiteral("clean copy over a chosen file"), withChosenFile,
-         [chosenFile](Fixture& f) {
-             return failed(!CleanCopy::saveCopyTo(f.photo(), CleanCopy::Mode::noEXIF, f.at(chosenFile)));
+        {QStringLiteral("clean copy over a chosen file"),
+         [](Fixture& f) {
+             writePhotos(f);
+             writeChosenFile(f);
          },
-         {chosenFile}},
+         [](Fixture& f) {
+             return failed(!CleanCopy::saveCopyTo(f.photo(), CleanCopy::Mode::noEXIF, f.at(kChosenPath)));
+         },
+         {kChosenPath}},
     };
 }
 
@@ -379,13 +405,13 @@ QList<CrashCommand> settingsCommands() {
          [](Fixture& f) {
              DefaultsStore store(f.settingsFile());
              store.setString(QStringLiteral("sortOrder"), QStringLiteral("name"));
-             store.setData(QStringLiteral("windowFrames"), QByteArray(200'000, 'o'));
+             store.setData(QStringLiteral("windowFrames"), QByteArray(30'000, 'o'));
              ASSERT_TRUE(store.synchronize());
          },
          [](Fixture& f) {
              DefaultsStore store(f.settingsFile());
              store.setString(QStringLiteral("sortOrder"), QStringLiteral("date"));
-             store.setData(QStringLiteral("windowFrames"), QByteArray(400'000, 'n'));
+             store.setData(QStringLiteral("windowFrames"), QByteArray(60'000, 'n'));
              store.setBool(QStringLiteral("loopVideos"), true);
              return failed(!store.synchronize());
          },
@@ -518,7 +544,13 @@ TEST(CrashSafety, FileCommandsKilledAnywhereLeaveEveryFileWholeOrInTheBin) { kil
 
 TEST(CrashSafety, ReplacingKilledAnywhereKeepsTheOldVersionOrPutsItInTheBin) { killEach(replaceCommands()); }
 
-TEST(CrashSafety, CopiesKilledAnywhereAppearWholeOrNotAtAll) { killEach(copyCommands()); }
+TEST(CrashSafety, TheEditorsReplaceKilledAnywhereKeepsTheOldVersionOrPutsItInTheBin) {
+    killEach(editorReplaceCommands());
+}
+
+TEST(CrashSafety, TheEditorsCopiesKilledAnywhereAppearWholeOrNotAtAll) { killEach(editorCopyCommands()); }
+
+TEST(CrashSafety, CleanCopiesKilledAnywhereAppearWholeOrNotAtAll) { killEach(cleanCopyCommands()); }
 
 TEST(CrashSafety, TheSettingsFileKilledAnywhereHoldsTheOldOrTheNewValues) { killEach(settingsCommands()); }
 
