@@ -101,8 +101,9 @@ QMenu* makeContextPhotoMenu(ViewerModel& model, std::optional<int> index, QWidge
     menu->addSeparator();
     // The menu exists only without a slideshow, so the item always starts one.
     add(QStringLiteral("Start Slideshow"), Shortcut::toggleSlideshow, true, [](ViewerModel& m) { m.toggleSlideshow(); });
-    // The window shows no info panel yet: the item waits for it.
-    add(QStringLiteral("View EXIF"), Shortcut::showInfo, false, nullptr);
+    const bool infoShown = model.infoShown() && model.canShowInfo();
+    add(infoShown ? QStringLiteral("Hide EXIF") : QStringLiteral("View EXIF"), Shortcut::showInfo, true,
+        [](ViewerModel& m) { m.toggleInfoPanel(!m.infoShown()); });
     menu->addSeparator();
     const bool readOnly = model.currentFolderIsReadOnly();
     QAction* bin = add(QStringLiteral("Move to ") + binDisplayName(), Shortcut::moveToBin, !readOnly && listed,

@@ -30,10 +30,10 @@ EditSessionViews::EditSessionViews(ViewerView* view, Preferences& preferences, A
     connect(model, &ViewerModel::cropSessionChanged, this, &EditSessionViews::followCrop);
     connect(model, &ViewerModel::markupSessionChanged, this, &EditSessionViews::followMarkup);
     const auto refresh = [this] { refreshSaveState(); };
-    for (auto changed : {&ViewerModel::cropSavingChanged, &ViewerModel::dialogChanged,
-                         &ViewerModel::currentMediaChanged}) {
+    for (auto changed : {&ViewerModel::cropSavingChanged, &ViewerModel::dialogChanged}) {
         connect(model, changed, this, refresh);
     }
+    connect(model->media(), &MediaSession::currentMediaChanged, this, refresh);
     connect(model->fileList(), &FileList::indexChanged, this, refresh);
     connect(model->fileList(), &FileList::filesChanged, this, refresh);
     followCrop();

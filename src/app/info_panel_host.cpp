@@ -1,7 +1,5 @@
 #include "app/info_panel_host.h"
 
-#include <QAction>
-#include <QKeySequence>
 #include <QPointer>
 
 #include "info/views/photo_info_panel.h"
@@ -53,20 +51,6 @@ PhotoInfoPanel* installInfoPanel(ViewerView* view) {
     QObject::connect(model->fileList(), &FileList::filesChanged, panel, &PhotoInfoPanel::refresh);
     view->setInfoPanel(panel);
     return panel;
-}
-
-QAction* addInfoPanelKey(QWidget* window, ViewerView* view) {
-    auto* action = new QAction(QStringLiteral("Show EXIF"), window);
-    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    action->setShortcutContext(Qt::WindowShortcut);
-    window->addAction(action);
-    QPointer<ViewerView> host = view;
-    QObject::connect(action, &QAction::triggered, window, [host] {
-        if (!host || !host->hostsInfoPanel()) return;
-        ViewerModel* model = host->model();
-        if (model->canShowInfo()) model->toggleInfoPanel(!model->infoShown());
-    });
-    return action;
 }
 
 }  // namespace glimra

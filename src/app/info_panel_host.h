@@ -15,7 +15,4 @@ class ViewerView;
 // Builds the panel for the view's model and gives it to the view.
 PhotoInfoPanel* installInfoPanel(ViewerView* view);
 
-// Ctrl+I on the window: shows or hides the panel while the window can show it.
-QAction* addInfoPanelKey(QWidget* window, ViewerView* view);
-
 }  // namespace glimra

@@ -129,14 +129,15 @@ ViewerCommands::ViewerCommands(QMainWindow* window, ViewerModel* model, ViewerCo
 
     // Keys are live exactly when their items are enabled, so the states follow
     // every change the model publishes.
-    for (auto changed : {&ViewerModel::currentMediaChanged, &ViewerModel::cropSessionChanged,
+    for (auto changed : {&ViewerModel::cropSessionChanged,
                          &ViewerModel::markupSessionChanged, &ViewerModel::dialogChanged,
                          &ViewerModel::slideshowChanged, &ViewerModel::infoShownChanged,
                          &ViewerModel::canUndoBinChanged, &ViewerModel::defaultOfferChanged,
-                         &ViewerModel::transparentBackdropChanged, &ViewerModel::loadingChanged,
-                         &ViewerModel::showShortcutsChanged}) {
+                         &ViewerModel::transparentBackdropChanged, &ViewerModel::showShortcutsChanged}) {
         connect(model, changed, this, &ViewerCommands::refresh);
     }
+    connect(model->media(), &MediaSession::currentMediaChanged, this, &ViewerCommands::refresh);
+    connect(model->openSession(), &OpenSession::loadingChanged, this, &ViewerCommands::refresh);
     FileList* list = model->fileList();
     for (auto changed : {&FileList::filesChanged, &FileList::indexChanged, &FileList::listStateChanged}) {
         connect(list, changed, this, &ViewerCommands::refresh);

@@ -27,11 +27,6 @@ protected:
         services.trash = [this]() -> Trash& { return *trash; };
         services.isWritableFolder = [this](const QString& path) { return path != readOnly; };
         services.setClipboard = [this](QMimeData* data) { clipboard.reset(data); };
-        // Rotation is a command the model has been given.
-        services.tools.rotateLeft = [this](ViewerModel& m) { rotated.append(*m.currentURL()); };
-        services.tools.rotateRight = services.tools.rotateLeft;
-        services.tools.flip = services.tools.rotateLeft;
-        services.tools.beginCrop = services.tools.rotateLeft;
         folder = dir.mkdir(QStringLiteral("photos"));
         for (const char* name : {"a.jpg", "b.png", "c.GIF", "d.webp", "e.mp4"})
             files.append(dir.write(QStringLiteral("photos/") + name, "x"));
@@ -62,7 +57,6 @@ protected:
     QString folder;
     QString readOnly;
     QStringList files;
-    QStringList rotated;
     std::unique_ptr<ViewerModel> model;
 };
 
@@ -96,16 +90,16 @@ TEST_F(ContextMenusTest, WhatEachKindOfClickedFileAllows) {
         QStringList disabled;
     };
     const Case cases[] = {
-        {"the current photo", std::nullopt, [] {}, {"View EXIF"}},
-        {"a PNG beside a current video", 1, [&] { Access::setCurrentMedia(*model, MediaKind::video); }, {"View EXIF"}},
+        {"the current photo", std::nullopt, [] {}, {}},
+        {"a PNG beside a current video", 1, [&] { Access::setCurrentMedia(*model, MediaKind::video); }, {}},
         {"the current video", std::nullopt, [&] { Access::setCurrentMedia(*model, MediaKind::video); },
-         tools + QStringList{"View EXIF"}},
-        {"a GIF (any case)", 2, [] {}, tools + QStringList{"View EXIF"}},
-        {"a WebP", 3, [] {}, tools + QStringList{"View EXIF"}},
-        {"a video", 4, [] {}, tools + QStringList{"View EXIF"}},
+         tools},
+        {"a GIF (any case)", 2, [] {}, tools},
+        {"a WebP", 3, [] {}, tools},
+        {"a video", 4, [] {}, tools},
         {"the listing still arriving", 1, [&] { Access::setListState(*model, ViewerModel::ListState::nameOrdered); },
-         {"Copy Path", "Rename", "Move to Bin", "View EXIF"}},
-        {"a read-only folder", std::nullopt, [&] { readOnly = folder; }, {"Move to Bin", "View EXIF"}},
+         {"Copy Path", "Rename", "Move to Bin"}},
+        {"a read-only folder", std::nullopt, [&] { readOnly = folder; }, {"Move to Bin"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,9 +188,17 @@ TEST_F(ContextMenusTest, TheClickedFileIsLookedUpAgainWhenTheQuestionIsAnswered)
     EXPECT_TRUE(onDisk().contains(QStringLiteral("c.GIF")));
 }
 
-TEST_F(ContextMenusTest, ToolsRunOnTheClickedFileWhenTheModelHasThem) {
+TEST_F(ContextMenusTest, TheInfoItemTogglesThePanelAndSaysWhichWay) {
+    item(menu(std::nullopt).get(), QStringLiteral("View EXIF"))->trigger();
+    EXPECT_TRUE(model->infoShown());
+    item(menu(std::nullopt).get(), QStringLiteral("Hide EXIF"))->trigger();
+    EXPECT_FALSE(model->infoShown());
+}
+
+TEST_F(ContextMenusTest, ToolsRunOnTheClickedFile) {
     item(menu(1).get(), QStringLiteral("Rotate Left"))->trigger();
-    EXPECT_EQ(rotated, QStringList({files[1]}));
+    EXPECT_EQ(model->currentURL(), files[1]);
+    EXPECT_NE(model->rotation(), 0);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ const char* const kEveryItem[] = {
     "open", "rename", "share", "duplicate", "showInFinder", "moveToBin", "close", "undo", "redo", "copy", "copyPath",
     "find", "settings", "makeDefaultApp", "zoomIn", "zoomOut", "fitToWindow", "actualSize", "transparentBackground",
     "nextPhoto", "previousPhoto", "toggleSlideshow", "keyboardShortcuts", "support", "reportBug", "requestFeature",
-    "privacyPolicy", "termsOfUse", "checkForUpdates", "about",
+    "privacyPolicy", "termsOfUse", "checkForUpdates", "about", "rotateLeft", "rotateRight", "flip", "crop", "markup",
 };
 
 TEST_F(ViewerCommandsTest, EachStateOfTheWindowEnablesItsItems) {
@@ -113,10 +113,10 @@ TEST_F(ViewerCommandsTest, EachStateOfTheWindowEnablesItsItems) {
         {"a crop", [&] { Access::setCropSession(*model, new CropSession(QSizeF(10, 10))); },
          // Undo and Redo leave their keys to the crop.
          {"rename", "duplicate", "moveToBin", "zoomIn", "zoomOut", "fitToWindow", "actualSize", "nextPhoto",
-          "previousPhoto", "toggleSlideshow", "undo", "redo"}},
+          "previousPhoto", "toggleSlideshow", "undo", "redo", "rotateLeft", "rotateRight", "flip", "crop", "markup"}},
         {"a read-only folder", [&] { readOnly = folder; }, {"moveToBin"}},
         {"a video", [&] { Access::setCurrentMedia(*model, MediaKind::video); },
-         {"zoomIn", "zoomOut", "fitToWindow", "actualSize"}},
+         {"zoomIn", "zoomOut", "fitToWindow", "actualSize", "rotateLeft", "rotateRight", "flip", "crop", "markup"}},
         {"a question card", [&] {
              DialogSpec question;
              question.title = QStringLiteral("Question");
@@ -139,9 +139,8 @@ TEST_F(ViewerCommandsTest, EachStateOfTheWindowEnablesItsItems) {
             SCOPED_TRACE(name);
             EXPECT_EQ(enabled(name), !c.disabled.contains(QString::fromUtf8(name)));
         }
-        // Not built yet: always disabled.
-        for (const char* name : {"saveCleanCopy", "rotateLeft", "rotateRight", "flip", "crop", "markup", "showInfo"})
-            EXPECT_FALSE(enabled(name)) << name;
+        // Not built yet, or (the info panel) not hosted by this bare window: disabled.
+        for (const char* name : {"saveCleanCopy", "showInfo"}) EXPECT_FALSE(enabled(name)) << name;
         EXPECT_EQ(commands->menu(QStringLiteral("Sort By"))->menuAction()->isEnabled(), model->canSort());
     }
 }

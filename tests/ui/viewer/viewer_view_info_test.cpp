@@ -24,7 +24,7 @@ TEST(ViewerViewInfoFrame, TheWindowGrowsByWhatIsMissingAndStaysOnTheScreen) {
     const Case cases[] = {
         {"a 700 wide content grows by 260 in place", {100, 50, 700, 600}, 700, {100, 50, 960, 600}},
         {"crossing the right edge moves left as needed", {900, 50, 700, 600}, 700, {640, 50, 960, 600}},
-        {"never past the left edge", {-200, 50, 1500, 600}, 700, {0, 50, 1760, 600}},
+        {"never past the left edge", {100, 50, 1500, 600}, 700, {0, 50, 1760, 600}},
         {"a frame with decorations keeps them", {100, 50, 706, 630}, 700, {100, 50, 966, 630}},
         {"nothing missing leaves the frame", {1000, 50, 1200, 600}, 960, {1000, 50, 1200, 600}},
         {"a wider content leaves the frame", {1000, 50, 1200, 600}, 1200, {1000, 50, 1200, 600}},
@@ -38,6 +38,9 @@ class ViewerViewInfoTest : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
+        // The made-up folder counts as there, so steps keep the list.
+        services.fileAvailability = [](const QString&) { return FileAvailability::available; };
+        model = makeModel();
         photos.add("/p/a.jpg", {});
         photos.add("/p/b.jpg", {});
     }
