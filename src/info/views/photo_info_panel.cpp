@@ -44,7 +44,8 @@ constexpr int kNoticeSpacing = 4;
 constexpr qreal kDimOpacity = 0.75;
 constexpr qreal kNoteOpacity = 0.66;
 constexpr qreal kCardBorderOpacity = 0.5;
-constexpr qreal kScrollHandleOpacity = 0.25, kScrollTrackOpacity = 0.15;
+constexpr qreal kScrollHandleOpacity = 0.35;
+constexpr int kScrollBarWidth = 10;
 constexpr qreal kCardFillOpacity = 0.10;  // the quaternary fill
 const QColor kLocationColour(255, 149, 0);
 const QString kCopyAction = QStringLiteral("Copy");
@@ -231,7 +232,7 @@ PhotoInfoPanel::PhotoInfoPanel(PhotoInfoStore* store, Actions actions, QWidget* 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
 
@@ -274,13 +275,23 @@ void PhotoInfoPanel::rebuild() {
         palette.setColor(QPalette::Window, SystemColours::separator(traits));
         line->setPalette(palette);
     }
-    // The scroll bar follows the panel's appearance, not the application palette.
-    QPalette bar = m_scroll->verticalScrollBar()->palette();
-    bar.setColor(QPalette::Window, Qt::transparent);
-    bar.setColor(QPalette::Base, Qt::transparent);
-    bar.setColor(QPalette::Button, withOpacity(label, kScrollHandleOpacity));
-    bar.setColor(QPalette::Mid, withOpacity(label, kScrollTrackOpacity));
-    m_scroll->verticalScrollBar()->setPalette(bar);
+    // A thin bar drawn over the panel's own surface in the panel's colours; a
+    // styled groove would paint the application's colours (or nothing) there.
+    const auto rgba = [](QColor colour) {
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(colour.red())
+            .arg(colour.green())
+            .arg(colour.blue())
+            .arg(colour.alpha());
+    };
+    m_scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 2px; }"
+                       "QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(kScrollBarWidth)
+            .arg(rgba(withOpacity(label, kScrollHandleOpacity)))
+            .arg((kScrollBarWidth - 4) / 2));
     if (auto* title = findChild<QLabel*>(QStringLiteral("infoTitle"))) {
         QPalette palette = title->palette();
         palette.setColor(QPalette::WindowText, label);
