@@ -16,7 +16,16 @@ const QRectF kWholePhoto(0, 0, 1, 1);
 }  // namespace
 
 // The model's save flows are not part of the program yet: the bars cannot save.
-EditSaveFlows standardEditSaveFlows() { return {}; }
+EditSaveFlows standardEditSaveFlows() {
+    EditSaveFlows flows;
+    // An unconfirmed replace asks "Replace the original?" first.
+    flows.saveEdits = [](ViewerModel& m, bool replace, const QRectF& crop, const QList<Mark>& marks) {
+        m.saveEdits(replace, false, crop, marks);
+    };
+    flows.confirmReplaceOriginal = [](ViewerModel& m, const QRectF& crop) { m.confirmReplaceOriginal(crop, {}); };
+    flows.canReplaceOriginal = [](const ViewerModel& m) { return m.canReplaceOriginal(); };
+    return flows;
+}
 
 EditSessionViews::EditSessionViews(ViewerView* view, Preferences& preferences, Appearance* appearance,
                                    EditSaveFlows saves, QObject* parent)

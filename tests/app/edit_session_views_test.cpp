@@ -8,7 +8,12 @@
 #include "app/edit_session_views.h"
 #include "edit/views/edit_bar_button.h"
 #include "ui/shared/dialog_button.h"
+#include "model/viewer_model.h"
+#include "support/temp_dir.h"
 #include "ui/viewer/viewer_test_support.h"
+
+#include <QDir>
+#include <QImage>
 
 namespace glimra {
 namespace {
@@ -151,6 +156,33 @@ TEST_F(EditSessionViewsTest, WithoutSaveFlowsTheBarsCannotSave) {
     EXPECT_FALSE(edits->cropBar()->saveButton()->isEnabled());
     EXPECT_FALSE(edits->cropBar()->menuButton()->isEnabled());
     EXPECT_TRUE(edits->cropBar()->cancelButton()->isEnabled());
+}
+
+// The window's real flows: the crop bar's Save a Copy writes the cropped copy beside the photo.
+TEST_F(EditSessionViewsTest, TheProgramsSaveFlowsWriteTheCropBesideThePhoto) {
+    test::TempDir dir;
+    const QString photo = dir.file(QStringLiteral("beach.jpg"));
+    QImage pixels(400, 300, QImage::Format_RGB32);
+    pixels.fill(Qt::darkCyan);
+    ASSERT_TRUE(pixels.save(photo));
+    photos.add(photo, {QSize(400, 300), Qt::darkCyan});
+    edits.reset();
+    edits = std::make_unique<EditSessionViews>(view.get(), preferences.preferences(), &appearance,
+                                               standardEditSaveFlows());
+    Access::setListQuietly(*model, {photo}, 0);
+    ASSERT_TRUE(shows(photo));
+
+    model->beginCrop();
+    settleRender();
+    ASSERT_NE(edits->cropBar(), nullptr);
+    // The session measures in the pixel size the test services give (4000 x 3000): the top-left quarter.
+    model->cropSession()->setRect(QRectF(0, 0, 2000, 1500));
+    ASSERT_TRUE(edits->cropBar()->saveButton()->isEnabled());
+    QTest::mouseClick(edits->cropBar()->saveButton(), Qt::LeftButton);
+    const QString copy = dir.file(QStringLiteral("beach edited.jpg"));
+    ASSERT_TRUE(settle([&] { return QFileInfo::exists(copy) && !model->cropSession(); }));
+    EXPECT_EQ(QImage(copy).size(), QSize(200, 150));
+    EXPECT_EQ(QImage(photo).size(), QSize(400, 300));
 }
 
 }  // namespace
