@@ -1,5 +1,6 @@
 #include "video/views/video_player_view.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScopedValueRollback>
@@ -34,6 +35,7 @@ void VideoPlayerView::setSession(VideoSession* session) {
     if (player == m_player) return;
     detachPlayer();
     m_player = player;
+    m_glGivenUp = false;
     attachPlayer();
 }
 
@@ -75,7 +77,7 @@ void VideoPlayerView::layoutPicture() {
     if (m_player->picture() == VideoPicture::image) m_player->setImageSize(devicePixels(picture.size()));
     // The OpenGL surface takes over once there is an image to show until its
     // own first frame, so the picture never goes black in between.
-    if (!m_gl && !m_droppingSurface && m_player->wantsGLSurface() && !picture.isEmpty() && !m_player->currentImage().isNull()) {
+    if (wantsGLSurface() && !picture.isEmpty() && !m_player->currentImage().isNull()) {
         m_gl = new VideoGLWidget(m_player, this);
         m_gl->show();
     }
@@ -91,8 +93,12 @@ void VideoPlayerView::pictureChanged() {
             m_image = QImage();
             break;
         case VideoPicture::image:
-            // The surface was refused or given up: images it is.
-            if (m_gl && !m_gl->isAttached()) dropGLSurface();
+            // The surface was refused or given up: images it is, for this player.
+            // Asking again would make a surface per frame where OpenGL fails.
+            if (m_gl && !m_gl->isAttached()) {
+                m_glGivenUp = true;
+                dropGLSurface();
+            }
             break;
         case VideoPicture::openGL:
             break;
@@ -106,8 +112,28 @@ void VideoPlayerView::frameReady() {
         m_gl->frameReady();
         return;
     }
-    if (!m_gl && !m_droppingSurface && m_player->wantsGLSurface()) layoutPicture();
+    if (wantsGLSurface()) layoutPicture();
     update(pictureRect().toAlignedRect());
+}
+
+namespace {
+
+// An OpenGL widget inside a window needs a windowing platform that composes
+// it; elsewhere (offscreen, minimal, vnc) Qt refuses it after making its
+// context, which takes the player's surface down mid-show.
+bool platformComposesGLWidgets() {
+    static const bool composes = [] {
+        const QString name = QGuiApplication::platformName();
+        return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
+    }();
+    return composes;
+}
+
+}  // namespace
+
+bool VideoPlayerView::wantsGLSurface() const {
+    return m_player && !m_gl && !m_droppingSurface && !m_glGivenUp && platformComposesGLWidgets() &&
+           m_player->wantsGLSurface();
 }
 
 void VideoPlayerView::dropGLSurface() {

@@ -49,12 +49,15 @@ private:
     void pictureChanged();
     void frameReady();
     void dropGLSurface();
+    bool wantsGLSurface() const;
     QSize devicePixels(const QSizeF& size) const;
 
     QPointer<VideoSession> m_session;
     QPointer<VideoPlayer> m_player;
     VideoGLWidget* m_gl = nullptr;
     bool m_droppingSurface = false;
+    // This player's surface was refused or lost: it shows images from then on.
+    bool m_glGivenUp = false;
     // The frame painted last, painted again until a newer one comes.
     QImage m_image;
     qint64 m_imageKey = 0;
