@@ -19,6 +19,7 @@
 #include "app/window_banner.h"
 #include "media/file_name_rules.h"
 #include "media/recent_folders.h"
+#include "edit/markup_session.h"
 #include "model/viewer_model.h"
 #include "platform/text_helpers.h"
 #include "settings/updates.h"
@@ -224,13 +225,17 @@ void ViewerCommands::buildEdit(QMenuBar* bar) {
     // Undo: a rename first, then a text field being edited, then the Bin.
     Item undo{QStringLiteral("undo"), QStringLiteral("Undo"), Shortcut::undo, always, [this](ViewerModel& m) {
                   QWidget* field = focusedTextField(m_window);
-                  if (!m.renameUndoTitle() && field && textFieldCanUndo(field)) {
+                  if (m.markupSession() && !(field && textFieldCanUndo(field))) {
+                      // The marks' steps are on the window's stack.
+                      m.markupSession()->undo();
+                  } else if (!m.renameUndoTitle() && field && textFieldCanUndo(field)) {
                       textFieldUndo(field, false);
                   } else {
                       undoFileCommand(m);
                   }
               }, true};
     undo.retitle = [](const ViewerModel& m) {
+        if (m.markupSession() && m.undoStack()->canUndo()) return QStringLiteral("Undo ") + m.undoStack()->undoText();
         if (m.renameUndoTitle()) return *m.renameUndoTitle();
         if (m.canUndoBin()) return QStringLiteral("Undo Move to ") + binDisplayName();
         return QStringLiteral("Undo");
@@ -239,6 +244,8 @@ void ViewerCommands::buildEdit(QMenuBar* bar) {
     add(edit, {QStringLiteral("redo"), QStringLiteral("Redo"), Shortcut::redo, always, [this](ViewerModel& m) {
                    if (QWidget* field = focusedTextField(m_window); field && textFieldCanRedo(field)) {
                        textFieldUndo(field, true);
+                   } else if (m.markupSession()) {
+                       m.markupSession()->redo();
                    } else {
                        redoFileCommand(m);
                    }
@@ -380,10 +387,14 @@ void ViewerCommands::refresh() {
     if (!m_model) return;
     const ViewerModel& model = *m_model;
     const bool yield = sessionHasKeys(model);
+    // Undo and Redo are the marks' own during markup; a card or a crop keeps its keys.
+    const bool markupOnly = model.markupSession() && !model.dialog() && !model.cropSession();
     for (const Item& item : m_items) {
         if (item.retitle) item.action->setText(item.retitle(model));
         if (item.checked) item.action->setChecked(item.checked(model));
-        item.action->setEnabled(bool(item.run) && item.enabled(model) && !(item.yields && yield));
+        const bool undoing = item.name == QLatin1String("undo") || item.name == QLatin1String("redo");
+        const bool yields = item.yields && yield && !(undoing && markupOnly);
+        item.action->setEnabled(bool(item.run) && item.enabled(model) && !yields);
     }
     if (m_sortMenu) m_sortMenu->menuAction()->setEnabled(model.canSort());
 }

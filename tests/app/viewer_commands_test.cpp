@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QTest>
 
+#include "edit/markup_session.h"
 #include "media/recent_folders.h"
 #include "model/model_test_support.h"
 #include "platform/text_helpers.h"
@@ -166,6 +167,30 @@ TEST_F(ViewerCommandsTest, TitlesFollowTheModel) {
     EXPECT_EQ(item("acceptDefaultOffer")->text(), QStringLiteral("Make Glimra Default for PNG"));
     Access::setSlideshow(*model, true);
     EXPECT_EQ(item("toggleSlideshow")->text(), QStringLiteral("Stop Slideshow"));
+}
+
+// During markup Undo and Redo take back and put again the marks, through the window's stack.
+TEST_F(ViewerCommandsTest, UndoAndRedoActOnTheMarksDuringMarkup) {
+    auto* session = new MarkupSession();
+    session->setUndoStack(model->undoStack());
+    Access::setMarkupSession(*model, session);
+    session->add(Mark::make(Mark::Rectangle{QRectF(10, 10, 20, 20)}, MarkColour::red, MarkWidth::medium));
+    ASSERT_TRUE(enabled("undo"));
+    EXPECT_EQ(item("undo")->text(), QStringLiteral("Undo ") + kMarkupUndoName);
+    item("undo")->trigger();
+    EXPECT_FALSE(session->hasMarks());
+    ASSERT_TRUE(enabled("redo"));
+    item("redo")->trigger();
+    EXPECT_TRUE(session->hasMarks());
+
+    // A question card over the markup keeps its keys.
+    DialogSpec question;
+    question.title = QStringLiteral("Discard the markup?");
+    question.primaryTitle = QStringLiteral("Discard");
+    model->setDialog(question);
+    EXPECT_FALSE(enabled("undo"));
+    model->setDialog(std::nullopt);
+    Access::setMarkupSession(*model, nullptr);
 }
 
 TEST_F(ViewerCommandsTest, ZoomItemsAskTheCanvasForSteps) {
