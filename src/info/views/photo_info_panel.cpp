@@ -348,6 +348,9 @@ void PhotoInfoPanel::rebuild() {
     m_column->addStretch(1);
 
     m_scroll->setWidget(m_content);  // the old content goes with its rows (and their cursors)
+    // The scroll area fills its content with the application's window colour;
+    // the rows lie on the panel's own surface, light or dark.
+    m_content->setAutoFillBackground(false);
     m_scroll->verticalScrollBar()->setValue(scrollY);
 }
 

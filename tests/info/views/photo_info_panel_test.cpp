@@ -6,6 +6,7 @@
 #include "info/views/label_value_layout.h"
 
 #include "info/photo_info_store.h"
+#include "platform/appearance.h"
 #include "support/temp_dir.h"
 
 #include <QAccessible>
@@ -112,6 +113,22 @@ TEST(PhotoInfoPanel, APhotoWithALocationShowsTheNoticeSectionsAndAMapLinkInAnyLo
     EXPECT_TRUE(f.find<QLabel>(QStringLiteral("cleanCopyIntro")));
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(f.saved, QList<CleanCopy::Mode>{CleanCopy::Mode::noEXIF});
+}
+
+// The rows lie on the panel's own surface: in a dark appearance the body is dark
+// too, whatever the application's palette says.
+TEST(PhotoInfoPanel, TheBodyTakesThePanelsAppearance) {
+    PanelFixture f(sampleInfo());
+    f.waitForRead();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Appearance appearance({.dark = dark});
+        f.panel->setAppearance(&appearance);
+        const QImage shown = f.panel->grab().toImage();
+        const QColor body = shown.pixelColor(shown.width() / 2, shown.height() - 20);
+        EXPECT_EQ(body.lightnessF() < 0.5, dark) << body.name().toStdString();
+        f.panel->setAppearance(nullptr);
+    }
 }
 
 TEST(PhotoInfoPanel, LocationOnlyInXmpShowsTheNoticeButNoLink) {
