@@ -22,10 +22,12 @@
 #include "app/viewer_commands.h"
 #include "app/window_banner.h"
 #include "app/window_coordinator.h"
+#include "app/window_frame_keeper.h"
 #include "edit/views/crop_handle_stops.h"
 #include "model/viewer_model.h"
 #include "platform/appearance.h"
 #include "platform/build_info.h"
+#include "platform/file_paths.h"
 #include "platform/preferences.h"
 #include "ui/viewer/file_name_label.h"
 #include "ui/viewer/root_view.h"
@@ -73,6 +75,14 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     new EditSessionViews(m_root->viewer(), *m_windows.services().preferences, &sharedAppearance(),
                          standardEditSaveFlows(), this);
     buildTopBar();
+    m_frameKeeper = new WindowFrameKeeper(m_windowID.toString(QUuid::WithoutBraces).left(8), this);
+    m_frameKeeper->setOnFrame([this](const QRectF& frame) {
+        m_lastFrame = WindowFrame::fromRect(frame);
+        if (m_windows.services().updateWindowFrame) m_windows.services().updateWindowFrame(m_windowID, frame);
+    });
+    m_frameKeeper->attach(this);
+    connect(m_model->fileList(), &FileList::filesChanged, this, &ViewerWindow::registerWindowEntry);
+    connect(m_model->fileList(), &FileList::indexChanged, this, &ViewerWindow::registerWindowEntry);
     m_windows.windowOpened(this);
     // The terms prompt stores its acceptance; the window then decides on restoring.
     m_windows.services().preferences->onChange(prefs::termsAcceptedVersion, this, [this] { restoreSavedWindows(); });
@@ -210,15 +220,29 @@ void ViewerWindow::viewerWindowAppeared() {
     m_model->confirmUnsavedEdits([model, urls = *urls] { ViewerModel::openIfAlive(model, urls); });
     // A window made for opened files is fitted and centred once.
     m_windows.placeNewWindow(this);
-    m_restoreDecided = true;
+    setRestoreDecided();
 }
 
-// No saved window is reopened at launch; deciding lets the window's frame and
-// folder be kept in the saved list from now on (the frame keeper and the
-// window list attach here).
+// No saved window is reopened at launch; deciding makes the saved list (which
+// reads what the last run left) and lets the window's frame be kept in it from
+// now on.
 void ViewerWindow::restoreSavedWindows() {
     if (m_restoreDecided || m_windows.services().preferences->value(prefs::termsAcceptedVersion) < 1) return;
+    if (m_windows.services().prepareWindowRestore) m_windows.services().prepareWindowRestore();
+    setRestoreDecided();
+}
+
+void ViewerWindow::setRestoreDecided() {
     m_restoreDecided = true;
+    m_frameKeeper->setReportsFrames(true);
+}
+
+void ViewerWindow::registerWindowEntry() {
+    const std::optional<QString>& folder = m_model->folder();
+    if (!folder || folder->isEmpty() || !m_windows.services().registerWindowEntry) return;
+    const std::optional<QString> current = m_model->currentURL();
+    const std::optional<QString> fileName = current ? std::optional(fileNameOf(*current)) : std::nullopt;
+    m_windows.services().registerWindowEntry(m_windowID, *folder, fileName, m_lastFrame);
 }
 
 }  // namespace glimra

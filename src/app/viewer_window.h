@@ -9,7 +9,9 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 
+#include "app/window_entry.h"
 #include "model/model_window.h"
 #include "ui/shared/focus_return.h"
 
@@ -23,6 +25,7 @@ class ViewerCommands;
 class ViewerModel;
 class WindowBanner;
 class WindowCoordinator;
+class WindowFrameKeeper;
 
 class ViewerWindow : public QMainWindow, public ModelWindow {
     Q_OBJECT
@@ -74,6 +77,9 @@ private:
     void buildTopBar();
     void viewerWindowAppeared();
     void restoreSavedWindows();
+    void setRestoreDecided();
+    // Tells the saved window list what the window shows.
+    void registerWindowEntry();
 
     WindowCoordinator& m_windows;
     std::function<void()> m_openWindow;
@@ -84,6 +90,9 @@ private:
     QToolBar* m_topBar = nullptr;
     QUuid m_windowID = QUuid::createUuid();
     bool m_restoreDecided = false;
+    // Reports the window's frame to the saved list once restoring is decided.
+    WindowFrameKeeper* m_frameKeeper = nullptr;
+    std::optional<WindowFrame> m_lastFrame;
     bool m_appeared = false;
     // Where the keyboard was before the window's question took it.
     FocusReturn m_keyboardFocus;

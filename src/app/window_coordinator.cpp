@@ -45,6 +45,17 @@ ViewerModel* makeModel(QObject* parent = nullptr) {
 WindowCoordinator::Services WindowCoordinator::Services::standard() {
     Services services;
     services.fitAndCenterWindow = glimra::fitAndCenterWindow;
+    services.prepareWindowRestore = [] {
+        WindowRestoreStore::shared();
+        RestoreMarker::shared();
+    };
+    services.registerWindowEntry = [](const QUuid& id, const QString& folderPath,
+                                      const std::optional<QString>& fileName, const std::optional<WindowFrame>& frame) {
+        WindowRestoreStore::shared().registerWindow(id, folderPath, fileName, frame);
+    };
+    services.updateWindowFrame = [](const QUuid& id, const QRectF& frame) {
+        WindowRestoreStore::shared().updateFrame(id, frame);
+    };
     services.finishRestoring = [](const QUuid& id) { WindowRestoreStore::shared().finishRestoring(id); };
     services.removeWindowEntry = [](const QUuid& id) { WindowRestoreStore::shared().remove(id); };
     services.askToSaveEdits = glimra::askToSaveEdits;

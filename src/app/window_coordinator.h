@@ -19,6 +19,7 @@
 #include "platform/preferences.h"
 #include "app/viewer_commands.h"
 #include "app/window_banner.h"
+#include "app/window_entry.h"
 
 class QWidget;
 
@@ -34,7 +35,14 @@ public:
     struct Services {
         // Keeps a window's size within the reference window's screen and centres it.
         std::function<void(QWidget* window, const QWidget* reference)> fitAndCenterWindow;
-        // The saved list of open windows, told when a window closes.
+        // The saved list of open windows: made when the first window decides
+        // what it restores, told what each window shows and where it is, and
+        // when a window closes.
+        std::function<void()> prepareWindowRestore;
+        std::function<void(const QUuid& windowID, const QString& folderPath, const std::optional<QString>& fileName,
+                           const std::optional<WindowFrame>& frame)>
+            registerWindowEntry;
+        std::function<void(const QUuid& windowID, const QRectF& frame)> updateWindowFrame;
         std::function<void(const QUuid& windowID)> finishRestoring;
         std::function<void(const QUuid& windowID)> removeWindowEntry;
         // Asks Save, Don't Save or Cancel for unsaved edits of the named file,

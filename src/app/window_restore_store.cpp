@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "platform/preferences.h"
+#include "settings/stored_data.h"
 
 namespace glimra {
 
@@ -81,6 +82,13 @@ void WindowRestoreStore::finishRestoring(const QUuid& id) {
     if (onRestoringChanged) onRestoringChanged(false);
 }
 
+void WindowRestoreStore::forgetStoredData() {
+    cancelScheduledSave();
+    m_pending.clear();
+    m_live.clear();
+    m_order.clear();
+}
+
 void WindowRestoreStore::saveNow() { m_preferences.set(prefs::windowRestoreList, encodeWindowEntries(snapshot())); }
 
 void WindowRestoreStore::scheduleSave() {
@@ -123,6 +131,16 @@ QList<WindowEntry> WindowRestoreStore::snapshot() const {
     for (qsizetype index : kept) list.append(m_pending[index]);
     list.append(live);
     return list;
+}
+
+const StoredDataHolders& programStoredDataHolders() {
+    static StoredDataHolders* holders = [] {
+        auto* made = new StoredDataHolders;
+        WindowRestoreStore& store = WindowRestoreStore::shared();
+        made->add(&store, [&store] { store.forgetStoredData(); });
+        return made;
+    }();
+    return *holders;
 }
 
 RestoreMarker::RestoreMarker(Preferences& preferences)

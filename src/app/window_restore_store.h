@@ -24,6 +24,7 @@
 namespace glimra {
 
 class Preferences;
+class StoredDataHolders;
 
 class WindowRestoreStore : public QObject {
     Q_OBJECT
@@ -62,6 +63,11 @@ public:
     // What the store read when it was made.
     const QList<WindowEntry>& pending() const { return m_pending; }
 
+    // "Clear stored data": the list read from the last run and this run's
+    // entries are forgotten and a waiting write is dropped, so only what the
+    // windows report after the clear is written.
+    void forgetStoredData();
+
     bool isQuitting() const { return m_quitting; }
     void setQuitting(bool quitting) { m_quitting = quitting; }
 
@@ -78,6 +84,10 @@ private:
     TimerHandle m_saveWork;
     bool m_quitting = false;
 };
+
+// The program's holders of data that clearing stored data removes (the saved
+// window list), for the Settings window.
+const StoredDataHolders& programStoredDataHolders();
 
 // Whether the last run ended while a window was still being restored. Made at
 // the first window of a launch; it reads the marker and clears it.

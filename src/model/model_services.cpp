@@ -12,7 +12,9 @@
 #include "platform/appearance.h"
 #include "platform/file_manager.h"
 #include "platform/mpv_player.h"
+#include "platform/run_location.h"
 #include "platform/screen_saver_inhibitor.h"
+#include "settings/default_viewer.h"
 #include "settings/updates.h"
 
 namespace glimra {
@@ -64,6 +66,8 @@ ModelServices ModelServices::standard() {
     services.tools.showInFinder = [](ViewerModel& model) { model.showInFinder(); };
     services.tools.moveCurrentToBin = [](ViewerModel& model) { model.moveCurrentToBin(); };
     services.tools.currentFolderIsReadOnly = [](const ViewerModel& model) { return model.currentFolderIsReadOnly(); };
+    services.isDefaultViewer = [](ContentType type) { return DefaultViewer().isDefault(type); };
+    services.runsFromMountedVolume = &glimra::runsFromMountedVolume;
     services.updateBar = [] { return Updates::shared().bar(); };
     services.openUpdateNotes = [] { Updates::shared().openNotes(); };
     services.skipUpdate = [] { Updates::shared().skip(); };

@@ -20,6 +20,7 @@
 #include "media/file_name_rules.h"
 #include "media/media_info.h"
 #include "platform/clock.h"
+#include "platform/content_type.h"
 #include "platform/display_sleep_inhibitor.h"
 #include "platform/preferences.h"
 #include "platform/trash.h"
@@ -123,6 +124,12 @@ struct ModelServices {
     std::function<void()> openUpdateNotes;
     std::function<void()> skipUpdate;
     std::function<void()> startUpdate;
+
+    // The default-app offer's view of the desktop: whether the program is the
+    // default viewer of a type (without it every type counts as ours, so no
+    // offer is made), and whether it runs from a mounted disk or an AppImage.
+    std::function<bool(ContentType type)> isDefaultViewer;
+    std::function<bool()> runsFromMountedVolume;
 
     // The real program's services.
     static ModelServices standard();

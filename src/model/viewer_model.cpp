@@ -37,6 +37,8 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
     m_services.preferences->onChange(prefs::transparentBackdrop, this, [this] { syncBackdropFromStore(); });
     // Another step on top of a rename (or none left) changes the Undo title.
     connect(m_undoStack, &QUndoStack::indexChanged, this, &ViewerModel::updateRenameUndoTitle);
+    connect(m_list, &FileList::filesChanged, this, &ViewerModel::currentURLMayHaveChanged);
+    connect(m_list, &FileList::indexChanged, this, &ViewerModel::currentURLMayHaveChanged);
 }
 
 // A save still waiting for its panel or its worker is answered "not saved", so

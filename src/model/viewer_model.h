@@ -590,6 +590,20 @@ public:
     bool nextShowIsFromOutside() const { return m_nextShowIsFromOutside; }
     void setNextShowIsFromOutside(bool fromOutside) { m_nextShowIsFromOutside = fromOutside; }
 
+    // The default-app offer (viewer_model_default_offer.cpp). A photo of one of
+    // the offered formats that stays on screen for a moment may bring up the
+    // offer bar; the decision and the records are the settings' own.
+    static constexpr double kOfferDelaySeconds = 1.0;
+    // A file opened from outside is considered sooner.
+    static constexpr double kOfferDelayFromOutsideSeconds = 0.4;
+    // (Re)starts the consideration for the current file; every change of the
+    // current file runs it.
+    void scheduleDefaultOffer();
+    // Gathers the facts and shows the bar when the decision says so.
+    void evaluateDefaultOffer(const QString& url, bool fromOutside, double shownSeconds);
+    // Whether any window has shown the offer bar in this run.
+    static bool offerShownThisRun() { return s_offerShownThisRun; }
+
     bool canUndoBin() const { return m_canUndoBin; }
     // The rename part: the rename field observes it.
     RenameState* rename() const { return m_rename; }
@@ -711,6 +725,9 @@ private:
     std::optional<QString> readOnlySaveMessage(const PhotoEditor::SaveError& error, FileAction action,
                                                const QString& path) const;
 
+    // viewer_model_default_offer.cpp
+    void currentURLMayHaveChanged();
+
     // viewer_model_window.cpp
     void installAppObservers();
     void applicationActivityChanged(bool active);
@@ -788,6 +805,9 @@ private:
     std::optional<DialogSpec> m_dialog;
     std::optional<DefaultOfferFormat> m_defaultOffer;
     bool m_nextShowIsFromOutside = false;
+    TimerHandle m_offerWork;
+    std::optional<QString> m_offerURL;
+    static inline bool s_offerShownThisRun = false;
 
     // Bin and rename.
     bool m_canUndoBin = false;

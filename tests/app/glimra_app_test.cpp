@@ -30,6 +30,10 @@ protected:
         services.ensureTermsAccepted = nullptr;
         services.offerMoveToApplications = nullptr;
         app = std::make_unique<GlimraApp>(services);
+        // The default-app offer, which tells a photo opened from outside by its
+        // shorter delay, is made only once a test turns it on.
+        ModelServices::defaults().isDefaultViewer = [this](ContentType) { return !offersOn; };
+        ViewerModelTestAccess::forgetOfferShownThisRun();
     }
 
     void TearDown() override {
@@ -38,6 +42,7 @@ protected:
         qDeleteAll(windows());
         WindowCoordinator::shared().takePendingURLs();
         WindowCoordinator::shared().setOpenWindowAction(nullptr);
+        ViewerModelTestAccess::forgetOfferShownThisRun();
         test::ModelTest::TearDown();
     }
 
@@ -60,6 +65,7 @@ protected:
     test::TempDir dir;
     AppDelegateServices services;
     std::unique_ptr<GlimraApp> app;
+    bool offersOn = false;
 };
 
 TEST_F(GlimraAppTest, LaterLaunchesReuseTheFoldersWindowAnEmptyOneOrANewOne) {
@@ -83,12 +89,17 @@ TEST_F(GlimraAppTest, LaterLaunchesReuseTheFoldersWindowAnEmptyOneOrANewOne) {
     EXPECT_EQ(windows().size(), 1);
     EXPECT_TRUE(showing(first, a2));
 
-    // Another folder: a new window.
+    // Another folder: a new window, whose photo counts as opened from outside
+    // (the default-app offer comes after the shorter delay).
+    clock.advance(ViewerModel::kOfferDelaySeconds);
+    offersOn = true;
     app->openRequested({b1});
     ASSERT_EQ(windows().size(), 2);
     ViewerWindow* second = windows().at(1);
     EXPECT_TRUE(showing(second, b1));
-    EXPECT_TRUE(second->model()->nextShowIsFromOutside());
+    clock.advance(ViewerModel::kOfferDelayFromOutsideSeconds);
+    EXPECT_TRUE(second->model()->defaultOffer());
+    offersOn = false;
 
     // No paths: a new, empty window.
     app->openRequested({});

@@ -31,6 +31,8 @@ protected:
 TEST_F(ViewerWindowTest, AWindowOpensTheURLsWaitingForItWhenFirstShown) {
     test::TempDir dir;
     const QString photo = dir.writeImage(QStringLiteral("a.png"), 40, 30);
+    ModelServices::defaults().isDefaultViewer = [](ContentType) { return false; };
+    ViewerModelTestAccess::forgetOfferShownThisRun();
     WindowCoordinator::shared().routeOpenedURLs({photo});  // no window yet: the URLs wait
     int opened = 0;
     ViewerWindow window([&] { ++opened; });
@@ -43,8 +45,11 @@ TEST_F(ViewerWindowTest, AWindowOpensTheURLsWaitingForItWhenFirstShown) {
     EXPECT_FALSE(window.rootView()->viewer()->holdsBlank());
     EXPECT_FALSE(WindowCoordinator::shared().hasPendingURLs());
     EXPECT_TRUE(window.restoreDecided());
-    EXPECT_TRUE(window.model()->nextShowIsFromOutside());
     EXPECT_EQ(window.model()->currentURL(), photo);
+    // The photo counts as opened from outside: the default-app offer comes sooner.
+    clock.advance(ViewerModel::kOfferDelayFromOutsideSeconds);
+    EXPECT_EQ(window.model()->defaultOffer(), DefaultOfferFormat::png);
+    ViewerModelTestAccess::forgetOfferShownThisRun();
     ASSERT_TRUE(WindowCoordinator::shared().openWindowAction());
     WindowCoordinator::shared().openWindowAction()();
     EXPECT_EQ(opened, 1);

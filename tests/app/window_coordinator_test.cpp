@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/viewer_window.h"
+#include "app/window_restore_store.h"
 #include "model/model_test_support.h"
 #include "platform/fake_video_player.h"
 
@@ -32,8 +33,12 @@ protected:
         s.preferences = &preferences.preferences();
         s.askToSaveEdits = WindowCoordinator::Services::standard().askToSaveEdits;  // the real alert
         coordinator = std::make_unique<WindowCoordinator>(s);
+        // No format is ours yet, so a photo shown may be offered.
+        ModelServices::defaults().isDefaultViewer = [](ContentType) { return false; };
+        Access::forgetOfferShownThisRun();
     }
     void TearDown() override {
+        Access::forgetOfferShownThisRun();
         windows.clear();
         coordinator.reset();
         test::ModelTest::TearDown();
@@ -45,6 +50,16 @@ protected:
         window->show();
         if (folder) Access::setFolder(*window->model(), folder);
         return window;
+    }
+    // Whether the photo the model shows counts as opened from outside: it is
+    // considered for the default-app offer after the shorter delay.
+    bool consideredFromOutside(ViewerModel* model) {
+        clock.advance(ViewerModel::kOfferDelayFromOutsideSeconds);
+        const bool offered = model->defaultOffer().has_value();
+        model->setDefaultOffer(std::nullopt);
+        Access::forgetOfferShownThisRun();
+        preferences->remove(prefs::defaultOfferRecords);
+        return offered;
     }
     static void activate(ViewerWindow* window) {
         window->activateWindow();
@@ -63,6 +78,9 @@ protected:
 TEST(WindowCoordinatorServices, TheProgramsServicesFillEveryStep) {
     const WindowCoordinator::Services s = WindowCoordinator::Services::standard();
     EXPECT_TRUE(s.fitAndCenterWindow);
+    EXPECT_TRUE(s.prepareWindowRestore);
+    EXPECT_TRUE(s.registerWindowEntry);
+    EXPECT_TRUE(s.updateWindowFrame);
     EXPECT_TRUE(s.finishRestoring);
     EXPECT_TRUE(s.removeWindowEntry);
     EXPECT_TRUE(s.askToSaveEdits);
@@ -179,17 +197,18 @@ TEST_F(WindowCoordinatorTest, OutsideOpensGoToTheFoldersWindowThenAnEmptyOneElse
     coordinator->setOpenWindowAction([&] { ++newWindows; });
 
     coordinator->routeOpenedURLs({inA});
-    EXPECT_TRUE(showingA->model()->nextShowIsFromOutside());
+    EXPECT_TRUE(consideredFromOutside(showingA->model()));
     EXPECT_FALSE(showingA->model()->awaitingOpen());
     EXPECT_FALSE(empty->model()->nextShowIsFromOutside());
 
     QSignalSpy awaiting(empty->model()->openSession(), &OpenSession::awaitingOpenChanged);
     coordinator->routeOpenedURLs({inB});
-    EXPECT_TRUE(empty->model()->nextShowIsFromOutside());
     EXPECT_GE(awaiting.count(), 1);  // set for the empty window, then ended by its open
     EXPECT_EQ(newWindows, 0);
     EXPECT_FALSE(coordinator->hasPendingURLs());
     EXPECT_TRUE(settle([&] { return empty->model()->folder() == QDir::cleanPath(dir.file(QStringLiteral("B"))); }));
+    EXPECT_TRUE(settle([&] { return empty->model()->currentURL().has_value(); }));
+    EXPECT_TRUE(consideredFromOutside(empty->model()));
 
     // Every window now shows some other folder: a new window is asked for and
     // picks the URLs up; a second routing before it opens replaces them.
@@ -264,6 +283,57 @@ TEST_F(WindowCoordinatorTest, AWindowMadeForOpenedFilesIsPlacedOnceOnTheActiveWi
     made->hide();
     made->show();
     EXPECT_EQ(placed.size(), 1);
+}
+
+// A viewer window keeps the saved window list current: what it shows as soon
+// as it shows a folder, its frame once it has decided what it restores (after
+// the terms), each later move half a second later, and its leaving at close.
+TEST_F(WindowCoordinatorTest, AWindowKeepsItsPlaceInTheSavedList) {
+    WindowRestoreStore store(preferences.preferences(), clock);
+    WindowCoordinator::Services s = coordinator->services();
+    int prepared = 0;
+    s.prepareWindowRestore = [&] { ++prepared; };
+    s.registerWindowEntry = [&](const QUuid& id, const QString& folder, const std::optional<QString>& name,
+                                const std::optional<WindowFrame>& frame) {
+        store.registerWindow(id, folder, name, frame);
+    };
+    s.updateWindowFrame = [&](const QUuid& id, const QRectF& frame) { store.updateFrame(id, frame); };
+    s.removeWindowEntry = [&](const QUuid& id) { store.remove(id); };
+    coordinator = std::make_unique<WindowCoordinator>(s);
+    const auto saved = [this] { return loadWindowEntries(preferences->stored(prefs::windowRestoreList)); };
+
+    ViewerWindow* window = open();
+    window->move(120, 90);
+    Access::listFolder(*window->model(), QStringLiteral("/photos"), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, 1);
+    clock.advance(WindowRestoreStore::kSaveDelay);
+    ASSERT_EQ(saved().size(), 1);
+    EXPECT_EQ(saved()[0].id, window->windowID());
+    EXPECT_EQ(saved()[0].folderPath, QStringLiteral("/photos"));
+    EXPECT_EQ(saved()[0].fileName, QStringLiteral("b.jpg"));
+    // Before the terms are accepted the window decides nothing and reports no frame.
+    EXPECT_FALSE(window->restoreDecided());
+    EXPECT_EQ(saved()[0].frame, std::nullopt);
+
+    preferences->set(prefs::termsAcceptedVersion, qint64(1));
+    EXPECT_EQ(prepared, 1);
+    clock.advance(WindowRestoreStore::kSaveDelay);
+    EXPECT_EQ(saved().value(0).frame, WindowFrame::fromRect(QRectF(window->frameGeometry())));
+
+    window->resize(900, 640);
+    const QRectF moved(window->frameGeometry());
+    clock.advance(WindowRestoreStore::kSaveDelay - 0.1);
+    EXPECT_NE(saved().value(0).frame, WindowFrame::fromRect(moved));
+    clock.advance(0.1);
+    EXPECT_EQ(saved().value(0).frame, WindowFrame::fromRect(moved));
+
+    // The next registration keeps the last frame.
+    Access::setListQuietly(*window->model(), window->model()->files(), 0);
+    clock.advance(WindowRestoreStore::kSaveDelay);
+    EXPECT_EQ(saved().value(0).fileName, QStringLiteral("a.jpg"));
+    EXPECT_EQ(saved().value(0).frame, WindowFrame::fromRect(moved));
+
+    window->close();
+    EXPECT_TRUE(saved().isEmpty());
 }
 
 }  // namespace

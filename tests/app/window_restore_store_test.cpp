@@ -14,6 +14,7 @@
 
 #include "platform/defaults_store.h"
 #include "platform/preferences.h"
+#include "settings/stored_data.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 
@@ -276,6 +277,44 @@ TEST_F(WindowRestoreStoreTest, TheMarkerTellsOfAStuckRestoreOnceAndClearsIt) {
     EXPECT_TRUE(marker.stuckFromLastLaunch());
     EXPECT_EQ(preferences.stored(prefs::restoringWindow), false);
     EXPECT_FALSE(RestoreMarker(preferences).stuckFromLastLaunch());
+}
+
+}  // namespace
+}  // namespace glimra
+
+namespace glimra {
+namespace {
+
+// "Clear stored data" while a change waits to be written: neither the list of
+// the last run nor this run's entries come back; what the windows report after
+// the clear is written.
+TEST_F(WindowRestoreStoreTest, ClearingForgetsTheListAndTheWriteThatWaits) {
+    preferences.set(prefs::windowRestoreList, encodeWindowEntries({entry(QStringLiteral("/last/run"), 60)}));
+    WindowRestoreStore store(preferences, clock);
+    StoredDataHolders holders;
+    holders.add(&store, [&store] { store.forgetStoredData(); });
+    const QUuid id = QUuid::createUuid();
+    store.registerWindow(id, QStringLiteral("/photos"), QStringLiteral("a.jpg"), std::nullopt);
+    ASSERT_TRUE(store.saveScheduled());
+
+    clearStoredData(preferences, dir.file(QStringLiteral("salt")), &holders);
+    EXPECT_FALSE(preferences.stored(prefs::windowRestoreList));
+    clock.advance(WindowRestoreStore::kSaveDelay * 2);
+    EXPECT_FALSE(preferences.stored(prefs::windowRestoreList));
+
+    store.registerWindow(id, QStringLiteral("/photos"), QStringLiteral("b.jpg"), std::nullopt);
+    clock.advance(WindowRestoreStore::kSaveDelay);
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_EQ(stored()[0].fileName, QStringLiteral("b.jpg"));
+}
+
+TEST(ProgramStoredDataHolders, HoldTheProgramsWindowList) {
+    WindowRestoreStore::shared().registerWindow(QUuid::createUuid(), QStringLiteral("/photos"), std::nullopt,
+                                                std::nullopt);
+    ASSERT_FALSE(WindowRestoreStore::shared().snapshot().isEmpty());
+    programStoredDataHolders().forgetAll();
+    EXPECT_TRUE(WindowRestoreStore::shared().snapshot().isEmpty());
+    EXPECT_FALSE(WindowRestoreStore::shared().saveScheduled());
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ struct ViewerModelTestAccess {
     // As a running save does.
     static void setCropSaving(ViewerModel& model, bool saving) { model.m_cropSaving = saving; }
     static void setNavigationReady(ViewerModel& model, bool ready) { model.setNavigationReady(ready); }
+    // A new run: no window has shown the default-app offer yet.
+    static void forgetOfferShownThisRun() { ViewerModel::s_offerShownThisRun = false; }
     static void setRenameDraft(ViewerModel& model, const QString& draft) { model.m_rename->setDraft(draft); }
     static void startRename(ViewerModel& model, const QString& target, const QString& draft) {
         model.m_rename->start(target, draft);
