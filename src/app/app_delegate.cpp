@@ -10,6 +10,7 @@
 #include "app/menu_tracking_observer.h"
 #include "app/open_panel.h"
 #include "app/terms_prompt.h"
+#include "app/update_prompts.h"
 #include "app/viewer_window.h"
 #include "app/window_coordinator.h"
 #include "app/window_restore_store.h"
@@ -46,7 +47,11 @@ AppDelegateServices AppDelegateServices::standard(SingleInstance* instance) {
         for (ViewerWindow* window : WindowCoordinator::shared().windows()) window->model()->releaseDisplaySleep();
     };
     services.setQuitting = [](bool quitting) { WindowRestoreStore::shared().setQuitting(quitting); };
-    services.createUpdates = [] { Updates::shared(); };
+    services.createUpdates = [] {
+        Updates& updates = Updates::shared();
+        auto* prompts = new UpdatePrompts(UpdatePromptServices::standard(updates), &updates);
+        prompts->follow(updates.controller());
+    };
     services.observeRestoring = [] {
         WindowRestoreStore::shared().onRestoringChanged = [](bool restoring) {
             RestoreMarker::shared().setRestoring(restoring);

@@ -17,6 +17,7 @@
 #include "app/open_panel.h"
 #include "app/open_recent_menu.h"
 #include "app/window_banner.h"
+#include "app/window_restore_store.h"
 #include "media/file_name_rules.h"
 #include "media/recent_folders.h"
 #include "edit/markup_session.h"
@@ -30,6 +31,9 @@
 namespace glimra {
 
 namespace {
+
+const QString kCheckForUpdatesTitle = QStringLiteral("Check for Updates\u2026");
+const QString kUpdatesOffTitle = QStringLiteral("Check for Updates\u2026 (Off in This Build)");
 
 using Test = std::function<bool(const ViewerModel&)>;
 using Run = std::function<void(ViewerModel&)>;
@@ -106,8 +110,9 @@ ViewerCommandServices ViewerCommandServices::standard() {
     services.showOpenPanel = glimra::showOpenPanel;
     services.showAbout = [](QWidget* reference) { showAboutWindow(reference); };
     services.showSettings = [](std::optional<SettingsView::Tab> tab, QWidget* reference) {
-        showSettingsWindow(tab, reference);
+        SettingsWindow::show(tab, reference, SettingsServices::standard(&programStoredDataHolders()));
     };
+    services.updatesConfigured = [] { return Updates::shared().controller() != nullptr; };
     services.canCheckForUpdates = [] { return Updates::shared().canCheckForUpdates(); };
     services.checkForUpdates = [] { Updates::shared().checkForUpdates(); };
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -364,9 +369,15 @@ void ViewerCommands::buildHelp(QMenuBar* bar) {
     add(help, {QStringLiteral("termsOfUse"), QStringLiteral("Terms of Use"), std::nullopt, always,
                link(termsPageURL())});
     help->addSeparator();
-    add(help, {QStringLiteral("checkForUpdates"), QStringLiteral("Check for Updates\u2026"), std::nullopt,
-               [this](const ViewerModel&) { return m_services.canCheckForUpdates && m_services.canCheckForUpdates(); },
-               [this](ViewerModel&) { m_services.checkForUpdates(); }});
+    Item updates{QStringLiteral("checkForUpdates"), kCheckForUpdatesTitle, std::nullopt,
+                 [this](const ViewerModel&) { return m_services.canCheckForUpdates && m_services.canCheckForUpdates(); },
+                 [this](ViewerModel&) { m_services.checkForUpdates(); }};
+    // A build without its update address and key cannot update: the item says so.
+    updates.retitle = [this](const ViewerModel&) {
+        const bool configured = m_services.updatesConfigured && m_services.updatesConfigured();
+        return configured ? kCheckForUpdatesTitle : kUpdatesOffTitle;
+    };
+    add(help, std::move(updates));
     add(help, {QStringLiteral("about"), QStringLiteral("About Glimra"), std::nullopt,
                [this](const ViewerModel&) { return bool(m_services.showAbout); },
                [this](ViewerModel&) { m_services.showAbout(m_window); }});

@@ -36,6 +36,8 @@ struct ViewerCommandServices {
     std::function<void()> showOpenPanel;
     std::function<void(QWidget* reference)> showAbout;
     std::function<void(std::optional<SettingsView::Tab> tab, QWidget* reference)> showSettings;
+    // Whether the build can update itself at all (a real feed address and key).
+    std::function<bool()> updatesConfigured;
     std::function<bool()> canCheckForUpdates;
     std::function<void()> checkForUpdates;
     // Hands an address to the desktop (mail program, browser); not checked.

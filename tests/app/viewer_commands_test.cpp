@@ -50,7 +50,8 @@ protected:
         commandServices.showSettings = [this](std::optional<SettingsView::Tab> tab, QWidget*) {
             log.append(tab ? QStringLiteral("settings general") : QStringLiteral("settings"));
         };
-        commandServices.canCheckForUpdates = [] { return true; };
+        commandServices.updatesConfigured = [this] { return updatesConfigured; };
+        commandServices.canCheckForUpdates = [this] { return updatesConfigured; };
         commandServices.checkForUpdates = [this] { log.append(QStringLiteral("updates")); };
         commandServices.openUrl = [this](const QUrl& url) { log.append(url.toString(QUrl::FullyEncoded)); };
         RecentFolders::Services recentServices;
@@ -87,6 +88,7 @@ protected:
     std::unique_ptr<RecentFolders> recents;
     QMainWindow host;
     ViewerCommands* commands = nullptr;
+    bool updatesConfigured = true;
     QStringList log;
 };
 
@@ -263,6 +265,18 @@ TEST_F(ViewerCommandsTest, AppLevelItemsCallTheirRoutines) {
     EXPECT_TRUE(log[5].contains(QStringLiteral("Glimra%20feature%20request")));
     EXPECT_TRUE(log[6].endsWith(QStringLiteral("/privacy")));
     EXPECT_TRUE(log[7].endsWith(QStringLiteral("/terms")));
+}
+
+// A build without its update address and key never checks: the item says so
+// instead of sitting there greyed out without a reason.
+TEST_F(ViewerCommandsTest, CheckForUpdatesSaysWhenTheBuildCannotUpdate) {
+    commands->refresh();
+    EXPECT_EQ(item("checkForUpdates")->text(), QStringLiteral("Check for Updates\u2026"));
+    EXPECT_TRUE(item("checkForUpdates")->isEnabled());
+    updatesConfigured = false;
+    commands->refresh();
+    EXPECT_EQ(item("checkForUpdates")->text(), QStringLiteral("Check for Updates\u2026 (Off in This Build)"));
+    EXPECT_FALSE(item("checkForUpdates")->isEnabled());
 }
 
 TEST_F(ViewerCommandsTest, TheMenusStandInTheirOrder) {
