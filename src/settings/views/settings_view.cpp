@@ -92,7 +92,11 @@ SettingsView::SettingsView(SettingsTabSelection* selection, SettingsServices ser
     layout->addSpacing(kSwitchBottomPadding);
     layout->addWidget(m_pages, 1);
 
-    connect(m_segments, &QButtonGroup::idClicked, this, [this](int id) { m_selection->setTab(Tab(id)); });
+    // Toggled, not clicked: a screen reader's toggle action checks the segment
+    // without a click, and the page must follow it too.
+    connect(m_segments, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) m_selection->setTab(Tab(id));
+    });
     connect(m_selection, &SettingsTabSelection::tabChanged, this, [this] { showTab(m_selection->tab()); });
     showTab(m_selection->tab());
 

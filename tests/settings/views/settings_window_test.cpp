@@ -61,7 +61,10 @@ TEST(SettingsWindow, OneWindowThatReopensOnItsTabOrOnGeneralWhenAsked) {
     view->segment(SettingsView::Tab::slideshow)->click();
     EXPECT_EQ(SettingsTabSelection::shared().tab(), SettingsView::Tab::slideshow);
     EXPECT_EQ(view->shownTab(), SettingsView::Tab::slideshow);
-    SettingsWindow::show(SettingsView::Tab::general, nullptr, f.services());
+    // A screen reader's toggle action checks a segment without clicking it.
+    view->segment(SettingsView::Tab::general)->toggle();
+    EXPECT_EQ(view->shownTab(), SettingsView::Tab::general);
+    EXPECT_EQ(SettingsTabSelection::shared().tab(), SettingsView::Tab::general);
 
     // Moving the window stores its frame.
     window->move(window->pos() + QPoint(30, 20));
