@@ -1,7 +1,6 @@
 #include "app/install_offer.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -58,7 +57,6 @@ void offerToInstall(const InstallOfferServices& services) {
     alert.showSuppressionButton(QStringLiteral("Don\u2019t ask again"));
     alert.delayButtons(InstallOfferServices::kButtonDelay, *services.clock);
     const int response = services.runAlert(alert);
-    qInfo().noquote() << QStringLiteral("T move-prompt response=%1 event=%2").arg(response).arg(alert.lastEventDescription());
 
     if (response != LaunchAlert::kFirstButton) {
         if (alert.suppressionChecked()) services.preferences->set(prefs::suppressMovePrompt, true);

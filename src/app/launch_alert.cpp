@@ -80,7 +80,6 @@ LaunchAlert::LaunchAlert(const QString& message, const QStringList& buttons, QWi
             m_answered = true;
             done(answer);
         });
-        button->installEventFilter(this);
         m_buttons.append(button);
     }
     for (qsizetype i = m_buttons.size() - 1; i >= 0; --i) row->addWidget(m_buttons[i]);
@@ -139,7 +138,6 @@ int LaunchAlert::run() {
 }
 
 void LaunchAlert::keyPressEvent(QKeyEvent* event) {
-    m_lastEvent = QStringLiteral("%1 keyCode=%2").arg(int(event->type())).arg(event->key());
     if (event->key() == Qt::Key_Escape) return;
     // Return and Enter press the default button, and only while it is enabled.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_buttons.isEmpty()) {
@@ -155,15 +153,6 @@ void LaunchAlert::closeEvent(QCloseEvent* event) {
         done(kFirstButton + int(m_buttons.size()) - 1);
     }
     event->accept();
-}
-
-bool LaunchAlert::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        m_lastEvent = QStringLiteral("%1 keyCode=%2").arg(int(event->type())).arg(static_cast<QKeyEvent*>(event)->key());
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        m_lastEvent = QStringLiteral("%1 keyCode=-1").arg(int(event->type()));
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace glimra

@@ -50,14 +50,10 @@ public:
 
     // Runs the alert modally (brought to the front) and gives the answer.
     int run();
-    // The last key or mouse event that reached the alert ("none" before any):
-    // its type number and, for a key, "keyCode=" and the key.
-    QString lastEventDescription() const { return m_lastEvent; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_message;
@@ -65,7 +61,6 @@ private:
     QCheckBox* m_suppression;
     QList<QPushButton*> m_buttons;
     TimerHandle m_buttonDelay;
-    QString m_lastEvent = QStringLiteral("none");
     bool m_answered = false;
 };
 
