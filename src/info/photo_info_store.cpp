@@ -45,7 +45,12 @@ void PhotoInfoStore::show(const QString& path) {
         return;
     }
     const QString stamp = fileStamp(path);
-    if (m_photo == path && m_shownStamp == stamp) return;  // this version of the file is shown
+    if (m_photo == path && m_shownStamp == stamp) {
+        // This version of the file is shown; a read of another file asked for
+        // meanwhile must not replace it.
+        cancelJob();
+        return;
+    }
     cancelJob();
     if (const auto hit = m_cache.lookup(path, stamp)) {
         publish(path, stamp, hit->info);

@@ -152,6 +152,26 @@ TEST_F(PhotoInfoStoreTest, OnlyTheNewestRequestIsPublished) {
     EXPECT_EQ(store.cache().order(), QStringList{b});
 }
 
+// A list that changes under the current file (a duplicate landing before it)
+// asks for another file and at once for the shown one again.
+TEST_F(PhotoInfoStoreTest, GoingBackToTheShownFileWhileAnotherIsReadKeepsIt) {
+    PhotoInfoStore store(m_reads.function());
+    QSignalSpy published(&store, &PhotoInfoStore::infoChanged);
+    const QString a = photo(QStringLiteral("a.jpg")), b = photo(QStringLiteral("a copy.jpg"));
+    store.show(a);
+    WAIT_FOR(published.count() == 1);
+    m_reads.hold(b);
+    store.show(b);
+    WAIT_FOR(m_reads.started(b) == 1);
+    store.show(a);
+    EXPECT_FALSE(store.isReading());
+    m_reads.release(b);
+    WAIT_FOR(m_reads.finished(b) == 1);
+    drainMainThread();
+    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(store.photo(), a);
+}
+
 TEST_F(PhotoInfoStoreTest, ShowingTheSameFileWhileItsReadRunsStartsAnotherRead) {
     PhotoInfoStore store(m_reads.function());
     const QString a = photo(QStringLiteral("a.jpg"));
