@@ -3,13 +3,19 @@
 // activates the focused stop, B toggles the checkerboard, and Find moves the
 // keyboard into the search field, whose typing filters the filmstrip.
 
+#include "app/event_monitors.h"
 #include "app/key_router.h"
 #include "app/viewer_window.h"
 #include "app/window_coordinator.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "model/model_services.h"
@@ -89,6 +95,35 @@ TEST_F(ViewerWindowToolbarTest, TheFileCommandsActAndRenamingOpensTheFieldInTheN
     model().beginRename();
     ASSERT_TRUE(settle([&] { return name->isEditingHere() && name->field() && name->field()->isVisible(); }));
     EXPECT_EQ(name->field()->window(), window.get());
+}
+
+// The Return that submits a name changing the extension is not handed on once
+// the question is answered: handed on, it started another rename.
+TEST_F(ViewerWindowToolbarTest, ReturnThroughTheExtensionQuestionEndsTheRename) {
+    EventMonitors monitors;
+    qApp->installEventFilter(&monitors);
+    const auto removeFilter = qScopeGuard([&] { qApp->removeEventFilter(&monitors); });
+    // Keep .png, the question's default, from the keyboard.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answer.start(20);
+
+    FileNameLabel* name = window->rootView()->viewer()->toolbar()->nameLabel();
+    model().beginRename();
+    ASSERT_TRUE(settle([&] { return name->isEditingHere() && name->field() && name->field()->isVisible(); }));
+    QLineEdit* field = name->field()->lineEdit();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("sunset"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return QFileInfo::exists(dir.file(QStringLiteral("sunset.png"))); }));
+    ASSERT_TRUE(settle([&] { return !QApplication::activeModalWidget(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(name->isEditingHere());
+    EXPECT_EQ(model().currentURL(), dir.file(QStringLiteral("sunset.png")));
 }
 
 TEST_F(ViewerWindowToolbarTest, KeysActOnTheWindowTheyArePressedInAndNowhereElse) {

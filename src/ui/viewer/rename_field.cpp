@@ -48,7 +48,6 @@ RenameField::RenameField(const QString& text, QWidget* parent)
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& edited) {
         if (!m_detached && onEdit) onEdit(edited);
     });
-    connect(m_edit, &QLineEdit::returnPressed, this, &RenameField::commit);
     connect(m_button, &QToolButton::clicked, this, [this] {
         m_skipNextEndEditing = false;
         commit();
@@ -121,8 +120,16 @@ bool RenameField::eventFilter(QObject* watched, QEvent* event) {
         // click's own and must not submit a second time.
         m_skipNextEndEditing = true;
     } else if (watched == m_edit && event->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
             if (!m_detached && onCancel) onCancel();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Taken here: a line edit hands Return on to its parents after
+            // submitting, and once the rename has ended (the extension
+            // question answered meanwhile) the window reads it as "rename".
+            commit();
             return true;
         }
     } else if (watched == m_edit && event->type() == QEvent::FocusOut) {
