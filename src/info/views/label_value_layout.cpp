@@ -8,12 +8,24 @@
 namespace glimra {
 namespace {
 
+constexpr int kOneLineSlack = 24;
+
 // The size with no width proposed: a wrapping label's text on one line.
 QSize naturalSize(const QLayoutItem* item) {
     if (const auto* label = qobject_cast<const QLabel*>(item->widget()); label && label->wordWrap()) {
         const QFontMetrics metrics(label->font());
         const int frame = 2 * (label->margin() + label->frameWidth());
-        return {metrics.horizontalAdvance(label->text()) + frame + 1, metrics.height() + frame};
+        const int height = metrics.height() + frame;
+        int width = metrics.horizontalAdvance(label->text()) + frame + 1;
+        // The label's own text layout can need a few pixels more than the
+        // advance (a path breaks after its last "/"): widen until it keeps to
+        // one line as the label lays it out.
+        for (int extra = 0; extra < kOneLineSlack && item->hasHeightForWidth() &&
+                            item->heightForWidth(width) > height;
+             ++extra) {
+            ++width;
+        }
+        return {width, height};
     }
     return item->sizeHint();
 }

@@ -168,6 +168,26 @@ TEST(PhotoInfoPanel, CopyableValuesCopyOnAClickAndThroughTheirAction) {
     EXPECT_TRUE(kindAccessible->actionInterface()->actionNames().isEmpty());
 }
 
+// Near the width where a value stops fitting beside its label, the value's box
+// must still hold all of its text: a path that the label breaks after its last
+// "/" lost its file name.
+TEST(LabelValueLayoutTest, AValueBesideItsLabelShowsAllOfItsText) {
+    for (int length = 1; length <= 40; ++length) {
+        const QString value = QStringLiteral("/tmp/lead/s5/f/") + QString(length, u'n') + QStringLiteral(".gif");
+        SCOPED_TRACE(value.toStdString());
+        QWidget row;
+        auto* layout = new LabelValueLayout(&row);
+        auto* label = new QLabel(QStringLiteral("Path"));
+        auto* text = new QLabel(value);
+        text->setWordWrap(true);
+        layout->addWidget(label);
+        layout->addWidget(text);
+        row.resize(242, layout->heightForWidth(242));
+        layout->setGeometry(row.rect());
+        EXPECT_LE(text->heightForWidth(text->width()), text->height());
+    }
+}
+
 TEST(PhotoInfoPanel, ALongValueWrapsUnderItsLabel) {
     PanelFixture f(sampleInfo());
     f.waitForRead();
