@@ -446,6 +446,42 @@ def main():
     write("update_feed", "02-bad", json.dumps(dict(feed, version="1..2", length=1e300,
                                                    signature=signature[:-4])).encode())
     write("update_feed", "03-cut", json.dumps(feed).encode()[:40])
+    desktop_and_request_seeds()
+
+
+def desktop_and_request_seeds():
+    """Seeds of the desktop entry, default application, launch request and salt file targets."""
+    user_list = (b"[Default Applications]\nimage/png=other.desktop;glimra.desktop;\nimage/heif = viewer.desktop\n"
+                 b"\n# kept as it is\n[Added Associations]\nimage/jpeg=glimra.desktop;\n"
+                 b"[Removed Associations]\nimage/heic=glimra.desktop;other.desktop;\n")
+    crlf_list = b"[Default Applications]\r\nIMAGE/HEIC=other.desktop\r\n[Default Applications]\r\nimage/png="
+    desktop = (b"[Desktop Entry]\nType=Application\nName=Glimra\nName[de]=Glimra \xff\nExec=glimra %F\n"
+               b"MimeType=image/png;image/jpeg;image/heif;\n")
+    hidden = b"[Desktop Entry]\nHidden=true\nMimeType=image/png;\n"
+    for i, data in enumerate([user_list, crlf_list, desktop, hidden, b"no group=1\n[\n]=x\n=;;\n[Default Applications]"]):
+        write("desktop_entry_file", "%02d" % i, with_selector(i * 7, data))
+
+    system = b"[Default Applications]\nimage/heif=other.desktop;\n"
+    other = b"[Desktop Entry]\nName=Other\nMimeType=image/heic;image/png\n"
+    viewer = b"[Desktop Entry]\nName=Viewer\nMimeType=image/png;\n"
+    mime_sets = [
+        [user_list, crlf_list, system, b"", desktop, other, viewer],
+        [b"", b"", system, b"[Added Associations]\nimage/heif=viewer.desktop\n", desktop, other, viewer],
+        [b"[Default Applications]\nimage/heif=gone.desktop;\n", b"[Default Applications]\nimage/heic=viewer.desktop",
+         b"", b"", hidden, other, b"[Desktop Entry]\nHidden=true\n"],
+        [user_list],
+    ]
+    for i, parts in enumerate(mime_sets):
+        write("mime_apps", "%02d" % i, b"\0".join(parts))
+
+    for i, data in enumerate([b'{"paths":["/home/u/Pictures/a.jpg","/home/u/b c.png"]}\n', b'{"paths":[]}\n',
+                              b'{"paths":["rel.jpg",5,"/x/../y/./z.heic","/a\\u0000b"]}\n',
+                              b'{"paths":"/a.jpg"}\n', b'{"paths":["/a.jpg"']):
+        write("open_request", "%02d" % i, data)
+
+    for i, data in enumerate([b'{"salt":"0123456789abcdef"}', b'{"salt":5}', b'{}', b'["salt"]', b'{"salt":"ab']):
+        write("file_secret_store", "%02d" % i, data)
+
 
 if __name__ == "__main__":
     sys.exit(main())

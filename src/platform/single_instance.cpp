@@ -115,21 +115,30 @@ void SingleInstance::readRequest(QLocalSocket* socket) {
         return;
     }
     if (!socket->canReadLine()) return;
-    const QJsonDocument doc = QJsonDocument::fromJson(socket->readLine(kMaxRequestBytes).trimmed());
-    const QJsonValue list = doc.object().value(kPathsMember);
-    if (!doc.isObject() || !list.isArray()) {
+    const auto paths = decodeOpenRequest(socket->readLine(kMaxRequestBytes));
+    if (!paths) {
         socket->abort();
         return;
-    }
-    QStringList paths;
-    for (const QJsonValue& value : list.toArray()) {
-        // Only absolute paths are opened; anything else is ignored.
-        if (value.isString() && QDir::isAbsolutePath(value.toString())) paths.append(QDir::cleanPath(value.toString()));
     }
     socket->write(kAck);
     socket->flush();
     socket->disconnectFromServer();
-    emit openRequested(paths);
+    emit openRequested(*paths);
+}
+
+std::optional<QStringList> decodeOpenRequest(const QByteArray& line) {
+    const QJsonDocument doc = QJsonDocument::fromJson(line.trimmed());
+    const QJsonValue list = doc.object().value(kPathsMember);
+    if (!doc.isObject() || !list.isArray()) return std::nullopt;
+    QStringList paths;
+    for (const QJsonValue& value : list.toArray()) {
+        // Only absolute paths are opened; anything else is ignored. A NUL would
+        // end the name the system sees before the name the program shows.
+        const QString path = value.toString();
+        if (value.isString() && QDir::isAbsolutePath(path) && !path.contains(QChar(0)))
+            paths.append(QDir::cleanPath(path));
+    }
+    return paths;
 }
 
 }  // namespace glimra

@@ -3,13 +3,21 @@
 // running instance over a local socket and exits. The socket lives in the user's
 // private runtime folder and only peers of the same user are heard.
 
+#include <QByteArray>
 #include <QObject>
 #include <QStringList>
+
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
 
 namespace glimra {
+
+// A later launch's request line read back: the absolute paths it names, cleaned
+// (anything else in the list, a name holding a NUL included, is ignored); none
+// when the line is not a request.
+std::optional<QStringList> decodeOpenRequest(const QByteArray& line);
 
 class SingleInstance : public QObject {
     Q_OBJECT

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,27 @@ TEST(SingleInstance, StaleSocketIsReplacedAndGarbageIgnored) {
     // A second instance on the same socket cannot take it over.
     SingleInstance second(socket);
     EXPECT_FALSE(second.listen());
+}
+
+TEST(SingleInstance, ARequestLineGivesOnlyItsCleanAbsolutePaths) {
+    struct Case {
+        QByteArray line;
+        std::optional<QStringList> paths;
+    };
+    const Case cases[] = {
+        {R"({"paths": ["/a/b.jpg", "/c/./d/../e.png"]})" "\n", QStringList{"/a/b.jpg", "/c/e.png"}},
+        {R"({"paths": []})", QStringList{}},
+        {R"({"paths": ["rel.jpg", 5, null, {"x": 1}, "/ok.jpg"]})", QStringList{"/ok.jpg"}},
+        // A NUL would end the name the system opens before the name shown.
+        {R"({"paths": ["/photos/a.jpg\u0000.png", "/b.jpg"]})", QStringList{"/b.jpg"}},
+        {R"({"paths": "/a.jpg"})", std::nullopt},
+        {R"(["/a.jpg"])", std::nullopt},
+        {"{\"paths\": [\"/a.jpg\"", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeOpenRequest(c.line), c.paths) << c.line.constData();
+    }
 }
 
 // Somebody else's program waiting where ours would, claiming to take the
