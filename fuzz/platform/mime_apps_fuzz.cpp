@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/mime_apps.h"
@@ -54,7 +55,11 @@ QByteArray contents(const QString& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir root;
+    // In memory where there is a memory file system: the lists are saved with a
+    // flush to disk, which would make each run slow.
+    static QTemporaryDir root(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                  ? QStringLiteral("/dev/shm/glimra-fuzz-XXXXXX")
+                                  : QDir::tempPath() + QStringLiteral("/glimra-fuzz-XXXXXX"));
     const QByteArrayList parts = fuzz::copyOf(data, size).split('\0');
     for (size_t i = 0; i < kPlaces.size(); ++i) {
         const QString folder = root.filePath(kPlaces[i].folder);

@@ -132,10 +132,11 @@ std::optional<QStringList> decodeOpenRequest(const QByteArray& line) {
     if (!doc.isObject() || !list.isArray()) return std::nullopt;
     QStringList paths;
     for (const QJsonValue& value : list.toArray()) {
-        // Only absolute paths are opened; anything else is ignored. A NUL would
-        // end the name the system sees before the name the program shows.
+        // Only absolute file system paths are opened; anything else is ignored.
+        // Qt counts ":/..." (its resources) as absolute, and a NUL would end the
+        // name the system sees before the name the program shows.
         const QString path = value.toString();
-        if (value.isString() && QDir::isAbsolutePath(path) && !path.contains(QChar(0)))
+        if (value.isString() && path.startsWith(QLatin1Char('/')) && !path.contains(QChar(0)))
             paths.append(QDir::cleanPath(path));
     }
     return paths;

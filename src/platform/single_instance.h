@@ -15,8 +15,8 @@ class QLocalSocket;
 namespace glimra {
 
 // A later launch's request line read back: the absolute paths it names, cleaned
-// (anything else in the list, a name holding a NUL included, is ignored); none
-// when the line is not a request.
+// (anything else in the list is ignored: a relative name, a Qt resource name, a
+// name holding a NUL); none when the line is not a request.
 std::optional<QStringList> decodeOpenRequest(const QByteArray& line);
 
 class SingleInstance : public QObject {

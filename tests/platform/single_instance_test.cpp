@@ -121,6 +121,8 @@ TEST(SingleInstance, ARequestLineGivesOnlyItsCleanAbsolutePaths) {
         {R"({"paths": ["/a/b.jpg", "/c/./d/../e.png"]})" "\n", QStringList{"/a/b.jpg", "/c/e.png"}},
         {R"({"paths": []})", QStringList{}},
         {R"({"paths": ["rel.jpg", 5, null, {"x": 1}, "/ok.jpg"]})", QStringList{"/ok.jpg"}},
+        // Qt's own resources, one of them cleaned to a name relative to the wrong folder.
+        {R"({"paths": [":/icons/app.png", ":/../photo.jpg", "/ok.jpg"]})", QStringList{"/ok.jpg"}},
         // A NUL would end the name the system opens before the name shown.
         {R"({"paths": ["/photos/a.jpg\u0000.png", "/b.jpg"]})", QStringList{"/b.jpg"}},
         {R"({"paths": "/a.jpg"})", std::nullopt},
