@@ -7,7 +7,11 @@ scripts/install-deps
 if [ "${SANITIZE:-0}" = "1" ]; then
   BUILD_DIR="${BUILD_DIR:-build-sanitize}"
   EXTRA="-DGLIMRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+  # Leaks are checked at every test's exit; the suppressions name only system
+  # libraries that keep memory for the life of the process.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/tests/sanitizer/leak_suppressions.txt:print_suppressions=0}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 else
   BUILD_DIR="${BUILD_DIR:-build}"
   EXTRA="-DCMAKE_BUILD_TYPE=RelWithDebInfo"

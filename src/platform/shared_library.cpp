@@ -36,11 +36,15 @@ void* SharedLibrary::address(const char* name) const {
     return nullptr;
 }
 
-void keepLoaded(std::unique_ptr<SharedLibrary> library) {
+void keepLoaded(std::unique_ptr<SharedLibrary> library, std::shared_ptr<const void> table) {
     static QMutex mutex;
-    static auto* const kept = new std::vector<SharedLibrary*>;  // never freed: nothing closes them
+    struct Kept {
+        SharedLibrary* library;
+        std::shared_ptr<const void> table;
+    };
+    static auto* const kept = new std::vector<Kept>;  // never freed: nothing closes them
     const QMutexLocker lock(&mutex);
-    kept->push_back(library.release());
+    kept->push_back({library.release(), std::move(table)});
 }
 
 void reportMissingLibrary(const SharedLibrary& library, const char* loss) {

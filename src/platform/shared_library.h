@@ -59,8 +59,9 @@ private:
 void reportMissingLibrary(const SharedLibrary& library, const char* loss);
 
 // Keeps a group loaded for the life of the process (its functions stay valid),
-// held where leak checkers see it is still in use.
-void keepLoaded(std::unique_ptr<SharedLibrary> library);
+// with the table of its functions, both held where leak checkers see they are
+// still in use, whether or not the caller keeps the table's address.
+void keepLoaded(std::unique_ptr<SharedLibrary> library, std::shared_ptr<const void> table);
 
 // Loads the group and a table of its functions; null when any library or
 // function is missing, after telling standard error what stops working (`loss`,
@@ -73,8 +74,9 @@ const Table* loadFunctions(std::initializer_list<const char*> names, const char*
         reportMissingLibrary(*library, loss);
         return nullptr;
     }
-    keepLoaded(std::move(library));
-    return table.release();
+    const Table* kept = table.get();
+    keepLoaded(std::move(library), std::shared_ptr<const Table>(std::move(table)));
+    return kept;
 }
 
 }  // namespace glimra
