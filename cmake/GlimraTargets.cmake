@@ -26,11 +26,17 @@ function(glimra_test_folder name dir)
   endif()
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE glimra_test_support ${ARG_DEPS})
+  # A limit for hung tests, not a speed target: the sanitizer build runs several
+  # times slower (the crash-safety harness forks hundreds of ASan processes).
+  set(_timeout 120)
+  if(GLIMRA_SANITIZE)
+    set(_timeout 600)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GLIMRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-               TIMEOUT 120)
+               TIMEOUT ${_timeout})
 endfunction()
 
 function(glimra_bench_folder name dir)
