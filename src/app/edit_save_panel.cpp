@@ -16,10 +16,12 @@ EditSavePanel::EditSavePanel(const SaveLocationRequest& request, QWidget* parent
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setWindowTitle(QStringLiteral("Save As"));
-    auto* message = new QLabel(request.message, this);
-    message->setObjectName(QStringLiteral("editSavePanelMessage"));
-    message->setWordWrap(true);
-    placeAboveFileDialog(*this, message);
+    if (!request.message.isEmpty()) {
+        auto* message = new QLabel(request.message, this);
+        message->setObjectName(QStringLiteral("editSavePanelMessage"));
+        message->setWordWrap(true);
+        placeAboveFileDialog(*this, message);
+    }
     if (!request.extension.isEmpty()) {
         setNameFilter(QStringLiteral("*.") + request.extension);
         setDefaultSuffix(request.extension);

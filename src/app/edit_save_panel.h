@@ -1,7 +1,8 @@
 #pragma once
-// The save panel of an edited copy whose own folder cannot be written: the
-// message, the proposed " edited" name, the output format's extension, and a
-// replace question for a name that exists. A sheet on the window when there is
+// The save panel of a copy put elsewhere (an edited copy whose own folder
+// cannot be written, a clean copy after a failed save beside the photo): the
+// message when there is one, the proposed name, the one extension offered, and
+// a replace question for a name that exists. A sheet on the window when there is
 // one, else application-modal. Answers exactly once: none when cancelled, and
 // none when the window and with it the panel went away before an answer.
 

@@ -102,6 +102,9 @@ struct ViewerCommands::Item {
     bool yields = false;
     std::function<QString(const ViewerModel&)> retitle;
     std::function<bool(const ViewerModel&)> checked;
+    // Enabled or not only when its menu opens or it is chosen, not on every
+    // change of the model.
+    bool judgedOnOpen = false;
     QAction* action = nullptr;
 };
 
@@ -131,7 +134,7 @@ ViewerCommands::ViewerCommands(QMainWindow* window, ViewerModel* model, ViewerCo
     buildView(bar);
     buildPhoto(bar);
     buildHelp(bar);
-    for (QMenu* menu : bar->findChildren<QMenu*>()) connect(menu, &QMenu::aboutToShow, this, &ViewerCommands::refresh);
+    for (QMenu* menu : bar->findChildren<QMenu*>()) connect(menu, &QMenu::aboutToShow, this, [this] { refresh(); });
 
     // Keys are live exactly when their items are enabled, so the states follow
     // every change the model publishes.
@@ -140,20 +143,20 @@ ViewerCommands::ViewerCommands(QMainWindow* window, ViewerModel* model, ViewerCo
                          &ViewerModel::slideshowChanged, &ViewerModel::infoShownChanged,
                          &ViewerModel::canUndoBinChanged, &ViewerModel::defaultOfferChanged,
                          &ViewerModel::transparentBackdropChanged, &ViewerModel::showShortcutsChanged}) {
-        connect(model, changed, this, &ViewerCommands::refresh);
+        connect(model, changed, this, &ViewerCommands::follow);
     }
-    connect(model->media(), &MediaSession::currentMediaChanged, this, &ViewerCommands::refresh);
-    connect(model->openSession(), &OpenSession::loadingChanged, this, &ViewerCommands::refresh);
+    connect(model->media(), &MediaSession::currentMediaChanged, this, &ViewerCommands::follow);
+    connect(model->openSession(), &OpenSession::loadingChanged, this, &ViewerCommands::follow);
     FileList* list = model->fileList();
     for (auto changed : {&FileList::filesChanged, &FileList::indexChanged, &FileList::listStateChanged}) {
-        connect(list, changed, this, &ViewerCommands::refresh);
+        connect(list, changed, this, &ViewerCommands::follow);
     }
     RenameState* rename = model->rename();
     for (auto changed : {&RenameState::undoTitleChanged, &RenameState::draftChanged}) {
-        connect(rename, changed, this, &ViewerCommands::refresh);
+        connect(rename, changed, this, &ViewerCommands::follow);
     }
-    connect(model->undoStack(), &QUndoStack::indexChanged, this, &ViewerCommands::refresh);
-    if (m_services.recents) connect(m_services.recents, &RecentFolders::entriesChanged, this, &ViewerCommands::refresh);
+    connect(model->undoStack(), &QUndoStack::indexChanged, this, &ViewerCommands::follow);
+    if (m_services.recents) connect(m_services.recents, &RecentFolders::entriesChanged, this, &ViewerCommands::follow);
     refresh();
 }
 
@@ -198,9 +201,13 @@ void ViewerCommands::buildFile(QMenuBar* bar) {
         file->addMenu(recent);
     }
     file->addSeparator();
-    // No clean copy is written yet.
-    add(file, {QStringLiteral("saveCleanCopy"), QStringLiteral("Save Copy Without EXIF"), std::nullopt,
-               [](const ViewerModel&) { return false; }, nullptr});
+    // Its test may read the photo's facts, so it is judged when the menu opens
+    // (it has no key to keep live).
+    Item clean{QStringLiteral("saveCleanCopy"), QStringLiteral("Save Copy Without EXIF"), std::nullopt,
+               [](const ViewerModel& m) { return m.cleanCopyAvailability(CleanCopy::Mode::noEXIF).available; },
+               [](ViewerModel& m) { m.saveCleanCopy(CleanCopy::Mode::noEXIF); }};
+    clean.judgedOnOpen = true;
+    add(file, std::move(clean));
     file->addSeparator();
     add(file, {QStringLiteral("rename"), QStringLiteral("Rename"), Shortcut::rename,
                [](const ViewerModel& m) { return !cropping(m) && hasFile(m) && listed(m); },
@@ -394,13 +401,18 @@ QMenu* ViewerCommands::menu(const QString& title) const {
     return m_window->menuBar()->findChild<QMenu*>(title);
 }
 
-void ViewerCommands::refresh() {
+void ViewerCommands::refresh() { update(true); }
+
+void ViewerCommands::follow() { update(false); }
+
+void ViewerCommands::update(bool judgeAll) {
     if (!m_model) return;
     const ViewerModel& model = *m_model;
     const bool yield = sessionHasKeys(model);
     // Undo and Redo are the marks' own during markup; a card or a crop keeps its keys.
     const bool markupOnly = model.markupSession() && !model.dialog() && !model.cropSession();
     for (const Item& item : m_items) {
+        if (item.judgedOnOpen && !judgeAll) continue;
         if (item.retitle) item.action->setText(item.retitle(model));
         if (item.checked) item.action->setChecked(item.checked(model));
         const bool undoing = item.name == QLatin1String("undo") || item.name == QLatin1String("redo");

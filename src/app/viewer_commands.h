@@ -70,6 +70,10 @@ public:
     void refresh();
 
 private:
+    // The same after a change of the model, leaving the items that are judged
+    // only when their menu opens.
+    void follow();
+    void update(bool judgeAll);
     struct Item;
     QAction* add(QMenu* menu, Item item);
     void buildFile(QMenuBar* bar);

@@ -91,15 +91,10 @@ std::optional<QByteArray> readWhole(const QString& path) {
     return bytes;
 }
 
-// A failed file step as one text: what failed and why.
-QString sentences(const FileError& error) {
-    return error.reason.isEmpty() ? error.description : error.description + QLatin1Char(' ') + error.reason;
-}
-
 std::optional<SaveError> writeNew(const QString& temporary, const QByteArray& bytes) {
     auto file = TemporaryFile::createAt(temporary);
-    if (!file) return SaveError::cannotWrite(sentences(file.error()));
-    if (const auto error = file.value().writeAndSync(bytes)) return SaveError::cannotWrite(sentences(*error));
+    if (!file) return SaveError::cannotWrite(file.error());
+    if (const auto error = file.value().writeAndSync(bytes)) return SaveError::cannotWrite(*error);
     file.value().release();
     return std::nullopt;
 }
@@ -229,6 +224,13 @@ QString nameSuffix(Mode mode) {
     case Mode::noEXIF: return QStringLiteral(" - no EXIF");
     }
     return {};
+}
+
+SaveError SaveError::cannotWrite(const FileError& error) {
+    SaveError made{Kind::cannotWrite,
+                   error.reason.isEmpty() ? error.description : error.description + QLatin1Char(' ') + error.reason};
+    made.code = error.code;
+    return made;
 }
 
 QString SaveError::description() const {
@@ -413,7 +415,7 @@ Result saveCopy(const QString& original, Mode mode) {
         }
         if (error->code != EEXIST) {
             QFile::remove(temporary);
-            return unexpected(SaveError::cannotWrite(sentences(*error)));
+            return unexpected(SaveError::cannotWrite(*error));
         }
     }
     QFile::remove(temporary);
@@ -443,8 +445,8 @@ Result saveCopyTo(const QString& original, Mode mode, const QString& destination
     }
     if (error) {
         QFile::remove(temporary);
-        return unexpected(SaveError::cannotWrite(sentences(
-            FileError::fromErrno(error, quotedName(fileNameOf(destination)) + QStringLiteral(" couldn’t be saved.")))));
+        return unexpected(SaveError::cannotWrite(
+            FileError::fromErrno(error, quotedName(fileNameOf(destination)) + QStringLiteral(" couldn’t be saved."))));
     }
     syncFolder(folder);
     copyFileDates(original, destination);

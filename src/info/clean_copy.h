@@ -15,6 +15,7 @@
 #include "info/private_metadata_filter.h"
 #include "platform/content_type.h"
 #include "platform/expected.h"
+#include "platform/file_error.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -57,11 +58,16 @@ struct SaveError {
     enum class Kind { unsupported, nothingToRemove, cannotWrite, unreadable };
     Kind kind = Kind::cannotWrite;
     QString text;  // the sentence of unsupported and nothingToRemove; cannotWrite's, when it has one
+    int code = 0;  // the errno of a failed file step; 0 when none failed
 
     QString description() const;
+    // No permission or a read-only volume: callers give their read-only sentence.
+    bool isPermissionError() const { return FileError{code}.isPermissionError(); }
     static SaveError unsupported(QString text) { return {Kind::unsupported, std::move(text)}; }
     static SaveError nothingToRemove(QString text) { return {Kind::nothingToRemove, std::move(text)}; }
     static SaveError cannotWrite(QString text = {}) { return {Kind::cannotWrite, std::move(text)}; }
+    // A failed file step: what failed and why, with its errno.
+    static SaveError cannotWrite(const FileError& error);
     static SaveError unreadable() { return {Kind::unreadable, {}}; }
 };
 

@@ -13,9 +13,9 @@ namespace glimra {
 // The three answers of the unsaved-edits question.
 enum class UnsavedEditsAnswer { save, dontSave, cancel };
 
-// The save panel of an edited copy whose own folder cannot be written.
+// A save panel for a copy put elsewhere (an edited copy, a clean copy).
 struct SaveLocationRequest {
-    // Shown above the panel's list.
+    // Shown above the panel's list; none when empty.
     QString message;
     QString proposedName;
     QString startFolder;

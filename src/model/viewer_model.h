@@ -298,11 +298,24 @@ public:
     // ---- Clean copies (viewer_model_clean_copy.cpp) ----
 
     // Whether a copy without that metadata can be saved for the current file,
-    // with the reason when not (from the info store when it shows that file).
+    // with the reason when not: from the info store when it shows that file;
+    // while the info panel is open, none until the store has read it; else
+    // read now (the File menu asks when it opens).
     CleanCopy::Availability cleanCopyAvailability(CleanCopy::Mode mode) const;
+    // The File menu's command: a copy of the current file in that mode; nothing
+    // without a current file.
+    void saveCleanCopy(CleanCopy::Mode mode);
     // Saves a copy of the file beside it, off the main thread, and reports the
-    // outcome with a toast.
+    // outcome with a toast: a copy in the open folder is listed behind its
+    // photo; a failure offers "Save As…".
     void runCleanCopy(const QString& url, CleanCopy::Mode mode);
+    // The save panel behind a failed copy's "Save As…": the photo's name with
+    // the mode's suffix, in the photo's folder, its extension alone.
+    void presentCleanCopySavePanel(const QString& url, CleanCopy::Mode mode);
+    // The panel's answer: a destination, or none when it was cancelled or went away.
+    void saveCleanCopyAs(const std::optional<QString>& destination, const QString& url, CleanCopy::Mode mode);
+    // Writes the copy to the chosen place off the main thread and reports it.
+    void runCleanCopySaveAs(const QString& url, const QString& destination, CleanCopy::Mode mode);
     // Stores the backdrop behind transparent photos and shows it.
     void setTransparentBackdrop(TransparentBackdropMode mode);
     void toggleTransparentBackdrop();
@@ -720,6 +733,9 @@ private:
 
     // viewer_model_save.cpp
     void setCropSaving(bool saving);
+    // A save panel on the window (or the program's own without one); answers
+    // none when there is neither.
+    void askForSaveLocation(const SaveLocationRequest& request, SaveLocationAnswer answer);
     // A failed save reported as the read-only sentence of the action when the
     // folder cannot be written or the error is a permission error.
     std::optional<QString> readOnlySaveMessage(const PhotoEditor::SaveError& error, FileAction action,

@@ -1,10 +1,12 @@
 // Copies of the current photo without its location or private metadata: what
-// can be saved now, and the save beside the photo with its toast.
+// can be saved now, the save beside the photo and the save to a place chosen
+// in a save panel, each written off the main thread and reported with a toast.
 
 #include "model/viewer_model.h"
 
 #include <QPointer>
 
+#include "media/file_name_rules.h"
 #include "platform/announcer.h"
 #include "platform/file_paths.h"
 #include "platform/text_helpers.h"
@@ -18,32 +20,56 @@ const QString kFailedSymbol = QStringLiteral("exclamationmark.triangle.fill");
 const QString kFailedPrefix = QStringLiteral("Couldn\u2019t save the copy. ");
 const QString kShowInFolderTitle = QStringLiteral("Show in Folder");
 const QString kOpenTitle = QStringLiteral("Open");
+const QString kSaveAsTitle = QStringLiteral("Save As\u2026");
 
 }  // namespace
 
 CleanCopy::Availability ViewerModel::cleanCopyAvailability(CleanCopy::Mode mode) const {
     const std::optional<QString> current = currentURL();
-    // The store's facts count only for the file they were read from; another
-    // file is judged without them until the store has read it.
-    const std::optional<PhotoInfo> info =
-        current && m_photoInfo->photo() == *current ? m_photoInfo->info() : std::nullopt;
+    std::optional<PhotoInfo> info;
+    if (current && m_photoInfo->photo() == *current) {
+        info = m_photoInfo->info();
+    } else if (current && !m_infoShown) {
+        // Nobody reads this file's facts for the panel: read them now.
+        info = PhotoInfo::read(*current);
+    }
+    // With the panel open the store follows the current file; its answer
+    // refreshes the panel, so stepping never waits on a read here.
     return CleanCopy::availability(current, mode, info);
+}
+
+void ViewerModel::saveCleanCopy(CleanCopy::Mode mode) {
+    if (const std::optional<QString> current = currentURL()) runCleanCopy(*current, mode);
 }
 
 void ViewerModel::runCleanCopy(const QString& url, CleanCopy::Mode mode) {
     QPointer<ViewerModel> self(this);
-    CleanCopy::startCleanCopy({url, mode, std::nullopt}, this, [self, mode](const CleanCopy::Result& result) {
+    CleanCopy::startCleanCopy({url, mode, std::nullopt}, this, [self, url, mode](const CleanCopy::Result& result) {
         if (!self) return;
         if (!result) {
-            self->reportFailure(kFailedPrefix + result.error().description(), kFailedSymbol);
+            const CleanCopy::SaveError& error = result.error();
+            const QString text = !self->m_services.isWritableFolder(parentPath(url)) || error.isPermissionError()
+                                     ? readOnlyFolderMessage(FileAction::saveCopy, url)
+                                     : kFailedPrefix + error.description();
+            announce(text, true);
+            self->showToast(text, kFailedSymbol, true, std::nullopt,
+                            {ToastAction{kSaveAsTitle, [self, url, mode] {
+                                 if (self) self->presentCleanCopySavePanel(url, mode);
+                             }}});
             return;
         }
         const QString copy = result->path;
-        QList<ToastAction> actions;
-        actions.append({kShowInFolderTitle, [self, copy] {
-                            if (self && self->m_services.revealInFileManager) self->m_services.revealInFileManager(copy);
-                        }});
-        if (mode != CleanCopy::Mode::noEXIF) {
+        self->insertCopyAfterOriginal(copy, url);
+        QList<ToastAction> actions{{kShowInFolderTitle, [self, copy] {
+                                        if (self) self->revealInFinder(copy);
+                                    }}};
+        if (mode == CleanCopy::Mode::noEXIF) {
+            // The copy without any EXIF takes the photo's place on screen.
+            if (self->currentURL() == url) {
+                const qsizetype at = self->files().indexOf(standardizedPath(copy));
+                if (at >= 0) self->select(int(at));
+            }
+        } else {
             actions.append({kOpenTitle, [self, copy] {
                                 if (self) self->openChosen(copy);
                             }});
@@ -51,6 +77,40 @@ void ViewerModel::runCleanCopy(const QString& url, CleanCopy::Mode mode) {
         const QString text = savedMessage(fileNameOf(copy), result->previewKept);
         announce(text);
         self->showToast(text, kSavedSymbol, false, std::nullopt, std::move(actions));
+    });
+}
+
+void ViewerModel::presentCleanCopySavePanel(const QString& url, CleanCopy::Mode mode) {
+    const QString name = fileNameOf(url);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
+    SaveLocationRequest request;
+    request.proposedName = (dot > 0 ? name.left(dot) : name) + CleanCopy::nameSuffix(mode);
+    if (!extension.isEmpty()) request.proposedName += QLatin1Char('.') + extension;
+    request.startFolder = parentPath(url);
+    request.extension = extension;
+
+    QPointer<ViewerModel> self(this);
+    askForSaveLocation(request, [self, url, mode](std::optional<QString> destination) {
+        if (self) self->saveCleanCopyAs(destination, url, mode);
+    });
+}
+
+void ViewerModel::saveCleanCopyAs(const std::optional<QString>& destination, const QString& url,
+                                  CleanCopy::Mode mode) {
+    if (destination) runCleanCopySaveAs(url, *destination, mode);
+}
+
+void ViewerModel::runCleanCopySaveAs(const QString& url, const QString& destination, CleanCopy::Mode mode) {
+    QPointer<ViewerModel> self(this);
+    CleanCopy::startCleanCopy({url, mode, destination}, this, [self, url](const CleanCopy::Result& result) {
+        if (!self) return;
+        if (!result) {
+            self->reportFailure(kFailedPrefix + result.error().description(), kFailedSymbol);
+            return;
+        }
+        self->insertCopyAfterOriginal(result->path, url);
+        self->reportSuccess(savedMessage(fileNameOf(result->path), result->previewKept), kSavedSymbol);
     });
 }
 

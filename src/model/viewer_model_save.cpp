@@ -167,6 +167,10 @@ void ViewerModel::presentEditSavePanel(const PhotoEditor::Edit& edit, const QStr
     SaveLocationAnswer answer = [self, edit, source](std::optional<QString> destination) {
         if (self) self->saveEditedPhotoAs(destination, edit, source);
     };
+    askForSaveLocation(request, std::move(answer));
+}
+
+void ViewerModel::askForSaveLocation(const SaveLocationRequest& request, SaveLocationAnswer answer) {
     if (m_window) {
         m_window->chooseSaveLocation(request, std::move(answer));
     } else if (m_services.chooseSaveLocation) {

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "edit/markup_session.h"
+#include "info/metadata_fixtures.h"
 #include "media/recent_folders.h"
 #include "model/model_test_support.h"
 #include "platform/text_helpers.h"
@@ -142,10 +143,33 @@ TEST_F(ViewerCommandsTest, EachStateOfTheWindowEnablesItsItems) {
             SCOPED_TRACE(name);
             EXPECT_EQ(enabled(name), !c.disabled.contains(QString::fromUtf8(name)));
         }
-        // Not built yet, or (the info panel) not hosted by this bare window: disabled.
+        // These files are no photos, and the info panel is not hosted by this
+        // bare window: disabled.
         for (const char* name : {"saveCleanCopy", "showInfo"}) EXPECT_FALSE(enabled(name)) << name;
         EXPECT_EQ(commands->menu(QStringLiteral("Sort By"))->menuAction()->isEnabled(), model->canSort());
     }
+}
+
+// The item is judged when the File menu opens: a photo with location data
+// enables it, and choosing it writes the copy without any EXIF.
+TEST_F(ViewerCommandsTest, SaveCopyWithoutExifFollowsThePhotoWhenTheMenuOpens) {
+    GLIMRA_REQUIRE_METADATA_TOOLS();
+    const QString photo = test::cameraJpeg(dir, QStringLiteral("photos/beach.jpg"));
+    const QString bare = dir.write(QStringLiteral("photos/bare.jpg"), test::plainJpeg());
+    Access::setListQuietly(*model, {bare, photo}, 0);
+    QMenu* file = commands->menu(QStringLiteral("File"));
+    QAction* clean = item("saveCleanCopy");
+    emit file->aboutToShow();
+    EXPECT_FALSE(clean->isEnabled()) << "nothing to remove from a bare photo";
+    model->step(+1);
+    emit file->aboutToShow();
+    ASSERT_TRUE(clean->isEnabled());
+    clean->trigger();
+    const QString copy = folder + QStringLiteral("/beach - no EXIF.jpg");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->currentURL() == copy; }, 20000));
+    EXPECT_EQ(model->toast()->text, QStringLiteral("Saved beach - no EXIF.jpg"));
+    emit file->aboutToShow();
+    EXPECT_FALSE(clean->isEnabled()) << "the copy shown now holds no EXIF";
 }
 
 TEST_F(ViewerCommandsTest, TitlesFollowTheModel) {

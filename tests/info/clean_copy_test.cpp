@@ -51,6 +51,8 @@ TEST(CleanCopy, EachModeLeavesWhatItPromisesAndKeepsTheImageDataOfAJpeg) {
     GLIMRA_REQUIRE_METADATA_TOOLS();
     const TempDir dir;
     const QString original = cameraJpeg(dir);
+    // A location in XMP as well, as photo libraries write it.
+    ASSERT_TRUE(exiftool(original, {"-XMP-exif:GPSLatitude=48.8584", "-XMP-exif:GPSLongitude=2.2945"}));
     const QByteArray originalBytes = fileBytes(original);
 
     struct Case {
@@ -75,9 +77,12 @@ TEST(CleanCopy, EachModeLeavesWhatItPromisesAndKeepsTheImageDataOfAJpeg) {
         EXPECT_FALSE(saved->previewKept);
         const QJsonObject tags = exifTags(saved->path);
         EXPECT_EQ(tagsOfGroups(tags, {"GPS", "IFD1"}), QStringList()) << "location and the thumbnail always go";
+        EXPECT_EQ(tags.keys().filter(QStringLiteral(":GPS")), QStringList()) << "in any namespace";
         for (const QString& tag : c.gone) EXPECT_FALSE(tags.contains(tag)) << tag.toStdString();
         for (const QString& tag : c.kept) EXPECT_TRUE(tags.contains(tag)) << tag.toStdString();
-        if (c.mode == Mode::noEXIF) EXPECT_EQ(tagsOfGroups(tags, {"ExifIFD", "IFD0"}), QStringList());
+        if (c.mode == Mode::noEXIF) {
+            EXPECT_EQ(tagsOfGroups(tags, {"ExifIFD", "IFD0"}), QStringList());
+        }
         EXPECT_EQ(jpegImageData(fileBytes(saved->path)), jpegImageData(originalBytes));
         EXPECT_EQ(QImage(saved->path), QImage(original)) << "the copy shows the same pixels";
     }
@@ -281,26 +286,43 @@ TEST(CleanCopy, RefusesAPngTooLargeToDecodeByItsHeader) {
 TEST(CleanCopy, HeicCopiesKeepTheirCodedImage) {
     GLIMRA_REQUIRE_METADATA_TOOLS();
     const TempDir dir;
+    struct Case {
+        Mode mode;
+        QStringList gone;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {Mode::noLocation, {}, {"IFD0:Make", "ExifIFD:SerialNumber"}},
+        {Mode::noPrivateData, {"ExifIFD:SerialNumber", "ExifIFD:OwnerName", "IFD0:Artist", "XMP-photoshop:City"},
+         {"IFD0:Make"}},
+        {Mode::noEXIF, {"IFD0:Make", "ExifIFD:SerialNumber", "ExifIFD:DateTimeOriginal", "XMP-photoshop:City"}, {}},
+    };
     for (const bool thumbnail : {false, true}) {
         SCOPED_TRACE(thumbnail ? "with a thumbnail" : "without");
         const QString original = cameraHeic(dir, thumbnail, thumbnail ? QStringLiteral("t.heic") : QStringLiteral("p.heic"));
         const QByteArray bytes = fileBytes(original);
-        const auto saved = CleanCopy::saveCopy(original, Mode::noPrivateData);
-        ASSERT_TRUE(saved) << saved.error().description().toStdString();
-        EXPECT_EQ(saved->previewKept, thumbnail);
-        const QJsonObject tags = exifTags(saved->path);
-        EXPECT_EQ(tagsOfGroups(tags, {"GPS"}), QStringList());
-        EXPECT_FALSE(tags.contains("ExifIFD:SerialNumber"));
-        EXPECT_FALSE(tags.contains("XMP-photoshop:City"));
-        EXPECT_TRUE(tags.contains("IFD0:Make"));
-
-        const QByteArray copy = fileBytes(saved->path);
-        const MemoryByteSource before(bytes), after(copy);
-        const auto metaBefore = readIsoMeta(before), metaAfter = readIsoMeta(after);
-        ASSERT_TRUE(metaBefore && metaAfter && metaBefore->primaryItem);
+        const MemoryByteSource before(bytes);
+        const auto metaBefore = readIsoMeta(before);
+        ASSERT_TRUE(metaBefore && metaBefore->primaryItem);
         const quint32 primary = *metaBefore->primaryItem;
-        EXPECT_EQ(readIsoItemData(after, *metaAfter, primary, 1 << 24), readIsoItemData(before, *metaBefore, primary, 1 << 24));
-        EXPECT_EQ(QImage(saved->path).size(), QImage(original).size()) << "the copy still decodes";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(int(c.mode));
+            const auto saved = CleanCopy::saveCopy(original, c.mode);
+            ASSERT_TRUE(saved) << saved.error().description().toStdString();
+            EXPECT_EQ(saved->previewKept, thumbnail);
+            const QJsonObject tags = exifTags(saved->path);
+            EXPECT_EQ(tags.keys().filter(QStringLiteral(":GPS")), QStringList());
+            for (const QString& tag : c.gone) EXPECT_FALSE(tags.contains(tag)) << tag.toStdString();
+            for (const QString& tag : c.kept) EXPECT_TRUE(tags.contains(tag)) << tag.toStdString();
+
+            const QByteArray copy = fileBytes(saved->path);
+            const MemoryByteSource after(copy);
+            const auto metaAfter = readIsoMeta(after);
+            ASSERT_TRUE(metaAfter);
+            EXPECT_EQ(readIsoItemData(after, *metaAfter, primary, 1 << 24),
+                      readIsoItemData(before, *metaBefore, primary, 1 << 24));
+            EXPECT_EQ(QImage(saved->path).size(), QImage(original).size()) << "the copy still decodes";
+        }
         EXPECT_EQ(fileBytes(original), bytes);
     }
 }

@@ -20,15 +20,11 @@
 #include "platform/file_paths.h"
 #include "platform/fake_video_player.h"
 #include "support/manual_clock.h"
+#include "support/qt_printers.h"
 #include "support/temp_dir.h"
 #include "support/background_work_settle.h"
 #include "support/test_preferences.h"
 
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* out) {
-    *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace glimra {
 
