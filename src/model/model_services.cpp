@@ -42,6 +42,7 @@ ModelServices ModelServices::standard() {
     services.prefetchThumbnails = [](const QStringList& urls) -> std::shared_ptr<void> {
         return std::make_shared<ThumbnailRequest>(ThumbnailLoader::shared().prefetch(urls));
     };
+    services.holdThumbnailDecodes = [] { return ThumbnailLoader::shared().holdDecodes(); };
     services.makeVideoPlayer = [](const QString& path) -> std::unique_ptr<VideoPlayer> {
         // Frames are drawn only when a view asks for them, so drawing costs nothing
         // while no view shows the video.
