@@ -7,6 +7,7 @@
 
 #include "app/context_menus.h"
 #include "app/viewer_window.h"
+#include "media/folder_scan_ahead.h"
 #include "media/image_cache.h"
 #include "media/image_decoding.h"
 #include "media/transparency_probe.h"
@@ -41,17 +42,34 @@ ViewerWindow* GlimraApp::openWindow() {
     return window;
 }
 
+namespace {
+
+// Starts the decode a new window will ask for (at the same bound, so that it
+// shares it) and the photo's transparency facts. From any thread.
+void decodeAhead(const QString& url, int bound) {
+    ImageCache::shared().load(url, bound);
+    TransparencyProbe::shared().info(url, nullptr, {});
+}
+
+}  // namespace
+
 void GlimraApp::launch(const QStringList& paths) {
+    const QStringList urls = absolutePaths(paths);
+    // What was opened starts before the window is built: a photo opened on its
+    // own starts decoding, and a folder is listed and its first photo decoded
+    // as soon as the listing names it; the window's open takes both over.
+    if (urls.size() == 1) {
+        const int bound = targetPixelSize(QSizeF(kDefaultWidth, kDefaultHeight), qApp->devicePixelRatio());
+        if (!isDirectory(urls.first())) {
+            decodeAhead(urls.first(), bound);
+        } else {
+            FolderScanAhead::shared().start(urls.first(), [bound](const FolderScan& scan) {
+                if (!scan.files.isEmpty()) decodeAhead(scan.files.at(scan.index), bound);
+            });
+        }
+    }
     // Every window, the dialogs included, carries the program's icon.
     QApplication::setWindowIcon(applicationWindowIcon());
-    const QStringList urls = absolutePaths(paths);
-    // A photo opened on its own starts decoding while the window is being built:
-    // the window asks the cache for it at the same bound and shares the decode.
-    if (urls.size() == 1 && !isDirectory(urls.first())) {
-        const int bound = targetPixelSize(QSizeF(kDefaultWidth, kDefaultHeight), qApp->devicePixelRatio());
-        ImageCache::shared().load(urls.first(), bound);
-        TransparencyProbe::shared().info(urls.first(), nullptr, {});
-    }
     m_delegate->applicationOpenURLs(urls);
     openWindow();
     m_delegate->applicationDidFinishLaunching();

@@ -6,7 +6,8 @@
 // cancelled request go at once, drops prefetch wishes nobody waits for any more
 // (stopping their decode when it has started), and never reads a file whose
 // contents are only held remotely. A file that gives no thumbnail is answered
-// with the reason.
+// with the reason. While a window waits for the photo it opened, its decode has
+// the machine to itself: a hold keeps the loader from starting decodes.
 //
 // Every call is made on the main thread, and completions run there, always after
 // the call that made the request has returned.
@@ -115,6 +116,12 @@ public:
     // The same for (path, stamp) pairs the caller already has.
     void markWanted(const QList<QPair<QString, QString>>& pairs);
 
+    // While the returned hold lives no decode starts (decodes under way go on, and
+    // requests queue and merge as usual); once the last hold is dropped the
+    // queue starts in its order. Dropped on the main thread.
+    [[nodiscard]] std::shared_ptr<void> holdDecodes();
+    bool decodesHeld() const { return m_holds > 0; }
+
     // Statistics for tests and benchmarks; no decision depends on them.
     int inFlight() const { return m_inFlight; }
     int peakInFlight() const { return m_peakInFlight; }
@@ -149,6 +156,7 @@ private:
     void abandonIfUnwanted(const EntryPtr& entry);
     void loadWaiting(const QString& path, const QString& stamp, int priority, const std::shared_ptr<Waiter>& waiter);
     EntryPtr makeEntry(const QString& key, const QString& path, const QString& stamp, int priority);
+    void releaseHold();
 
     const Functions m_functions;
     mutable MemoryCache<QString, StripThumbPtr> m_cache;
@@ -156,6 +164,7 @@ private:
     std::map<int, std::deque<EntryPtr>> m_waiting;  // priority -> queue; buckets may be empty
     QHash<QString, QString> m_knownStamp;         // path -> stamp of its latest stored thumbnail
     int m_inFlight = 0;
+    int m_holds = 0;
     int m_peakInFlight = 0;
     int m_started = 0;
     QStringList m_startOrder;

@@ -39,8 +39,20 @@ void ThumbnailLoader::attach(const std::shared_ptr<Waiter>& waiter, const EntryP
     pump();
 }
 
+std::shared_ptr<void> ThumbnailLoader::holdDecodes() {
+    ++m_holds;
+    QPointer<ThumbnailLoader> self(this);
+    return std::shared_ptr<void>(nullptr, [self](void*) {
+        if (self) self->releaseHold();
+    });
+}
+
+void ThumbnailLoader::releaseHold() {
+    if (--m_holds == 0) pump();
+}
+
 void ThumbnailLoader::pump() {
-    if (m_inFlight >= kMaxInFlight) return;
+    if (m_holds > 0 || m_inFlight >= kMaxInFlight) return;
     while (EntryPtr entry = nextEntry()) {
         entry->running = true;
         ++m_inFlight;

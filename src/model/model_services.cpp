@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "media/folder_scan_ahead.h"
 #include "media/image_cache.h"
 #include "media/recent_folders.h"
 #include "media/temporary_files.h"
@@ -36,12 +37,19 @@ std::shared_ptr<void> requestFromLoader(const QString& url, int priority, QObjec
 ModelServices ModelServices::standard() {
     ModelServices services;
     services.scanFolder = [](const FolderScan::Request& request, ProgressSink& sink, bool byName) {
+        // A folder opened at launch was listed while its window was being built.
+        if (std::optional<FolderScan> ahead = FolderScanAhead::shared().take(request, byName)) {
+            const int n = int(ahead->files.size());
+            sink.post({ScanProgress::Stage::listing, n, std::nullopt, 0});
+            return std::move(*ahead);
+        }
         return FolderScan(request, sink, byName);
     };
     services.requestThumbnail = requestFromLoader;
     services.prefetchThumbnails = [](const QStringList& urls) -> std::shared_ptr<void> {
         return std::make_shared<ThumbnailRequest>(ThumbnailLoader::shared().prefetch(urls));
     };
+    services.holdThumbnailDecodes = [] { return ThumbnailLoader::shared().holdDecodes(); };
     services.makeVideoPlayer = [](const QString& path) -> std::unique_ptr<VideoPlayer> {
         // Frames are drawn only when a view asks for them, so drawing costs nothing
         // while no view shows the video.

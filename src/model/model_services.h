@@ -54,6 +54,11 @@ struct ModelServices {
     // returned hold gives the wishes up. Without it nothing is prefetched.
     std::function<std::shared_ptr<void>(const QStringList& urls)> prefetchThumbnails;
 
+    // Keeps the thumbnail loader from starting decodes while the returned hold
+    // lives: a window's first photo is decoded with nothing competing. Without it
+    // nothing is held.
+    std::function<std::shared_ptr<void>()> holdThumbnailDecodes;
+
     // The sort order remembered for a folder, read and written where the folder
     // listing reads it.
     std::function<std::optional<SortOrder>(const QString& folder)> storedSortOrder =

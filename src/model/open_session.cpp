@@ -54,6 +54,7 @@ void OpenSession::setLoading(LoadingState loading) {
 
 int OpenSession::supersede() {
     if (m_job) m_job->cancel(Failure::superseded);
+    releaseFirstImageHold();
     cancelStrip();
     m_stripPending = false;
     m_generation += 1;
@@ -153,7 +154,20 @@ void OpenSession::resumeFirstImageWait() {
 
 void OpenSession::setAwaitingFirstImage(bool awaiting) {
     m_awaitingFirstImage = awaiting;
-    if (!awaiting) resumeFirstImageWait();
+    if (awaiting) return;
+    releaseFirstImageHold();
+    resumeFirstImageWait();
+}
+
+void OpenSession::holdWhileAwaitingFirstImage(std::shared_ptr<void> hold) {
+    if (!m_awaitingFirstImage) return;
+    m_firstImageHold = std::move(hold);
+    m_firstImageHoldTimer = m_clock.schedule(kFirstImageGraceSeconds, this, [this] { releaseFirstImageHold(); });
+}
+
+void OpenSession::releaseFirstImageHold() {
+    m_firstImageHoldTimer.cancel();
+    m_firstImageHold.reset();
 }
 
 std::shared_ptr<OpenSession::StripJob> OpenSession::startStrip(int count) {
@@ -173,6 +187,7 @@ void OpenSession::cancelStrip() {
 
 void OpenSession::cancel() {
     setAwaitingOpen(false);
+    releaseFirstImageHold();
     const bool listingCut = m_scanInFlight;
     if (m_job) {
         m_job->cancel(Failure::cancelled);

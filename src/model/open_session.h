@@ -122,6 +122,11 @@ public:
     void waitForFirstImage(const std::shared_ptr<Job>& job, bool windowDraws, std::function<void()> then);
     void setAwaitingFirstImage(bool awaiting);
     void setStripPending(bool pending) { m_stripPending = pending; }
+    // Holds other work back (the filmstrip's decodes) while the first image is
+    // awaited: let go once it shows, when the open ends, or after the grace time,
+    // so that a photo that takes long to decode does not keep the strip empty.
+    void holdWhileAwaitingFirstImage(std::shared_ptr<void> hold);
+    bool holdsOtherWork() const { return m_firstImageHold != nullptr; }
 
     // The first strip of the running open; a running one is given up.
     std::shared_ptr<StripJob> startStrip(int count);
@@ -146,6 +151,7 @@ private:
     void setLoading(LoadingState loading);
     void resumeFirstImageWait();
     void closeProgress();
+    void releaseFirstImageHold();
     double uptimeNow() const;
 
     Clock& m_clock;
@@ -159,6 +165,8 @@ private:
     TimerHandle m_hideTimer;
     std::shared_ptr<Job> m_job;
     std::shared_ptr<StripJob> m_strip;
+    std::shared_ptr<void> m_firstImageHold;
+    TimerHandle m_firstImageHoldTimer;
     bool m_scanInFlight = false;
     bool m_awaitingFirstImage = false;
     bool m_stripPending = false;

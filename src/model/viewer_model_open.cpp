@@ -182,6 +182,8 @@ void ViewerModel::applyScan(const FolderScan& scan) {
         return;
     }
     m_open->setAwaitingFirstImage(true);
+    // Until the window draws it, the image's decode has the machine to itself.
+    if (m_window && m_services.holdThumbnailDecodes) m_open->holdWhileAwaitingFirstImage(m_services.holdThumbnailDecodes());
     const int n = int(files().size());
     m_open->progress()->apply({ScanProgress::Stage::firstImage, n, n, n});
 }

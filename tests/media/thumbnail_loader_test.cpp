@@ -107,6 +107,28 @@ TEST_F(ThumbnailLoaderTest, VisibleRequestsOvertakeWishesInArrivalOrder) {
     EXPECT_EQ(loader.startOrder(), expected);
 }
 
+TEST_F(ThumbnailLoaderTest, AHoldStartsNothingNewUntilItsLastHolderLetsGo) {
+    auto running = loader.load(file(1), kStamp, 0, answers.forFile(file(1)));
+    std::shared_ptr<void> first = loader.holdDecodes();
+    std::shared_ptr<void> second = loader.holdDecodes();
+    EXPECT_TRUE(loader.decodesHeld());
+    // Requests queue and merge while held; the decode under way goes on.
+    std::vector<ThumbnailRequest> queued;
+    queued.push_back(loader.load(file(3), kStamp, 2, answers.forFile(file(3))));
+    queued.push_back(loader.load(file(2), kStamp, 0, answers.forFile(file(2))));
+    queued.push_back(loader.load(file(2), kStamp, 0, {}));
+    loader.markWanted({{file(4), kStamp}});
+    fake.finish(file(1));
+    EXPECT_EQ(answers.order, QList<QString>{file(1)});
+    EXPECT_EQ(loader.startOrder(), QStringList{file(1)});
+
+    first.reset();
+    EXPECT_EQ(loader.started(), 1);  // one holder is left
+    second.reset();
+    EXPECT_FALSE(loader.decodesHeld());
+    EXPECT_EQ(loader.startOrder(), (QStringList{file(1), file(2), file(4), file(3)}));
+}
+
 TEST_F(ThumbnailLoaderTest, ARunningEntryKeepsItsPriority) {
     loader.markWanted({{file(1), kStamp}});
     ASSERT_TRUE(fake.isRunning(file(1)));

@@ -119,6 +119,55 @@ TEST_F(OpenTest, AFolderArrivesWholeWithItsFirstItemCurrent) {
     EXPECT_TRUE(thumbnails.waitingURLs().isEmpty());
 }
 
+// While a window waits for the first image of an open, the thumbnail loader
+// starts no decode: the image's decode has the machine to itself. The hold
+// goes when the image shows, when a newer open or a cancel ends the open, or
+// after the grace time, so a slow photo never keeps the strip empty for long.
+TEST_F(OpenTest, TheFirstImageIsDecodedWithTheThumbnailDecodesHeld) {
+    const QString a = file("a.jpg"), b = file("b.jpg");
+    auto holds = std::make_shared<int>(0);
+    services.holdThumbnailDecodes = [holds] {
+        ++*holds;
+        return std::shared_ptr<void>(nullptr, [holds](void*) { --*holds; });
+    };
+    const struct Case {
+        const char* name;
+        bool folder;
+        std::function<void(ViewerModel&, test::ManualClock&)> end;
+        int holdsAfter;
+    } cases[] = {
+        {"a folder, its image shown", true, [](ViewerModel& m, test::ManualClock&) { m.firstImageDidAppear(); }, 0},
+        {"a file, its image shown", false, [](ViewerModel& m, test::ManualClock&) { m.firstImageDidAppear(); }, 0},
+        {"the grace time passed", true,
+         [](ViewerModel&, test::ManualClock& c) { c.advance(OpenSession::kFirstImageGraceSeconds); }, 0},
+        // A newer open holds again for its own image.
+        {"a newer open", true, [b](ViewerModel& m, test::ManualClock&) { m.open({b}); }, 1},
+        {"cancelled", true, [](ViewerModel& m, test::ManualClock&) { m.cancelOpen(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = std::make_unique<ViewerModel>(services);
+        test::FakeModelWindow window;
+        model->setWindow(&window);
+        model->open({c.folder ? dir.path() : a});
+        ASSERT_TRUE(settle([&] { return model->awaitingFirstImage(); }));
+        EXPECT_EQ(*holds, 1);
+        c.end(*model, clock);
+        EXPECT_EQ(*holds, c.holdsAfter);
+        model->firstImageDidAppear();
+        EXPECT_EQ(*holds, 0);
+        model->setWindow(nullptr);
+        model.reset();
+        drain();
+    }
+
+    // Without a window to draw it nothing is held.
+    auto model = makeModel();
+    model->open({dir.path()});
+    ASSERT_TRUE(settle([&] { return model->awaitingFirstImage(); }));
+    EXPECT_EQ(*holds, 0);
+}
+
 TEST_F(OpenTest, SeveralFilesTakeTheFolderRoadWithTheFirstCurrent) {
     const QString a = file("a.jpg"), b = file("b.jpg"), c = file("c.jpg");
     auto model = makeModel();

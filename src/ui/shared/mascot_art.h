@@ -33,6 +33,10 @@ public:
     // The one set the program shows. Main thread only.
     static MascotArt& shared();
 
+    // Where the pictures come from: another MascotArt over it draws the same
+    // pictures (one per thread, since an object keeps its documents unguarded).
+    const QString& folder() const { return m_folder; }
+
     // The picture's own size (its pixel width and height at scale 1); none when
     // the picture is missing or unreadable.
     std::optional<QSizeF> size(const QString& name) const;

@@ -2,7 +2,14 @@
 
 #include "ui/shared/mascot_art.h"
 
+#include <QThreadPool>
+
 #include <cmath>
+#include <utility>
+
+#include "platform/background_work.h"
+#include "platform/thread_priority.h"
+#include "platform/worker_pools.h"
 
 namespace glimra {
 namespace {
@@ -16,6 +23,22 @@ constexpr double kStillCropScale = 2.0;
 QString walkFrameName(int n) { return QStringLiteral("Tolo-Loading-Walk-%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 QSize walkPixels(int pixelHeight) { return QSize(int(std::lround(kWalkAspect * pixelHeight)), pixelHeight); }
+
+// The walk is decoration: one thread of low priority draws it, so it never
+// takes a core from the photo being decoded.
+QThreadPool& walkDrawingPool() {
+    static QThreadPool* pool = newWorkerPool(1);
+    return *pool;
+}
+
+QList<QImage> drawWalk(const MascotArt& art, int pixelHeight) {
+    QList<QImage> pictures;
+    for (int n = 1; n <= kWalkFrameCount; ++n) {
+        QImage picture = art.cropped(walkFrameName(n), walkPixels(pixelHeight), kWalkCropRect);
+        if (!picture.isNull()) pictures.append(picture);
+    }
+    return pictures;
+}
 
 }  // namespace
 
@@ -53,14 +76,40 @@ ToloWalkFrames& ToloWalkFrames::shared() {
 QList<QImage> ToloWalkFrames::frames(int pixelHeight) {
     m_releaseTask.cancel();
     if (m_decoded && m_decodedHeight == pixelHeight) return *m_decoded;
-    QList<QImage> pictures;
-    for (int n = 1; n <= kWalkFrameCount; ++n) {
-        QImage picture = m_art.cropped(walkFrameName(n), walkPixels(pixelHeight), kWalkCropRect);
-        if (!picture.isNull()) pictures.append(picture);
-    }
-    m_decoded = pictures;
-    m_decodedHeight = pixelHeight;
+    QList<QImage> pictures = drawWalk(m_art, pixelHeight);
+    keep(pictures, pixelHeight);
     return pictures;
+}
+
+std::optional<QList<QImage>> ToloWalkFrames::framesOrDraw(int pixelHeight, QObject* context,
+                                                          std::function<void()> drawn) {
+    m_releaseTask.cancel();
+    if (m_decoded && m_decodedHeight == pixelHeight) return *m_decoded;
+    m_waiting.push_back({QPointer<QObject>(context), std::move(drawn)});
+    if (m_drawingHeight == pixelHeight) return std::nullopt;
+    m_drawingHeight = pixelHeight;
+    const int generation = ++m_drawGeneration;
+    runInBackground(
+        walkDrawingPool(), WorkPriority::utility, &m_context,
+        [folder = m_art.folder(), pixelHeight] {
+            lowerToUtilityPriority();
+            return drawWalk(MascotArt(folder), pixelHeight);
+        },
+        [this, generation, pixelHeight](QList<QImage> pictures) {
+            // A drawing for a height asked after this one is under way.
+            if (generation != m_drawGeneration) return;
+            m_drawingHeight = 0;
+            keep(std::move(pictures), pixelHeight);
+            // Each one asks again for the height it now wants.
+            for (Waiting& waiting : std::exchange(m_waiting, {}))
+                if (waiting.context && waiting.drawn) waiting.drawn();
+        });
+    return std::nullopt;
+}
+
+void ToloWalkFrames::keep(QList<QImage> pictures, int pixelHeight) {
+    m_decoded = std::move(pictures);
+    m_decodedHeight = pixelHeight;
 }
 
 void ToloWalkFrames::releaseNow() {

@@ -2,15 +2,21 @@
 // The mascot's walk: twelve pictures shown one after another every 0.15 s while
 // a folder opens. The pictures are drawn once per pixel height and shared by
 // every window; they are given back a minute after the last walk left the
-// screen. The picture on screen always follows a clock that counts only the
+// screen. The walk on screen has them drawn off the main thread: drawing twelve
+// large SVG pictures takes long enough on a busy machine to hold up the photo
+// the loading screen waits for. The picture on screen always follows a clock that counts only the
 // time the walk was really visible, so a late timer tick skips a picture
 // instead of slowing the walk, and a hidden walk resumes where it stopped.
 
 #include <QImage>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QRectF>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -58,6 +64,11 @@ public:
     // or does not draw is left out (the loop gets shorter). Cancels a pending
     // release; drawn again only when the height differs from the kept one.
     QList<QImage> frames(int pixelHeight);
+    // The same without drawing on this thread: the kept pictures when they are of
+    // that height (cancelling a pending release); otherwise none, and the pictures
+    // are drawn in the background, once however many ask, after which `drawn`
+    // runs on the main thread unless the context is gone by then.
+    std::optional<QList<QImage>> framesOrDraw(int pixelHeight, QObject* context, std::function<void()> drawn);
     // Forgets the kept pictures now (memory pressure, tests).
     void releaseNow();
     // Forgets them after `seconds`, unless asked for frames before.
@@ -66,11 +77,24 @@ public:
     bool holdsFrames() const { return m_decodedHeight != 0; }
     bool releasePending() const { return m_releaseTask.isPending(); }
 
+    // A background drawing is under way (tests).
+    bool drawing() const { return m_drawingHeight != 0; }
+
 private:
+    struct Waiting {
+        QPointer<QObject> context;
+        std::function<void()> drawn;
+    };
+    void keep(QList<QImage> pictures, int pixelHeight);
+
     MascotArt& m_art;
     Clock& m_clock;
     std::optional<QList<QImage>> m_decoded;
     int m_decodedHeight = 0;
+    // The height being drawn in the background (0: none), and who waits for it.
+    int m_drawingHeight = 0;
+    int m_drawGeneration = 0;
+    std::vector<Waiting> m_waiting;
     TimerHandle m_releaseTask;
     QObject m_context;
 };

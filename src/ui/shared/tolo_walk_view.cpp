@@ -44,7 +44,13 @@ void ToloWalkView::setWalkHeight(double height) {
 
 void ToloWalkView::takeFrames() {
     const int token = walkPixelHeight(m_height);
-    QList<QImage> frames = m_walkFrames.frames(token);
+    // Until the pictures are drawn the walk shows nothing; it starts where its
+    // clock is once they come.
+    std::optional<QList<QImage>> drawn = m_walkFrames.framesOrDraw(token, this, [this] {
+        if (m_onScreen) takeFrames();
+    });
+    if (!drawn) return;
+    QList<QImage> frames = std::move(*drawn);
     if (token == m_token && frames.size() == m_frames.size()) return;
     // New pictures go on at the same point of the loop.
     m_token = token;

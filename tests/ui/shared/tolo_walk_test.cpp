@@ -88,6 +88,38 @@ TEST(ToloWalk, PicturesAreDrawnOncePerHeightAndGivenBackAMinuteAfterTheLastWalk)
     EXPECT_FALSE(f.frames.holdsFrames());
 }
 
+// A walk coming on screen draws nothing on the main thread (twelve large
+// drawings there held up the photo the loading screen waited for): the
+// pictures come from the background, drawn once for every walk that asked.
+TEST(ToloWalk, AWalkOnScreenHasItsPicturesDrawnInTheBackgroundOnce) {
+    WalkFixture f;
+    QWidget window;
+    auto* first = new ToloWalkView(80, f.frames, f.art, f.clock, &window);
+    auto* second = new ToloWalkView(80, f.frames, f.art, f.clock, &window);
+    second->move(0, 90);
+    window.resize(200, 200);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(first->isVisible() && second->isVisible(), 2000);
+    EXPECT_EQ(f.art.drawings(), 0);  // nothing drawn here, nor by the shared art
+    EXPECT_TRUE(f.frames.drawing());
+    QTRY_VERIFY_WITH_TIMEOUT(first->frameCount() == kWalkFrameCount && second->frameCount() == kWalkFrameCount, 10000);
+    EXPECT_FALSE(f.frames.drawing());
+    EXPECT_EQ(first->shownFrame(), 0);
+    f.clock.advance(0.3);
+    EXPECT_EQ(second->shownFrame(), 2);
+    // The kept pictures serve a later walk at once, and the synchronous road.
+    EXPECT_EQ(f.frames.frames(walkPixelHeight(80)).size(), kWalkFrameCount);
+    EXPECT_EQ(f.art.drawings(), 0);
+
+    // A view gone before its pictures come is not called.
+    f.frames.releaseNow();
+    auto* gone = new ToloWalkView(80, f.frames, f.art, f.clock, &window);
+    gone->show();
+    QTRY_VERIFY_WITH_TIMEOUT(gone->isVisible(), 2000);
+    delete gone;
+    QTRY_VERIFY_WITH_TIMEOUT(f.frames.holdsFrames(), 10000);
+}
+
 TEST(ToloWalk, MissingPicturesShortenTheLoopAndNoneShowsNothing) {
     test::TempDir dir;
     for (int n : {1, 2, 5}) {
@@ -119,6 +151,7 @@ TEST(ToloWalk, RunsOnlyWhileItsWindowCanBeSeen) {
     window.show();
     QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
     EXPECT_TRUE(view->isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(view->frameCount(), kWalkFrameCount, 10000);
     EXPECT_EQ(view->shownFrame(), 0);
     f.clock.advance(0.45);
     EXPECT_EQ(view->shownFrame(), 3);
@@ -155,7 +188,7 @@ TEST(ToloWalk, ReduceMotionShowsTheStillOfTheAppearanceButStillAsksForThePicture
         window.resize(view->sizeHint());
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
-        EXPECT_TRUE(f.frames.holdsFrames());
+        QTRY_VERIFY_WITH_TIMEOUT(f.frames.holdsFrames(), 10000);
         const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage still = walkStillFrame(f.art, dark, walkPixelHeight(100))
                                  .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
