@@ -6,11 +6,10 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMimeData>
 
+#include "app/folder_model_test.h"
 #include "model/model_test_support.h"
 #include "platform/text_helpers.h"
-#include "support/fake_trash.h"
 #include "ui/shared/shortcut.h"
 #include "ui/viewer/photo_menu.h"
 
@@ -19,26 +18,9 @@ namespace {
 
 using Access = ViewerModelTestAccess;
 
-class ContextMenusTest : public test::ModelTest {
+class ContextMenusTest : public test::FolderModelTest {
 protected:
-    void SetUp() override {
-        ModelTest::SetUp();
-        trash = std::make_unique<test::FakeTrash>(dir.file(QStringLiteral("bin")));
-        services.trash = [this]() -> Trash& { return *trash; };
-        services.isWritableFolder = [this](const QString& path) { return path != readOnly; };
-        services.setClipboard = [this](QMimeData* data) { clipboard.reset(data); };
-        folder = dir.mkdir(QStringLiteral("photos"));
-        for (const char* name : {"a.jpg", "b.png", "c.GIF", "d.webp", "e.mp4"})
-            files.append(dir.write(QStringLiteral("photos/") + name, "x"));
-        model = makeModel();
-        Access::setFolder(*model, folder);
-        Access::setListQuietly(*model, files, 0);
-        Access::setListState(*model, ViewerModel::ListState::complete);
-    }
-    void TearDown() override {
-        model.reset();
-        ModelTest::TearDown();
-    }
+    void SetUp() override { setUpFolder({"a.jpg", "b.png", "c.GIF", "d.webp", "e.mp4"}); }
 
     std::unique_ptr<QMenu> menu(std::optional<int> index) {
         return std::unique_ptr<QMenu>(makeContextPhotoMenu(*model, index, nullptr));
@@ -50,14 +32,6 @@ protected:
         return nullptr;
     }
     QStringList onDisk() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
-
-    test::TempDir dir;
-    std::unique_ptr<test::FakeTrash> trash;
-    std::unique_ptr<QMimeData> clipboard;
-    QString folder;
-    QString readOnly;
-    QStringList files;
-    std::unique_ptr<ViewerModel> model;
 };
 
 TEST_F(ContextMenusTest, TheItemsStandInOrderWithTheTablesKeys) {

@@ -12,15 +12,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QTest>
 
+#include "app/folder_model_test.h"
 #include "edit/markup_session.h"
 #include "info/metadata_fixtures.h"
 #include "media/recent_folders.h"
 #include "model/model_test_support.h"
 #include "platform/text_helpers.h"
-#include "support/fake_trash.h"
 #include "ui/shared/shortcuts_sheet.h"
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/viewer_view.h"
@@ -30,20 +29,10 @@ namespace {
 
 using Access = ViewerModelTestAccess;
 
-class ViewerCommandsTest : public test::ModelTest {
+class ViewerCommandsTest : public test::FolderModelTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        trash = std::make_unique<test::FakeTrash>(dir.file(QStringLiteral("bin")));
-        services.trash = [this]() -> Trash& { return *trash; };
-        services.isWritableFolder = [this](const QString& path) { return path != readOnly; };
-        services.setClipboard = [this](QMimeData* data) { clipboard.reset(data); };
-        folder = dir.mkdir(QStringLiteral("photos"));
-        for (const char* name : {"a.jpg", "b.png", "c.mp4"}) files.append(dir.write(QStringLiteral("photos/") + name, "x"));
-        model = makeModel();
-        Access::setFolder(*model, folder);
-        Access::setListQuietly(*model, files, 0);
-        Access::setListState(*model, ViewerModel::ListState::complete);
+        setUpFolder({"a.jpg", "b.png", "c.mp4"});
 
         ViewerCommandServices commandServices;
         commandServices.showOpenPanel = [this] { log.append(QStringLiteral("open")); };
@@ -65,8 +54,7 @@ protected:
     }
     void TearDown() override {
         delete commands;
-        model.reset();
-        ModelTest::TearDown();
+        FolderModelTest::TearDown();
     }
 
     QAction* item(const char* name) const {
@@ -79,13 +67,6 @@ protected:
         return item(name)->isEnabled();
     }
 
-    test::TempDir dir;
-    std::unique_ptr<test::FakeTrash> trash;
-    std::unique_ptr<QMimeData> clipboard;
-    QString folder;
-    QString readOnly;
-    QStringList files;
-    std::unique_ptr<ViewerModel> model;
     std::unique_ptr<RecentFolders> recents;
     QMainWindow host;
     ViewerCommands* commands = nullptr;
