@@ -129,4 +129,16 @@ QImage walkStillFrame(MascotArt& art, bool dark, int pixelHeight) {
     return art.cropped(toloAssetName(ToloState::loading, dark), walkPixels(pixelHeight), crop);
 }
 
+void drawWalkStill(const MascotArt& art, bool dark, int pixelHeight, QObject* context,
+                   std::function<void(QImage)> drawn) {
+    runInBackground(
+        walkDrawingPool(), WorkPriority::utility, context,
+        [folder = art.folder(), dark, pixelHeight] {
+            lowerToUtilityPriority();
+            MascotArt own(folder);
+            return walkStillFrame(own, dark, pixelHeight);
+        },
+        std::move(drawn));
+}
+
 }  // namespace glimra

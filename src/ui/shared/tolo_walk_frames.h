@@ -102,5 +102,9 @@ private:
 // The still shown instead of the walk under Reduce Motion: the loading picture
 // of the appearance, cropped like the walk; null when missing.
 QImage walkStillFrame(MascotArt& art, bool dark, int pixelHeight);
+// The same drawn on the walk's drawing thread from the pictures in `art`'s
+// folder; `drawn` gets it on the main thread unless the context is gone.
+void drawWalkStill(const MascotArt& art, bool dark, int pixelHeight, QObject* context,
+                   std::function<void(QImage)> drawn);
 
 }  // namespace glimra

@@ -133,9 +133,19 @@ void ToloWalkView::paintEvent(QPaintEvent*) {
     if (m_appearance.traits().reduceMotion) {
         const int pixels = walkPixelHeight(m_height);
         const bool dark = m_appearance.traits().dark;
-        if (m_stillKey != std::pair(pixels, dark)) {
-            m_still = walkStillFrame(m_art, dark, pixels);
-            m_stillKey = {pixels, dark};
+        const std::pair wanted(pixels, dark);
+        // Drawn off the main thread like the walk: the loading screen comes up
+        // while a photo is on its way, which must not wait for the picture.
+        // The last still stays on screen until the new one comes.
+        if (m_stillKey != wanted && m_stillDrawing != wanted) {
+            m_stillDrawing = wanted;
+            drawWalkStill(m_art, dark, pixels, this, [this, wanted](QImage still) {
+                if (m_stillDrawing != wanted) return;
+                m_stillDrawing = {-1, false};
+                m_still = std::move(still);
+                m_stillKey = wanted;
+                update();
+            });
         }
         if (!m_still.isNull()) painter.drawImage(target, m_still);
         return;

@@ -35,6 +35,8 @@ public:
     bool isRunning() const { return m_player.runStart.has_value(); }
     const ToloWalkPlayer& player() const { return m_player; }
     int frameCount() const { return int(m_frames.size()); }
+    // The Reduce Motion still has come from the background.
+    bool hasStill() const { return !m_still.isNull(); }
 
     QSize sizeHint() const override;
 
@@ -64,9 +66,11 @@ private:
     int m_shownFrame = -1;
     bool m_onScreen = false;
     QWidget* m_watchedWindow = nullptr;
-    // The Reduce Motion still, for the pixel height and appearance it was drawn for.
+    // The Reduce Motion still, for the pixel height and appearance it was drawn
+    // for, and the one being drawn in the background.
     QImage m_still;
     std::pair<int, bool> m_stillKey{-1, false};
+    std::pair<int, bool> m_stillDrawing{-1, false};
     AppearanceFollower m_appearance{this};
 };
 

@@ -176,6 +176,7 @@ TEST(ToloWalk, RunsOnlyWhileItsWindowCanBeSeen) {
     EXPECT_FALSE(f.frames.holdsFrames());
 }
 
+// The still, like the walk, is drawn in the background, never while painting.
 TEST(ToloWalk, ReduceMotionShowsTheStillOfTheAppearanceButStillAsksForThePictures) {
     WalkFixture f;
     for (const bool dark : {false, true}) {
@@ -186,9 +187,11 @@ TEST(ToloWalk, ReduceMotionShowsTheStillOfTheAppearanceButStillAsksForThePicture
         auto* view = new ToloWalkView(100, f.frames, f.art, f.clock, &window);
         view->setAppearance(&appearance);
         window.resize(view->sizeHint());
+        const int drawings = f.art.drawings();
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.frames.holdsFrames(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.frames.holdsFrames() && view->hasStill(), 10000);
+        EXPECT_EQ(f.art.drawings(), drawings);
         const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage still = walkStillFrame(f.art, dark, walkPixelHeight(100))
                                  .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
