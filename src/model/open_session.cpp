@@ -29,6 +29,10 @@ void OpenSession::StripJob::cancel() {
 OpenSession::OpenSession(Clock& clock, QObject* parent)
     : QObject(parent), m_clock(clock), m_progress(new OpenProgress(this)) {}
 
+OpenSession::~OpenSession() {
+    if (m_job) m_job->cancel(Failure::cancelled);
+}
+
 double OpenSession::uptimeNow() const {
     const double now = m_clock.uptime();
     return std::isfinite(now) ? now : 0.0;

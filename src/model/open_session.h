@@ -72,6 +72,9 @@ public:
     };
 
     explicit OpenSession(Clock& clock, QObject* parent = nullptr);
+    // A window closed in the middle of an open stops its listing and frees the
+    // job, whatever its waiting step holds on to.
+    ~OpenSession() override;
 
     const QString& openingName() const { return m_openingName; }
     LoadingState loading() const { return m_loading; }

@@ -122,8 +122,11 @@ void ViewerModel::openSingleFile(const FolderScan::Request& request) {
     // passed, or there is no window to draw it), so that listing a large folder
     // never delays the photo the user asked for.
     std::shared_ptr<OpenSession::Job> job = m_open->startJob();
+    // The job keeps this step, so the step must not keep the job.
     m_open->waitForFirstImage(job, m_window != nullptr,
-                              [this, job, request, file] { listSingleFileFolder(job, request, file); });
+                              [this, weakJob = std::weak_ptr(job), request, file] {
+                                  if (auto job = weakJob.lock()) listSingleFileFolder(job, request, file);
+                              });
 }
 
 void ViewerModel::listSingleFileFolder(const std::shared_ptr<OpenSession::Job>& job, FolderScan::Request request,

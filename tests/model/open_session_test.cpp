@@ -72,5 +72,24 @@ TEST(OpenSessionTest, TheFirstImageWaitGoesOnOnceFromTheEventLoopAndNotForACance
     }
 }
 
+// A job waiting for its first image when its window goes is stopped and freed,
+// even when its waiting step holds the job itself.
+TEST(OpenSessionTest, ASessionGoneMidOpenStopsAndFreesItsJob) {
+    test::ManualClock clock;
+    std::weak_ptr<OpenSession::Job> left;
+    CancelFlag scanCancel;
+    {
+        OpenSession session(clock);
+        session.supersede();
+        session.setAwaitingFirstImage(true);
+        std::shared_ptr<OpenSession::Job> job = session.startJob();
+        session.waitForFirstImage(job, true, [job] { (void)job; });
+        left = job;
+        scanCancel = job->scanCancel;
+    }
+    EXPECT_TRUE(left.expired());
+    EXPECT_TRUE(scanCancel.isCancelled());
+}
+
 }  // namespace
 }  // namespace glimra
