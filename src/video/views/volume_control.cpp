@@ -227,7 +227,9 @@ bool VolumeControl::eventFilter(QObject* watched, QEvent* event) {
                 focusChanged(m_keyboardFocus);
             }
         }
-    } else if (watched == m_pill && (type == QEvent::Enter || type == QEvent::Leave)) {
+    } else if ((type == QEvent::Enter || type == QEvent::Leave) && watched == m_pill) {
+        // The type first: the pill gets events while it is being destroyed, when
+        // reading the guarded pointer as a pill is no longer valid.
         m_pillOver = type == QEvent::Enter;
         pointerUpdate();
     }
