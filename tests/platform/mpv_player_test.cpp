@@ -174,8 +174,10 @@ TEST_F(MpvPlayerTest, DrawsFramesForAViewAtTheSizeItAsks) {
     player.setImageSize(QSize(32, 24));
     player.play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return redFrameOf(QSize(32, 24)); }, kWaitMs));
-    EXPECT_FALSE(frames.isEmpty());
-    EXPECT_FALSE(sizes.isEmpty());
+    // The frame is drawn on mpv's thread and its notices are queued: the picture
+    // can be there before they arrive.
+    EXPECT_TRUE(!frames.isEmpty() || frames.wait(kWaitMs));
+    EXPECT_TRUE(!sizes.isEmpty() || sizes.wait(kWaitMs));
     EXPECT_EQ(player.displaySize(), QSize(64, 48));
     EXPECT_TRUE(ends.size() == 1 || ends.wait(kWaitMs));
 
