@@ -152,24 +152,40 @@ TEST_F(PhotoInfoStoreTest, OnlyTheNewestRequestIsPublished) {
     EXPECT_EQ(store.cache().order(), QStringList{b});
 }
 
-// A list that changes under the current file (a duplicate landing before it)
-// asks for another file and at once for the shown one again.
-TEST_F(PhotoInfoStoreTest, GoingBackToTheShownFileWhileAnotherIsReadKeepsIt) {
-    PhotoInfoStore store(m_reads.function());
-    QSignalSpy published(&store, &PhotoInfoStore::infoChanged);
-    const QString a = photo(QStringLiteral("a.jpg")), b = photo(QStringLiteral("a copy.jpg"));
-    store.show(a);
-    WAIT_FOR(published.count() == 1);
-    m_reads.hold(b);
-    store.show(b);
-    WAIT_FOR(m_reads.started(b) == 1);
-    store.show(a);
-    EXPECT_FALSE(store.isReading());
-    m_reads.release(b);
-    WAIT_FOR(m_reads.finished(b) == 1);
-    drainMainThread();
-    EXPECT_EQ(published.count(), 1);
-    EXPECT_EQ(store.photo(), a);
+// While another file is read, asking again for the shown file (a list that
+// changed under it: a duplicate landing before it) or for nothing stops that
+// read and keeps what is shown.
+TEST_F(PhotoInfoStoreTest, GoingBackToTheShownFileOrToNothingWhileAnotherIsReadKeepsIt) {
+    struct Case {
+        const char* name;
+        QString other;
+        bool backToShown;
+    };
+    const Case cases[] = {
+        {"back to the shown file", QStringLiteral("a copy.jpg"), true},
+        {"nothing", QStringLiteral("b.jpg"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhotoInfoStore store(m_reads.function());
+        QSignalSpy published(&store, &PhotoInfoStore::infoChanged);
+        const QString a = photo(QStringLiteral("a.jpg")), b = photo(c.other);
+        store.show(a);
+        WAIT_FOR(published.count() == 1);
+        m_reads.hold(b);
+        store.show(b);
+        WAIT_FOR(m_reads.started(b) == 1);
+        store.show(c.backToShown ? a : QString());
+        EXPECT_FALSE(store.isReading());
+        m_reads.release(b);
+        WAIT_FOR(m_reads.finished(b) == 1);
+        drainMainThread();
+        EXPECT_EQ(published.count(), 1);
+        EXPECT_EQ(store.photo(), a);
+        if (!c.backToShown) {
+            EXPECT_EQ(shownName(store), QStringLiteral("a.jpg"));
+        }
+    }
 }
 
 TEST_F(PhotoInfoStoreTest, ShowingTheSameFileWhileItsReadRunsStartsAnotherRead) {
@@ -183,25 +199,6 @@ TEST_F(PhotoInfoStoreTest, ShowingTheSameFileWhileItsReadRunsStartsAnotherRead) 
     m_reads.release(a);
     m_reads.release(a);
     WAIT_FOR(store.photo() == std::optional<QString>(a));
-}
-
-TEST_F(PhotoInfoStoreTest, ShowingNothingStopsTheReadAndKeepsWhatIsShown) {
-    PhotoInfoStore store(m_reads.function());
-    QSignalSpy published(&store, &PhotoInfoStore::infoChanged);
-    const QString a = photo(QStringLiteral("a.jpg")), b = photo(QStringLiteral("b.jpg"));
-    store.show(a);
-    WAIT_FOR(published.count() == 1);
-    m_reads.hold(b);
-    store.show(b);
-    WAIT_FOR(m_reads.started(b) == 1);
-    store.show(QString());
-    EXPECT_FALSE(store.isReading());
-    m_reads.release(b);
-    WAIT_FOR(m_reads.finished(b) == 1);
-    drainMainThread();
-    EXPECT_EQ(published.count(), 1);
-    EXPECT_EQ(store.photo(), a);
-    EXPECT_EQ(shownName(store), QStringLiteral("a.jpg"));
 }
 
 TEST_F(PhotoInfoStoreTest, KeepsEightResultsAndAHitKeepsItsPlace) {

@@ -31,6 +31,20 @@ QThreadPool& walkDrawingPool() {
     return *pool;
 }
 
+// Runs draw(MascotArt) on that thread with its own copy of the pictures of
+// `art`'s folder, and done with the result on the main thread while context lives.
+template <typename Draw, typename Done>
+void drawOnWalkThread(const MascotArt& art, QObject* context, Draw draw, Done done) {
+    runInBackground(
+        walkDrawingPool(), WorkPriority::utility, context,
+        [folder = art.folder(), draw = std::move(draw)] {
+            lowerToUtilityPriority();
+            MascotArt own(folder);
+            return draw(own);
+        },
+        std::move(done));
+}
+
 QList<QImage> drawWalk(const MascotArt& art, int pixelHeight) {
     QList<QImage> pictures;
     for (int n = 1; n <= kWalkFrameCount; ++n) {
@@ -89,12 +103,8 @@ std::optional<QList<QImage>> ToloWalkFrames::framesOrDraw(int pixelHeight, QObje
     if (m_drawingHeight == pixelHeight) return std::nullopt;
     m_drawingHeight = pixelHeight;
     const int generation = ++m_drawGeneration;
-    runInBackground(
-        walkDrawingPool(), WorkPriority::utility, &m_context,
-        [folder = m_art.folder(), pixelHeight] {
-            lowerToUtilityPriority();
-            return drawWalk(MascotArt(folder), pixelHeight);
-        },
+    drawOnWalkThread(
+        m_art, &m_context, [pixelHeight](MascotArt& art) { return drawWalk(art, pixelHeight); },
         [this, generation, pixelHeight](QList<QImage> pictures) {
             // A drawing for a height asked after this one is under way.
             if (generation != m_drawGeneration) return;
@@ -131,13 +141,8 @@ QImage walkStillFrame(MascotArt& art, bool dark, int pixelHeight) {
 
 void drawWalkStill(const MascotArt& art, bool dark, int pixelHeight, QObject* context,
                    std::function<void(QImage)> drawn) {
-    runInBackground(
-        walkDrawingPool(), WorkPriority::utility, context,
-        [folder = art.folder(), dark, pixelHeight] {
-            lowerToUtilityPriority();
-            MascotArt own(folder);
-            return walkStillFrame(own, dark, pixelHeight);
-        },
+    drawOnWalkThread(
+        art, context, [dark, pixelHeight](MascotArt& own) { return walkStillFrame(own, dark, pixelHeight); },
         std::move(drawn));
 }
 
