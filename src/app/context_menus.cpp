@@ -6,23 +6,30 @@
 #include <QPointer>
 
 #include "app/file_commands.h"
-#include "app/viewer_commands.h"
 #include "media/file_name_rules.h"
 #include "media/media_extensions.h"
 #include "model/viewer_model.h"
 #include "platform/text_helpers.h"
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 
 namespace glimra {
 
 namespace {
 
-using Command = std::function<void(ViewerModel&)>;
+using Action = std::function<void(ViewerModel&)>;
 
 // Animated formats keep their frames only unedited.
 bool extensionCanBeEdited(const QString& path) {
     const QString extension = QFileInfo(path).suffix().toLower();
     return !isVideoExtension(extension) && extension != QStringLiteral("gif") && extension != QStringLiteral("webp");
+}
+
+// The menu's own wording of two titles: it offers to view the EXIF, and its
+// Bin item says why it is off in its help text rather than in its title.
+QString contextTitle(const ViewerModel& model, Command command) {
+    if (command == Command::showInfo && !(model.infoShown() && model.canShowInfo())) return QStringLiteral("View EXIF");
+    if (command == Command::moveToBin) return QStringLiteral("Move to ") + binDisplayName();
+    return model.commandTitle(command);
 }
 
 }  // namespace
@@ -34,7 +41,7 @@ bool targetCanBeEdited(const ViewerModel& model, const std::optional<QString>& t
     return target && extensionCanBeEdited(*target);
 }
 
-void performOnItem(ViewerModel& model, const QString& target, Command command) {
+void performOnItem(ViewerModel& model, const QString& target, Action command) {
     if (model.currentURL() == target) {
         command(model);
         return;
@@ -57,58 +64,49 @@ QMenu* makeContextPhotoMenu(ViewerModel& model, std::optional<int> index, QWidge
     const QStringList& files = model.files();
     const QString target = index && *index >= 0 && *index < files.size() ? files.at(*index) : *model.currentURL();
     const bool isCurrent = target == model.currentURL();
-    const bool listed = model.listState() == ViewerModel::ListState::complete;
-    const bool editable = targetCanBeEdited(model, target);
+    // Another file's item first makes that file current.
+    const bool reachable = isCurrent || model.canRun(Command::selectPhoto);
     QPointer<ViewerModel> weak(&model);
 
     auto* menu = new QMenu(parent);
     menu->setAccessibleName(QStringLiteral("Photo"));
     menu->setToolTipsVisible(true);
-    const auto add = [&](const QString& title, std::optional<Shortcut> key, bool enabled, Command command) {
-        QAction* action = menu->addAction(title);
-        if (key) action->setShortcut(keySequence(*key));
-        action->setEnabled(enabled && bool(command));
+    // Enabled by the model's own test, unless the item is about another file.
+    const auto add = [&](Command command, std::optional<bool> enabled = std::nullopt) {
+        QAction* action = menu->addAction(contextTitle(model, command));
+        if (const std::optional<Shortcut> key = commandRow(command).shortcut) action->setShortcut(keySequence(*key));
+        action->setEnabled(reachable && enabled.value_or(model.canRun(command)));
+        if (const std::optional<QString> reason = model.commandUnavailableReason(command)) action->setToolTip(*reason);
         QObject::connect(action, &QAction::triggered, menu, [weak, target, command] {
-            if (weak && command) performOnItem(*weak, target, command);
+            if (weak) performOnItem(*weak, target, [command](ViewerModel& m) { m.run(command); });
         });
         return action;
     };
-    // A tool runs on the clicked file once the model has been given its command.
-    const auto tool = [&](HoverTool which) -> Command {
-        if (!model.hasToolCommand(which)) return nullptr;
-        return [which](ViewerModel& m) {
-            if (photoToolAvailable(m, which)) m.perform(which);
-        };
+    // The photo tools judge another file by its kind: the model's facts are the current one's.
+    const auto tool = [&](Command command) {
+        if (isCurrent) return add(command);
+        return add(command, modeAllows(model.mode(), command) && targetCanBeEdited(model, target));
     };
 
-    add(QStringLiteral("Copy"), Shortcut::copyPhoto, true, [](ViewerModel& m) { m.copyPhoto(); });
-    add(QStringLiteral("Copy Path"), Shortcut::copyPath, listed, [](ViewerModel& m) { m.copyPath(); });
+    add(Command::copyPhoto);
+    add(Command::copyPath);
     menu->addSeparator();
-    add(QStringLiteral("Rotate Left"), Shortcut::rotateLeft, editable, tool(HoverTool::rotateLeft));
-    add(QStringLiteral("Rotate Right"), Shortcut::rotateRight, editable, tool(HoverTool::rotateRight));
-    add(QStringLiteral("Flip"), Shortcut::flip, editable, tool(HoverTool::flip));
-    const bool cropAllowed = !isCurrent || photoToolAvailable(model, HoverTool::crop);
-    add(QStringLiteral("Crop\u2026"), Shortcut::crop, editable && cropAllowed, tool(HoverTool::crop));
+    for (Command command : {Command::rotateLeft, Command::rotateRight, Command::flip, Command::crop}) tool(command);
     menu->addSeparator();
-    add(QStringLiteral("Rename"), Shortcut::rename, listed, [](ViewerModel& m) { m.beginRename(); });
-    add(QStringLiteral("Duplicate"), Shortcut::duplicate, true, [](ViewerModel& m) { m.duplicate(); });
+    add(Command::rename);
+    add(Command::duplicate);
     menu->addSeparator();
     // Share offers the clicked file itself, without selecting it.
     QMenu* share = makeShareMenu(target, menu);
     share->setTitle(QStringLiteral("Share"));
+    share->menuAction()->setEnabled(model.canRun(Command::share));
     menu->addMenu(share);
-    add(QStringLiteral("Show in Folder"), Shortcut::showInFinder, true, [](ViewerModel& m) { m.showInFinder(); });
+    add(Command::showInFinder);
     menu->addSeparator();
-    // The menu exists only without a slideshow, so the item always starts one.
-    add(QStringLiteral("Start Slideshow"), Shortcut::toggleSlideshow, true, [](ViewerModel& m) { m.toggleSlideshow(); });
-    const bool infoShown = model.infoShown() && model.canShowInfo();
-    add(infoShown ? QStringLiteral("Hide EXIF") : QStringLiteral("View EXIF"), Shortcut::showInfo, true,
-        [](ViewerModel& m) { m.toggleInfoPanel(!m.infoShown()); });
+    add(Command::toggleSlideshow);
+    add(Command::showInfo);
     menu->addSeparator();
-    const bool readOnly = model.currentFolderIsReadOnly();
-    QAction* bin = add(QStringLiteral("Move to ") + binDisplayName(), Shortcut::moveToBin, !readOnly && listed,
-                       [](ViewerModel& m) { m.moveCurrentToBin(); });
-    if (readOnly) bin->setToolTip(moveToBinUnavailableMessage());
+    add(Command::moveToBin);
     return menu;
 }
 

@@ -13,6 +13,14 @@ namespace {
 // The whole photo: markup saves never crop.
 const QRectF kWholePhoto(0, 0, 1, 1);
 
+// A crop begun during markup carries the marks under it into its save.
+QList<Mark> carriedMarks(const ViewerModel& model) {
+    MarkupSession* markup = model.markupSession();
+    if (!markup) return {};
+    markup->commitPendingText();
+    return markup->marks();
+}
+
 }  // namespace
 
 // The model's save flows are not part of the program yet: the bars cannot save.
@@ -22,7 +30,9 @@ EditSaveFlows standardEditSaveFlows() {
     flows.saveEdits = [](ViewerModel& m, bool replace, const QRectF& crop, const QList<Mark>& marks) {
         m.saveEdits(replace, false, crop, marks);
     };
-    flows.confirmReplaceOriginal = [](ViewerModel& m, const QRectF& crop) { m.confirmReplaceOriginal(crop, {}); };
+    flows.confirmReplaceOriginal = [](ViewerModel& m, const QRectF& crop) {
+        m.confirmReplaceOriginal(crop, carriedMarks(m));
+    };
     flows.canReplaceOriginal = [](const ViewerModel& m) { return m.canReplaceOriginal(); };
     return flows;
 }
@@ -45,6 +55,10 @@ EditSessionViews::EditSessionViews(ViewerView* view, Preferences& preferences, A
     connect(model->media(), &MediaSession::currentMediaChanged, this, refresh);
     connect(model->fileList(), &FileList::indexChanged, this, refresh);
     connect(model->fileList(), &FileList::filesChanged, this, refresh);
+    // One session's views at a time: a crop begun in markup covers the markup's.
+    connect(model, &ViewerModel::modeChanged, this, [this] {
+        if (m_markupCanvas && m_model) m_markupCanvas->setVisible(!m_model->cropSession());
+    });
     followCrop();
     followMarkup();
 }
@@ -89,7 +103,7 @@ void EditSessionViews::followCrop() {
         if (model) model->cancelCrop();
     });
     connect(m_cropBar, &CropBar::saveCopyRequested, this, [this, model](const QRectF& crop) {
-        if (model && m_saves.saveEdits) m_saves.saveEdits(*model, false, crop, {});
+        if (model && m_saves.saveEdits) m_saves.saveEdits(*model, false, crop, carriedMarks(*model));
     });
     connect(m_cropBar, &CropBar::replaceOriginalRequested, this, [this, model](const QRectF& crop) {
         if (model && m_saves.confirmReplaceOriginal) m_saves.confirmReplaceOriginal(*model, crop);

@@ -20,16 +20,6 @@ const QString kEmailTitle = QStringLiteral("Email…");
 
 }  // namespace
 
-void undoFileCommand(ViewerModel& model) {
-    if (model.renameUndoTitle()) {
-        model.undoStack()->undo();
-        return;
-    }
-    model.undoMoveToBin();
-}
-
-void redoFileCommand(ViewerModel& model) { model.undoStack()->redo(); }
-
 QMenu* makeShareMenu(const QString& path, QWidget* parent) {
     auto* menu = new QMenu(parent);
     QAction* email = menu->addAction(kEmailTitle);

@@ -1,7 +1,6 @@
 #pragma once
-// The file commands' pieces that the menus and the window share: undo and redo
-// of renames and moves to the Bin, the share menu and the question before a
-// rename changes the extension. Their keys and menu items are the menu bar's
+// The file commands' pieces that the menus and the window share: the share
+// menu and the question before a rename changes the extension. Their keys and menu items are the menu bar's
 // (app/viewer_commands.h) and the context menus' (app/context_menus.h).
 
 #include <QString>
@@ -15,11 +14,6 @@ class QWidget;
 namespace glimra {
 
 class ViewerModel;
-
-// Undo as the Edit menu does it: a rename on top of the window's undo stack
-// first, else the newest move to the Bin.
-void undoFileCommand(ViewerModel& model);
-void redoFileCommand(ViewerModel& model);
 
 // "Email…" and the applications that open the file's type.
 QMenu* makeShareMenu(const QString& path, QWidget* parent);

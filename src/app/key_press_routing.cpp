@@ -9,8 +9,10 @@ bool isDialogKey(KeyCode key) {
            key == KeyCode::deleteKey;
 }
 
+// Delete stands for the Command-Delete of Move to Bin, which a markup lets
+// through to the menu (it asks about the marks first).
 bool isMarkupKey(KeyCode key) {
-    return key == KeyCode::returnKey || key == KeyCode::enter || key == KeyCode::escape;
+    return key == KeyCode::returnKey || key == KeyCode::enter || key == KeyCode::escape || key == KeyCode::deleteKey;
 }
 
 bool isActivationKey(KeyCode key) {
@@ -30,6 +32,12 @@ KeyDecision passed(int row) {
     KeyDecision decision;
     decision.row = row;
     return decision;
+}
+
+// The arrows, Home and End are the viewer's keys even when their move cannot run.
+KeyDecision moveIfAllowed(const KeyPressFacts& facts, Command command, KeyAction action, int row, int argument) {
+    if (!facts.allows(command)) return consumed(KeyAction::none, row);
+    return consumed(action, row, argument);
 }
 
 }  // namespace
@@ -107,7 +115,7 @@ KeyDecision viewerKeyDecision(const KeyPressFacts& facts, int fromRow) {
                 }
                 break;
             case 6:
-                if (key == KeyCode::space) {
+                if (key == KeyCode::space && facts.allows(Command::playPause)) {
                     KeyDecision decision = consumed(KeyAction::togglePlayPause, row);
                     decision.otherwiseFromRow = row + 1;
                     return decision;
@@ -115,18 +123,24 @@ KeyDecision viewerKeyDecision(const KeyPressFacts& facts, int fromRow) {
                 break;
             case 7:
                 if (facts.slideshow && (key == KeyCode::q || key == KeyCode::escape)) {
-                    return consumed(KeyAction::stopSlideshow, row);
+                    return consumed(facts.allows(Command::leaveSlideshow) ? KeyAction::stopSlideshow : KeyAction::none,
+                                    row);
                 }
                 break;
             case 8:
                 if (facts.slideshow && key == KeyCode::space) return consumed(KeyAction::toggleSlideshowPause, row);
                 break;
             case 9:
-                if (key == KeyCode::b) return consumed(KeyAction::toggleTransparentBackdrop, row);
+                if (key == KeyCode::b) {
+                    return consumed(facts.allows(Command::transparentBackground) ? KeyAction::toggleTransparentBackdrop
+                                                                                 : KeyAction::none,
+                                    row);
+                }
                 break;
             case 10:
-                if (key == KeyCode::returnKey && !facts.dialog && facts.focus != FocusOwner::textEditing &&
-                    !facts.crop && facts.hasCurrentURL) {
+                // Only where the name shows: never in a slideshow, a session or behind a question.
+                if (key == KeyCode::returnKey && facts.focus != FocusOwner::textEditing &&
+                    facts.allows(Command::renameInPlace)) {
                     return consumed(KeyAction::beginRename, row);
                 }
                 break;
@@ -134,23 +148,31 @@ KeyDecision viewerKeyDecision(const KeyPressFacts& facts, int fromRow) {
                 if (key == KeyCode::returnKey) return passed(row);
                 break;
             case 12:
-                if (key == KeyCode::m && facts.videoWithSession) return consumed(KeyAction::toggleMute, row);
+                if (key == KeyCode::m && facts.videoWithSession && facts.allows(Command::toggleMute)) {
+                    return consumed(KeyAction::toggleMute, row);
+                }
                 break;
             case 13:
                 if (key == KeyCode::m) return passed(row);
                 break;
             case 14:
-                if (key == KeyCode::home) return consumed(KeyAction::select, row, 0);
+                if (key == KeyCode::home) return moveIfAllowed(facts, Command::firstPhoto, KeyAction::select, row, 0);
                 break;
             case 15:
                 // An empty list selects -1, which the model ignores.
-                if (key == KeyCode::end) return consumed(KeyAction::select, row, facts.fileCount - 1);
+                if (key == KeyCode::end) {
+                    return moveIfAllowed(facts, Command::lastPhoto, KeyAction::select, row, facts.fileCount - 1);
+                }
                 break;
             case 16:
-                if (key == KeyCode::left || key == KeyCode::up) return consumed(KeyAction::step, row, -1);
+                if (key == KeyCode::left || key == KeyCode::up) {
+                    return moveIfAllowed(facts, Command::previousPhoto, KeyAction::step, row, -1);
+                }
                 break;
             case 17:
-                if (key == KeyCode::right || key == KeyCode::down) return consumed(KeyAction::step, row, +1);
+                if (key == KeyCode::right || key == KeyCode::down) {
+                    return moveIfAllowed(facts, Command::nextPhoto, KeyAction::step, row, +1);
+                }
                 break;
             default:
                 return passed(row);

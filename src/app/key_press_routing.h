@@ -4,8 +4,10 @@
 // tested without windows. KeyRouter gathers the facts and carries out the
 // decision.
 
+#include <bitset>
 #include <optional>
 
+#include "model/command_table.h"
 #include "platform/key_code.h"
 
 namespace glimra {
@@ -25,7 +27,7 @@ struct RoutingFlags {
 
 // First match wins: a modal window gets every key; a dialog keeps every plain
 // key but Return, Enter, Escape, Tab and Delete from the window behind it; a markup
-// session every plain key but Return, Enter and Escape; a crop, a rename, text
+// session every plain key but Return, Enter, Escape and Delete; a crop, a rename, text
 // editing and keys with Ctrl, Alt or Meta pass; the rest are the viewer's.
 KeyRouting keyPressRouting(KeyCode key, const RoutingFlags& flags);
 
@@ -52,6 +54,11 @@ struct KeyPressFacts {
     bool videoWithSession = false;   // the current item is a video with its session
     bool hasCurrentURL = false;
     int fileCount = 0;
+    // The commands that can run now (ViewerModel::canRun); a viewer key whose
+    // command cannot run does nothing.
+    std::bitset<kCommandCount> available = std::bitset<kCommandCount>().set();
+
+    bool allows(Command command) const { return available.test(size_t(command)); }
 };
 
 RoutingFlags routingFlagsOf(const KeyPressFacts& facts);

@@ -77,6 +77,7 @@ KeyPressFacts KeyRouter::factsFor(const QKeyEvent& event, QWidget* target, const
     facts.videoWithSession = model.currentMedia().kind == MediaKind::video && model.videoSession();
     facts.hasCurrentURL = model.currentURL().has_value();
     facts.fileCount = int(model.files().size());
+    for (Command command : allCommands()) facts.available.set(size_t(command), model.canRun(command));
     return facts;
 }
 

@@ -20,12 +20,11 @@
 #include "app/window_restore_store.h"
 #include "media/file_name_rules.h"
 #include "media/recent_folders.h"
-#include "edit/markup_session.h"
 #include "model/viewer_model.h"
 #include "platform/text_helpers.h"
 #include "settings/updates.h"
 #include "settings/views/settings_window.h"
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 #include "ui/viewer/sort_controls.h"
 
 namespace glimra {
@@ -38,24 +37,7 @@ const QString kUpdatesOffTitle = QStringLiteral("Check for Updates\u2026 (Off in
 using Test = std::function<bool(const ViewerModel&)>;
 using Run = std::function<void(ViewerModel&)>;
 
-bool listed(const ViewerModel& m) { return m.listState() == ViewerModel::ListState::complete; }
-bool hasFile(const ViewerModel& m) { return m.currentURL().has_value(); }
-bool cropping(const ViewerModel& m) { return m.cropSession() != nullptr; }
-bool videoShown(const ViewerModel& m) { return m.currentMedia().kind == MediaKind::video; }
 bool always(const ViewerModel&) { return true; }
-
-// While the window's question card, crop or markup has keys of its own, the
-// items that share those keys (Delete, Ctrl+Z…) step aside for it.
-bool sessionHasKeys(const ViewerModel& m) { return m.dialog() || m.cropSession() || m.markupSession(); }
-
-bool zoomable(const ViewerModel& m) { return !cropping(m) && hasFile(m) && !videoShown(m); }
-
-
-QString binItemTitle(const ViewerModel& m) {
-    QString title = QStringLiteral("Move to ") + binDisplayName();
-    if (m.currentFolderIsReadOnly()) title += QStringLiteral(" (folder is read-only)");
-    return title;
-}
 
 QWidget* focusedTextField(QWidget* window) {
     QWidget* focus = QApplication::focusWidget();
@@ -88,18 +70,17 @@ void textFieldUndo(QWidget* field, bool redo) {
 
 }  // namespace
 
-bool photoToolAvailable(const ViewerModel& m, HoverTool tool) {
-    return !cropping(m) && m.currentMedia().kind == MediaKind::photo && !m.imageFailedNow() && m.hasToolCommand(tool);
-}
-
 struct ViewerCommands::Item {
     QString name;
     QString title;
     std::optional<Shortcut> shortcut;
+    // A command of the window: its title, key and whether it may run come from
+    // the model's command table; run defaults to the model's own action.
+    std::optional<Command> command;
+    // The application's own items (About, Settings, the Help links…): whether
+    // their routine is there.
     Test enabled = always;
     Run run;
-    // Gives its key to the window's question, crop or markup while one is up.
-    bool yields = false;
     std::function<QString(const ViewerModel&)> retitle;
     std::function<bool(const ViewerModel&)> checked;
     // Enabled or not only when its menu opens or it is chosen, not on every
@@ -138,7 +119,7 @@ ViewerCommands::ViewerCommands(QMainWindow* window, ViewerModel* model, ViewerCo
 
     // Keys are live exactly when their items are enabled, so the states follow
     // every change the model publishes.
-    for (auto changed : {&ViewerModel::cropSessionChanged,
+    for (auto changed : {&ViewerModel::modeChanged, &ViewerModel::cropSessionChanged,
                          &ViewerModel::markupSessionChanged, &ViewerModel::dialogChanged,
                          &ViewerModel::slideshowChanged, &ViewerModel::infoShownChanged,
                          &ViewerModel::canUndoBinChanged, &ViewerModel::defaultOfferChanged,
@@ -179,7 +160,9 @@ QAction* ViewerCommands::add(QMenu* menu, Item item) {
             if (each.name != name) continue;
             // A key may come after the model changed and before the next refresh.
             refresh();
-            if (each.action->isEnabled() && each.run) each.run(*m_model);
+            if (!each.action->isEnabled()) return;
+            if (each.run) each.run(*m_model);
+            else if (each.command) m_model->run(*each.command);
             return;
         }
     });
@@ -188,45 +171,39 @@ QAction* ViewerCommands::add(QMenu* menu, Item item) {
     return action;
 }
 
+QAction* ViewerCommands::add(QMenu* menu, Command command, Run run, Test available) {
+    const CommandRow& row = commandRow(command);
+    Item item{row.name, row.title, row.shortcut, command, available ? std::move(available) : Test(always),
+              std::move(run)};
+    return add(menu, std::move(item));
+}
+
 void ViewerCommands::buildFile(QMenuBar* bar) {
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File"));
-    add(file, {QStringLiteral("open"), QStringLiteral("Open\u2026"), Shortcut::open,
-               [this](const ViewerModel&) { return bool(m_services.showOpenPanel); },
-               [this](ViewerModel&) { m_services.showOpenPanel(); }});
+    add(file, Command::open, [this](ViewerModel&) { m_services.showOpenPanel(); },
+        [this](const ViewerModel&) { return bool(m_services.showOpenPanel); });
     if (m_services.recents) {
         auto* recent = new OpenRecentMenu(*m_services.recents, [this](const QString& path) {
-            if (m_model && m_services.openChosen) m_services.openChosen(*m_model, path);
+            if (m_model && m_model->canRun(Command::open) && m_services.openChosen) {
+                m_services.openChosen(*m_model, path);
+            }
         }, file);
+        m_recentMenu = recent;
         file->addMenu(recent);
     }
     file->addSeparator();
     // Its test may read the photo's facts, so it is judged when the menu opens
     // (it has no key to keep live).
-    Item clean{QStringLiteral("saveCleanCopy"), QStringLiteral("Save Copy Without EXIF"), std::nullopt,
-               [](const ViewerModel& m) { return m.cleanCopyAvailability(CleanCopy::Mode::noEXIF).available; },
-               [](ViewerModel& m) { m.saveCleanCopy(CleanCopy::Mode::noEXIF); }};
-    clean.judgedOnOpen = true;
-    add(file, std::move(clean));
+    add(file, Command::saveCleanCopy);
+    m_items.back().judgedOnOpen = true;
     file->addSeparator();
-    add(file, {QStringLiteral("rename"), QStringLiteral("Rename"), Shortcut::rename,
-               [](const ViewerModel& m) { return !cropping(m) && hasFile(m) && listed(m); },
-               [](ViewerModel& m) { m.beginRename(); }, true});
-    add(file, {QStringLiteral("share"), QStringLiteral("Share\u2026"), Shortcut::share, hasFile,
-               [](ViewerModel& m) { m.share(); }});
-    add(file, {QStringLiteral("duplicate"), QStringLiteral("Duplicate"), Shortcut::duplicate,
-               [](const ViewerModel& m) { return !cropping(m) && hasFile(m); },
-               [](ViewerModel& m) { m.duplicate(); }, true});
-    add(file, {QStringLiteral("showInFinder"), QStringLiteral("Show in Folder"), Shortcut::showInFinder, hasFile,
-               [](ViewerModel& m) { m.showInFinder(); }});
-    Item bin{QStringLiteral("moveToBin"), binItemTitle(*m_model), Shortcut::moveToBin,
-             [](const ViewerModel& m) { return !cropping(m) && hasFile(m) && !m.currentFolderIsReadOnly() && listed(m); },
-             [](ViewerModel& m) { m.moveCurrentToBin(); }, true};
-    bin.retitle = binItemTitle;
-    add(file, std::move(bin));
+    for (Command command : {Command::rename, Command::share, Command::duplicate, Command::showInFinder,
+                            Command::moveToBin}) {
+        add(file, command);
+    }
     file->addSeparator();
-    QAction* close = add(file, {QStringLiteral("close"), QStringLiteral("Close Window"), std::nullopt, always,
-                                [this](ViewerModel&) { m_window->close(); }});
+    QAction* close = add(file, Command::closeWindow, [this](ViewerModel&) { m_window->close(); });
     close->setShortcut(QKeySequence::Close);
     if (m_services.quit) file->addAction(m_services.quit);
 }
@@ -234,149 +211,90 @@ void ViewerCommands::buildFile(QMenuBar* bar) {
 void ViewerCommands::buildEdit(QMenuBar* bar) {
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit"));
-    // Undo: a rename first, then a text field being edited, then the Bin.
-    Item undo{QStringLiteral("undo"), QStringLiteral("Undo"), Shortcut::undo, always, [this](ViewerModel& m) {
-                  QWidget* field = focusedTextField(m_window);
-                  if (m.markupSession() && !(field && textFieldCanUndo(field))) {
-                      // The marks' steps are on the window's stack.
-                      m.markupSession()->undo();
-                  } else if (!m.renameUndoTitle() && field && textFieldCanUndo(field)) {
-                      textFieldUndo(field, false);
-                  } else {
-                      undoFileCommand(m);
-                  }
-              }, true};
-    undo.retitle = [](const ViewerModel& m) {
-        if (m.markupSession() && m.undoStack()->canUndo()) return QStringLiteral("Undo ") + m.undoStack()->undoText();
-        if (m.renameUndoTitle()) return *m.renameUndoTitle();
-        if (m.canUndoBin()) return QStringLiteral("Undo Move to ") + binDisplayName();
-        return QStringLiteral("Undo");
-    };
-    add(edit, std::move(undo));
-    add(edit, {QStringLiteral("redo"), QStringLiteral("Redo"), Shortcut::redo, always, [this](ViewerModel& m) {
-                   if (QWidget* field = focusedTextField(m_window); field && textFieldCanRedo(field)) {
-                       textFieldUndo(field, true);
-                   } else if (m.markupSession()) {
-                       m.markupSession()->redo();
-                   } else {
-                       redoFileCommand(m);
-                   }
-               }, true});
+    // A text field being edited takes back its own typing first.
+    add(edit, Command::undo, [this](ViewerModel& m) {
+        QWidget* field = focusedTextField(m_window);
+        if (field && textFieldCanUndo(field) && !m.renameUndoTitle()) textFieldUndo(field, false);
+        else m.run(Command::undo);
+    });
+    add(edit, Command::redo, [this](ViewerModel& m) {
+        if (QWidget* field = focusedTextField(m_window); field && textFieldCanRedo(field)) textFieldUndo(field, true);
+        else m.run(Command::redo);
+    });
     edit->addSeparator();
     // The desktop's Copy puts the photo on the clipboard.
-    add(edit, {QStringLiteral("copy"), QStringLiteral("Copy"), Shortcut::copyPhoto, hasFile,
-               [](ViewerModel& m) { m.copyPhoto(); }});
-    add(edit, {QStringLiteral("copyPath"), QStringLiteral("Copy Path"), Shortcut::copyPath,
-               [](const ViewerModel& m) { return hasFile(m) && listed(m); }, [](ViewerModel& m) { m.copyPath(); }});
+    add(edit, Command::copyPhoto);
+    add(edit, Command::copyPath);
     edit->addSeparator();
-    add(edit, {QStringLiteral("find"), QStringLiteral("Find\u2026"), Shortcut::find,
-               [](const ViewerModel& m) { return m.canRequestSearchFocus(); },
-               [](ViewerModel& m) { m.requestSearchFocus(); }});
+    add(edit, Command::find);
     edit->addSeparator();
-    add(edit, {QStringLiteral("settings"), QStringLiteral("Settings\u2026"), Shortcut::settings,
+    add(edit, {QStringLiteral("settings"), QStringLiteral("Settings\u2026"), Shortcut::settings, std::nullopt,
                [this](const ViewerModel&) { return bool(m_services.showSettings); },
                [this](ViewerModel&) { m_services.showSettings(std::nullopt, m_window); }});
     add(edit, {QStringLiteral("makeDefaultApp"), QStringLiteral("Make Glimra the Default Photo App\u2026"),
-               std::nullopt, [this](const ViewerModel&) { return bool(m_services.showSettings); },
+               std::nullopt, std::nullopt, [this](const ViewerModel&) { return bool(m_services.showSettings); },
                [this](ViewerModel&) { m_services.showSettings(SettingsView::Tab::general, m_window); }});
-    Item offer{QStringLiteral("acceptDefaultOffer"), QString(), std::nullopt,
-               [this](const ViewerModel& m) { return m.defaultOffer().has_value() && bool(m_services.acceptDefaultOffer); },
-               [this](ViewerModel& m) { m_services.acceptDefaultOffer(m); }};
-    offer.retitle = [](const ViewerModel& m) {
-        return m.defaultOffer() ? QStringLiteral("Make Glimra Default for ") + label(*m.defaultOffer())
-                                : QStringLiteral("Make Glimra Default for This Format");
-    };
-    add(edit, std::move(offer));
+    add(edit, Command::acceptDefaultOffer, [this](ViewerModel& m) { m_services.acceptDefaultOffer(m); },
+        [this](const ViewerModel&) { return bool(m_services.acceptDefaultOffer); });
 }
 
 void ViewerCommands::buildView(QMenuBar* bar) {
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View"));
-    const auto infoAvailable = [this](const ViewerModel& m) {
-        return m.canShowInfo() && m_services.hostsInfoPanel && m_services.hostsInfoPanel();
-    };
-    Item info{QStringLiteral("showInfo"), QStringLiteral("Show EXIF"), Shortcut::showInfo, infoAvailable,
-              [](ViewerModel& m) { m.toggleInfoPanel(!m.infoShown()); }};
-    info.retitle = [infoAvailable](const ViewerModel& m) {
-        return m.infoShown() && infoAvailable(m) ? QStringLiteral("Hide EXIF") : QStringLiteral("Show EXIF");
-    };
-    add(view, std::move(info));
+    add(view, Command::showInfo, {},
+        [this](const ViewerModel&) { return m_services.hostsInfoPanel && m_services.hostsInfoPanel(); });
     view->addSeparator();
-    add(view, {QStringLiteral("zoomIn"), QStringLiteral("Zoom In"), Shortcut::zoomIn, zoomable,
-               [](ViewerModel& m) { m.zoomStep(+1, ZoomAnchor::pointerOverPhoto); }});
-    add(view, {QStringLiteral("zoomOut"), QStringLiteral("Zoom Out"), Shortcut::zoomOut, zoomable,
-               [](ViewerModel& m) { m.zoomStep(-1, ZoomAnchor::pointerOverPhoto); }});
-    add(view, {QStringLiteral("fitToWindow"), QStringLiteral("Fit to Window"), Shortcut::fitToWindow, zoomable,
-               [](ViewerModel& m) { m.zoomToFit(); }});
-    add(view, {QStringLiteral("actualSize"), QStringLiteral("Actual Size"), Shortcut::actualSize, zoomable,
-               [](ViewerModel& m) { m.zoomToActualSize(); }});
+    for (Command command : {Command::zoomIn, Command::zoomOut, Command::fitToWindow, Command::actualSize}) {
+        add(view, command);
+    }
     view->addSeparator();
-    m_sortMenu = view->addMenu(QStringLiteral("Sort By"));
-    m_sortMenu->setObjectName(QStringLiteral("Sort By"));
+    m_sortMenu = view->addMenu(commandRow(Command::sortBy).title);
+    m_sortMenu->setObjectName(commandRow(Command::sortBy).title);
     new SortByPickers(m_sortMenu, [this] { return m_model.data(); });
-    Item backdrop{QStringLiteral("transparentBackground"), QStringLiteral("Transparent background: Checkerboard"),
-                  std::nullopt, always, [](ViewerModel& m) { m.toggleTransparentBackdrop(); }};
-    backdrop.checked = [](const ViewerModel& m) { return m.transparentBackdrop() == TransparentBackdropMode::checker; };
-    add(view, std::move(backdrop));
+    // The check item chooses the backdrop; B and the toolbar button toggle it.
+    add(view, Command::transparentBackground);
+    m_items.back().checked = [](const ViewerModel& m) {
+        return m.transparentBackdrop() == TransparentBackdropMode::checker;
+    };
+    m_items.back().action->setCheckable(true);
 }
 
 void ViewerCommands::buildPhoto(QMenuBar* bar) {
     QMenu* photo = bar->addMenu(QStringLiteral("&Photo"));
     photo->setObjectName(QStringLiteral("Photo"));
-    const Test browsable = [](const ViewerModel& m) { return !cropping(m) && hasFile(m); };
     // The arrow keys step through the key routing; these items carry no key.
-    add(photo, {QStringLiteral("nextPhoto"), QStringLiteral("Next Photo"), std::nullopt, browsable,
-                [](ViewerModel& m) { m.step(+1); }});
-    add(photo, {QStringLiteral("previousPhoto"), QStringLiteral("Previous Photo"), std::nullopt, browsable,
-                [](ViewerModel& m) { m.step(-1); }});
+    add(photo, Command::nextPhoto);
+    add(photo, Command::previousPhoto);
     photo->addSeparator();
-    const auto tool = [](HoverTool which) {
-        return [which](const ViewerModel& m) { return photoToolAvailable(m, which); };
-    };
-    const auto perform = [](HoverTool which) { return [which](ViewerModel& m) { m.perform(which); }; };
-    add(photo, {QStringLiteral("rotateLeft"), QStringLiteral("Rotate Left"), Shortcut::rotateLeft,
-                tool(HoverTool::rotateLeft), perform(HoverTool::rotateLeft)});
-    add(photo, {QStringLiteral("rotateRight"), QStringLiteral("Rotate Right"), Shortcut::rotateRight,
-                tool(HoverTool::rotateRight), perform(HoverTool::rotateRight)});
-    add(photo, {QStringLiteral("flip"), QStringLiteral("Flip"), Shortcut::flip, tool(HoverTool::flip),
-                perform(HoverTool::flip)});
-    add(photo, {QStringLiteral("crop"), QStringLiteral("Crop\u2026"), Shortcut::crop, tool(HoverTool::crop),
-                perform(HoverTool::crop)});
-    add(photo, {QStringLiteral("markup"), QStringLiteral("Markup\u2026"), Shortcut::markup,
-                [](const ViewerModel& m) { return !m.markupSession() && photoToolAvailable(m, HoverTool::markup); },
-                perform(HoverTool::markup)});
+    for (Command command : {Command::rotateLeft, Command::rotateRight, Command::flip, Command::crop, Command::markup}) {
+        add(photo, command);
+    }
     photo->addSeparator();
-    Item slideshow{QStringLiteral("toggleSlideshow"), QStringLiteral("Start Slideshow"), Shortcut::toggleSlideshow,
-                   browsable, [](ViewerModel& m) { m.toggleSlideshow(); }};
-    slideshow.retitle = [](const ViewerModel& m) {
-        return m.slideshow() ? QStringLiteral("Stop Slideshow") : QStringLiteral("Start Slideshow");
-    };
-    add(photo, std::move(slideshow));
+    add(photo, Command::toggleSlideshow);
 }
 
 void ViewerCommands::buildHelp(QMenuBar* bar) {
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help"));
-    add(help, {QStringLiteral("keyboardShortcuts"), QStringLiteral("Keyboard Shortcuts"), Shortcut::keyboardShortcuts,
-               always, [](ViewerModel& m) { m.setShowShortcuts(!m.showShortcuts()); }});
+    add(help, Command::keyboardShortcuts);
     help->addSeparator();
     const auto link = [this](QUrl url) {
         return [this, url](ViewerModel&) {
             if (m_services.openUrl) m_services.openUrl(url);
         };
     };
-    add(help, {QStringLiteral("support"), QStringLiteral("Glimra Support\u2026"), std::nullopt, always,
+    add(help, {QStringLiteral("support"), QStringLiteral("Glimra Support\u2026"), std::nullopt, std::nullopt, always,
                link(supportMailURL(kSupportSubject))});
-    add(help, {QStringLiteral("reportBug"), QStringLiteral("Report a Bug"), std::nullopt, always,
+    add(help, {QStringLiteral("reportBug"), QStringLiteral("Report a Bug"), std::nullopt, std::nullopt, always,
                link(supportMailURL(kBugReportSubject))});
-    add(help, {QStringLiteral("requestFeature"), QStringLiteral("Request a Feature"), std::nullopt, always,
+    add(help, {QStringLiteral("requestFeature"), QStringLiteral("Request a Feature"), std::nullopt, std::nullopt, always,
                link(supportMailURL(kFeatureRequestSubject))});
-    add(help, {QStringLiteral("privacyPolicy"), QStringLiteral("Privacy Policy"), std::nullopt, always,
+    add(help, {QStringLiteral("privacyPolicy"), QStringLiteral("Privacy Policy"), std::nullopt, std::nullopt, always,
                link(privacyPageURL())});
-    add(help, {QStringLiteral("termsOfUse"), QStringLiteral("Terms of Use"), std::nullopt, always,
+    add(help, {QStringLiteral("termsOfUse"), QStringLiteral("Terms of Use"), std::nullopt, std::nullopt, always,
                link(termsPageURL())});
     help->addSeparator();
-    Item updates{QStringLiteral("checkForUpdates"), kCheckForUpdatesTitle, std::nullopt,
+    Item updates{QStringLiteral("checkForUpdates"), kCheckForUpdatesTitle, std::nullopt, std::nullopt,
                  [this](const ViewerModel&) { return m_services.canCheckForUpdates && m_services.canCheckForUpdates(); },
                  [this](ViewerModel&) { m_services.checkForUpdates(); }};
     // A build without its update address and key cannot update: the item says so.
@@ -385,7 +303,7 @@ void ViewerCommands::buildHelp(QMenuBar* bar) {
         return configured ? kCheckForUpdatesTitle : kUpdatesOffTitle;
     };
     add(help, std::move(updates));
-    add(help, {QStringLiteral("about"), QStringLiteral("About Glimra"), std::nullopt,
+    add(help, {QStringLiteral("about"), QStringLiteral("About Glimra"), std::nullopt, std::nullopt,
                [this](const ViewerModel&) { return bool(m_services.showAbout); },
                [this](ViewerModel&) { m_services.showAbout(m_window); }});
 }
@@ -408,18 +326,20 @@ void ViewerCommands::follow() { update(false); }
 void ViewerCommands::update(bool judgeAll) {
     if (!m_model) return;
     const ViewerModel& model = *m_model;
-    const bool yield = sessionHasKeys(model);
-    // Undo and Redo are the marks' own during markup; a card or a crop keeps its keys.
-    const bool markupOnly = model.markupSession() && !model.dialog() && !model.cropSession();
     for (const Item& item : m_items) {
         if (item.judgedOnOpen && !judgeAll) continue;
-        if (item.retitle) item.action->setText(item.retitle(model));
+        if (item.command) item.action->setText(model.commandTitle(*item.command));
+        else if (item.retitle) item.action->setText(item.retitle(model));
         if (item.checked) item.action->setChecked(item.checked(model));
-        const bool undoing = item.name == QLatin1String("undo") || item.name == QLatin1String("redo");
-        const bool yields = item.yields && yield && !(undoing && markupOnly);
-        item.action->setEnabled(bool(item.run) && item.enabled(model) && !yields);
+        const bool available = (!item.command || model.canRun(*item.command)) && item.enabled(model);
+        item.action->setEnabled(available && (item.run || item.command));
+        if (item.command) {
+            const std::optional<QString> reason = model.commandUnavailableReason(*item.command);
+            item.action->setToolTip(reason.value_or(QString()));
+        }
     }
-    if (m_sortMenu) m_sortMenu->menuAction()->setEnabled(model.canSort());
+    if (m_sortMenu) m_sortMenu->menuAction()->setEnabled(model.canRun(Command::sortBy));
+    if (m_recentMenu) m_recentMenu->menuAction()->setEnabled(model.canRun(Command::open));
 }
 
 }  // namespace glimra

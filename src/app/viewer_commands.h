@@ -1,9 +1,9 @@
 #pragma once
 // The menu bar of one viewer window: File, Edit, View, Photo and Help. Every
-// item acts on the model of the window it belongs to; its title, enabled state
-// and checkmark are worked out from that model whenever a menu opens and
-// whenever the model publishes a change, so the items' keys (from the shortcut
-// table) are live exactly when the items are. The application menu of other
+// item of a window command is that command's row of the model's command table
+// (title, key, whether it may run, action); its state is worked out from the
+// model whenever a menu opens and whenever the model publishes a change, so the
+// items' keys are live exactly when the items are. The application menu of other
 // desktops has no place here: About and Check for Updates… join Help, Settings…
 // and the default-app items join Edit, Quit joins File.
 
@@ -25,11 +25,7 @@ namespace glimra {
 
 class RecentFolders;
 class ViewerModel;
-enum class HoverTool;
-
-// Whether the current photo's tool (rotate, flip, crop, markup) can run now: a
-// still photo that shows, outside a crop, and the command given to the model.
-bool photoToolAvailable(const ViewerModel& model, HoverTool tool);
+enum class Command;
 
 // The app-level routines the items call; an empty one leaves its item disabled.
 struct ViewerCommandServices {
@@ -76,6 +72,10 @@ private:
     void update(bool judgeAll);
     struct Item;
     QAction* add(QMenu* menu, Item item);
+    // An item of a window command, from its row of the command table; run and
+    // available stand in for the application's part of it.
+    QAction* add(QMenu* menu, Command command, std::function<void(ViewerModel&)> run = {},
+                 std::function<bool(const ViewerModel&)> available = {});
     void buildFile(QMenuBar* bar);
     void buildEdit(QMenuBar* bar);
     void buildView(QMenuBar* bar);
@@ -87,6 +87,7 @@ private:
     ViewerCommandServices m_services;
     std::vector<Item> m_items;
     QMenu* m_sortMenu = nullptr;
+    QMenu* m_recentMenu = nullptr;
 };
 
 }  // namespace glimra

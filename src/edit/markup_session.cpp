@@ -59,6 +59,7 @@ MarkupSession::~MarkupSession() { releaseUndoStack(); }
 
 void MarkupSession::setTool(MarkTool tool) {
     if (m_tool == tool) return;
+    commitPendingText();
     m_tool = tool;
     emit toolChanged();
 }
@@ -77,7 +78,10 @@ void MarkupSession::setWidth(MarkWidth width) {
 
 void MarkupSession::setTextAnchor(std::optional<QPointF> anchor) {
     if (m_textAnchor == anchor) return;
+    // A click elsewhere with the Text tool keeps what was typed at the old place.
+    if (m_textAnchor && anchor) commitPendingText();
     m_textAnchor = anchor;
+    m_textDraft.clear();
     emit textAnchorChanged();
 }
 
@@ -111,6 +115,10 @@ void MarkupSession::commitText(const QString& text) {
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty()) add(Mark::make(Mark::Text{trimmed, clampToPhoto(*m_textAnchor)}, m_colour, m_width));
     setTextAnchor(std::nullopt);
+}
+
+void MarkupSession::commitPendingText() {
+    if (m_textAnchor) commitText(m_textDraft);
 }
 
 void MarkupSession::undo() {

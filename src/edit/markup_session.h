@@ -70,6 +70,14 @@ public:
     // current colour and width, unless nothing is left after trimming. The anchor
     // is cleared either way.
     void commitText(const QString& text);
+    // The text typed so far at the anchor; the canvas keeps it current.
+    const QString& textDraft() const { return m_textDraft; }
+    void setTextDraft(const QString& text) { m_textDraft = text; }
+    // Whatever ends the markup or its text entry (a save, Cancel, another tool,
+    // leaving the photo) first makes the typed text a mark: nothing typed is dropped.
+    void commitPendingText();
+    // Marks, counting a text still being typed.
+    bool hasMarksOrText() const { return hasMarks() || (m_textAnchor && !m_textDraft.trimmed().isEmpty()); }
 
     // The bar's Undo and Redo: act on the window's stack; nothing without one.
     void undo();
@@ -109,6 +117,7 @@ private:
     MarkColour m_colour = MarkColour::red;
     MarkWidth m_width = MarkWidth::medium;
     std::optional<QPointF> m_textAnchor;
+    QString m_textDraft;
     QPointer<QUndoStack> m_undoStack;
     int m_quarterTurns = 0;
     bool m_flipped = false;

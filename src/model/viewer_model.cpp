@@ -39,6 +39,12 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
     connect(m_undoStack, &QUndoStack::indexChanged, this, &ViewerModel::updateRenameUndoTitle);
     connect(m_list, &FileList::filesChanged, this, &ViewerModel::currentURLMayHaveChanged);
     connect(m_list, &FileList::indexChanged, this, &ViewerModel::currentURLMayHaveChanged);
+    // Connected before any view, so a view told of one of these changes reads the new mode.
+    for (auto changed : {&ViewerModel::dialogChanged, &ViewerModel::cropSessionChanged,
+                         &ViewerModel::markupSessionChanged, &ViewerModel::slideshowChanged}) {
+        connect(this, changed, this, &ViewerModel::updateMode);
+    }
+    connect(m_rename, &RenameState::draftChanged, this, &ViewerModel::updateMode);
 }
 
 // A save still waiting for its panel or its worker is answered "not saved", so

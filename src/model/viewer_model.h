@@ -23,6 +23,7 @@
 //   viewer_model_save.cpp           saving edits: a copy, the original replaced, Save As
 //   viewer_model_sort.cpp           the sort command and re-sorting after insertions
 //   viewer_model_tools.cpp          command availability, view toggles, keyboard stops and their actions
+//   viewer_model_commands.cpp       the window's mode and its commands: what may run now, titles, actions
 
 #include <QList>
 #include <QObject>
@@ -48,6 +49,7 @@
 #include "media/scan_progress.h"
 #include "media/sort_order.h"
 #include "media/transparent_backdrop_mode.h"
+#include "model/command_table.h"
 #include "model/dialog_request.h"
 #include "model/file_list.h"
 #include "model/hover_tool.h"
@@ -62,6 +64,7 @@
 #include "model/system_title_guard.h"
 #include "model/toast.h"
 #include "model/toasts.h"
+#include "model/window_mode.h"
 #include "model/zoom_request.h"
 #include "platform/trash.h"
 #include "settings/default_offer_format.h"
@@ -117,6 +120,8 @@ class ViewerModel : public QObject {
     // Bin and rename.
     Q_PROPERTY(bool canUndoBin READ canUndoBin NOTIFY canUndoBinChanged)
     Q_PROPERTY(glimra::RenameState* rename READ rename CONSTANT)
+    // What the window is doing: browsing, a question, a rename, a crop, a markup, a slideshow.
+    Q_PROPERTY(glimra::WindowMode mode READ mode NOTIFY modeChanged)
 
 public:
     // How far the list of an opening arrived (FileList::ListState).
@@ -138,6 +143,24 @@ public:
 
     // The element of files at index, when index lies inside files.
     std::optional<QString> currentURL() const;
+
+    // ---- The window's mode and its commands (viewer_model_commands.cpp) ----
+
+    // A question holds the whole window; then a crop (a markup under it waits),
+    // a markup, a rename, a slideshow.
+    WindowMode mode() const;
+    // The mode lets the command run and the model's facts allow it now. Every
+    // control of the window (menus, toolbar, keyboard stops, keys) asks this.
+    bool canRun(Command command) const;
+    // The command's title as it reads now ("Move to Bin (folder is read-only)",
+    // "Hide EXIF", "Undo Rename"…).
+    QString commandTitle(Command command) const;
+    // Why a command the user can see cannot run, where that needs telling.
+    std::optional<QString> commandUnavailableReason(Command command) const;
+    // Carries the command out when it can run now. Commands that need an
+    // argument or the application (open, close, select, drop, the default-app
+    // offer) are carried out by their controls after asking canRun.
+    void run(Command command);
 
     // ---- Set by the viewer window (viewer_model_view.cpp) ----
 
@@ -662,6 +685,7 @@ signals:
     void dialogChanged();
     void defaultOfferChanged();
     void canUndoBinChanged();
+    void modeChanged();
 
 private:
     friend struct ViewerModelTestAccess;
@@ -707,6 +731,11 @@ private:
     void setSlideshow(bool slideshow);
     void setSlideshowPaused(bool paused);
     void setSearchFocusReturns(int count);
+
+    // viewer_model_commands.cpp
+    void updateMode();
+    // The current folder counts as read-only (the tools' own test where given).
+    bool folderReadOnlyForCommands() const;
 
     // viewer_model_navigation.cpp
     bool readyToMove(const std::function<void(ViewerModel&)>& again);
@@ -765,6 +794,8 @@ private:
 
     // Window and lifecycle.
     ModelWindow* m_window = nullptr;
+    // The mode last published by modeChanged.
+    WindowMode m_publishedMode = WindowMode::browsing;
     std::unique_ptr<SystemTitleGuard> m_titleGuard;
     bool m_contextMenuOpen = false;
     bool m_imageFailedNow = false;

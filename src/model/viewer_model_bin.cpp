@@ -2,6 +2,8 @@
 // Bin is the desktop's (ModelServices::trash); a restore never replaces the
 // file that took the old name meanwhile.
 
+#include <QUndoCommand>
+
 #include "media/file_name_rules.h"
 #include "model/viewer_model.h"
 #include "platform/file_paths.h"
@@ -16,6 +18,28 @@ const QString kBinSymbol = QStringLiteral("trash");
 const QString kRestoredSymbol = QStringLiteral("arrow.uturn.backward");
 const QString kUndoTitle = QStringLiteral("Undo");
 const QString kRestoredText = QStringLiteral("Restored");
+
+// One move to the Bin on the window's history of file actions, beside the
+// renames: Undo takes back whichever came last. A move put back another way
+// (the toast's Undo) is used up; a Bin move is not redone.
+class BinUndoCommand : public QUndoCommand {
+public:
+    BinUndoCommand(ViewerModel* model, TrashedItem item)
+        : QUndoCommand(QStringLiteral("Move to ") + binDisplayName()), m_model(model), m_item(std::move(item)) {}
+
+    // A failed restore says why and leaves the history too.
+    void undo() override {
+        if (m_model && !m_model->binHistory().isEmpty() && m_model->binHistory().last() == m_item) {
+            m_model->undoMoveToBin();
+        }
+        setObsolete(true);
+    }
+    void redo() override {}
+
+private:
+    QPointer<ViewerModel> m_model;
+    TrashedItem m_item;
+};
 
 }  // namespace
 
@@ -47,6 +71,7 @@ void ViewerModel::moveToBin(const QString& url) {
     }
     m_binHistory.append(*moved);
     setCanUndoBin(true);
+    m_undoStack->push(new BinUndoCommand(this, *moved));
     if (m_rename->target() == url) endRename();
 
     m_list->removeFromAll(url);

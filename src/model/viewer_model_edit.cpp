@@ -73,6 +73,8 @@ void ViewerModel::beginMarkup() {
 
 void ViewerModel::confirmDiscardMarkup() {
     if (m_cropSaving || !m_markupSession) return;
+    // Typed text counts as a mark: the question below asks before it goes.
+    m_markupSession->commitPendingText();
     if (!m_markupSession->hasMarks()) {
         setMarkupSession(nullptr);
         return;
@@ -96,10 +98,12 @@ void ViewerModel::cancelCrop() {
     if (m_window) m_window->restoreCropFocus();
 }
 
+// A crop begun in markup saved the marks with it: its save ends both.
 void ViewerModel::endEditSession() {
     if (m_markupSession) {
+        const bool carried = m_cropSession != nullptr;
         setMarkupSession(nullptr);
-        return;
+        if (!carried) return;
     }
     if (!m_cropSession) return;
     setCropSession(nullptr);

@@ -22,12 +22,13 @@ const QString kNoTransition = QStringLiteral("none");
 
 }  // namespace
 
-// Moves wait for the listing and stay out of a crop. Unsaved edits turn the move
+// Moves wait for the listing and stay out of a question and a crop. Unsaved edits turn the move
 // into the question, which makes the move again when the user lets it go on.
 // The question's Save lists the new copy and makes it current, so the move
 // starts again from the file it was asked on.
 bool ViewerModel::readyToMove(const std::function<void(ViewerModel&)>& again) {
-    if (!m_navigationReady || m_cropSession) return false;
+    // A question holds the whole window; a crop holds its photo.
+    if (!m_navigationReady || !modeAllows(mode(), Command::selectPhoto)) return false;
     if (!hasUnsavedEdits()) return true;
     QPointer<ViewerModel> self(this);
     confirmUnsavedEdits([self, again, from = currentURL()] {

@@ -62,7 +62,8 @@ private:
 void ViewerModel::beginRename(std::optional<RenameSurface> surface) {
     const std::optional<QString> current = currentURL();
     if (!current) return;
-    if (listState() != ListState::complete || m_cropSession || m_dialog || m_rename->draft()) return;
+    // Never where the name does not show (a slideshow) or while a question or crop holds the window.
+    if (listState() != ListState::complete || !modeAllows(mode(), Command::rename) || m_rename->draft()) return;
     if (!surface) {
         const bool inTopRow = m_window && !slideshow() && !m_window->windowFullScreen() && m_window->showsTitleBarName();
         surface = inTopRow ? RenameSurface::titleBar : RenameSurface::infoBar;

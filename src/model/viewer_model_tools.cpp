@@ -103,7 +103,7 @@ QList<HoverTool> ViewerModel::focusStops() const {
     QList<HoverTool> stops = m_toolbarStops;
     stops += updateBarStops();
     stops += editStops();
-    if (canSort() && !m_cropSession && !m_markupSession) stops.append(HoverTool::statusSort);
+    if (canRun(Command::sortBy)) stops.append(HoverTool::statusSort);
     return stops;
 }
 
@@ -117,72 +117,33 @@ QList<HoverTool> ViewerModel::updateBarStops() const {
     return stops;
 }
 
+// A stop is there only while its command can run: the bars' buttons are
+// visible in every state, but Tab skips what would refuse.
 QList<HoverTool> ViewerModel::editStops() const {
     if (m_cropSession || m_markupSession || !currentURL()) return {};
     QList<HoverTool> stops;
-    if (files().size() >= 2 && m_navigationReady) stops += {HoverTool::previous, HoverTool::next};
-    if (m_imageFailedNow) return stops;
-    // The edit tools work on still photos only.
-    if (currentMedia().kind != MediaKind::photo) return stops;
-    stops += {HoverTool::rotateLeft, HoverTool::rotateRight, HoverTool::flip, HoverTool::crop, HoverTool::markup};
+    if (files().size() >= 2 && m_navigationReady && canRun(Command::nextPhoto)) {
+        stops += {HoverTool::previous, HoverTool::next};
+    }
+    for (HoverTool tool : {HoverTool::rotateLeft, HoverTool::rotateRight, HoverTool::flip, HoverTool::crop,
+                           HoverTool::markup}) {
+        if (canRun(*commandOf(tool))) stops.append(tool);
+    }
     return stops;
 }
 
 void ViewerModel::perform(HoverTool tool) {
-    const ToolCommands& tools = m_services.tools;
-    const auto run = [this](const ToolCommands::Command& command) {
-        if (command) command(*this);
-    };
+    if (const std::optional<Command> command = commandOf(tool)) {
+        if (!canRun(*command) || !hasToolCommand(tool)) return;
+        // The toolbar zooms about the centre; the keys and the menu about the pointer.
+        if (tool == HoverTool::tbZoomIn || tool == HoverTool::tbZoomOut) {
+            zoomStep(tool == HoverTool::tbZoomIn ? +1 : -1);
+            return;
+        }
+        run(*command);
+        return;
+    }
     switch (tool) {
-        case HoverTool::tbZoomOut:
-            zoomStep(-1);
-            return;
-        case HoverTool::tbZoomIn:
-            zoomStep(+1);
-            return;
-        case HoverTool::tbBackground:
-            toggleTransparentBackdrop();
-            return;
-        case HoverTool::tbSlideshow:
-            toggleSlideshow();
-            return;
-        case HoverTool::tbCopy:
-            run(tools.copyPhoto);
-            return;
-        case HoverTool::tbShare:
-            run(tools.share);
-            return;
-        case HoverTool::tbInfo:
-            toggleInfoPanel(!m_infoShown);
-            return;
-        case HoverTool::tbFinder:
-            if (currentURL()) run(tools.showInFinder);
-            return;
-        case HoverTool::tbTrash:
-            run(tools.moveCurrentToBin);
-            return;
-        case HoverTool::previous:
-        case HoverTool::next:
-            if (commitRename()) step(tool == HoverTool::next ? +1 : -1);
-            return;
-        case HoverTool::rotateLeft:
-            rotateLeft();
-            return;
-        case HoverTool::rotateRight:
-            rotateRight();
-            return;
-        case HoverTool::flip:
-            flip();
-            return;
-        case HoverTool::crop:
-            beginCrop();
-            return;
-        case HoverTool::markup:
-            beginMarkup();
-            return;
-        case HoverTool::statusSort:
-            if (canSort() && m_sortMenuOpener) m_sortMenuOpener();
-            return;
         case HoverTool::updateBarNotesLink:
             if (m_services.updateBar && m_services.updateBar().releaseNotesURL && m_services.openUpdateNotes) {
                 m_services.openUpdateNotes();
@@ -195,6 +156,8 @@ void ViewerModel::perform(HoverTool tool) {
         case HoverTool::updateBarUpdate:
             setFocusedTool(std::nullopt);
             if (m_services.startUpdate) m_services.startUpdate();
+            return;
+        default:
             return;
     }
 }

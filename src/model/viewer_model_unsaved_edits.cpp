@@ -14,7 +14,7 @@ bool ViewerModel::hasUnsavedEdits() const {
 }
 
 bool ViewerModel::hasUnsavedMarkup() const {
-    return currentURL() && m_markupSession && m_markupSession->hasMarks();
+    return currentURL() && m_markupSession && m_markupSession->hasMarksOrText();
 }
 
 namespace {
@@ -42,6 +42,8 @@ void ask(ViewerModel* model, std::function<void(bool)> continuation) {
 }  // namespace
 
 void ViewerModel::askAboutUnsavedEdits(std::function<void(bool)> continuation) {
+    // A caption still being typed is a mark the question's Save keeps.
+    if (m_markupSession) m_markupSession->commitPendingText();
     if (!hasUnsavedEdits()) {
         continuation(true);
         return;

@@ -10,7 +10,7 @@
 #include "app/folder_model_test.h"
 #include "model/model_test_support.h"
 #include "platform/text_helpers.h"
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 #include "ui/viewer/photo_menu.h"
 
 namespace glimra {

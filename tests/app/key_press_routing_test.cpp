@@ -34,8 +34,10 @@ TEST(KeyPressRouting, EveryKeyUnderEveryState) {
                    : KeyRouting::consume;
     };
     const auto markupKeys = [](KeyCode key) {
-        return isOneOf(key, {KeyCode::returnKey, KeyCode::enter, KeyCode::escape}) ? KeyRouting::pass
-                                                                                    : KeyRouting::consume;
+        // Delete reaches Move to Bin, which asks about the marks first.
+        return isOneOf(key, {KeyCode::returnKey, KeyCode::enter, KeyCode::escape, KeyCode::deleteKey})
+                   ? KeyRouting::pass
+                   : KeyRouting::consume;
     };
     const std::vector<Case> cases = {
         {"nothing special: the viewer's", {}, always(KeyRouting::viewer)},
@@ -155,8 +157,10 @@ TEST(KeyPressRouting, WhatEachKeyDoesInEachState) {
         {"B switches the backdrop", with([](auto& f) { f.key = KeyCode::b; }),
          does(KeyAction::toggleTransparentBackdrop)},
         {"Return renames", with([](auto& f) { f.key = KeyCode::returnKey; }), does(KeyAction::beginRename)},
-        {"Return without a file is left to the views",
-         with([](auto& f) { f.key = KeyCode::returnKey; f.hasCurrentURL = false; }), kPassedOn},
+        // Without a file, in a slideshow or a session the name is not there to edit.
+        {"Return where no rename can start is left to the views",
+         with([](auto& f) { f.key = KeyCode::returnKey; f.available.reset(size_t(Command::renameInPlace)); }),
+         kPassedOn},
         {"keypad Enter never renames", with([](auto& f) { f.key = KeyCode::enter; }), kPassedOn},
         {"M mutes the shown video", with([](auto& f) { f.key = KeyCode::m; f.videoWithSession = true; }),
          does(KeyAction::toggleMute)},
@@ -170,6 +174,12 @@ TEST(KeyPressRouting, WhatEachKeyDoesInEachState) {
         {"Left steps back", with([](auto& f) { f.key = KeyCode::left; }), does(KeyAction::step, -1)},
         {"Up steps back", with([](auto& f) { f.key = KeyCode::up; }), does(KeyAction::step, -1)},
         {"Right steps on", with([](auto& f) { f.key = KeyCode::right; }), does(KeyAction::step, 1)},
+        {"an arrow whose move cannot run is still the viewer's",
+         with([](auto& f) { f.key = KeyCode::right; f.available.reset(size_t(Command::nextPhoto)); }),
+         kKept},
+        {"B while the backdrop cannot change does nothing",
+         with([](auto& f) { f.key = KeyCode::b; f.available.reset(size_t(Command::transparentBackground)); }),
+         kKept},
         {"Down steps on", with([](auto& f) { f.key = KeyCode::down; }), does(KeyAction::step, 1)},
         {"any other key is left to the views", with([](auto& f) { f.key = KeyCode::other; }), kPassedOn},
     };

@@ -81,41 +81,60 @@ const char* const kEveryItem[] = {
     "privacyPolicy", "termsOfUse", "checkForUpdates", "about", "rotateLeft", "rotateRight", "flip", "crop", "markup",
 };
 
+// Undo and Redo are off in every row: nothing has been done yet that could be
+// taken back.
 TEST_F(ViewerCommandsTest, EachStateOfTheWindowEnablesItsItems) {
     struct Case {
         const char* name;
         std::function<void()> setUp;
         QSet<QString> disabled;
     };
+    const QSet<QString> history{"undo", "redo"};
+    const QSet<QString> tools{"rotateLeft", "rotateRight", "flip", "crop", "markup"};
     const Case cases[] = {
-        {"a photo with its listing", [] {}, {}},
+        {"a photo with its listing", [] {}, history},
         {"no file", [&] { Access::setListQuietly(*model, {}, 0); },
-         {"rename", "share", "duplicate", "showInFinder", "moveToBin", "copy", "copyPath", "find", "zoomIn",
-          "zoomOut", "fitToWindow", "actualSize", "nextPhoto", "previousPhoto", "toggleSlideshow"}},
+         history + tools +
+             QSet<QString>{"rename", "share", "duplicate", "showInFinder", "moveToBin", "copy", "copyPath", "find",
+                           "zoomIn", "zoomOut", "fitToWindow", "actualSize", "nextPhoto", "previousPhoto",
+                           "toggleSlideshow"}},
         {"the listing still arriving",
          [&] { Access::setListState(*model, ViewerModel::ListState::nameOrdered); },
-         {"rename", "copyPath", "moveToBin", "find"}},
+         history + QSet<QString>{"rename", "copyPath", "moveToBin", "find"}},
         {"a crop", [&] { Access::setCropSession(*model, new CropSession(QSizeF(10, 10))); },
-         // Undo and Redo leave their keys to the crop.
-         {"rename", "duplicate", "moveToBin", "zoomIn", "zoomOut", "fitToWindow", "actualSize", "nextPhoto",
-          "previousPhoto", "toggleSlideshow", "undo", "redo", "rotateLeft", "rotateRight", "flip", "crop", "markup"}},
-        {"a read-only folder", [&] { readOnly = folder; }, {"moveToBin"}},
+         history + tools +
+             QSet<QString>{"rename", "duplicate", "moveToBin", "zoomIn", "zoomOut", "fitToWindow", "actualSize",
+                           "nextPhoto", "previousPhoto", "toggleSlideshow", "find"}},
+        // Markup keeps the file commands (they ask about the marks first) but
+        // not what would carry the marks away: a search, a slideshow.
+        {"a markup", [&] { Access::setMarkupSession(*model, new MarkupSession); },
+         history + QSet<QString>{"markup", "find", "toggleSlideshow"}},
+        // The name and the search field are not on screen.
+        {"a slideshow", [&] { Access::setSlideshow(*model, true); },
+         history + QSet<QString>{"rename", "find", "crop", "markup"}},
+        {"a read-only folder", [&] { readOnly = folder; }, history + QSet<QString>{"moveToBin"}},
         {"a video", [&] { Access::setCurrentMedia(*model, MediaKind::video); },
-         {"zoomIn", "zoomOut", "fitToWindow", "actualSize", "rotateLeft", "rotateRight", "flip", "crop", "markup"}},
+         history + tools + QSet<QString>{"zoomIn", "zoomOut", "fitToWindow", "actualSize"}},
+        // A question holds the whole window: only the application's own items stay.
         {"a question card", [&] {
              DialogSpec question;
              question.title = QStringLiteral("Question");
              question.primaryTitle = QStringLiteral("OK");
              model->setDialog(question);
          },
-         // Delete, Ctrl+D, Ctrl+Z… are the card's while it is up.
-         {"rename", "duplicate", "moveToBin", "undo", "redo"}},
+         history + tools +
+             QSet<QString>{"open", "rename", "share", "duplicate", "showInFinder", "moveToBin", "close", "copy",
+                           "copyPath", "find", "zoomIn", "zoomOut", "fitToWindow", "actualSize",
+                           "transparentBackground", "nextPhoto", "previousPhoto", "toggleSlideshow",
+                           "keyboardShortcuts"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Access::setListQuietly(*model, files, 0);
         Access::setListState(*model, ViewerModel::ListState::complete);
         Access::setCropSession(*model, nullptr);
+        Access::setMarkupSession(*model, nullptr);
+        Access::setSlideshow(*model, false);
         Access::setCurrentMedia(*model, MediaKind::photo);
         model->setDialog(std::nullopt);
         readOnly.clear();
@@ -127,7 +146,7 @@ TEST_F(ViewerCommandsTest, EachStateOfTheWindowEnablesItsItems) {
         // These files are no photos, and the info panel is not hosted by this
         // bare window: disabled.
         for (const char* name : {"saveCleanCopy", "showInfo"}) EXPECT_FALSE(enabled(name)) << name;
-        EXPECT_EQ(commands->menu(QStringLiteral("Sort By"))->menuAction()->isEnabled(), model->canSort());
+        EXPECT_EQ(commands->menu(QStringLiteral("Sort By"))->menuAction()->isEnabled(), model->canRun(Command::sortBy));
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/open_window_test.h"
 #include "model/model_services.h"
 #include "model/model_test_support.h"
 #include "platform/defaults_store.h"
@@ -34,31 +35,8 @@ namespace {
 
 using enum HoverTool;
 
-class ViewerWindowToolbarTest : public test::ModelTest {
+class ViewerWindowToolbarTest : public test::OpenWindowTest {
 protected:
-    void SetUp() override {
-        ModelTest::SetUp();
-        for (const char* name : {"beach.png", "harbour.png", "garden.png"}) {
-            dir.writeImage(QString::fromLatin1(name), 40, 30);
-        }
-        window = std::make_unique<ViewerWindow>([] {});
-        window->resize(1100, 760);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        model().open({dir.path()});
-        ASSERT_TRUE(settle([&] {
-            return model().files().size() == 3 && model().listState() == ViewerModel::ListState::complete &&
-                   !model().scanInFlight() && !model().toolbarStops().isEmpty();
-        }));
-    }
-    void TearDown() override {
-        window.reset();
-        WindowCoordinator::shared().setOpenWindowAction(nullptr);
-        ModelTest::TearDown();
-    }
-
-    ViewerModel& model() { return *window->model(); }
     FolderSearchField* searchField() { return window->rootView()->viewer()->toolbar()->searchField(); }
 
     bool press(KeyRouter& router, QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -67,8 +45,6 @@ protected:
         return router.keyDown(event, target);
     }
 
-    test::TempDir dir;
-    std::unique_ptr<ViewerWindow> window;
 };
 
 TEST_F(ViewerWindowToolbarTest, TheTopBarIsTheWindowsToolbarAndTheTitleFollowsTheFile) {

@@ -174,12 +174,12 @@ TEST(MarkupDrag, ATapWithTheTextToolOpensTheFieldThere) {
     }
 }
 
+// The text keeps its place until something ends it (another tool, a save…).
 TEST(MarkupDrag, WhileTextIsTypedDragsAndTapsAreIgnored) {
     Fixture f;
-    f.session.setTextAnchor(QPointF(0.3, 0.3));
-    f.session.setTool(MarkTool::pen);
-    f.dragThrough({200, 125}, {{600, 425}});
     f.session.setTool(MarkTool::text);
+    f.session.setTextAnchor(QPointF(0.3, 0.3));
+    EXPECT_FALSE(f.dragThrough({200, 125}, {{600, 425}}));
     EXPECT_FALSE(f.dragThrough({700, 500}, {}));
     EXPECT_FALSE(f.session.hasMarks());
     EXPECT_EQ(f.session.textAnchor(), QPointF(0.3, 0.3));

@@ -6,6 +6,8 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <functional>
+
 #include <memory>
 
 namespace glimra {
@@ -162,6 +164,36 @@ TEST(MarkupSession, CommittedTextIsTrimmedAndNeverBlank) {
     // Without an open text field nothing is made.
     session.commitText(QStringLiteral("late"));
     EXPECT_FALSE(session.hasMarks());
+}
+
+// Text being typed is never dropped by what ends it: another tool, a click
+// elsewhere with the Text tool, or whatever commits the pending text (a save,
+// Cancel's question, leaving the photo). Only Escape in the field drops it.
+TEST(MarkupSession, TypedTextBecomesAMarkWhateverEndsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(MarkupSession&)> end;
+        int marks;
+    };
+    const Case cases[] = {
+        {"another tool", [](MarkupSession& s) { s.setTool(MarkTool::arrow); }, 1},
+        {"a click elsewhere", [](MarkupSession& s) { s.setTextAnchor(QPointF(0.8, 0.8)); }, 1},
+        {"a save or a question", [](MarkupSession& s) { s.commitPendingText(); }, 1},
+        {"Escape", [](MarkupSession& s) { s.setTextAnchor(std::nullopt); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkupSession session;
+        session.setTool(MarkTool::text);
+        session.setTextAnchor(QPointF(0.4, 0.5));
+        session.setTextDraft(QStringLiteral("Harbour at dawn"));
+        EXPECT_FALSE(session.hasMarks());
+        EXPECT_TRUE(session.hasMarksOrText());
+        c.end(session);
+        ASSERT_EQ(session.marks().size(), c.marks);
+        if (c.marks) EXPECT_EQ(session.marks().first().kind, Mark::Kind(Mark::Text{"Harbour at dawn", {0.4, 0.5}}));
+        EXPECT_TRUE(session.textDraft().isEmpty());
+    }
 }
 
 TEST(MarkupSession, AnEndedSessionLeavesNoMarkupStepsOnTop) {

@@ -227,15 +227,21 @@ TEST_F(EditTest, LeavingACropGivesTheKeyboardBackUnlessASaveRuns) {
     model->setWindow(nullptr);
 }
 
-TEST_F(EditTest, EndingTheEditSessionEndsMarkupFirstAndLeavesTheCropAndTheKeyboard) {
+// A crop begun in markup holds the window and carries the marks into its own
+// save; the save that ends it ends the markup under it too.
+TEST_F(EditTest, ACropBegunInMarkupHoldsTheWindowAndItsSaveEndsBoth) {
     auto model = photoModel();
-    model->beginCrop();
-    Access::setMarkupSession(*model, new MarkupSession);
-    CropSession* crop = model->cropSession();
+    model->beginMarkup();
+    ASSERT_EQ(model->mode(), WindowMode::markingUp);
+    ASSERT_TRUE(model->canRun(Command::crop));
+    model->run(Command::crop);
+    ASSERT_NE(model->cropSession(), nullptr);
+    EXPECT_NE(model->markupSession(), nullptr);
+    EXPECT_EQ(model->mode(), WindowMode::cropping);
     model->endEditSession();
     EXPECT_EQ(model->markupSession(), nullptr);
-    EXPECT_EQ(model->cropSession(), crop);
-    EXPECT_EQ(window.cropFocusRestores, 0);
+    EXPECT_EQ(model->cropSession(), nullptr);
+    EXPECT_EQ(window.cropFocusRestores, 1);
     model->setWindow(nullptr);
 }
 

@@ -387,6 +387,61 @@ TEST_F(FileCommandsTest, UndoAfterOpeningAnotherFolderRestoresOnDiskOnly) {
     EXPECT_EQ(model->files(), QStringList({other}));
 }
 
+// Renames and moves to the Bin share the window's one history: Undo takes back
+// the newest first, whichever it is, and names it; with nothing left it is off.
+TEST_F(FileCommandsTest, OneHistoryTakesBackTheNewestFileActionFirst) {
+    struct Case {
+        const char* name;
+        // Which file is binned after a.jpg became x.jpg.
+        const char* binned;
+    };
+    for (const Case& c : {Case{"another file binned", "b.jpg"}, Case{"the renamed file binned", "x.jpg"}}) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : onDisk()) QFile::remove(path(name));
+        make("a.jpg", "a"), make("b.jpg", "b");
+        list({"a.jpg", "b.jpg"}, 0);
+        model->undoStack()->clear();
+        EXPECT_FALSE(model->canRun(Command::undo));
+        EXPECT_EQ(model->commandTitle(Command::undo), QStringLiteral("Undo"));
+
+        rename(QStringLiteral("x.jpg"));
+        model->select(int(model->files().indexOf(path(QString::fromLatin1(c.binned)))));
+        model->run(Command::moveToBin);
+        ASSERT_FALSE(onDisk().contains(QString::fromLatin1(c.binned)));
+        EXPECT_EQ(model->commandTitle(Command::undo), QStringLiteral("Undo Move to ") + binDisplayName());
+
+        model->run(Command::undo);
+        EXPECT_EQ(onDisk(), QStringList({"b.jpg", "x.jpg"}));
+        EXPECT_EQ(model->commandTitle(Command::undo), QStringLiteral("Undo Rename"));
+        model->run(Command::undo);
+        EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg"}));
+        EXPECT_FALSE(model->canRun(Command::undo));
+    }
+}
+
+// Marks on the photo never stay behind on the next one: the Bin asks about them first.
+TEST_F(FileCommandsTest, TheBinDuringMarkupAsksAboutTheMarksFirst) {
+    make("a.png"), make("b.png");
+    list({"a.png", "b.png"}, 0);
+    Access::setCurrentMedia(*model, MediaKind::photo);
+    model->beginMarkup();
+    model->markupSession()->add(Mark::make(Mark::Pen{{QPointF(0.1, 0.1), QPointF(0.2, 0.2)}}, MarkColour::red,
+                                           MarkWidth::medium));
+    ASSERT_EQ(model->mode(), WindowMode::markingUp);
+    ASSERT_TRUE(model->canRun(Command::moveToBin));
+    model->run(Command::moveToBin);
+    EXPECT_EQ(window.askedAbout, QStringList{"a.png"});
+    EXPECT_EQ(onDisk(), QStringList({"a.png", "b.png"})) << "nothing moves before the answer";
+    window.pendingAnswer(UnsavedEditsAnswer::cancel);
+    EXPECT_EQ(onDisk(), QStringList({"a.png", "b.png"}));
+    EXPECT_TRUE(model->markupSession()->hasMarks());
+
+    model->run(Command::moveToBin);
+    window.pendingAnswer(UnsavedEditsAnswer::dontSave);
+    EXPECT_EQ(onDisk(), QStringList({"b.png"}));
+    EXPECT_EQ(model->markupSession(), nullptr);
+}
+
 TEST_F(FileCommandsTest, AFailedRestoreKeepsTheEntryForTheNextUndo) {
     make("a.jpg");
     list({"a.jpg"}, 0);

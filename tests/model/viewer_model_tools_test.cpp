@@ -69,6 +69,8 @@ TEST_F(ModelTest, TheInfoPanelToggleStoresEveryChangeButNeverHidesAHiddenPanel) 
     EXPECT_TRUE(preferences->value(prefs::infoPanelShown));
     EXPECT_EQ(writes, 1);
 
+    // The button works on a shown file.
+    Access::setListQuietly(*model, kTwoFiles, 0);
     model->perform(tbInfo);
     EXPECT_FALSE(model->infoShown());
     EXPECT_FALSE(preferences->value(prefs::infoPanelShown));
@@ -228,6 +230,7 @@ TEST_F(ModelTest, ToolActionsRunTheirCommandsAndNavigationWaitsForAnOpenRename) 
     services.tools.share = record("share");
     services.tools.showInFinder = record("finder");
     services.tools.moveCurrentToBin = record("bin");
+    services.tools.currentFolderIsReadOnly = [](const ViewerModel&) { return false; };
     services.fileAvailability = [](const QString&) { return FileAvailability::available; };
     auto model = makeModel();
     model->perform(tbFinder);  // nothing to reveal without a current file

@@ -14,7 +14,7 @@
 #include "platform/preferences.h"
 #include "ui/shared/dialog_button.h"
 #include "ui/shared/glass_surface.h"
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 #include "ui/shared/system_colours.h"
 
 namespace glimra {
@@ -355,7 +355,10 @@ void MarkupBar::primarySave() {
 }
 
 void MarkupBar::save(bool replace) {
-    if (!m_session || m_state.saving || !m_session->hasMarks()) return;
+    if (!m_session || m_state.saving) return;
+    // A caption still being typed goes into the saved photo.
+    m_session->commitPendingText();
+    if (!m_session->hasMarks()) return;
     emit saveRequested(replace);
 }
 

@@ -62,6 +62,9 @@ MarkupCanvas::MarkupCanvas(MarkupSession* session, QWidget* parent)
     m_field->hide();
     connect(m_field, &QLineEdit::returnPressed, this, &MarkupCanvas::submitText);
     connect(m_field, &MarkupTextField::cancelled, this, &MarkupCanvas::cancelText);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_session && m_session->textAnchor()) m_session->setTextDraft(text);
+    });
     setSession(session);
 }
 

@@ -2,7 +2,7 @@
 
 #include "info/photo_info_store.h"
 #include "info/views/label_value_layout.h"
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 #include "ui/shared/symbol_icons.h"
 #include "ui/shared/system_colours.h"
 

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 
 namespace glimra {
 

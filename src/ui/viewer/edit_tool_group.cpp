@@ -1,6 +1,6 @@
 #include "ui/viewer/edit_tool_group.h"
 
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 
 #include <QHBoxLayout>
 
@@ -70,36 +70,20 @@ BarButton* EditToolGroup::button(HoverTool tool) const {
     return at == kTools.end() ? nullptr : m_buttons[size_t(at - kTools.begin())];
 }
 
-void EditToolGroup::run(HoverTool tool) {
-    switch (tool) {
-        case HoverTool::rotateLeft: m_model->rotateLeft(); break;
-        case HoverTool::rotateRight: m_model->rotateRight(); break;
-        case HoverTool::flip: m_model->flip(); break;
-        case HoverTool::crop: m_model->beginCrop(); break;
-        default: m_model->beginMarkup(); break;
-    }
-}
+void EditToolGroup::run(HoverTool tool) { m_model->run(*commandOf(tool)); }
 
 void EditToolGroup::refresh() {
     const ViewerModel& model = *m_model;
-    const bool cropping = model.cropSession() != nullptr;
     const bool photo = model.isEditablePhoto();
     for (size_t i = 0; i < kTools.size(); ++i) {
         const HoverTool tool = kTools[i];
         BarButton* button = m_buttons[i];
         const ToolFace face = faceOf(tool);
-        bool enabled = !cropping;
-        QString help = shortcutTooltip(face.title, face.keys);
-        if (tool == HoverTool::crop) enabled = enabled && model.canCrop();
-        if (tool == HoverTool::markup) {
-            enabled = enabled && model.canMarkup();
-            // A disabled Markup button says why.
-            if (const std::optional<QString> reason = model.markupUnavailableReason(); !model.canMarkup() && reason) {
-                help = *reason;
-            }
-        }
+        const Command command = *commandOf(tool);
+        // A disabled Markup button says why.
+        const QString help = model.commandUnavailableReason(command).value_or(shortcutTooltip(face.title, face.keys));
         button->setVisible(tool == HoverTool::markup || photo);
-        button->setEnabled(enabled);
+        button->setEnabled(model.canRun(command));
         button->setToolTip(help);
         button->setFocused(model.focusedTool() == tool);
     }

@@ -203,8 +203,8 @@ std::optional<int> Filmstrip::positionAt(QPointF point) const {
 }
 
 void Filmstrip::clickTile(int position) {
-    // During a crop the strip is on show but takes no clicks.
-    if (m_model->cropSession()) return;
+    // Behind a question or during a crop the strip is on show but takes no clicks.
+    if (!m_model->canRun(Command::selectPhoto)) return;
     if (!m_model->commitRename()) return;
     m_model->select(position);
 }

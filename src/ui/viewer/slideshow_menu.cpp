@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "model/shortcut.h"
 #include "model/viewer_model.h"
 #include "platform/preferences.h"
 
@@ -47,22 +48,17 @@ QMenu* makeSlideshowMenu(ViewerModel& model, QWidget* parent) {
     Preferences* store = &preferences;
 
     auto* menu = new QMenu(parent);
-    showKey(addItem(menu, model.slideshowPaused() ? QStringLiteral("Resume") : QStringLiteral("Pause"),
-                    [weak] {
-                        if (weak) weak->toggleSlideshowPause();
-                    }),
-            QKeySequence(Qt::Key_Space));
+    const auto command = [&](Command which, Shortcut key) {
+        QAction* action = addItem(menu, model.commandTitle(which), [weak, which] {
+            if (weak) weak->run(which);
+        });
+        action->setEnabled(model.canRun(which));
+        showKey(action, keySequence(key));
+    };
+    command(Command::playPause, Shortcut::playPause);
     menu->addSeparator();
-    showKey(addItem(menu, QStringLiteral("Previous Photo"),
-                    [weak] {
-                        if (weak) weak->step(-1);
-                    }),
-            QKeySequence(Qt::Key_Left));
-    showKey(addItem(menu, QStringLiteral("Next Photo"),
-                    [weak] {
-                        if (weak) weak->step(+1);
-                    }),
-            QKeySequence(Qt::Key_Right));
+    command(Command::previousPhoto, Shortcut::previousPhoto);
+    command(Command::nextPhoto, Shortcut::nextPhoto);
     menu->addSeparator();
 
     QMenu* intervals = menu->addMenu(QStringLiteral("Time per photo"));
@@ -82,11 +78,7 @@ QMenu* makeSlideshowMenu(ViewerModel& model, QWidget* parent) {
     addChecked(menu, QStringLiteral("Shuffle"), shuffle,
                [store, shuffle] { store->set(prefs::slideshowShuffle, !shuffle); });
     menu->addSeparator();
-    showKey(addItem(menu, QStringLiteral("Exit Slideshow"),
-                    [weak] {
-                        if (weak) weak->stopSlideshow();
-                    }),
-            QKeySequence(Qt::Key_Escape));
+    command(Command::leaveSlideshow, Shortcut::leaveSlideshow);
     return menu;
 }
 

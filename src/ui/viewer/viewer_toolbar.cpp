@@ -7,7 +7,7 @@
 #include "media/transparent_backdrop_mode.h"
 #include "model/viewer_model.h"
 #include "platform/text_helpers.h"
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 #include "ui/shared/slideshow_icon.h"
 #include "ui/shared/symbol_icons.h"
 #include "ui/shared/system_colours.h"
@@ -21,15 +21,13 @@ namespace {
 
 using enum HoverTool;
 
-const QString kZoomOutTitle = QStringLiteral("Zoom Out");
-const QString kZoomInTitle = QStringLiteral("Zoom In");
-const QString kStartSlideshowTitle = QStringLiteral("Start Slideshow");
-const QString kStopSlideshowTitle = QStringLiteral("Stop Slideshow");
-const QString kCopyTitle = QStringLiteral("Copy");
+const QString& kZoomOutTitle = commandRow(Command::zoomOut).title;
+const QString& kZoomInTitle = commandRow(Command::zoomIn).title;
+const QString& kCopyTitle = commandRow(Command::copyPhoto).title;
+// A button opens its choices without the menu item's ellipsis.
 const QString kShareTitle = QStringLiteral("Share");
 const QString kHideInfoTitle = QStringLiteral("Hide EXIF");
-const QString kShowInfoTitle = QStringLiteral("Show EXIF");
-const QString kShowInFolderTitle = QStringLiteral("Show in Folder");
+const QString& kShowInFolderTitle = commandRow(Command::showInFinder).title;
 const QString kMoreTitle = QStringLiteral("More");
 const QString kSlideshowFallbackSymbol = QStringLiteral("play.rectangle");
 constexpr double kMenuSymbolPointSize = 12;
@@ -71,6 +69,8 @@ ViewerToolbar::ViewerToolbar(ViewerView* view, FolderSearchField::CropStopFocus 
     connect(m_more, &QAbstractButton::clicked, this, [this] { showMoreMenu(); });
 
     m_search = new FolderSearchField(m_model, std::move(focusCropStop), this);
+    // What may run changes with the window's mode (a question, a session).
+    connect(m_model, &ViewerModel::modeChanged, this, &ViewerToolbar::refresh);
     refresh();
 }
 
@@ -98,9 +98,7 @@ void ViewerToolbar::setRenameField(QWidget* field) {
 QSize ViewerToolbar::sizeHint() const { return {kMinimumHintWidth, kHeight}; }
 QSize ViewerToolbar::minimumSizeHint() const { return {0, kHeight}; }
 
-QString ViewerToolbar::infoTitle() const {
-    return m_model->infoShown() && m_model->canShowInfo() ? kHideInfoTitle : kShowInfoTitle;
-}
+QString ViewerToolbar::infoTitle() const { return m_model->commandTitle(Command::showInfo); }
 
 void ViewerToolbar::refresh() {
     const std::optional<QString> current = m_model->currentURL();
@@ -120,11 +118,8 @@ void ViewerToolbar::refreshButtons() {
     const bool current = model.currentURL().has_value();
     const bool failed = m_view->showsLoadFailure();
     const bool video = model.currentMedia().kind == MediaKind::video;
-    const bool cropping = model.cropSession() != nullptr;
     const bool collapsed = m_view->collapsedToolbar();
     const bool hasTransparency = m_view->transparency() && m_view->transparency()->hasTransparency;
-    const bool readOnly = model.services().tools.currentFolderIsReadOnly && current &&
-                          model.services().tools.currentFolderIsReadOnly(model);
 
     // Presence.
     const auto present = [&](HoverTool tool) {
@@ -143,23 +138,12 @@ void ViewerToolbar::refreshButtons() {
                 return !collapsed;
         }
     };
-    // The disabled rules.
+    // Whether each may run is the command table's; the bar adds only whether it
+    // hosts the info panel.
     const auto enabled = [&](HoverTool tool) {
         if (!model.hasToolCommand(tool)) return false;
         if (tool == tbInfo && !m_view->hostsInfoPanel()) return false;
-        switch (tool) {
-            case tbZoomOut:
-            case tbZoomIn:
-                return !cropping && current && !video;
-            case tbBackground:
-                return !cropping;
-            case tbShare:
-                return !cropping && current;
-            case tbTrash:
-                return !cropping && current && !readOnly && model.listState() == ViewerModel::ListState::complete;
-            default:
-                return !cropping && current;
-        }
+        return model.canRun(*commandOf(tool));
     };
 
     for (size_t i = 0; i < kButtonTools.size(); ++i) {
@@ -185,7 +169,7 @@ void ViewerToolbar::refreshButtons() {
                        (checker ? QStringLiteral("Checkerboard") : QStringLiteral("None")));
     backdrop->setAccessibleValue(checker ? QStringLiteral("On") : QStringLiteral("Off"));
 
-    const QString slideshowTitle = model.slideshow() ? kStopSlideshowTitle : kStartSlideshowTitle;
+    const QString slideshowTitle = model.commandTitle(Command::toggleSlideshow);
     button(tbSlideshow)->setTitle(slideshowTitle);
     button(tbSlideshow)->setToolTip(shortcutTooltip(slideshowTitle, Shortcut::toggleSlideshow));
 
@@ -205,7 +189,8 @@ void ViewerToolbar::refreshButtons() {
     button(tbFinder)->setToolTip(shortcutTooltip(kShowInFolderTitle, Shortcut::showInFinder));
     const QString binTitle = moveToBinTitle();
     button(tbTrash)->setTitle(binTitle);
-    button(tbTrash)->setToolTip(readOnly ? moveToBinUnavailableMessage() : shortcutTooltip(binTitle, Shortcut::moveToBin));
+    button(tbTrash)->setToolTip(
+        model.commandUnavailableReason(Command::moveToBin).value_or(shortcutTooltip(binTitle, Shortcut::moveToBin)));
 
     m_more->setVisible(files && collapsed);
     const std::optional<HoverTool> focused = model.focusedTool();
@@ -213,7 +198,8 @@ void ViewerToolbar::refreshButtons() {
                            (*focused == tbCopy || *focused == tbShare || *focused == tbFinder || *focused == tbTrash));
 
     m_search->setVisible(files);
-    m_search->setEnabled(model.listState() == ViewerModel::ListState::complete);
+    // Typing a search moves the photo: not behind a question, in a session or a slideshow.
+    m_search->setEnabled(model.canRun(Command::find));
     m_search->setFixedWidth(collapsed ? kCollapsedSearchWidth : kSearchWidth);
 }
 
@@ -271,22 +257,23 @@ QMenu* ViewerToolbar::moreMenu() {
     m_moreMenu->clear();
     const ViewerModel& model = *m_model;
     const bool current = model.currentURL().has_value();
-    const bool cropping = model.cropSession() != nullptr;
     const QColor ink = SystemColours::label(m_view->traits());
-    const auto add = [&](const QString& title, const QString& symbol, HoverTool tool, bool enabled) {
+    const auto add = [&](const QString& title, const QString& symbol, HoverTool tool) {
         QAction* action = m_moreMenu->addAction(symbolIcon(symbol, kMenuSymbolPointSize, ink), title);
-        action->setEnabled(enabled && model.hasToolCommand(tool));
+        action->setEnabled(model.hasToolCommand(tool) && model.canRun(*commandOf(tool)) &&
+                           (tool != tbInfo || m_view->hostsInfoPanel()));
+        if (const std::optional<QString> reason = model.commandUnavailableReason(*commandOf(tool))) {
+            action->setToolTip(*reason);
+        }
         connect(action, &QAction::triggered, this, [this, tool] { m_model->perform(tool); });
     };
-    if (!m_view->showsLoadFailure()) add(kCopyTitle, QStringLiteral("doc.on.doc"), tbCopy, current);
-    if (current) add(kShareTitle, QStringLiteral("square.and.arrow.up"), tbShare, !cropping);
+    m_moreMenu->setToolTipsVisible(true);
+    if (!m_view->showsLoadFailure()) add(kCopyTitle, QStringLiteral("doc.on.doc"), tbCopy);
+    if (current) add(kShareTitle, QStringLiteral("square.and.arrow.up"), tbShare);
     const QString info = infoTitle();
-    add(info, info == kHideInfoTitle ? QStringLiteral("info.circle.fill") : QStringLiteral("info.circle"), tbInfo,
-        current && m_view->hostsInfoPanel());
-    add(kShowInFolderTitle, QStringLiteral("folder"), tbFinder, current && !cropping);
-    // Unlike the button, the item stays enabled in a read-only folder and while
-    // listing: the command refuses with its own message there.
-    add(moveToBinTitle(), QStringLiteral("trash"), tbTrash, current && !cropping);
+    add(info, info == kHideInfoTitle ? QStringLiteral("info.circle.fill") : QStringLiteral("info.circle"), tbInfo);
+    add(kShowInFolderTitle, QStringLiteral("folder"), tbFinder);
+    add(moveToBinTitle(), QStringLiteral("trash"), tbTrash);
     return m_moreMenu;
 }
 

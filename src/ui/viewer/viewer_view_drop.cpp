@@ -39,7 +39,7 @@ void ViewerView::applyDropOverlay() {
 }
 
 void ViewerView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!droppedFile(event->mimeData())) {
+    if (!droppedFile(event->mimeData()) || !m_model->canRun(Command::drop)) {
         event->ignore();
         return;
     }
@@ -63,7 +63,7 @@ void ViewerView::dragLeaveEvent(QDragLeaveEvent* event) {
 void ViewerView::dropEvent(QDropEvent* event) {
     setDropTargeted(false);
     const std::optional<QString> path = droppedFile(event->mimeData());
-    if (!path) {
+    if (!path || !m_model->canRun(Command::drop)) {
         event->ignore();
         return;
     }

@@ -36,7 +36,7 @@ void ViewerView::buildOverlays() {
     m_arrows = new NavigationArrows(
         [model](int delta) {
             // A pending rename is settled first; a refused one keeps the photo.
-            if (model && model->commitRename()) model->step(delta);
+            if (model) model->run(delta > 0 ? Command::nextPhoto : Command::previousPhoto);
         },
         m_appearance.appearance(), this);
     m_canvas->installEventFilter(this);
@@ -59,7 +59,8 @@ void ViewerView::buildOverlays() {
         if (model) model->setToastHold(hold, on);
     };
     toastActions.undoMoveToBin = [model] {
-        if (model) model->undoMoveToBin();
+        // The toast's move is the newest file action: Undo takes it back through the window's history.
+        if (model) model->run(Command::undo);
     };
     toastActions.dismissToast = [model] {
         if (model) model->dismissToast();
@@ -113,7 +114,7 @@ bool ViewerView::overlayExists(Overlay which) const {
         case Overlay::slideshowIndicator: return true;
         case Overlay::toast: return true;
         case Overlay::cropBar: return model.cropSession() != nullptr;
-        case Overlay::markupBar: return model.markupSession() != nullptr;
+        case Overlay::markupBar: return model.mode() == WindowMode::markingUp;
         case Overlay::bottomBar: return !model.slideshow() && model.currentURL().has_value();
     }
     return false;

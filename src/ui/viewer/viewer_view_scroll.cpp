@@ -52,8 +52,8 @@ bool ViewerView::handleScroll(const ScrollEvent& event) {
     }
     // A scroll of a gesture that already stepped, or has not reached its
     // threshold yet, is still taken: the photo area scrolls nothing else.
-    if (event.step && *event.step > 0) m_model->step(+1);
-    if (event.step && *event.step < 0) m_model->step(-1);
+    if (event.step && *event.step > 0) m_model->run(Command::nextPhoto);
+    if (event.step && *event.step < 0) m_model->run(Command::previousPhoto);
     return true;
 }
 

@@ -70,7 +70,7 @@ void ViewerView::buildSlideshowOverlays() {
     const QPointer<ViewerModel> model(m_model);
     SlideshowControlActions actions;
     actions.navigate = [model](int delta) {
-        if (model && model->commitRename()) model->step(delta);
+        if (model) model->run(delta > 0 ? Command::nextPhoto : Command::previousPhoto);
     };
     actions.togglePause = [model] {
         if (model) model->toggleSlideshowPause();

@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 
 namespace glimra {
 namespace {

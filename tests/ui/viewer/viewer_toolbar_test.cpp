@@ -97,10 +97,12 @@ TEST_F(ViewerToolbarTest, ButtonsFollowTheShownFile) {
          all,
          {tbZoomOut, tbZoomIn, tbSlideshow, tbCopy, tbShare, tbFinder}},
         {"search matches nothing", [&] { model->setSearchText(QStringLiteral("zebra")); }, all, {}},
+        // A crop holds its photo: what would change or leave it rests; copying,
+        // sharing and showing it in its folder do neither.
         {"cropping",
          [&] { ViewerModelTestAccess::setCropSession(*model, new CropSession(QSizeF(10, 10))); },
          all,
-         {}},
+         {tbCopy, tbShare, tbFinder}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,11 +204,11 @@ TEST_F(ViewerToolbarTest, TheMoreMenuHoldsTheFileCommandsAndDrawsTheirRing) {
     render();
     ASSERT_TRUE(view->collapsedToolbar());
     EXPECT_EQ(toolbar().moreButton()->toolTip(), QStringLiteral("Share, Show in Folder, Move to Bin"));
-    // The Bin item stays enabled where the button would not be: the command
-    // refuses with its own message.
+    // The Bin item is off where the button is, and says why.
     EXPECT_EQ(menuItems(), (QStringList{QStringLiteral("Copy"), QStringLiteral("Share"),
                                         QStringLiteral("Show EXIF (off)"), QStringLiteral("Show in Folder"),
-                                        QStringLiteral("Move to Bin")}));
+                                        QStringLiteral("Move to Bin (off)")}));
+    EXPECT_EQ(toolbar().moreMenu()->actions().at(4)->toolTip(), moveToBinUnavailableMessage());
     toolbar().moreMenu()->actions().at(1)->trigger();
     EXPECT_EQ(commandsRun, 1);
 

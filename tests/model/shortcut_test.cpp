@@ -1,7 +1,7 @@
 // The one shortcut table: every row's group, description, key and key text,
 // the lists the sheet and the menus take from it, and the help texts.
 
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 
 #include <gtest/gtest.h>
 

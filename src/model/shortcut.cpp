@@ -1,4 +1,4 @@
-#include "ui/shared/shortcut.h"
+#include "model/shortcut.h"
 
 #include <array>
 

@@ -1,0 +1,274 @@
+// The window's mode and its commands: which may run now (the mode's column of
+// the command table, then the model's facts), how each reads, and what each
+// does. The menus, the toolbar, the keyboard stops and the key routing ask here
+// and nowhere else.
+
+#include "media/file_name_rules.h"
+#include "model/viewer_model.h"
+#include "platform/text_helpers.h"
+
+namespace glimra {
+
+namespace {
+
+const QString kHideInfoTitle = QStringLiteral("Hide EXIF");
+const QString kStartSlideshowTitle = QStringLiteral("Start Slideshow");
+const QString kStopSlideshowTitle = QStringLiteral("Stop Slideshow");
+const QString kResumeTitle = QStringLiteral("Resume");
+const QString kReadOnlySuffix = QStringLiteral(" (folder is read-only)");
+
+// The action on the shown photo once marks on it are saved or dropped: a
+// markup's marks never stay behind on the next photo. A Save lists the new
+// copy and makes it current, so the photo is made current again first.
+void onThisPhoto(ViewerModel& model, std::function<void(ViewerModel&)> action) {
+    if (!model.hasUnsavedMarkup()) {
+        action(model);
+        return;
+    }
+    const std::optional<QString> photo = model.currentURL();
+    QPointer<ViewerModel> weak(&model);
+    model.askAboutUnsavedEdits([weak, photo, action = std::move(action)](bool goOn) {
+        if (!goOn || !weak || !photo) return;
+        if (weak->currentURL() != photo) {
+            const qsizetype at = weak->files().indexOf(*photo);
+            if (at < 0) return;
+            weak->select(int(at));
+            if (weak->currentURL() != photo) return;
+        }
+        action(*weak);
+    });
+}
+
+}  // namespace
+
+WindowMode ViewerModel::mode() const {
+    if (m_dialog) return WindowMode::question;
+    if (m_cropSession) return WindowMode::cropping;
+    if (m_markupSession) return WindowMode::markingUp;
+    if (m_rename->draft()) return WindowMode::renaming;
+    if (slideshow()) return WindowMode::slideshow;
+    return WindowMode::browsing;
+}
+
+void ViewerModel::updateMode() { assign(m_publishedMode, mode(), &ViewerModel::modeChanged); }
+
+bool ViewerModel::folderReadOnlyForCommands() const {
+    if (m_services.tools.currentFolderIsReadOnly) return m_services.tools.currentFolderIsReadOnly(*this);
+    return currentFolderIsReadOnly();
+}
+
+bool ViewerModel::canRun(Command command) const {
+    if (!modeAllows(mode(), command)) return false;
+    const bool file = currentURL().has_value();
+    const bool listed = listState() == ListState::complete;
+    switch (command) {
+        case Command::open:
+        case Command::closeWindow:
+        case Command::keyboardShortcuts:
+        case Command::transparentBackground:
+        case Command::drop:
+        case Command::playPause:
+            return true;
+        case Command::saveCleanCopy:
+            return file && cleanCopyAvailability(CleanCopy::Mode::noEXIF).available;
+        case Command::rename:
+        case Command::renameInPlace:
+            return file && listed;
+        case Command::share:
+        case Command::duplicate:
+        case Command::nextPhoto:
+        case Command::previousPhoto:
+        case Command::firstPhoto:
+        case Command::lastPhoto:
+        case Command::selectPhoto:
+        case Command::toggleSlideshow:
+            return file;
+        case Command::showInFinder:
+        case Command::copyPhoto:
+            return file;
+        case Command::moveToBin:
+            return file && listed && !folderReadOnlyForCommands();
+        case Command::undo:
+            return m_undoStack->canUndo();
+        case Command::redo:
+            return m_undoStack->canRedo();
+        case Command::copyPath:
+            return file && listed;
+        case Command::find:
+            return canRequestSearchFocus();
+        case Command::acceptDefaultOffer:
+            return m_defaultOffer.has_value();
+        case Command::showInfo:
+            return canShowInfo();
+        case Command::zoomIn:
+        case Command::zoomOut:
+        case Command::fitToWindow:
+        case Command::actualSize:
+            return file && photoToolsAvailable();
+        case Command::sortBy:
+            return canSort();
+        case Command::rotateLeft:
+        case Command::rotateRight:
+        case Command::flip:
+            return isEditablePhoto() && !m_imageFailedNow;
+        case Command::crop:
+            return canCrop() && !m_imageFailedNow;
+        case Command::markup:
+            return canMarkup() && !m_imageFailedNow;
+        case Command::leaveSlideshow:
+            return slideshow();
+        case Command::toggleMute:
+            return currentMedia().kind == MediaKind::video && videoSession();
+    }
+    return false;
+}
+
+QString ViewerModel::commandTitle(Command command) const {
+    switch (command) {
+        case Command::moveToBin:
+            return QStringLiteral("Move to ") + binDisplayName() +
+                   (currentURL() && folderReadOnlyForCommands() ? kReadOnlySuffix : QString());
+        case Command::showInfo:
+            return m_infoShown && canShowInfo() ? kHideInfoTitle : commandRow(command).title;
+        case Command::toggleSlideshow:
+            return slideshow() ? kStopSlideshowTitle : kStartSlideshowTitle;
+        case Command::playPause:
+            return slideshow() && slideshowPaused() ? kResumeTitle : commandRow(command).title;
+        case Command::acceptDefaultOffer:
+            return m_defaultOffer ? QStringLiteral("Make Glimra Default for ") + label(*m_defaultOffer)
+                                  : commandRow(command).title;
+        case Command::undo:
+            // One history for the window: renames, moves to the Bin and a markup's steps.
+            return m_undoStack->canUndo() ? QStringLiteral("Undo ") + m_undoStack->undoText()
+                                          : commandRow(command).title;
+        default:
+            return commandRow(command).title;
+    }
+}
+
+std::optional<QString> ViewerModel::commandUnavailableReason(Command command) const {
+    switch (command) {
+        case Command::moveToBin:
+            if (currentURL() && folderReadOnlyForCommands()) return moveToBinUnavailableMessage();
+            return std::nullopt;
+        case Command::markup:
+            return markupUnavailableReason();
+        default:
+            return std::nullopt;
+    }
+}
+
+void ViewerModel::run(Command command) {
+    if (!canRun(command)) return;
+    const ToolCommands& tools = m_services.tools;
+    switch (command) {
+        case Command::rename:
+        case Command::renameInPlace:
+            beginRename();
+            return;
+        case Command::share:
+            tools.share ? tools.share(*this) : share();
+            return;
+        case Command::duplicate:
+            duplicate();
+            return;
+        case Command::showInFinder:
+            tools.showInFinder ? tools.showInFinder(*this) : showInFinder();
+            return;
+        case Command::moveToBin:
+            onThisPhoto(*this, [](ViewerModel& m) {
+                const ToolCommands& given = m.services().tools;
+                given.moveCurrentToBin ? given.moveCurrentToBin(m) : m.moveCurrentToBin();
+            });
+            return;
+        case Command::undo:
+            m_undoStack->undo();
+            return;
+        case Command::redo:
+            m_undoStack->redo();
+            return;
+        case Command::copyPhoto:
+            tools.copyPhoto ? tools.copyPhoto(*this) : copyPhoto();
+            return;
+        case Command::copyPath:
+            copyPath();
+            return;
+        case Command::find:
+            requestSearchFocus();
+            return;
+        case Command::saveCleanCopy:
+            saveCleanCopy(CleanCopy::Mode::noEXIF);
+            return;
+        case Command::showInfo:
+            toggleInfoPanel(!m_infoShown);
+            return;
+        case Command::zoomIn:
+            zoomStep(+1, ZoomAnchor::pointerOverPhoto);
+            return;
+        case Command::zoomOut:
+            zoomStep(-1, ZoomAnchor::pointerOverPhoto);
+            return;
+        case Command::fitToWindow:
+            zoomToFit();
+            return;
+        case Command::actualSize:
+            zoomToActualSize();
+            return;
+        case Command::sortBy:
+            if (m_sortMenuOpener) m_sortMenuOpener();
+            return;
+        case Command::transparentBackground:
+            toggleTransparentBackdrop();
+            return;
+        case Command::nextPhoto:
+        case Command::previousPhoto:
+            // A rename in progress settles first, and may keep the move from happening.
+            if (commitRename()) step(command == Command::nextPhoto ? +1 : -1);
+            return;
+        case Command::firstPhoto:
+            if (commitRename()) select(0);
+            return;
+        case Command::lastPhoto:
+            if (commitRename()) select(int(files().size()) - 1);
+            return;
+        case Command::toggleSlideshow:
+            toggleSlideshow();
+            return;
+        case Command::rotateLeft:
+            rotateLeft();
+            return;
+        case Command::rotateRight:
+            rotateRight();
+            return;
+        case Command::flip:
+            flip();
+            return;
+        case Command::crop:
+            beginCrop();
+            return;
+        case Command::markup:
+            beginMarkup();
+            return;
+        case Command::keyboardShortcuts:
+            setShowShortcuts(!m_showShortcuts);
+            return;
+        case Command::playPause:
+            if (slideshow()) toggleSlideshowPause();
+            else togglePlayPause();
+            return;
+        case Command::leaveSlideshow:
+            stopSlideshow();
+            return;
+        case Command::toggleMute:
+            videoSession()->toggleMute();
+            return;
+        case Command::open:
+        case Command::closeWindow:
+        case Command::acceptDefaultOffer:
+        case Command::selectPhoto:
+        case Command::drop:
+            return;
+    }
+}
+
+}  // namespace glimra
