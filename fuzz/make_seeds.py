@@ -307,8 +307,37 @@ def with_selector(selector, data):
     return bytes([selector]) + data
 
 
+def progressive_jpeg():
+    return tool_output(["convert", "-size", "16x16", "gradient:red-blue", "-strip", "-interlace", "JPEG",
+                        "-quality", "50"], ".jpg")
+
+
+def bmp(width=4, height=3, bits=24, header=40, palette=b"", masks=b""):
+    stride = (width * bits + 31) // 32 * 4
+    pixels = bytes((i * 37) & 0xFF for i in range(stride * abs(height)))
+    info = struct.pack("<IiiHHIIiiII", header, width, height, 1, bits, 3 if masks else 0, len(pixels), 0, 0,
+                       len(palette) // 4, 0) + masks
+    info += b"\x00" * (header - len(info))
+    offset = 14 + header + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + info + palette + pixels
+
+
+def image_source_qt_seeds(jpeg):
+    # The selector's low bit: 0 JPEG, 1 BMP; the next bit picks the bound.
+    palette = bytes(b for i in range(256) for b in (i, 255 - i, i // 2, 0))
+    masks = struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+    seeds = [(0, jpeg), (2, progressive_jpeg()), (1, bmp()), (3, bmp(5, -4)),
+             (1, bmp(6, 5, bits=8, palette=palette)), (1, bmp(4, 4, bits=32, header=56, masks=masks)),
+             (3, bmp(4, 4, bits=32, header=108, masks=masks))]
+    for i, (selector, data) in enumerate(seeds):
+        write("image_source_qt", "%02d" % i, with_selector(selector, data))
+        for j, bad in enumerate(broken(data)):
+            write("image_source_qt", "%02d-broken%d" % (i, j), with_selector(selector, bad))
+
+
 def main():
     jpeg = plain_jpeg()
+    image_source_qt_seeds(jpeg)
     heic = plain_heic()
     exif_le = exif_tiff(False, 6, plain_jpeg())
     exif_be = exif_tiff(True, 3)

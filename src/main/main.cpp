@@ -4,18 +4,24 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/glimra_app.h"
 #include "app/launch_arguments.h"
 #include "platform/build_info.h"
+#include "platform/decoder_processes.h"
 #include "platform/defaults_store.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "platform/worker_pools.h"
 
 int main(int argc, char** argv) {
+    // A helper that decodes photos for the program (platform/decoder_processes.h).
+    if (argc == 3 && std::strcmp(argv[1], glimra::kDecoderWorkerArgument) == 0)
+        return glimra::runDecoderWorker(std::atoi(argv[2]));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(glimra::buildinfo::kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(glimra::buildinfo::kVersion));
@@ -43,6 +49,10 @@ int main(int argc, char** argv) {
     if (instance.forwardToRunningInstance(paths)) return handedOver();
     if (!instance.listen() && instance.forwardToRunningInstance(paths)) return handedOver();
 
+    // Photos decode in helpers: this program's own executable, started again.
+    glimra::DecoderProcesses decoders(QStringLiteral("/proc/self/exe"));
+    glimra::DecoderProcesses::setShared(&decoders);
+    decoders.startAhead();
     glimra::TerminationSignals termination;
     glimra::GlimraApp glimraApp(glimra::AppDelegateServices::standard(&instance));
     QObject::connect(&termination, &glimra::TerminationSignals::terminationRequested, glimraApp.delegate(),
@@ -55,8 +65,13 @@ int main(int argc, char** argv) {
 
     const int status = app.exec();
     glimra::sharedDefaults().synchronize();
-    // A worker stuck past the bound (a drawing that never ends) must not run
-    // while the statics are destroyed: the program then ends without them.
+    // The windows leave the screen at once, whatever work is still running.
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    QApplication::sync();
+    decoders.shutDown();
+    // A worker past the bound (a decode of a huge photo, a drawing that never
+    // ends) must not run while the statics are destroyed, nor hold the quit:
+    // the program then ends without them.
     if (!glimra::drainWorkerPools()) std::_Exit(status);
     return status;
 }

@@ -1,6 +1,7 @@
 #include "media/image_decoding.h"
 
 #include "platform/content_type.h"
+#include "platform/decoder_processes.h"
 
 #include <QWindow>
 
@@ -12,22 +13,8 @@ namespace {
 constexpr int kBytesPerPixel = 4;
 constexpr int kTransparencyProbeSide = 16;
 
-std::optional<QSizeF> orientedSizeOf(ImageSource& source) {
-    const auto props = source.properties(0);
-    if (!props || props->pixelWidth <= 0 || props->pixelHeight <= 0) return std::nullopt;
-    QSizeF size(props->pixelWidth, props->pixelHeight);
-    if (swapsAxes(props->orientation.value_or(1))) size.transpose();
-    return size;
-}
-
-}  // namespace
-
-DecodedImage decodeImage(const QString& path, int maxPixel, const CancelFlag& cancel) {
-    if (cancel.isCancelled()) return DecodedImage::failed(DecodeFailure::cancelled);
-    const auto opened = ImageSource::open(path);
-    if (!opened) return DecodedImage::failed(opened.failure());
-    ImageSource& source = **opened;
-    DecodeResult<QImage> decoded = source.createThumbnail(maxPixel, cancel);
+DecodedImage decodedImageOf(const QString& path, int maxPixel, DecodeResult<QImage> decoded,
+                            const std::optional<QSize>& full) {
     if (!decoded) return DecodedImage::failed(decoded.failure());
     QImage bitmap = std::move(decoded).value();
     // Only PSD files are tested: a transparent PNG or TIFF is a real picture.
@@ -35,8 +22,7 @@ DecodedImage decodeImage(const QString& path, int maxPixel, const CancelFlag& ca
         return DecodedImage::failed(DecodeFailure::unsupported);
 
     DecodedImage result;
-    const auto full = orientedSizeOf(source);
-    if (full) result.fullSize = full->toSize();
+    if (full) result.fullSize = *full;
     result.size = bitmap.size();
     if (maxPixel > kThumbnailBoundLimit && full) result.size = *full;
     result.cost = qint64(bitmap.width()) * bitmap.height() * kBytesPerPixel;
@@ -44,10 +30,27 @@ DecodedImage decodeImage(const QString& path, int maxPixel, const CancelFlag& ca
     return result;
 }
 
+}  // namespace
+
+DecodedImage decodeImage(const QString& path, int maxPixel, const CancelFlag& cancel) {
+    if (cancel.isCancelled()) return DecodedImage::failed(DecodeFailure::cancelled);
+    if (DecoderProcesses* helpers = DecoderProcesses::shared()) {
+        if (auto decoded = helpers->decode(path, maxPixel, cancel)) {
+            return decodedImageOf(path, maxPixel, std::move(decoded->image), decoded->orientedSize);
+        }
+    }
+    const auto opened = ImageSource::open(path);
+    if (!opened) return DecodedImage::failed(opened.failure());
+    ImageSource& source = **opened;
+    DecodeResult<QImage> decoded = source.createThumbnail(maxPixel, cancel);
+    return decodedImageOf(path, maxPixel, std::move(decoded), orientedSizeOf(source));
+}
+
 std::optional<QSizeF> orientedPixelSize(const QString& path) {
     const auto opened = ImageSource::open(path);
     if (!opened) return std::nullopt;
-    return orientedSizeOf(**opened);
+    if (const auto size = orientedSizeOf(**opened)) return QSizeF(*size);
+    return std::nullopt;
 }
 
 int targetPixelSize(QSizeF contentSize, qreal devicePixelRatio) {

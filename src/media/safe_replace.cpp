@@ -141,8 +141,19 @@ Expected<FileIdentity, FileError> makeBackup(const QString& target, const QStrin
         return *identity;
     }
     // No hard links here (some network and FAT volumes): a copy keeps the photo.
+    // It is written under a hidden name and takes the backup's name only when
+    // whole and flushed, so the sweep never mistakes a cut-short copy for the photo.
     const auto identity = FileIdentity::of(target);
-    const int error = identity ? copyFileExclusive(target, backup) : errno;
+    const QString partial = folder + QLatin1Char('/') + temporaryName(kCopyPrefix, {});
+    int error = identity ? copyFileExclusive(target, partial) : errno;
+    if (!error) {
+        // The folder is new and private: nothing else can take the name meanwhile.
+        diskStep();
+        if (::rename(native(partial).constData(), native(backup).constData()) != 0) {
+            error = errno;
+            ::unlink(native(partial).constData());
+        }
+    }
     if (error) {
         removeFolder(folder);
         return unexpected(FileError::fromErrno(error, couldNotReplace(target)));

@@ -211,6 +211,24 @@ bool isSecondNameOf(const QString& item, const QString& photo) {
            kept->st_ino == shown->st_ino;
 }
 
+// Both are regular files with the same bytes: a copied backup of a photo that
+// was never replaced.
+bool isCopyOf(const QString& item, const QString& photo) {
+    const auto kept = linkStatus(item);
+    const auto shown = linkStatus(photo);
+    if (!kept || !shown || !S_ISREG(kept->st_mode) || !S_ISREG(shown->st_mode) || kept->st_size != shown->st_size)
+        return false;
+    QFile a(item);
+    QFile b(photo);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) return false;
+    constexpr qint64 kChunk = 256 * 1024;
+    while (!a.atEnd()) {
+        const QByteArray left = a.read(kChunk);
+        if (left.isEmpty() || left != b.read(kChunk)) return false;
+    }
+    return b.atEnd();
+}
+
 }  // namespace
 
 std::optional<FileError> trashBackup(const QString& path, Trash& trash) {
@@ -228,9 +246,10 @@ std::optional<FileError> trashBackup(const QString& path, Trash& trash) {
     for (const QString& name : entryNames(path)) {
         const QString item = path + QLatin1Char('/') + name;
         const QString photo = photoFolder + QLatin1Char('/') + name;
-        // A run stopped before the swap kept a second name of the photo that
-        // is still in its place: nothing was replaced, nothing goes to the Bin.
-        if (isSecondNameOf(item, photo)) {
+        // A run stopped before the swap kept a second name or a copy of the
+        // photo that is still in its place: nothing was replaced, nothing goes
+        // to the Bin. A copy under a hidden name was cut short: never the photo.
+        if (isSecondNameOf(item, photo) || isCopyOf(item, photo) || matchesTempName(name, kCopyPrefix)) {
             if (!removeEntry(item)) {
                 const int error = errno;
                 return FileError::fromErrno(error, quotedName(name) + QStringLiteral(" couldn’t be removed."));
@@ -271,6 +290,7 @@ int sweepStaleTempFiles(const QString& folder, const QDateTime& now, Trash& tras
         }
     }
     if (removed > 0) syncFolder(folder);
+    trash.removeOrphanRecords(folder, now);
     return removed;
 }
 

@@ -86,17 +86,22 @@ struct DatedEntry {
 QList<DatedEntry> listWithModificationDates(const QString& folder);
 
 // Removes the stale hidden items of one folder (not below it): copies, edits and
-// their leftovers are deleted, backups go to the Bin. Acts only on regular files
-// and real folders of our own naming; a link with such a name is removed itself,
-// never followed. Gives the number removed; failures are passed over.
+// their leftovers are deleted, backups of replaced photos go to the Bin. Acts
+// only on regular files and real folders of our own naming; a link with such a
+// name is removed itself, never followed. Then the Bin that takes the folder's
+// items drops its stale records of items it no longer holds. Gives the number
+// of hidden items removed; failures are passed over.
 int sweepStaleTempFiles(const QString& folder, const QDateTime& now, Trash& trash);
 // The same on a background thread; nothing is waited for or reported. What the
 // launch and every open ask for.
 void sweepStaleTempFilesInBackground(const QString& folder, const QDateTime& now);
 
 // Moves what a backup folder holds to the Bin, each item recorded at the place of
-// the photo it kept, then removes the folder; a plain file is moved itself. The
-// first failure stops and is the result.
+// the photo it kept, then removes the folder; a plain file is moved itself. A
+// backup of a photo still in its place (a second name or a copy with the same
+// bytes) and a copy cut short (still under its hidden name) are deleted: only a
+// photo that was really replaced goes to the Bin. The first failure stops and is
+// the result.
 std::optional<FileError> trashBackup(const QString& path, Trash& trash);
 
 }  // namespace glimra

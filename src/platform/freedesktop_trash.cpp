@@ -25,6 +25,9 @@ constexpr qsizetype kMaxNameBytes = 255;
 constexpr int kMaxNameAttempts = 100'000;
 
 const QString kInfoSuffix = QStringLiteral(".trashinfo");
+// A record without its item is left over from a move cut short once it is this
+// old; younger, it may belong to a move under way in another program.
+constexpr qint64 kOrphanRecordSeconds = 3600;
 
 QString couldNotTrash(const QString& name) {
     return quotedName(name) + QStringLiteral(" couldn’t be moved to the Bin.");
@@ -88,6 +91,21 @@ QString realItemPath(const QString& path) {
     return resolvedPath(parentPath(standard)) + QLatin1Char('/') + fileNameOf(standard);
 }
 
+// A record in info/ whose item is missing from files/, old enough at now that
+// no move is still under way.
+bool isOrphanRecord(const QString& trash, const QString& itemName, const QDateTime& now) {
+    const auto record = linkStatus(trash + QStringLiteral("/info/") + itemName + kInfoSuffix);
+    if (!record || !S_ISREG(record->st_mode)) return false;
+    const qint64 modified = qint64(record->st_mtim.tv_sec);
+    return now.toSecsSinceEpoch() - modified >= kOrphanRecordSeconds &&
+           !linkStatus(trash + QStringLiteral("/files/") + itemName);
+}
+
+bool removeRecord(const QString& trash, const QString& itemName) {
+    diskStep();
+    return ::unlink(QFile::encodeName(trash + QStringLiteral("/info/") + itemName + kInfoSuffix).constData()) == 0;
+}
+
 }  // namespace
 
 FreedesktopTrash::FreedesktopTrash(QString dataHome, VolumeLookup volumeOf)
@@ -146,7 +164,11 @@ int FreedesktopTrash::moveInto(const QString& trashFolder, const QString& path, 
         const QByteArray infoPath = QFile::encodeName(info + QLatin1Char('/') + candidate + kInfoSuffix);
         // The record is made first and exclusively: it claims the name.
         diskStep();
-        const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kInfoFileMode);
+        int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kInfoFileMode);
+        // A record left by a move cut short does not take the name away.
+        if (fd < 0 && errno == EEXIST && isOrphanRecord(trashFolder, candidate, QDateTime::currentDateTime()) &&
+            removeRecord(trashFolder, candidate))
+            fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kInfoFileMode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return errno;
@@ -226,6 +248,35 @@ Expected<QString, FileError> FreedesktopTrash::restore(const TrashedItem& item, 
         syncFolder(info);
     }
     return standardizedPath(destination);
+}
+
+QStringList FreedesktopTrash::existingTrashesFor(const QString& path) const {
+    const auto volume = m_volumeOf(realItemPath(path));
+    if (!volume) return {};
+    QStringList candidates;
+    if (isOnHomeVolume(volume->device)) candidates.append(homeTrashPath());
+    const QString uid = QString::number(::getuid());
+    candidates.append(volume->top + QStringLiteral("/.Trash/") + uid);
+    candidates.append(volume->top + QStringLiteral("/.Trash-") + uid);
+    QStringList trashes;
+    for (const QString& trash : candidates)
+        if (isOwnFolder(trash + QStringLiteral("/info")) && !trashes.contains(trash)) trashes.append(trash);
+    return trashes;
+}
+
+int FreedesktopTrash::removeOrphanRecords(const QString& folder, const QDateTime& now) {
+    int removed = 0;
+    for (const QString& trash : existingTrashesFor(folder)) {
+        const QString info = trash + QStringLiteral("/info");
+        int removedHere = 0;
+        for (const QString& record : QDir(info).entryList({QLatin1Char('*') + kInfoSuffix}, QDir::Files | QDir::Hidden)) {
+            const QString itemName = record.chopped(kInfoSuffix.size());
+            if (isOrphanRecord(trash, itemName, now) && removeRecord(trash, itemName)) ++removedHere;
+        }
+        if (removedHere > 0) syncFolder(info);
+        removed += removedHere;
+    }
+    return removed;
 }
 
 Trash& systemTrash() {

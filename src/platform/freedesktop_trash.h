@@ -31,6 +31,7 @@ public:
 
     Expected<TrashedItem, FileError> moveToTrash(const QString& path, const QString& original = {}) override;
     Expected<QString, FileError> restore(const TrashedItem& item, const QString& destination) override;
+    int removeOrphanRecords(const QString& folder, const QDateTime& now) override;
 
     QString homeTrashPath() const;
 
@@ -45,6 +46,8 @@ private:
     std::optional<QString> volumeTrash(const QString& top) const;
     // 0, or the errno of the failed move (EXDEV sends the caller elsewhere).
     int moveInto(const QString& trashFolder, const QString& path, const QString& recordedPath, QString* trashed) const;
+    // The Bins that exist for the volume an item lives on (none made here).
+    QStringList existingTrashesFor(const QString& path) const;
 
     QString m_dataHome;
     VolumeLookup m_volumeOf;

@@ -25,6 +25,14 @@ ImageSource::Opened ImageSource::open(const QString& path) {
     }
 }
 
+std::optional<QSize> orientedSizeOf(ImageSource& source) {
+    const auto props = source.properties(0);
+    if (!props || props->pixelWidth <= 0 || props->pixelHeight <= 0) return std::nullopt;
+    QSize size(props->pixelWidth, props->pixelHeight);
+    if (swapsAxes(props->orientation.value_or(1))) size.transpose();
+    return size;
+}
+
 QImage orientImage(QImage image, int orientation) {
     if (image.isNull()) return image;
     const QTransform quarter = QTransform().rotate(90);

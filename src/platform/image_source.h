@@ -28,6 +28,9 @@ namespace glimra {
 // a larger photo still decodes where its reader can shrink it while decoding
 // (JPEG, WebP, PSD), as long as what it allocates stays within this.
 inline constexpr qint64 kMaxSourcePixels = qint64(1) << 28;
+// Every decoded image holds four bytes a pixel; a decoder's other buffers (the
+// coefficients of a progressive JPEG) are held to the same bytes as its pixels.
+inline constexpr qint64 kDecodedBytesPerPixel = 4;
 
 // Delay entries of one frame, as the animation container states them.
 struct FrameDelays {
@@ -88,6 +91,9 @@ protected:
     RegularFile m_file;
     ContentType m_type;
 };
+
+// Image 0's pixel size with its orientation applied; none when the header does not say.
+std::optional<QSize> orientedSizeOf(ImageSource& source);
 
 // Turns an image stored with an Exif orientation (1...8) upright.
 QImage orientImage(QImage image, int orientation);

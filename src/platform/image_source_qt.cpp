@@ -4,6 +4,7 @@
 #include "platform/animation_frames.h"
 #include "platform/exif_orientation.h"
 #include "platform/image_source.h"
+#include "platform/jpeg_frame.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -77,6 +78,62 @@ bool pngChunksOverrunFile(const RegularFile& file) {
         at += kChunkOverheadBytes + length;
     }
     return false;
+}
+
+// A BMP that Qt's reader would read to its cost. Its reader allocates and fills
+// the whole declared image even when the file holds a few rows of it (1 KB that
+// declares 16,384 x 16,384 takes gigabytes and half a minute), so the rows of an
+// uncompressed bitmap (stride x |height| from the pixel data's offset) must fit
+// in the file. The 52- and 56-byte headers (with colour masks) are ones Qt does
+// not read.
+std::optional<DecodeFailure> bmpHeaderFailure(const RegularFile& file) {
+    constexpr int kFileHeaderBytes = 14;
+    constexpr quint32 kCoreHeaderBytes = 12;
+    constexpr quint32 kV2HeaderBytes = 52;
+    constexpr quint32 kV3HeaderBytes = 56;
+    constexpr quint32 kUncompressed = 0;
+    constexpr quint32 kBitFields = 3;
+    const QByteArray head = file.read(0, kFileHeaderBytes + 20);
+    if (head.size() < kFileHeaderBytes + 16) return DecodeFailure::corrupt;
+    auto le16 = [&](int at) { return qFromLittleEndian<quint16>(head.constData() + at); };
+    auto le32 = [&](int at) { return qFromLittleEndian<quint32>(head.constData() + at); };
+    const qint64 dataOffset = le32(10);
+    const quint32 infoBytes = le32(14);
+    if (infoBytes == kV2HeaderBytes || infoBytes == kV3HeaderBytes) return DecodeFailure::unsupported;
+    qint64 width = 0;
+    qint64 height = 0;
+    int bitsPerPixel = 0;
+    quint32 compression = kUncompressed;
+    if (infoBytes == kCoreHeaderBytes) {
+        width = le16(18);
+        height = le16(20);
+        bitsPerPixel = le16(24);
+    } else {
+        if (head.size() < kFileHeaderBytes + 20) return DecodeFailure::corrupt;
+        width = qint32(le32(18));
+        height = qint32(le32(22));
+        bitsPerPixel = le16(28);
+        compression = le32(30);
+    }
+    // Run-length data has no size to hold against the file; the reader's own checks apply.
+    if (compression != kUncompressed && compression != kBitFields) return std::nullopt;
+    if (width <= 0 || bitsPerPixel <= 0) return std::nullopt;
+    const qint64 stride = (width * bitsPerPixel + 31) / 32 * 4;
+    if (dataOffset + stride * qAbs(height) > file.size()) return DecodeFailure::corrupt;
+    return std::nullopt;
+}
+
+// A JPEG whose decode would hold more than any decode may (the coefficients of
+// a multi-scan image at its stored size, whatever the scale), or whose frame
+// declares far more blocks than its bytes can code: a few hundred bytes that
+// claim a 60,000-pixel side are damaged, and decoding them costs seconds.
+std::optional<DecodeFailure> jpegFrameFailure(const RegularFile& file) {
+    const auto frame = readJpegFrame(file);
+    if (!frame) return std::nullopt;
+    if (frame->isMultiScan() && frame->coefficientBytes() > kMaxSourcePixels * kDecodedBytesPerPixel)
+        return DecodeFailure::tooLarge;
+    if (file.size() < frame->minimumBytes()) return DecodeFailure::corrupt;
+    return std::nullopt;
 }
 
 bool isAnimationContainer(ContentType type) {
@@ -171,8 +228,9 @@ private:
             QFile device;
             auto reader = makeReader(device);
             QSize size = reader ? reader->size() : QSize();
-            // A top-down bitmap states its height as negative.
-            if (m_type == ContentType::bmp) size = QSize(qAbs(size.width()), qAbs(size.height()));
+            // A top-down bitmap states its height as negative; a reader that
+            // cannot read the header gives -1 x -1, which stays invalid.
+            if (m_type == ContentType::bmp && size.width() > 0 && size.height() < 0) size.setHeight(-size.height());
             m_size = size.isValid() && !size.isEmpty() ? std::optional<QSize>(size) : std::nullopt;
             m_sizeRead = true;
         }
@@ -207,6 +265,10 @@ private:
 
 ImageSource::Opened openQtImageSource(RegularFile file, ContentType type) {
     if (type == ContentType::png && pngChunksOverrunFile(file)) return DecodeFailure::unreadable;
+    if (type == ContentType::bmp)
+        if (const auto failure = bmpHeaderFailure(file)) return *failure;
+    if (type == ContentType::jpeg)
+        if (const auto failure = jpegFrameFailure(file)) return *failure;
     return std::unique_ptr<ImageSource>(std::make_unique<QtImageSource>(std::move(file), type));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/expected.h"
 #include "platform/file_error.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace glimra {
@@ -32,6 +33,12 @@ public:
     // name that appeared meanwhile is reported, never replaced), and forgets the
     // Bin's record of it. The caller picks the destination.
     virtual Expected<QString, FileError> restore(const TrashedItem& item, const QString& destination) = 0;
+
+    // Removes the records of items the Bin no longer holds (a move or a put-back
+    // killed between its two steps left them), in the Bin that takes folder's
+    // items; only records older than an hour at now, so that a move another
+    // program has under way keeps its own. Gives the number removed.
+    virtual int removeOrphanRecords(const QString& folder, const QDateTime& now) = 0;
 };
 
 // The Bin of the desktop session (the freedesktop trash of $XDG_DATA_HOME and of

@@ -49,6 +49,7 @@ bool drainWorkerPools(std::chrono::milliseconds limit) {
         const std::lock_guard lock(pools().mutex);
         all = pools().pools;
     }
+    all.push_back(QThreadPool::globalInstance());
     for (QThreadPool* pool : all) pool->clear();
     const QDeadlineTimer deadline(limit.count());
     bool finished = true;

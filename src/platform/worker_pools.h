@@ -1,11 +1,11 @@
 #pragma once
-// Thread pools of our own (besides Qt's global one, which the application
-// object waits for itself). When the application object goes, every pool is
-// drained: queued work is dropped and running work is waited for, up to a
-// bound, so that no worker still runs while the program's statics are torn
-// down. Work that overruns the bound (a stuck drawing) is left running, and
-// drainWorkerPools says so, so that the program can end without its static
-// destructors.
+// Thread pools of our own besides Qt's global one. When the program ends, every
+// pool, the global one included, is drained: queued work is dropped and running
+// work is waited for, up to a bound, so that no worker still runs while the
+// program's statics are torn down. Work that overruns the bound (a decode of a
+// huge photo, a stuck drawing) is left running, and drainWorkerPools says so,
+// so that the program can end without its static destructors: a quit never
+// waits on a decode.
 
 #include <chrono>
 
@@ -13,7 +13,9 @@ class QThreadPool;
 
 namespace glimra {
 
-inline constexpr std::chrono::milliseconds kWorkerDrainLimit{3000};
+// Long enough for a save under way to finish; short enough that a quit ends
+// within a second whatever runs.
+inline constexpr std::chrono::milliseconds kWorkerDrainLimit{600};
 
 // A pool that lives as long as the process and is drained at the end.
 QThreadPool* newWorkerPool(int maxThreads);
@@ -27,8 +29,9 @@ QThreadPool& scanPool();
 inline constexpr int kMetadataThreads = 2;
 QThreadPool& metadataPool();
 
-// Drops the queued work of every pool and waits, at most `limit` for all of
-// them together, for the running work. True when nothing runs any more.
+// Drops the queued work of every pool (Qt's global one too) and waits, at most
+// `limit` for all of them together, for the running work. True when nothing
+// runs any more.
 bool drainWorkerPools(std::chrono::milliseconds limit = kWorkerDrainLimit);
 
 }  // namespace glimra

@@ -8,9 +8,12 @@
 //   command or as a finished command leaves it: nothing half-written, nothing
 //   half-moved;
 // - every file of the user's is whole under a name, or in the Bin with a whole
-//   record of the place it came from (the Bin holds nothing else);
+//   record of the place it came from (the Bin holds nothing else, no copy of a
+//   file still in its place, and no record without its item);
 // - the sweep of stale hidden files that the next start runs leaves none, and
 //   touches nothing the user sees.
+// The tests run twice: as they are, and with hard links and the atomic swap
+// refused by a preloaded library, as on FAT cards and many network mounts.
 // A new write path joins with a row in one of the tables of commands below.
 
 #include "crash_safety/kill_harness.h"
@@ -43,6 +46,7 @@
 #include <iostream>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace glimra {
 namespace {
@@ -186,6 +190,19 @@ std::optional<QString> recordedPathOf(const QByteArray& record) {
     return QFile::decodeName(QByteArray::fromPercentEncoding(encoded));
 }
 
+QString binInfo(const Fixture& f) { return f.dataHome + QStringLiteral("/Trash/info/"); }
+
+// The Bin's records without their item: a move or put-back cut short.
+QStringList orphanRecordsOf(const Fixture& f) {
+    const QString files = f.dataHome + QStringLiteral("/Trash/files/");
+    QStringList orphans;
+    for (const QString& record : QDir(binInfo(f)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!QFileInfo::exists(files + record.chopped(QStringLiteral(".trashinfo").size())) &&
+            !QFileInfo(files + record.chopped(QStringLiteral(".trashinfo").size())).isSymLink())
+            orphans.append(record);
+    return orphans;
+}
+
 QList<BinItem> binOf(const Fixture& f) {
     const QString files = f.dataHome + QStringLiteral("/Trash/files/");
     const QString info = f.dataHome + QStringLiteral("/Trash/info/");
@@ -273,8 +290,11 @@ void dateBack(const QString& path, qint64 seconds) {
 // A hidden leftover of an earlier run.
 void makeStale(const QString& path) { dateBack(path, 3 * kStaleTemporarySeconds); }
 
-// Time passes until the next start: every hidden entry and what it holds gets older.
+// Time passes until the next start: every hidden entry and what it holds, and
+// the Bin's records, get older.
 void ageHiddenEntries(const Fixture& f, const QStringList& hidden) {
+    for (const QString& record : QDir(binInfo(f)).entryList(QDir::Files | QDir::Hidden))
+        dateBack(binInfo(f) + record, kNextStartLaterSeconds);
     for (const QString& relative : hidden) {
         const QString path = f.at(relative);
         if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
@@ -443,11 +463,19 @@ QList<CrashCommand> settingsCommands() {
         return ::testing::AssertionFailure() << "the sweep changed what the user sees:\n"
                                              << describe(swept.visible).toStdString();
 
+    if (const QStringList orphans = orphanRecordsOf(f); !orphans.isEmpty())
+        return ::testing::AssertionFailure() << "the Bin keeps records of items it does not hold: "
+                                             << orphans.join(QLatin1Char(' ')).toStdString();
     const QList<BinItem> bin = binOf(f);
     for (const BinItem& item : bin) {
         if (!item.recordedPath)
             return ::testing::AssertionFailure() << "the Bin holds " << item.name.toStdString()
                                                  << " without a whole record of its place";
+        // Putting back such an item would replace a file by the same bytes.
+        const QString place = item.recordedPath->mid(f.root.size() + 1);
+        if (item.recordedPath->startsWith(f.root + QLatin1Char('/')) && swept.visible.value(place) == item.bytes)
+            return ::testing::AssertionFailure() << "the Bin holds a copy of " << place.toStdString()
+                                                 << ", which is still in its place";
         const bool isOriginal = std::any_of(originals.begin(), originals.end(),
                                             [&](const Original& o) { return o.bytes == item.bytes; });
         if (!isOriginal)
@@ -538,6 +566,16 @@ void killEach(const QList<CrashCommand>& commands) {
         all.runs += tally.runs;
     }
     std::cout << "crash safety: " << all.kills << " kills in all" << std::endl;
+}
+
+// The run under the preloaded stand-in for a volume without hard links or an
+// atomic swap says so: its kills must reach the fallback paths.
+TEST(CrashSafety, TheVolumeHasHardLinksOnlyWhereTheRunExpectsThem) {
+    const bool expectNone = qEnvironmentVariableIsSet("GLIMRA_EXPECT_NO_LINKS");
+    Fixture f;
+    const QString a = f.write(QStringLiteral("Holiday/a.jpg"), kOtherPhoto);
+    const QString b = f.folder + QStringLiteral("/b.jpg");
+    EXPECT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) == 0, !expectNone);
 }
 
 TEST(CrashSafety, FileCommandsKilledAnywhereLeaveEveryFileWholeOrInTheBin) { killEach(fileCommands()); }

@@ -9,6 +9,8 @@
 
 #include "media/photo_fixtures.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QRandomGenerator>
 
 #include <sys/stat.h>
@@ -303,6 +305,89 @@ TEST(HostileInput, HeicItemsThatDecodeLargerThanTheyDeclareAreRefused) {
         }
         readEverything(path);
     }
+}
+
+}  // namespace
+}  // namespace glimra
+
+namespace glimra {
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format, bool progressive = false) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    return buffer.data();
+}
+
+// The frame header's height and width replaced.
+QByteArray withJpegSize(QByteArray jpeg, const char* frameMarker, quint32 width, quint32 height) {
+    const qsizetype at = jpeg.indexOf(QByteArray(frameMarker, 2));
+    EXPECT_GT(at, 0);
+    jpeg.replace(at + 5, 4, bigEndian(height, 2) + bigEndian(width, 2));
+    return jpeg;
+}
+
+// A 4 x 4 bitmap with the 56-byte header that adds an alpha mask to the colour masks.
+QByteArray bmpWithV3Header() {
+    constexpr int kSide = 4;
+    constexpr int kOffset = 14 + 56;
+    QByteArray bmp = QByteArray("BM") + littleEndian(kOffset + kSide * kSide * 4, 4) + QByteArray(4, '\0') +
+                     littleEndian(kOffset, 4);
+    bmp += littleEndian(56, 4) + littleEndian(kSide, 4) + littleEndian(kSide, 4) + littleEndian(1, 2) +
+           littleEndian(32, 2) + littleEndian(3, 4) + littleEndian(kSide * kSide * 4, 4) + QByteArray(16, '\0');
+    bmp += littleEndian(0x00FF0000, 4) + littleEndian(0x0000FF00, 4) + littleEndian(0x000000FF, 4) +
+           littleEndian(0xFF000000, 4);
+    return bmp + QByteArray(kSide * kSide * 4, '\x7f');
+}
+
+TEST(HostileInput, JpegsAndBitmapsThatDeclareMoreThanTheyHoldAreRefusedBeforeDecoding) {
+    TempDir dir;
+    const QImage picture = test::quadrantImage(32, 32);
+    const QByteArray progressive = encoded(picture, "jpeg", true);
+    const QByteArray baseline = encoded(picture, "jpeg");
+    ASSERT_GT(progressive.indexOf("\xFF\xC2"), 0);
+    const QByteArray palette = encoded(picture.convertToFormat(QImage::Format_Indexed8), "bmp");
+    QByteArray taller = palette;
+    taller[23] = char(quint8(taller[23]) | 0x40);  // one byte of the height: 16,384 rows more
+    // Rows stored from the top: the picture upside down, then the height negated.
+    QByteArray topDown = encoded(picture.mirrored(false, true), "bmp");
+    topDown.replace(22, 4, littleEndian(quint32(-32), 4));
+    const QByteArray declaring = QByteArray("BM") + littleEndian(1024, 4) + QByteArray(4, '\0') +
+                                 littleEndian(54, 4) + littleEndian(40, 4) + littleEndian(16384, 4) +
+                                 littleEndian(16384, 4) + littleEndian(1, 2) + littleEndian(24, 2) +
+                                 QByteArray(24, '\0') + QByteArray(1024 - 54, '\x33');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<DecodeFailure> failure;
+    };
+    const std::vector<Case> cases{
+        {"progressive.jpg", progressive, std::nullopt},
+        // Its decoder would hold every coefficient of 60,000 x 60,000 pixels, whatever the scale.
+        {"progressive-huge.jpg", withJpegSize(progressive, "\xFF\xC2", 60000, 60000), DecodeFailure::tooLarge},
+        {"progressive-huge-wide.jpg", withJpegSize(progressive, "\xFF\xC2", 65000, 30000), DecodeFailure::tooLarge},
+        // A few hundred bytes cannot code the first coefficient of 56 million blocks.
+        {"baseline-huge.jpg", withJpegSize(baseline, "\xFF\xC0", 60000, 60000), DecodeFailure::corrupt},
+        {"palette.bmp", palette, std::nullopt},
+        {"top-down.bmp", topDown, std::nullopt},
+        {"taller-than-its-bytes.bmp", taller, DecodeFailure::corrupt},
+        {"kilobyte-declaring-16384.bmp", declaring, DecodeFailure::corrupt},
+        {"v3-header.bmp", bmpWithV3Header(), DecodeFailure::unsupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(QLatin1String(c.name), c.bytes);
+        const DecodedImage decoded = decodeImage(path, kBound);
+        EXPECT_EQ(decoded.failure, c.failure);
+        EXPECT_EQ(decodeImage(path, 0).failure, c.failure);
+        if (!c.failure) EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 24));
+        readEverything(path);
+    }
+    // Qt cannot read the header's size: the photo has none, never "1 x 1".
+    EXPECT_FALSE(orientedPixelSize(dir.write(QStringLiteral("v3.bmp"), bmpWithV3Header())));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace glimra {
 namespace {
 
@@ -167,6 +169,42 @@ TEST(TemporaryFiles, ABackupTheBinRefusesStaysForTheNextSweep) {
     EXPECT_EQ(readFile(trash.items().value(0).trashed), "old");
     // A folder that cannot be listed gives nothing to do.
     EXPECT_EQ(sweepStaleTempFiles(dir.file(QStringLiteral("missing")), now, trash), 0);
+}
+
+// Backups left by a replace cut short on a volume without hard links, where the
+// backup is a copy: only a photo that was really replaced goes to the Bin.
+TEST(TemporaryFiles, TheSweepBinsOnlyTheBackupsOfReplacedPhotos) {
+    struct Case {
+        const char* name;
+        QByteArray photo;       // at the photo's place; empty: none
+        QByteArray backup;      // the backup's bytes
+        bool partial;           // still under the copy's hidden name
+        bool binned;
+    };
+    const std::vector<Case> cases{
+        {"copy cut short", "the photo, whole", "the pho", true, false},
+        {"whole copy, not yet published", "the photo, whole", "the photo, whole", true, false},
+        {"whole copy of a photo never replaced", "the photo, whole", "the photo, whole", false, false},
+        {"backup of a replaced photo", "the new version", "the photo, whole", false, true},
+        {"backup of a photo gone since", {}, "the photo, whole", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        test::FakeTrash trash(dir.file(QStringLiteral("bin")));
+        const QString photo = c.photo.isEmpty() ? dir.file(QStringLiteral("beach.jpg"))
+                                                : dir.write(QStringLiteral("beach.jpg"), c.photo);
+        const QString name = c.partial ? kCopyPrefix + kUuid : QStringLiteral("beach.jpg");
+        dir.write(kBackupPrefix + kUuid + QLatin1Char('/') + name, c.backup);
+        EXPECT_EQ(sweepStaleTempFiles(dir.path(), QDateTime::currentDateTime().addDays(1), trash), 1);
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral(".glimra-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+        EXPECT_EQ(readFile(photo), c.photo);
+        ASSERT_EQ(trash.items().size(), c.binned ? 1 : 0);
+        if (c.binned) {
+            EXPECT_EQ(readFile(trash.items()[0].trashed), c.backup);
+            EXPECT_EQ(trash.items()[0].original, photo);
+        }
+    }
 }
 
 TEST(TemporaryFiles, ATemporaryFileIsHiddenExclusiveAndGoneUnlessHandedOn) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +95,52 @@ TEST(FreedesktopTrash, NamesAlreadyInTheBinAreNeverReplaced) {
     EXPECT_EQ(recordedPath(movedThird->trashed), QFileInfo(home.dir.file(QStringLiteral("c"))).canonicalFilePath() +
                                                      QStringLiteral("/beach.jpg"));
     EXPECT_FALSE(QFileInfo::exists(infoFor(files + QStringLiteral("beach.2.jpg"))));
+}
+
+// Sets a file's dates back by that many seconds.
+void dateBack(const QString& path, qint64 seconds) {
+    const qint64 then = QDateTime::currentSecsSinceEpoch() - seconds;
+    const struct timespec times[2] = {{then, 0}, {then, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+// A move or a put-back killed between its two steps leaves a record without its
+// item: cleaned once it is old, and never a reason to store the next item of
+// that name under another.
+TEST(FreedesktopTrash, RecordsLeftWithoutTheirItemAreCleanedOnceStale) {
+    HomeBin home;
+    const auto kept = home.trash.moveToTrash(home.dir.write(QStringLiteral("Holiday/kept.jpg"), "kept"));
+    ASSERT_TRUE(kept);
+    const QString info = home.dataHome + QStringLiteral("/Trash/info/");
+    const QString orphan = home.dir.write(QStringLiteral("home/.local/share/Trash/info/beach.jpg.trashinfo"),
+                                          "[Trash Info]\nPath=/x/beach.jpg\nDeletionDate=2020-01-01T00:00:00\n");
+    const QString empty = home.dir.write(QStringLiteral("home/.local/share/Trash/info/dune.jpg.trashinfo"));
+    const QString fresh = home.dir.write(QStringLiteral("home/.local/share/Trash/info/new.jpg.trashinfo"));
+    for (const QString& record : {orphan, empty, infoFor(kept->trashed)}) dateBack(record, 2 * 3600);
+    const QString folder = home.dir.file(QStringLiteral("Holiday"));
+    const QDateTime now = QDateTime::currentDateTime();
+
+    EXPECT_EQ(home.trash.removeOrphanRecords(folder, now), 2);
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_FALSE(QFileInfo::exists(empty));
+    // A young record may belong to a move another program has under way.
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_EQ(readFile(kept->trashed), "kept");
+    EXPECT_TRUE(QFileInfo::exists(infoFor(kept->trashed)));
+    EXPECT_EQ(home.trash.removeOrphanRecords(folder, now.addSecs(2 * 3600)), 1);
+
+    // A stale record left alone takes no name away from the next move.
+    const QString stale = home.dir.write(QStringLiteral("home/.local/share/Trash/info/sea.jpg.trashinfo"));
+    dateBack(stale, 2 * 3600);
+    const auto moved = home.trash.moveToTrash(home.dir.write(QStringLiteral("Holiday/sea.jpg"), "sea"));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(QFileInfo(moved->trashed).fileName(), QStringLiteral("sea.jpg"));
+    EXPECT_EQ(recordedPath(moved->trashed), QFileInfo(folder).canonicalFilePath() + QStringLiteral("/sea.jpg"));
+
+    // A Bin that was never made is not made by cleaning it.
+    HomeBin untouched;
+    EXPECT_EQ(untouched.trash.removeOrphanRecords(untouched.dir.path(), now), 0);
+    EXPECT_FALSE(QFileInfo::exists(untouched.dataHome));
 }
 
 TEST(FreedesktopTrash, ALongNameStillGetsItsRecord) {

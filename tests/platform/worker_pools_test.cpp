@@ -1,5 +1,6 @@
-// Our pools are drained at the end: queued work is dropped, running work is
-// waited for, and work that overruns the bound is reported.
+// Our pools and Qt's global one are drained at the end: queued work is
+// dropped, running work is waited for, and work that overruns the bound is
+// reported.
 
 #include "platform/worker_pools.h"
 
@@ -44,6 +45,30 @@ TEST(WorkerPools, DrainingDropsQueuedWorkAndWaitsForRunningWork) {
     pool->start([&] { laterRan = true; });
     EXPECT_TRUE(pool->waitForDone());
     EXPECT_TRUE(laterRan);
+}
+
+// A quit drains Qt's global pool too, where photos decode: a decode that runs
+// on is left to end with the process, never waited for.
+TEST(WorkerPools, DrainingNeverWaitsPastItsBoundForADecodeOnTheGlobalPool) {
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> queuedRan = false;
+    QThreadPool* global = QThreadPool::globalInstance();
+    const int threads = global->maxThreadCount();
+    global->setMaxThreadCount(1);
+    global->start([&, released] {
+        started.set_value();
+        released.wait();
+    });
+    global->start([&] { queuedRan = true; });
+    started.get_future().wait();
+
+    EXPECT_FALSE(drainWorkerPools());
+    release.set_value();
+    EXPECT_TRUE(global->waitForDone(10000));
+    EXPECT_FALSE(queuedRan);
+    global->setMaxThreadCount(threads);
 }
 
 // Scans and file-fact reads that hold every thread of their pools never keep

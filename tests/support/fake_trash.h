@@ -39,6 +39,9 @@ public:
         return destination;
     }
 
+    // Items and records are one here: none is ever left alone.
+    int removeOrphanRecords(const QString&, const QDateTime&) override { return 0; }
+
     // Every later move fails with this error, until cleared with none.
     void failMoves(std::optional<FileError> failure) { m_failure = std::move(failure); }
     // What the Bin holds now, in the order it arrived.

@@ -7,7 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/decoder_processes.h"
+
+#include <cstdlib>
+#include <cstring>
+
 int main(int argc, char** argv) {
+    // Tests of the decoding helpers start this binary as one.
+    if (argc == 3 && std::strcmp(argv[1], glimra::kDecoderWorkerArgument) == 0)
+        return glimra::runDecoderWorker(std::atoi(argv[2]));
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/glimra-home-XXXXXX"));
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());

@@ -25,6 +25,7 @@
 #include "../../support/photo_like_image.h"
 #include "media/image_cache.h"
 #include "media/image_decoding.h"
+#include "platform/decoder_processes.h"
 #include "model/viewer_model.h"
 #include "ui/viewer/viewer_view.h"
 
@@ -71,6 +72,9 @@ bool waitFor(const std::function<bool()>& done) {
 
 void BM_StepToPrefetchedNeighbour(benchmark::State& state) {
     benchApplication();
+    DecoderProcesses helpers(QStringLiteral(GLIMRA_PROGRAM));
+    DecoderProcesses::setShared(&helpers);
+    helpers.startAhead();
     const QString folder = fixtureFolder();
     if (folder.isEmpty()) {
         state.SkipWithError("could not make the fixture folder");

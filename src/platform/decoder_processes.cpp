@@ -1,0 +1,423 @@
+#include "platform/decoder_processes.h"
+
+#include "platform/image_source.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace glimra {
+namespace {
+
+// The helper's socket, as its argv names it.
+constexpr int kHelperSocket = 3;
+constexpr int kMaxPathBytes = 4096;
+// A waiting decode looks at its cancel flag this often.
+constexpr int kPollSliceMs = 50;
+
+std::atomic<DecoderProcesses*> g_shared{nullptr};
+
+struct Request {
+    qint32 maxPixel = 0;
+};
+
+struct Reply {
+    qint32 failure = -1;  // -1: an image follows, else a DecodeFailure
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 bytesPerLine = 0;
+    qint32 format = 0;
+    qint32 fullWidth = 0;  // 0: not known
+    qint32 fullHeight = 0;
+};
+
+// Sends the bytes, with a descriptor when fd >= 0.
+bool sendMessage(int socket, const void* data, size_t size, int fd = -1) {
+    iovec part{const_cast<void*>(data), size};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+    if (fd >= 0) {
+        message.msg_control = control.data();
+        message.msg_controllen = control.size();
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
+    }
+    ssize_t sent;
+    do {
+        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == ssize_t(size);
+}
+
+// Receives one message; its descriptor, if any, goes to *fd. Gives the bytes
+// read: 0 when the other side is gone.
+ssize_t receiveMessage(int socket, void* data, size_t size, int* fd = nullptr) {
+    iovec part{data, size};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    ssize_t got;
+    do {
+        got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    } while (got < 0 && errno == EINTR);
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+        int received = -1;
+        std::memcpy(&received, CMSG_DATA(header), sizeof(int));
+        if (fd && *fd < 0) *fd = received;
+        else ::close(received);
+    }
+    return got;
+}
+
+// An idle helper's end of the socket: closed when the helper ended meanwhile.
+bool hasHungUp(int socket) {
+    pollfd state{socket, POLLIN, 0};
+    return ::poll(&state, 1, 0) != 0;
+}
+
+struct Mapping {
+    void* address;
+    size_t length;
+};
+
+void unmapImage(void* info) {
+    auto* mapping = static_cast<Mapping*>(info);
+    ::munmap(mapping->address, mapping->length);
+    delete mapping;
+}
+
+// The image a helper wrote into the shared memory of fd, read in place.
+DecodeResult<QImage> mappedImage(const Reply& reply, int fd) {
+    const auto format = QImage::Format(reply.format);
+    if (reply.width <= 0 || reply.height <= 0 || reply.bytesPerLine <= 0 ||
+        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
+        return DecodeFailure::corrupt;
+    const size_t length = size_t(reply.bytesPerLine) * size_t(reply.height);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || size_t(st.st_size) < length) return DecodeFailure::corrupt;
+    void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    if (address == MAP_FAILED) return DecodeFailure::tooLarge;
+    auto* mapping = new Mapping{address, length};
+    QImage image(static_cast<const uchar*>(address), reply.width, reply.height, reply.bytesPerLine, format,
+                 &unmapImage, mapping);
+    if (image.isNull()) {
+        unmapImage(mapping);
+        return DecodeFailure::tooLarge;
+    }
+    return image;
+}
+
+// Why a helper that ended in the middle of a decode gave no image: out of time
+// (its CPU limit, or ours on the clock) or out of memory is too large; any other
+// end (a crash inside a library) is a damaged file.
+DecodeFailure failureOfEnd(int signal) {
+    return signal == SIGXCPU || signal == SIGKILL || signal == SIGABRT ? DecodeFailure::tooLarge
+                                                                       : DecodeFailure::corrupt;
+}
+
+// ---- The helper's side ----
+
+// The next decode may take kDecoderCpuSeconds more than the helper has used.
+void limitCpuOfNextDecode() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const rlim_t used = rlim_t(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1;
+    const rlimit limit{used + kDecoderCpuSeconds, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
+
+bool sendFailure(int socket, DecodeFailure failure, const std::optional<QSize>& full = std::nullopt) {
+    Reply reply;
+    reply.failure = qint32(failure);
+    if (full) {
+        reply.fullWidth = full->width();
+        reply.fullHeight = full->height();
+    }
+    return sendMessage(socket, &reply, sizeof reply);
+}
+
+bool serve(int socket, const QString& path, int maxPixel) {
+    limitCpuOfNextDecode();
+    const auto opened = ImageSource::open(path);
+    if (!opened) return sendFailure(socket, opened.failure());
+    ImageSource& source = **opened;
+    DecodeResult<QImage> decoded = source.createThumbnail(maxPixel);
+    const std::optional<QSize> full = orientedSizeOf(source);
+    if (!decoded) return sendFailure(socket, decoded.failure(), full);
+    const QImage& image = decoded.value();
+    const int fd = ::memfd_create("glimra-decoded", MFD_CLOEXEC);
+    if (fd < 0) return sendFailure(socket, DecodeFailure::tooLarge, full);
+    const qsizetype bytes = image.sizeInBytes();
+    bool written = ::ftruncate(fd, off_t(bytes)) == 0;
+    for (qsizetype done = 0; written && done < bytes;) {
+        const ssize_t n = ::write(fd, image.constBits() + done, size_t(bytes - done));
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    if (!written) {
+        ::close(fd);
+        return sendFailure(socket, DecodeFailure::tooLarge, full);
+    }
+    Reply reply;
+    reply.width = image.width();
+    reply.height = image.height();
+    reply.bytesPerLine = int(image.bytesPerLine());
+    reply.format = int(image.format());
+    if (full) {
+        reply.fullWidth = full->width();
+        reply.fullHeight = full->height();
+    }
+    const bool sent = sendMessage(socket, &reply, sizeof reply, fd);
+    ::close(fd);
+    return sent;
+}
+
+}  // namespace
+
+DecoderProcesses::DecoderProcesses(QString program, int maxProcesses)
+    : m_program(std::move(program)), m_maxProcesses(maxProcesses) {}
+
+DecoderProcesses::~DecoderProcesses() {
+    shutDown();
+    if (g_shared.load() == this) g_shared.store(nullptr);
+}
+
+DecoderProcesses* DecoderProcesses::shared() { return g_shared.load(); }
+
+void DecoderProcesses::setShared(DecoderProcesses* pool) { g_shared.store(pool); }
+
+bool DecoderProcesses::isShutDown() const {
+    const std::lock_guard lock(m_mutex);
+    return m_shutDown;
+}
+
+int DecoderProcesses::startedCount() const {
+    const std::lock_guard lock(m_mutex);
+    return m_started;
+}
+
+void DecoderProcesses::shutDown() {
+    std::vector<Helper> idle;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_shutDown = true;
+        idle.swap(m_idle);
+        // A decode under way sees its helper end and gives up.
+        for (const pid_t pid : m_busy)
+            if (pid > 0) ::kill(pid, SIGKILL);  // never -1: that would signal every process
+    }
+    m_changed.notify_all();
+    for (const Helper& helper : idle) end(helper, true);
+}
+
+std::optional<DecoderProcesses::Helper> DecoderProcesses::start() {
+    std::array<int, 2> pair{};
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair.data()) != 0) return std::nullopt;
+    // The helper's end goes to a fixed number; dup2 onto itself would keep its close-on-exec.
+    if (pair[1] == kHelperSocket) {
+        const int moved = ::fcntl(pair[1], F_DUPFD_CLOEXEC, kHelperSocket + 1);
+        ::close(pair[1]);
+        pair[1] = moved;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, pair[1], kHelperSocket);
+    const QByteArray program = QFile::encodeName(m_program);
+    const QByteArray socketNumber = QByteArray::number(kHelperSocket);
+    std::array<char*, 4> argv{const_cast<char*>(program.constData()), const_cast<char*>(kDecoderWorkerArgument),
+                              const_cast<char*>(socketNumber.constData()), nullptr};
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(pair[1]);
+    if (error != 0) {
+        ::close(pair[0]);
+        return std::nullopt;
+    }
+    return Helper{pid, pair[0]};
+}
+
+void DecoderProcesses::startAhead() {
+    const auto helper = start();
+    if (!helper) return;
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_started;
+        if (!m_shutDown) {
+            m_idle.push_back(*helper);
+            return;
+        }
+    }
+    end(*helper, true);
+}
+
+std::optional<DecoderProcesses::Helper> DecoderProcesses::take(const CancelFlag& cancel) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_shutDown || cancel.isCancelled()) return std::nullopt;
+        if (!m_idle.empty()) {
+            const Helper helper = m_idle.back();
+            m_idle.pop_back();
+            m_busy.push_back(helper.pid);
+            return helper;
+        }
+        if (int(m_busy.size()) < m_maxProcesses) break;
+        m_changed.wait_for(lock, std::chrono::milliseconds(kPollSliceMs));
+    }
+    // Started outside the lock: a spawn takes a few milliseconds.
+    m_busy.push_back(-1);
+    lock.unlock();
+    const auto helper = start();
+    lock.lock();
+    m_busy.erase(std::find(m_busy.begin(), m_busy.end(), pid_t(-1)));
+    if (helper) {
+        ++m_started;
+        m_busy.push_back(helper->pid);
+    }
+    m_changed.notify_all();
+    return helper;
+}
+
+void DecoderProcesses::giveBack(const Helper& helper) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_busy.erase(std::remove(m_busy.begin(), m_busy.end(), helper.pid), m_busy.end());
+        if (!m_shutDown) {
+            m_idle.push_back(helper);
+            m_changed.notify_all();
+            return;
+        }
+    }
+    end(helper, true);
+}
+
+int DecoderProcesses::end(const Helper& helper, bool kill) {
+    if (kill) ::kill(helper.pid, SIGKILL);
+    ::close(helper.socket);
+    int status = 0;
+    while (::waitpid(helper.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_busy.erase(std::remove(m_busy.begin(), m_busy.end(), helper.pid), m_busy.end());
+    }
+    m_changed.notify_all();
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+std::optional<HelperDecode> DecoderProcesses::decode(const QString& path, int maxPixel, const CancelFlag& cancel) {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() > kMaxPathBytes) return std::nullopt;
+    QByteArray request(reinterpret_cast<const char*>(&maxPixel), sizeof(qint32));
+    request += name;
+
+    // A helper that ended while it waited (killed from outside) is replaced.
+    std::optional<Helper> helper;
+    for (int attempt = 0; attempt < 2 && !helper; ++attempt) {
+        helper = take(cancel);
+        if (!helper) {
+            if (cancel.isCancelled() || isShutDown()) return HelperDecode{DecodeFailure::cancelled, std::nullopt};
+            return std::nullopt;
+        }
+        if (hasHungUp(helper->socket) || !sendMessage(helper->socket, request.constData(), size_t(request.size()))) {
+            end(*helper, true);
+            helper.reset();
+        }
+    }
+    if (!helper) return std::nullopt;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDecoderWallSeconds);
+    for (;;) {
+        if (cancel.isCancelled()) {
+            end(*helper, true);
+            return HelperDecode{DecodeFailure::cancelled, std::nullopt};
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            end(*helper, true);
+            return HelperDecode{DecodeFailure::tooLarge, std::nullopt};
+        }
+        pollfd waiting{helper->socket, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, kPollSliceMs);
+        if (ready > 0) break;
+        if (ready < 0 && errno != EINTR) break;
+    }
+
+    Reply reply;
+    int fd = -1;
+    const ssize_t got = receiveMessage(helper->socket, &reply, sizeof reply, &fd);
+    if (got != ssize_t(sizeof reply)) {
+        if (fd >= 0) ::close(fd);
+        const int signal = end(*helper, true);
+        if (isShutDown()) return HelperDecode{DecodeFailure::cancelled, std::nullopt};
+        return HelperDecode{failureOfEnd(signal), std::nullopt};
+    }
+    giveBack(*helper);
+    HelperDecode result;
+    if (reply.fullWidth > 0 && reply.fullHeight > 0) result.orientedSize = QSize(reply.fullWidth, reply.fullHeight);
+    if (reply.failure >= 0) {
+        if (fd >= 0) ::close(fd);
+        result.image = reply.failure <= int(DecodeFailure::cancelled) ? DecodeFailure(reply.failure)
+                                                                       : DecodeFailure::corrupt;
+        return result;
+    }
+    if (fd < 0) {
+        result.image = DecodeFailure::corrupt;
+        return result;
+    }
+    result.image = mappedImage(reply, fd);
+    ::close(fd);
+    return result;
+}
+
+int runDecoderWorker(int socket) {
+    // The helper ends when the program's end of the socket closes, the program
+    // killed included (not by a parent-death signal: that follows the thread
+    // that started it, and pool threads come and go).
+    const rlimit memory{rlim_t(kDecoderAddressSpaceBytes), rlim_t(kDecoderAddressSpaceBytes)};
+    ::setrlimit(RLIMIT_AS, &memory);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    int argc = 1;
+    std::array<char*, 2> argv{const_cast<char*>("glimra-decoder"), nullptr};
+    const QCoreApplication app(argc, argv.data());
+    std::array<char, sizeof(qint32) + kMaxPathBytes> request{};
+    for (;;) {
+        const ssize_t got = receiveMessage(socket, request.data(), request.size());
+        if (got <= 0) return 0;
+        if (got < ssize_t(sizeof(qint32))) return 1;
+        qint32 maxPixel = 0;
+        std::memcpy(&maxPixel, request.data(), sizeof maxPixel);
+        const QString path = QFile::decodeName(QByteArray(request.data() + sizeof(qint32), got - sizeof(qint32)));
+        if (!serve(socket, path, maxPixel)) return 1;
+    }
+}
+
+}  // namespace glimra

@@ -1,0 +1,102 @@
+#pragma once
+// Photos from disk decode in a few helper processes, each under an address-space
+// limit and a CPU-time limit that the system enforces: a decoding library that
+// allocates gigabytes from a kilobyte, spins, or crashes costs one refused photo
+// (too large or damaged), never the window or the machine. A helper is this
+// program started again with kDecoderWorkerArgument; helpers start on first use,
+// serve one decode at a time, stay for the next, and are replaced when one dies.
+// Pixels come back through shared memory, without a copy. A cancelled decode
+// ends its helper at once, so superseded work never runs to its end.
+
+#include "platform/cancel_flag.h"
+#include "platform/decode_result.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace glimra {
+
+// argv[1] of a helper; argv[2] is the number of its socket.
+inline constexpr char kDecoderWorkerArgument[] = "--decoder-worker";
+
+// Room for the largest decode allowed (kMaxSourcePixels at four bytes a pixel,
+// with its shrunk copy) and for the libraries of the program mapped into it.
+inline constexpr qint64 kDecoderAddressSpaceBytes = qint64(4) << 30;
+// CPU time one decode may take in its helper; far more than any real photo needs.
+inline constexpr int kDecoderCpuSeconds = 15;
+// Time on the clock one decode may take (a file on a stalled network mount).
+inline constexpr int kDecoderWallSeconds = 30;
+// Helpers at most at once: the photo's decode, its neighbours and thumbnails.
+inline constexpr int kMaxDecoderProcesses = 6;
+
+// What a helper gives for one file.
+struct HelperDecode {
+    // Image 0 as ImageSource::createThumbnail gives it, or the reason.
+    DecodeResult<QImage> image = DecodeFailure::unreadable;
+    // The photo's full pixel size, upright; none when its header does not say.
+    std::optional<QSize> orientedSize;
+};
+
+class DecoderProcesses {
+public:
+    // program: the executable to start, which runs runDecoderWorker when given
+    // kDecoderWorkerArgument and a socket's number.
+    explicit DecoderProcesses(QString program, int maxProcesses = kMaxDecoderProcesses);
+    DecoderProcesses(const DecoderProcesses&) = delete;
+    DecoderProcesses& operator=(const DecoderProcesses&) = delete;
+    // Ends every helper; decodes still waiting give up as cancelled.
+    ~DecoderProcesses();
+
+    // Image 0 of the file at path, its long side at most maxPixel (0: none). None
+    // when no helper can be started: the caller decodes in its own process.
+    std::optional<HelperDecode> decode(const QString& path, int maxPixel, const CancelFlag& cancel = {});
+
+    // Starts one helper now, to be ready for the first decode: it loads its
+    // libraries while the program builds its window.
+    void startAhead();
+
+    // Ends every helper now and every later decode gives none: the program is
+    // quitting, and no thread should wait for a helper any more.
+    void shutDown();
+    // Helpers started so far, replacements included.
+    int startedCount() const;
+
+    // The pool of this process, when its entry point made one; else none.
+    static DecoderProcesses* shared();
+    static void setShared(DecoderProcesses* pool);
+
+private:
+    struct Helper {
+        pid_t pid = -1;
+        int socket = -1;
+    };
+    std::optional<Helper> take(const CancelFlag& cancel);
+    void giveBack(const Helper& helper);
+    // Kills (when asked) and reaps the helper; gives the signal that ended it, 0 if none.
+    int end(const Helper& helper, bool kill);
+    std::optional<Helper> start();
+    bool isShutDown() const;
+
+    QString m_program;
+    int m_maxProcesses;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Helper> m_idle;
+    std::vector<pid_t> m_busy;
+    int m_started = 0;
+    bool m_shutDown = false;
+};
+
+// A helper's side: serves requests on the socket until it closes. Returns the
+// process's exit status.
+int runDecoderWorker(int socket);
+
+}  // namespace glimra
