@@ -52,7 +52,6 @@ struct KeyPressFacts {
     bool openBeforeListing = false;  // a scan runs and no stage of its list has arrived
     bool loadingShowing = false;     // the loading screen is up
     bool videoWithSession = false;   // the current item is a video with its session
-    bool hasCurrentURL = false;
     int fileCount = 0;
     // The commands that can run now (ViewerModel::canRun); a viewer key whose
     // command cannot run does nothing.

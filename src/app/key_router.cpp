@@ -75,7 +75,6 @@ KeyPressFacts KeyRouter::factsFor(const QKeyEvent& event, QWidget* target, const
     facts.openBeforeListing = model.scanInFlight() && model.listState() == ViewerModel::ListState::complete;
     facts.loadingShowing = model.loading().isShowing();
     facts.videoWithSession = model.currentMedia().kind == MediaKind::video && model.videoSession();
-    facts.hasCurrentURL = model.currentURL().has_value();
     facts.fileCount = int(model.files().size());
     for (Command command : allCommands()) facts.available.set(size_t(command), model.canRun(command));
     return facts;

@@ -91,7 +91,6 @@ TEST(KeyPressRouting, WhatEachKeyDoesInEachState) {
     // A window showing the second of five photos, the keyboard on the viewer.
     KeyPressFacts idle;
     idle.hasWindow = true;
-    idle.hasCurrentURL = true;
     idle.fileCount = 5;
     idle.focus = FocusOwner::other;
 
@@ -169,7 +168,7 @@ TEST(KeyPressRouting, WhatEachKeyDoesInEachState) {
         {"Home selects the first", with([](auto& f) { f.key = KeyCode::home; }), does(KeyAction::select, 0)},
         {"End selects the last", with([](auto& f) { f.key = KeyCode::end; }), does(KeyAction::select, 4)},
         {"End with an empty list selects nothing",
-         with([](auto& f) { f.key = KeyCode::end; f.fileCount = 0; f.hasCurrentURL = false; }),
+         with([](auto& f) { f.key = KeyCode::end; f.fileCount = 0; }),
          does(KeyAction::select, -1)},
         {"Left steps back", with([](auto& f) { f.key = KeyCode::left; }), does(KeyAction::step, -1)},
         {"Up steps back", with([](auto& f) { f.key = KeyCode::up; }), does(KeyAction::step, -1)},
