@@ -64,10 +64,11 @@ int main(int argc, char** argv) {
     }
 
     const int status = app.exec();
-    glimra::sharedDefaults().synchronize();
-    // The windows leave the screen at once, whatever work is still running.
+    // The windows leave the screen at once, before the settings reach the disk
+    // and whatever work is still running.
     for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
     QApplication::sync();
+    glimra::sharedDefaults().synchronize();
     decoders.shutDown();
     // A worker past the bound (a decode of a huge photo, a drawing that never
     // ends) must not run while the statics are destroyed, nor hold the quit:

@@ -102,17 +102,6 @@ bool hasHungUp(int socket) {
     return ::poll(&state, 1, 0) != 0;
 }
 
-struct Mapping {
-    void* address;
-    size_t length;
-};
-
-void unmapImage(void* info) {
-    auto* mapping = static_cast<Mapping*>(info);
-    ::munmap(mapping->address, mapping->length);
-    delete mapping;
-}
-
 // The image a helper wrote into the shared memory of fd, read in place.
 DecodeResult<QImage> mappedImage(const Reply& reply, int fd) {
     const auto format = QImage::Format(reply.format);
@@ -124,13 +113,13 @@ DecodeResult<QImage> mappedImage(const Reply& reply, int fd) {
     if (::fstat(fd, &st) != 0 || size_t(st.st_size) < length) return DecodeFailure::corrupt;
     void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
     if (address == MAP_FAILED) return DecodeFailure::tooLarge;
-    auto* mapping = new Mapping{address, length};
-    QImage image(static_cast<const uchar*>(address), reply.width, reply.height, reply.bytesPerLine, format,
-                 &unmapImage, mapping);
-    if (image.isNull()) {
-        unmapImage(mapping);
-        return DecodeFailure::tooLarge;
-    }
+    // Copied here, on the decoding thread, into memory of the program's own:
+    // painted straight from the shared pages, the step to a photo took half as
+    // long again.
+    QImage image = QImage(static_cast<const uchar*>(address), reply.width, reply.height, reply.bytesPerLine, format)
+                       .copy();
+    ::munmap(address, length);
+    if (image.isNull()) return DecodeFailure::tooLarge;
     return image;
 }
 

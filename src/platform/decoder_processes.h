@@ -5,7 +5,7 @@
 // (too large or damaged), never the window or the machine. A helper is this
 // program started again with kDecoderWorkerArgument; helpers start on first use,
 // serve one decode at a time, stay for the next, and are replaced when one dies.
-// Pixels come back through shared memory, without a copy. A cancelled decode
+// Pixels come back through shared memory. A cancelled decode
 // ends its helper at once, so superseded work never runs to its end.
 
 #include "platform/cancel_flag.h"

@@ -119,7 +119,8 @@ std::optional<DecodeFailure> bmpHeaderFailure(const RegularFile& file) {
     if (compression != kUncompressed && compression != kBitFields) return std::nullopt;
     if (width <= 0 || bitsPerPixel <= 0) return std::nullopt;
     const qint64 stride = (width * bitsPerPixel + 31) / 32 * 4;
-    if (dataOffset + stride * qAbs(height) > file.size()) return DecodeFailure::corrupt;
+    // Divided, not multiplied: a declared stride times height can pass 2^63.
+    if (dataOffset > file.size() || qAbs(height) > (file.size() - dataOffset) / stride) return DecodeFailure::corrupt;
     return std::nullopt;
 }
 
