@@ -41,7 +41,7 @@ CropRatioStrip::CropRatioStrip(CropSession* session, QWidget* parent) : QWidget(
         m_pills[i] = pill;
         // One pill of the strip is the chosen one; the session says which.
         pill->setAutoExclusive(true);
-        connect(pill, &QAbstractButton::clicked, this, [this, pill] {
+        connect(pill, &EditBarButton::chosen, this, [this, pill] {
             if (m_session) m_session->setAspect(pill->aspect());
             refresh();
         });
@@ -84,7 +84,7 @@ void CropRatioStrip::refresh() {
     const bool landscape = m_session ? m_session->landscape() : true;
     for (RatioPill* pill : m_pills) {
         pill->setLandscape(landscape);
-        pill->setChecked(m_session && m_session->aspect() == pill->aspect());
+        pill->setCheckedQuietly(m_session && m_session->aspect() == pill->aspect());
     }
     layoutPills();
 }

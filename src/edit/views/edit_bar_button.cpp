@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 #include "ui/shared/system_colours.h"
 
@@ -15,6 +16,24 @@ EditBarButton::EditBarButton(Look look, QWidget* parent) : QAbstractButton(paren
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on && !m_syncing) emit chosen();
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        const bool toggledNow = std::exchange(m_clickToggled, false);
+        if (isCheckable() && isChecked() && !toggledNow) emit chosen();
+    });
+}
+
+void EditBarButton::setCheckedQuietly(bool checked) {
+    m_syncing = true;
+    setChecked(checked);
+    m_syncing = false;
+}
+
+void EditBarButton::nextCheckState() {
+    m_clickToggled = true;
+    QAbstractButton::nextCheckState();
 }
 
 void EditBarButton::setSymbol(const QString& symbol) {

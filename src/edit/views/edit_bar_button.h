@@ -54,6 +54,9 @@ public:
 
     explicit EditBarButton(Look look, QWidget* parent = nullptr);
 
+    // Shows the session's choice without reporting it as the user's.
+    void setCheckedQuietly(bool checked);
+
     const Look& look() const { return m_look; }
     void setSymbol(const QString& symbol);
     void setAppearance(Appearance* appearance) { m_appearance.setAppearance(appearance); }
@@ -67,7 +70,15 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+signals:
+    // A checkable button was chosen by the user: clicked, keyed, or checked by
+    // a screen reader's toggle action (which checks it without a click), or
+    // clicked again while already the chosen one.
+    void chosen();
+
 protected:
+    void nextCheckState() override;
+
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -78,6 +89,9 @@ private:
 
     Look m_look;
     bool m_hovered = false;
+    bool m_syncing = false;
+    // The click under way changed the check state (so toggled has spoken).
+    bool m_clickToggled = false;
     AppearanceFollower m_appearance{this};
 };
 

@@ -130,7 +130,7 @@ MarkupBar::MarkupBar(MarkupSession* session, Preferences& preferences, QWidget* 
         button->setAutoExclusive(true);
         button->setAccessibleName(title(tool));
         button->setToolTip(title(tool));
-        connect(button, &QAbstractButton::clicked, this, [this, tool] {
+        connect(button, &EditBarButton::chosen, this, [this, tool] {
             if (m_session) m_session->setTool(tool);
             refresh();
         });
@@ -154,7 +154,7 @@ MarkupBar::MarkupBar(MarkupSession* session, Preferences& preferences, QWidget* 
         button->setAutoExclusive(true);
         button->setAccessibleName(title(colour));
         button->setToolTip(title(colour));
-        connect(button, &QAbstractButton::clicked, this, [this, colour] {
+        connect(button, &EditBarButton::chosen, this, [this, colour] {
             if (m_session) m_session->setColour(colour);
             refresh();
         });
@@ -180,7 +180,7 @@ MarkupBar::MarkupBar(MarkupSession* session, Preferences& preferences, QWidget* 
         button->setAutoExclusive(true);
         button->setText(title(width));
         button->setAccessibleName(title(width));
-        connect(button, &QAbstractButton::clicked, this, [this, width] {
+        connect(button, &EditBarButton::chosen, this, [this, width] {
             if (m_session) m_session->setWidth(width);
             refresh();
         });
@@ -289,13 +289,13 @@ EditBarButton* MarkupBar::widthButton(MarkWidth width) const {
 
 void MarkupBar::refresh() {
     for (size_t i = 0; i < kAllMarkTools.size(); ++i) {
-        m_tools[i]->setChecked(m_session && m_session->tool() == kAllMarkTools[i]);
+        m_tools[i]->setCheckedQuietly(m_session && m_session->tool() == kAllMarkTools[i]);
     }
     for (size_t i = 0; i < kAllMarkColours.size(); ++i) {
-        m_colours[i]->setChecked(m_session && m_session->colour() == kAllMarkColours[i]);
+        m_colours[i]->setCheckedQuietly(m_session && m_session->colour() == kAllMarkColours[i]);
     }
     for (size_t i = 0; i < kAllMarkWidths.size(); ++i) {
-        m_widths[i]->setChecked(m_session && m_session->width() == kAllMarkWidths[i]);
+        m_widths[i]->setCheckedQuietly(m_session && m_session->width() == kAllMarkWidths[i]);
     }
     const bool replace = replaceMode();
     m_save->setText(replace ? kReplaceOriginalTitle : kSaveCopyTitle);

@@ -4,6 +4,7 @@
 
 #include "edit/views/crop_bar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
@@ -179,6 +180,40 @@ TEST(CropBar, ThePillsChooseThePresetAndSpeakIt) {
     }
     EXPECT_EQ(strip->pill(CropAspect::sixteenNine)->accessibleName(), QStringLiteral("16 by 9, landscape"));
     EXPECT_EQ(strip->pill(CropAspect::free)->text(), QStringLiteral("Freeform"));
+}
+
+// A screen reader's toggle action checks a pill without a click: the crop
+// takes the preset all the same. Pressing the chosen pill again fits the
+// preset anew, by click or key.
+TEST(CropBar, APillChosenByScreenReaderOrKeyCropsAsAClickDoes) {
+    BarHost host;
+    ASSERT_TRUE(host.showActive());
+    CropRatioStrip* strip = host.bar->ratioStrip();
+    QAccessibleInterface* pill = QAccessible::queryAccessibleInterface(strip->pill(CropAspect::sixteenNine));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->text(QAccessible::Name), QStringLiteral("16 by 9, landscape"));
+    ASSERT_NE(pill->actionInterface(), nullptr);
+    pill->actionInterface()->doAction(pill->actionInterface()->actionNames().value(0));
+    EXPECT_EQ(host.session.aspect(), CropAspect::sixteenNine);
+    EXPECT_EQ(host.session.rect(), QRectF(0, 375, 4000, 2250));
+    EXPECT_TRUE(strip->pill(CropAspect::sixteenNine)->isChecked());
+    EXPECT_FALSE(strip->pill(CropAspect::original)->isChecked());
+
+    host.session.setRect(QRectF(100, 400, 1600, 900));
+    strip->pill(CropAspect::sixteenNine)->setFocus();
+    QTest::keyClick(strip->pill(CropAspect::sixteenNine), Qt::Key_Space);
+    EXPECT_EQ(host.session.rect(), QRectF(0, 375, 4000, 2250));
+
+    QTest::mouseClick(strip->pill(CropAspect::square), Qt::LeftButton);
+    EXPECT_EQ(host.session.aspect(), CropAspect::square);
+    EXPECT_EQ(host.session.rect(), QRectF(500, 0, 3000, 3000));
+
+    // The orientation button is a plain button: its press action turns it.
+    QAccessibleInterface* turn = QAccessible::queryAccessibleInterface(strip->pill(CropAspect::threeFour));
+    turn->actionInterface()->doAction(turn->actionInterface()->actionNames().value(0));
+    QAccessibleInterface* orientation = QAccessible::queryAccessibleInterface(host.bar->orientationButton());
+    orientation->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY_WITH_TIMEOUT(!host.session.landscape(), 2000);
 }
 
 TEST(CropBar, NarrowWindowsStackTheGroupsThenScrollThePresets) {

@@ -5,12 +5,15 @@
 
 #include "edit/views/markup_bar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "edit/views/edit_bar_button.h"
 #include "support/test_preferences.h"
@@ -186,6 +189,52 @@ TEST(MarkupBar, OnlyTheChosenToolColourAndWidthAreMarked) {
     host.session.setTool(MarkTool::pen);
     EXPECT_TRUE(host.bar->toolButton(MarkTool::pen)->isChecked());
     EXPECT_FALSE(host.bar->toolButton(MarkTool::ellipse)->isChecked());
+}
+
+// A screen reader checks a choice with the toggle action, which checks the
+// button without a click; keys press it; each must choose as a click does.
+TEST(MarkupBar, ToolColourAndWidthAreChosenByScreenReaderKeyAndClick) {
+    const auto accessibly = [](EditBarButton* button) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(iface, nullptr);
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        const QStringList names = iface->actionInterface()->actionNames();
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.front(), QAccessibleActionInterface::toggleAction());
+        iface->actionInterface()->doAction(names.front());
+    };
+    const auto byKey = [](EditBarButton* button) {
+        button->window()->activateWindow();
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    };
+    const auto byClick = [](EditBarButton* button) { QTest::mouseClick(button, Qt::LeftButton); };
+    struct Case {
+        const char* name;
+        std::function<void(EditBarButton*)> choose;
+    };
+    const Case cases[] = {{"accessible action", accessibly}, {"Space key", byKey}, {"mouse click", byClick}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarHost host;
+        host.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+        c.choose(host.bar->toolButton(MarkTool::rectangle));
+        c.choose(host.bar->colourButton(MarkColour::blue));
+        c.choose(host.bar->widthButton(MarkWidth::bold));
+        EXPECT_EQ(host.session.tool(), MarkTool::rectangle);
+        EXPECT_EQ(host.session.colour(), MarkColour::blue);
+        EXPECT_EQ(host.session.width(), MarkWidth::bold);
+        EXPECT_TRUE(host.bar->toolButton(MarkTool::rectangle)->isChecked());
+        EXPECT_FALSE(host.bar->toolButton(MarkTool::pen)->isChecked());
+    }
+    // The undo button is a plain button: its press action undoes.
+    BarHost host;
+    host.addMark();
+    QAccessibleInterface* undo = QAccessible::queryAccessibleInterface(host.bar->undoButton());
+    ASSERT_NE(undo->actionInterface(), nullptr);
+    undo->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY_WITH_TIMEOUT(host.session.marks().isEmpty(), 2000);
 }
 
 TEST(MarkupBar, UndoAndRedoActOnTheWindowsStack) {
