@@ -4,6 +4,10 @@
 
 namespace glimra {
 
+QString cropStopAccessibleName(CropHandle handle) {
+    return kCropStopAccessibleName + QStringLiteral(", ") + spokenName(handle);
+}
+
 CropStopKeyResult cropStopKey(CropSession& session, int stopIndex, KeyCode key, Qt::KeyboardModifiers modifiers,
                               bool blocked) {
     using Action = CropStopKeyResult::Action;

@@ -24,8 +24,13 @@ inline constexpr double kCropShiftKeyStep = 10;  // with Shift
 inline constexpr double kCropStopSide = 18;      // points, the square of a stop
 // A Shift+Tab this recent moved the focus onto a stop from outside the box.
 inline constexpr double kCropShiftTabWindowSeconds = 0.5;
-// The accessible role's name of every stop.
+// What every stop's accessible name begins with.
 inline const QString kCropStopAccessibleName = QStringLiteral("Crop box");
+
+// A stop's accessible name: the box and the handle ("Crop box, top-left
+// corner"), so that eight stops in a list can be told apart; the crop's size
+// and the handle's number are its description and value.
+QString cropStopAccessibleName(CropHandle handle);
 
 struct CropStopKeyResult {
     enum class Action {

@@ -35,7 +35,7 @@ CropHandleStop::CropHandleStop(CropHandle handle, int index, CropHandleStopsView
     : QWidget(owner), m_handle(handle), m_index(index), m_owner(owner) {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(kCropStopAccessibleName);
+    setAccessibleName(cropStopAccessibleName(handle));
 }
 
 bool CropHandleStop::event(QEvent* event) {
@@ -214,9 +214,15 @@ void CropHandleStopsView::stopUnfocused() {
 }
 
 void CropHandleStopsView::reportValueChange() {
-    if (!QAccessible::isActive()) return;
+    if (!QAccessible::isActive() || !m_session) return;
+    // Every stop describes the box, so a reader that moves to another stop
+    // reads the new size without waiting for a key.
+    for (CropHandleStop* each : m_stops) {
+        QAccessibleEvent described(each, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    }
     CropHandleStop* stop = focusedStop();
-    if (!stop || !m_session) return;
+    if (!stop) return;
     QAccessibleValueChangeEvent event(stop, m_session->cropStopDescription(stop->handle()));
     QAccessible::updateAccessibility(&event);
 }

@@ -1,5 +1,5 @@
 // The edit views as assistive technology sees them: every crop handle stop a
-// slider named "Crop box" that speaks the crop and its handle and moves a pixel
+// slider named "Crop box" and its handle that speaks the crop and its handle and moves a pixel
 // per increment or decrement; the crop canvas and the bars' dividers hidden.
 
 #include "edit/views/edit_accessibility.h"
@@ -21,7 +21,7 @@ namespace {
 class CropHandleStopAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit CropHandleStopAccessible(CropHandleStop* stop)
-        : QAccessibleWidget(stop, QAccessible::Slider, kCropStopAccessibleName) {}
+        : QAccessibleWidget(stop, QAccessible::Slider, cropStopAccessibleName(stop->handle())) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
@@ -31,7 +31,10 @@ public:
     QString text(QAccessible::Text t) const override {
         switch (t) {
         case QAccessible::Name:
-            return kCropStopAccessibleName;
+            return cropStopAccessibleName(stop()->handle());
+        // The size, the handle and its number: what the slider's number alone
+        // cannot say, readable as soon as the stop is reached.
+        case QAccessible::Description:
         case QAccessible::Value: {
             CropSession* s = session();
             return s ? s->cropStopDescription(stop()->handle()) : QString();

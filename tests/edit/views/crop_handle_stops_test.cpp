@@ -211,6 +211,26 @@ TEST(CropHandleStops, TheSearchFieldCanTabIntoTheBox) {
     EXPECT_FALSE(focusCropStop(0, &empty));
 }
 
+// Before any key is pressed, each of the eight stops names its handle and
+// describes the box: its size, the handle and its number.
+TEST(CropHandleStops, EachStopNamesItsHandleAndDescribesTheBoxBeforeAnyKey) {
+    StopsHost host;
+    ASSERT_TRUE(host.ready());
+    host.session.setRect(QRectF(0, 0, 4000, 3000));
+    // In reading order, the order of Tab.
+    const char* const names[] = {"top-left corner",    "top edge",    "top-right corner", "left edge",
+                                 "right edge", "bottom-left corner", "bottom edge",      "bottom-right corner"};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(names[i]);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(host.stop(i));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Crop box, ") + QString::fromUtf8(names[i]));
+        EXPECT_EQ(accessible->text(QAccessible::Description),
+                  QStringLiteral("Crop 4000 by 3000, %1, handle %2 of 8").arg(QString::fromUtf8(names[i])).arg(i + 1));
+    }
+    EXPECT_TRUE(host.announced.isEmpty());
+}
+
 TEST(CropHandleStops, AScreenReaderSeesSlidersThatGrowAndShrinkTheBox) {
     StopsHost host;
     ASSERT_TRUE(host.ready());
@@ -218,7 +238,7 @@ TEST(CropHandleStops, AScreenReaderSeesSlidersThatGrowAndShrinkTheBox) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(host.stop(0));
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::Slider);
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Crop box"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Crop box, top-left corner"));
     EXPECT_EQ(accessible->text(QAccessible::Value), host.session.cropStopDescription(CropHandle::topLeft));
     EXPECT_TRUE(accessible->state().focusable);
 
