@@ -3,6 +3,7 @@
 #include "info/photo_info_store.h"
 #include "info/views/label_value_layout.h"
 #include "model/shortcut.h"
+#include "ui/shared/accessible_roles.h"
 #include "ui/shared/symbol_icons.h"
 #include "ui/shared/system_colours.h"
 
@@ -70,13 +71,6 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& colour, 
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
-}
-
-// A heading for assistive technology (Qt 6.4 widgets have no heading trait of
-// their own): the name is the text and the description says what it is.
-void markAsHeading(QLabel* label) {
-    label->setAccessibleName(label->text());
-    label->setAccessibleDescription(QStringLiteral("heading"));
 }
 
 class InfoRowAccessible : public QAccessibleWidget {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/app_notifications.h"
+#include "ui/shared/accessible_roles.h"
 #include "ui/shared/application_icon.h"
 #include "ui/shared/dialog_button.h"
 #include "ui/shared/glass_surface.h"
@@ -47,9 +48,7 @@ QString rgba(const QColor& c) {
 // The card itself: its rounded surface and border behind the content.
 class DialogCard::Panel : public QWidget {
 public:
-    explicit Panel(DialogCard* card) : QWidget(card), m_card(card) {
-        setAccessibleName(card->spec().title);
-    }
+    explicit Panel(DialogCard* card) : QWidget(card), m_card(card) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -87,6 +86,12 @@ DialogCard::DialogCard(DialogSpec spec, std::function<void()> close, Clock& cloc
 
 void DialogCard::build() {
     m_panel = new Panel(this);
+    // To a screen reader the card is the question itself: a dialog when it
+    // offers a choice or asks for text, an alert when it only reports.
+    setAccessibleName(m_spec.title);
+    setAccessibleDescription(m_spec.message);
+    presentAsDialog(this, m_spec.cancelTitle || m_spec.field ? QAccessible::Dialog : QAccessible::AlertMessage,
+                    m_panel);
     m_panel->setFixedWidth(kCardWidth);
     m_shadow = new QGraphicsDropShadowEffect(m_panel);
     m_shadow->setBlurRadius(kShadowRadius);
@@ -112,6 +117,7 @@ void DialogCard::build() {
     titleFont.setBold(true);
     m_title = new QLabel(m_spec.title, m_panel);
     m_title->setFont(titleFont);
+    markAsHeading(m_title);
     QFont messageFont;
     messageFont.setPixelSize(kMessageSize);
     m_message = new QLabel(m_spec.message, m_panel);

@@ -168,6 +168,24 @@ TEST(PhotoInfoPanel, CopyableValuesCopyOnAClickAndThroughTheirAction) {
     EXPECT_TRUE(kindAccessible->actionInterface()->actionNames().isEmpty());
 }
 
+// A screen reader lists the panel's title and each section's title among the
+// headings, and nothing else there.
+TEST(PhotoInfoPanel, TheTitleAndSectionTitlesAreHeadings) {
+    PanelFixture f(sampleInfo());
+    f.waitForRead();
+    QStringList headings;
+    for (QLabel* label : f.panel->findChildren<QLabel*>()) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(accessible, nullptr);
+        if (accessible->role() == QAccessible::Heading) headings << accessible->text(QAccessible::Name);
+    }
+    headings.sort();
+    QStringList expected{QStringLiteral("Info")};
+    for (const auto& section : sampleInfo().sections) expected << section.title;
+    expected.sort();
+    EXPECT_EQ(headings, expected);
+}
+
 // Near the width where a value stops fitting beside its label, the value's box
 // must still hold all of its text: a path that the label breaks after its last
 // "/" lost its file name.

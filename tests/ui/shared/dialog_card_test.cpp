@@ -4,6 +4,7 @@
 
 #include "ui/shared/dialog_card.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,6 +281,37 @@ TEST_F(DialogCardTest, LayoutAndTextsAsTheyStand) {
     // The symbol widens the answer button.
     DialogButton plain(DialogButton::Look::prominent, spec.primaryTitle);
     EXPECT_GT(card->primaryButton()->sizeHint().width(), plain.sizeHint().width());
+}
+
+// To a screen reader a question is a modal dialog, a notice an alert, each
+// named by its title and described by its message, over the card's own area;
+// the title is a heading, and the answer presses through its action.
+TEST_F(DialogCardTest, AScreenReaderMeetsADialogOrAnAlertWithItsTitleAndMessage) {
+    struct Case {
+        const char* name;
+        bool cancel;
+        QAccessible::Role role;
+    };
+    for (const Case& c : {Case{"question", true, QAccessible::Dialog}, Case{"notice", false, QAccessible::AlertMessage}}) {
+        SCOPED_TRACE(c.name);
+        Host local;
+        DialogCard* card = local.show(question(c.cancel), clock, &appearance);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(card);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), c.role);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Replace the original?"));
+        EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("The cropped copy takes the photo's place."));
+        EXPECT_TRUE(accessible->state().modal);
+        EXPECT_EQ(accessible->rect(), QRect(card->panel()->mapToGlobal(QPoint(0, 0)), card->panel()->size()));
+        QAccessibleInterface* title = QAccessible::queryAccessibleInterface(card->titleLabel());
+        EXPECT_EQ(title->role(), QAccessible::Heading);
+        EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Replace the original?"));
+
+        clock.advance(DialogCard::kAnswerDelaySeconds);
+        QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(card->primaryButton());
+        answer->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY_WITH_TIMEOUT(local.log.contains(QStringLiteral("answer:")), 2000);
+    }
 }
 
 TEST_F(DialogCardTest, ReducedTransparencyAndMoreContrastMakeTheCardOpaque) {
