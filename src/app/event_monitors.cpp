@@ -1,6 +1,11 @@
 #include "app/event_monitors.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -32,7 +37,31 @@ bool isInsideTextField(const QWidget* widget) {
     return false;
 }
 
+// Where Ctrl+click already means something on this desktop: it selects in
+// text and adds to a selection in lists and combo boxes.
+bool ctrlClickIsSelection(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (isInsideTextField(w) || qobject_cast<const QAbstractItemView*>(w) ||
+            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)) {
+            return true;
+        }
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool EventMonitors::openContextMenuOnCtrlClick(QWidget* hit, const QMouseEvent& press) {
+    if (press.button() != Qt::LeftButton || !(press.modifiers() & Qt::ControlModifier)) return false;
+    if (!hit || ctrlClickIsSelection(hit)) return false;
+    // As a right click: the widget's menu, or its parents' when it has none
+    // (Qt hands an ignored context-menu event up the parents).
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, press.position().toPoint(), press.globalPosition().toPoint(),
+                           press.modifiers());
+    QApplication::sendEvent(hit, &menu);
+    return menu.isAccepted();
+}
 
 EventMonitors::EventMonitors(KeyRouter router, QObject* parent) : QObject(parent), m_router(std::move(router)) {}
 
@@ -66,7 +95,10 @@ bool EventMonitors::eventFilter(QObject* watched, QEvent* event) {
 
     bool verdict = false;
     if (type == QEvent::MouseButtonPress) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) endSearchOnOutsideClick(receiver);
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton) endSearchOnOutsideClick(receiver);
+        // The menu may close the window: the click is used up either way.
+        verdict = openContextMenuOnCtrlClick(receiver, *press);
     } else if (type == QEvent::KeyRelease) {
         m_override.reset();
     } else {

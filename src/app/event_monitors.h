@@ -1,7 +1,8 @@
 #pragma once
 // The application-wide monitors, installed once at launch as one event filter
 // on the application: every key-down passes the key router before any view
-// sees it, and every left mouse-down may end the search field's editing.
+// sees it, every left mouse-down may end the search field's editing, and a
+// Ctrl+left mouse-down opens the context menu as a right click does.
 //
 // Qt shows a filter one event several times (the window, the focus widget,
 // then each parent the event propagates to), and a key first as a shortcut
@@ -18,6 +19,7 @@
 #include "app/key_router.h"
 
 class QKeyEvent;
+class QMouseEvent;
 class QWidget;
 
 namespace glimra {
@@ -30,6 +32,11 @@ public:
     // A left click outside any text field while the active model's search field
     // has the focus ends the search editing. hit is the widget under the click.
     static void endSearchOnOutsideClick(QWidget* hit);
+
+    // Ctrl+left click opens the context menu a right click opens, except where
+    // Ctrl+click selects (text fields, lists, spin and combo boxes). True when
+    // a menu took the click, which then goes no further.
+    static bool openContextMenuOnCtrlClick(QWidget* hit, const QMouseEvent& press);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

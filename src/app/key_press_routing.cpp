@@ -138,6 +138,12 @@ KeyDecision viewerKeyDecision(const KeyPressFacts& facts, int fromRow) {
                 }
                 break;
             case 10:
+                // The offer bar's Make Default is the window's default button
+                // while the bar shows, whatever has the focus outside text.
+                if ((key == KeyCode::returnKey || key == KeyCode::enter) && facts.offerBar &&
+                    facts.focus != FocusOwner::textEditing) {
+                    return consumed(KeyAction::acceptOffer, row);
+                }
                 // Only where the name shows: never in a slideshow, a session or behind a question.
                 if (key == KeyCode::returnKey && facts.focus != FocusOwner::textEditing &&
                     facts.allows(Command::renameInPlace)) {

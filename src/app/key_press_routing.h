@@ -52,6 +52,7 @@ struct KeyPressFacts {
     bool openBeforeListing = false;  // a scan runs and no stage of its list has arrived
     bool loadingShowing = false;     // the loading screen is up
     bool videoWithSession = false;   // the current item is a video with its session
+    bool offerBar = false;           // the window shows the default-viewer offer bar
     int fileCount = 0;
     // The commands that can run now (ViewerModel::canRun); a viewer key whose
     // command cannot run does nothing.
@@ -74,6 +75,7 @@ enum class KeyAction {
     toggleSlideshowPause,
     toggleTransparentBackdrop,
     beginRename,
+    acceptOffer,  // the offer bar's default button, Make Default
     toggleMute,
     select,  // argument: the index
     step,    // argument: the delta

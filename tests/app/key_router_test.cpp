@@ -4,10 +4,14 @@
 
 #include "app/window_coordinator.h"
 #include "app/event_monitors.h"
+#include "app/context_menus.h"
 #include "app/key_router.h"
 #include "app/viewer_window.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -17,7 +21,10 @@
 #include "edit/last_tab_press.h"
 #include "model/model_test_support.h"
 #include "platform/app_notifications.h"
+#include "settings/views/default_offer_bar.h"
+#include "ui/viewer/photo_menu.h"
 #include "ui/viewer/root_view.h"
+#include "ui/viewer/viewer_view.h"
 
 namespace glimra {
 namespace {
@@ -34,6 +41,33 @@ protected:
         if (event->type() != QEvent::KeyPress) return QWidget::event(event);
         keys.append(static_cast<QKeyEvent*>(event)->key());
         return true;
+    }
+};
+
+// A widget with a context menu of its own that notes how it was reached.
+class MenuLog : public QWidget {
+public:
+    explicit MenuLog(QWidget* parent) : QWidget(parent) { setMinimumSize(40, 40); }
+    int menus = 0;
+    int presses = 0;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        ++menus;
+        EXPECT_EQ(event->reason(), QContextMenuEvent::Mouse);
+    }
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// Counts the mouse presses that reach what it watches.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) ++presses;
+        return false;
     }
 };
 
@@ -202,6 +236,96 @@ TEST_F(KeyRouterTest, EscapeClearsAFocusedControlAndSlideshowKeysStopIt) {
     EXPECT_TRUE(model()->slideshow());
     press(Qt::Key_Q);
     EXPECT_FALSE(model()->slideshow());
+}
+
+// Ctrl+left click is a context click, as a right click is, except in text
+// fields, where Ctrl+click belongs to the text.
+TEST_F(KeyRouterTest, CtrlClickOpensTheContextMenuOutsideTextFields) {
+    auto* menuLog = new MenuLog(log->parentWidget());
+    log->parentWidget()->layout()->addWidget(menuLog);
+    menuLog->show();
+    QTest::mouseClick(menuLog, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(menuLog->menus, 1);
+    EXPECT_EQ(menuLog->presses, 0);
+    QTest::mouseClick(menuLog, Qt::LeftButton);
+    EXPECT_EQ(menuLog->menus, 1);
+    EXPECT_EQ(menuLog->presses, 1);
+
+    field->setText(QStringLiteral("some words"));
+    int fieldMenus = 0;
+    field->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(field, &QWidget::customContextMenuRequested, [&] { ++fieldMenus; });
+    PressCounter fieldPresses;
+    field->installEventFilter(&fieldPresses);
+    QTest::mouseClick(field, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(fieldMenus, 0);
+    EXPECT_EQ(fieldPresses.presses, 1);
+
+    // Over the photo, the photo's menu, as a right click shows it.
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions()) shown << action->text();
+            menu->close();
+        }
+    });
+    closer.start(10);
+    ViewerView* viewer = window->rootView()->viewer();
+    setPhotoMenuMaker(makeContextPhotoMenu);
+    QTest::mouseClick(viewer, Qt::LeftButton, Qt::ControlModifier, viewer->rect().center());
+    setPhotoMenuMaker(nullptr);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Copy Path")));
+    EXPECT_FALSE(model()->contextMenuOpen());
+}
+
+// While the offer bar shows, Return and Enter pressed in the window reach its
+// Make Default wherever the focus is, but a text field keeps its own Return.
+TEST_F(KeyRouterTest, ReturnAndEnterMakeDefaultWhileTheOfferBarShows) {
+    commands.offerBar = KeyCommands::standard().offerBar;
+    int renames = 0;
+    commands.beginRename = [&renames](ViewerModel&) { ++renames; };
+    qApp->removeEventFilter(monitors.get());
+    monitors = std::make_unique<EventMonitors>(KeyRouter(commands, clock));
+    qApp->installEventFilter(monitors.get());
+
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        SCOPED_TRACE(key);
+        model()->setDefaultOffer(DefaultOfferFormat::png);
+        DefaultOfferBar* bar = nullptr;
+        ASSERT_TRUE(settle([&] {
+            bar = window->findChild<DefaultOfferBar*>();
+            return bar && bar->isVisible();
+        }));
+        QSignalSpy yes(bar, &DefaultOfferBar::yes);
+        log->setFocus();
+        press(key);
+        EXPECT_EQ(yes.count(), 1);
+        EXPECT_FALSE(model()->defaultOffer());
+        EXPECT_FALSE(model()->renameDraft());
+        EXPECT_TRUE(log->keys.isEmpty());
+    }
+
+    EXPECT_EQ(renames, 0);
+    // A text field keeps Return; without the bar Return goes where it went
+    // before (the rename row, or on to the focused widget).
+    model()->setDefaultOffer(DefaultOfferFormat::png);
+    ASSERT_TRUE(settle([&] { return window->findChild<DefaultOfferBar*>() != nullptr; }));
+    field->setFocus();
+    QSignalSpy fieldReturns(field, &QLineEdit::returnPressed);
+    press(Qt::Key_Return);
+    EXPECT_EQ(fieldReturns.count(), 1);
+    EXPECT_TRUE(model()->defaultOffer());
+    model()->setDefaultOffer(std::nullopt);
+    ASSERT_TRUE(settle([&] {
+        auto* bar = window->findChild<DefaultOfferBar*>();
+        return !bar || !bar->isVisible();
+    }));
+    log->setFocus();
+    log->keys.clear();
+    press(Qt::Key_Return);
+    EXPECT_EQ(renames + log->keys.count(Qt::Key_Return), 1);
+    EXPECT_FALSE(model()->defaultOffer());
 }
 
 TEST_F(KeyRouterTest, AClickOutsideTextFieldsEndsSearchEditing) {

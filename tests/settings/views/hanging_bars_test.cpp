@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -63,25 +64,30 @@ TEST(DefaultOfferBar, AsksWithTheFormatsLabelAndAnswersThroughItsSignals) {
     EXPECT_EQ(bar.makeDefaultButton()->text(), QStringLiteral("Make Default"));
 }
 
-TEST(DefaultOfferBar, ReturnMakesDefaultFromTheBarOrFromTheWindow) {
+// Return and Enter typed in the window while a control of the bar has the
+// focus answer with the default button; Space presses the focused control.
+// (Return from elsewhere in a viewer window reaches the bar through the key
+// router, tested there.)
+TEST(DefaultOfferBar, ReturnAndEnterInsideTheBarMakeDefault) {
     Appearance appearance;
-    DefaultOfferBar bar(DefaultOfferFormat::jpeg, &appearance);
-    QSignalSpy yes(&bar, &DefaultOfferBar::yes);
-    QSignalSpy notNow(&bar, &DefaultOfferBar::notNow);
-    bar.resize(700, bar.sizeHint().height());
-    bar.show();
-    // Return on a focused "Not Now" still answers with the default button.
-    bar.notNowButton()->setFocus();
-    QTest::keyClick(bar.notNowButton(), Qt::Key_Return);
+    QWidget window;
+    auto* bar = new DefaultOfferBar(DefaultOfferFormat::jpeg, &appearance, &window);
+    QSignalSpy yes(bar, &DefaultOfferBar::yes);
+    QSignalSpy notNow(bar, &DefaultOfferBar::notNow);
+    window.resize(700, bar->sizeHint().height());
+    bar->resize(700, bar->sizeHint().height());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    bar->notNowButton()->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
     EXPECT_EQ(yes.count(), 1);
     EXPECT_EQ(notNow.count(), 0);
-    // Space presses the focused control itself.
-    QTest::keyClick(bar.notNowButton(), Qt::Key_Space);
-    EXPECT_EQ(notNow.count(), 1);
-    // The window routes Return here when nothing else takes it.
-    bar.activateDefault();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Enter);
     EXPECT_EQ(yes.count(), 2);
-    EXPECT_EQ(bar.defaultButton(), bar.makeDefaultButton());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(notNow.count(), 1);
+    EXPECT_EQ(bar->defaultButton(), bar->makeDefaultButton());
 }
 
 TEST(DefaultOfferBar, DontAskAgainIsUnderlinedOnlyWhileHoveredAndDimsWhilePressed) {
