@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -37,37 +38,52 @@ bool isUsable(const WindowFrame& f) {
            f.width > 0 && f.height > 0;
 }
 
-std::optional<WindowFrame> readFrame(const QJsonValue& value) {
-    if (!value.isObject()) return std::nullopt;
-    const QJsonObject object = value.toObject();
-    for (const QString& key : {kX, kY, kWidth, kHeight}) {
-        if (!object.value(key).isDouble()) return std::nullopt;
-    }
-    const WindowFrame frame{object.value(kX).toDouble(), object.value(kY).toDouble(), object.value(kWidth).toDouble(),
-                            object.value(kHeight).toDouble()};
-    if (!isUsable(frame)) return std::nullopt;
-    return frame;
+// Absent: the key is missing or null.
+bool absent(const QJsonValue& value) { return value.isUndefined() || value.isNull(); }
+
+// The standard textual form only: 8-4-4-4-12 hexadecimal digits.
+std::optional<QUuid> readId(const QJsonValue& value) {
+    if (!value.isString()) return std::nullopt;
+    const QString text = value.toString();
+    static const QRegularExpression form(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    if (!form.match(text).hasMatch()) return std::nullopt;
+    return QUuid::fromString(text);
 }
 
-std::optional<QDateTime> readDate(const QJsonValue& value) {
-    if (!value.isDouble()) return std::nullopt;
-    const double seconds = value.toDouble();
-    if (!std::isfinite(seconds) || std::abs(seconds) > kLargestStoredSeconds) return std::nullopt;
-    return referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0)));
-}
-
+// One entry as stored; none when it does not decode, which spoils the whole
+// list. A frame that decodes but cannot be a window's is only dropped.
 std::optional<WindowEntry> readEntry(const QJsonValue& value) {
     if (!value.isObject()) return std::nullopt;
     const QJsonObject object = value.toObject();
-    const QUuid id = QUuid::fromString(object.value(kId).toString());
+    const std::optional<QUuid> id = readId(object.value(kId));
     const QJsonValue folder = object.value(kFolderPath);
-    if (id.isNull() || !folder.isString() || folder.toString().isEmpty()) return std::nullopt;
+    if (!id || !folder.isString()) return std::nullopt;
     WindowEntry entry;
-    entry.id = id;
+    entry.id = *id;
     entry.folderPath = folder.toString();
-    if (const QJsonValue name = object.value(kFileName); name.isString()) entry.fileName = name.toString();
-    entry.frame = readFrame(object.value(kFrame));
-    entry.lastUsed = readDate(object.value(kLastUsed));
+    if (const QJsonValue name = object.value(kFileName); !absent(name)) {
+        if (!name.isString()) return std::nullopt;
+        entry.fileName = name.toString();
+    }
+    if (const QJsonValue frame = object.value(kFrame); !absent(frame)) {
+        if (!frame.isObject()) return std::nullopt;
+        const QJsonObject sides = frame.toObject();
+        for (const QString& key : {kX, kY, kWidth, kHeight}) {
+            if (!sides.value(key).isDouble()) return std::nullopt;
+        }
+        const WindowFrame read{sides.value(kX).toDouble(), sides.value(kY).toDouble(), sides.value(kWidth).toDouble(),
+                               sides.value(kHeight).toDouble()};
+        if (isUsable(read)) entry.frame = read;
+    }
+    if (const QJsonValue date = object.value(kLastUsed); !absent(date)) {
+        if (!date.isDouble()) return std::nullopt;
+        const double seconds = date.toDouble();
+        // A date beyond any real one would overflow the conversion: left out.
+        if (std::isfinite(seconds) && std::abs(seconds) <= kLargestStoredSeconds) {
+            entry.lastUsed = referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0)));
+        }
+    }
     return entry;
 }
 
@@ -98,7 +114,10 @@ QList<WindowEntry> loadWindowEntries(const std::optional<QByteArray>& stored) {
     if (!document.isArray()) return {};
     QList<WindowEntry> entries;
     for (const QJsonValue& value : document.array()) {
-        if (std::optional<WindowEntry> entry = readEntry(value)) entries.append(std::move(*entry));
+        std::optional<WindowEntry> entry = readEntry(value);
+        // The list is read whole or not at all.
+        if (!entry) return {};
+        if (!entry->folderPath.isEmpty()) entries.append(std::move(*entry));
     }
     return entries;
 }

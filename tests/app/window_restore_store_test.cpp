@@ -69,30 +69,46 @@ TEST_F(WindowRestoreStoreTest, ReadsWhatItWrote) {
                      start2001.msecsTo(clock.now()) / 1000.0);
 }
 
-TEST_F(WindowRestoreStoreTest, KeepsWhatReadsAndDropsTheRest) {
+// The list is read whole: one entry that does not decode (a bad id, a member
+// of the wrong type, an element that is no entry) empties it all. Only an
+// empty folder drops just its entry, and unknown members are ignored.
+TEST_F(WindowRestoreStoreTest, OneEntryThatDoesNotDecodeEmptiesTheWholeList) {
     const QJsonObject good{{"id", kUuidA}, {"folderPath", "/photos/trip"}, {"fileName", "beach.jpg"},
                            {"frame", QJsonObject{{"x", 1}, {"y", 2}, {"width", 300}, {"height", 200}}},
                            {"lastUsed", 700000000.0}};
+    const auto with = [](QJsonObject object, const char* key, QJsonValue value) {
+        object.insert(QString::fromLatin1(key), value);
+        return object;
+    };
+    const QJsonObject other{{"id", kUuidB}, {"folderPath", "/photos/home"}};
+    const QList<QString> both{QStringLiteral("/photos/trip"), QStringLiteral("/photos/home")};
     struct Case {
         const char* name;
         QByteArray stored;
         QList<QString> folders;  // of the entries read, in order
     };
     const Case cases[] = {
+        {"two good entries", json({good, other}), both},
         {"not JSON", QByteArrayLiteral("{{{"), {}},
         {"a later version's object", QByteArrayLiteral("{\"version\":3,\"windows\":[]}"), {}},
         {"empty", QByteArray(), {}},
-        {"an id that is not a UUID drops only its entry",
-         json({QJsonObject{{"id", "window-1"}, {"folderPath", "/a"}}, good}),
+        {"an id that is not a UUID", json({with(other, "id", "window-1"), good}), {}},
+        {"an id in braces", json({good, with(other, "id", QStringLiteral("{") + kUuidB + QStringLiteral("}"))}), {}},
+        {"an id missing", json({good, QJsonObject{{"folderPath", "/b"}}}), {}},
+        {"a folder missing", json({good, QJsonObject{{"id", kUuidB}}}), {}},
+        {"a folder that is a number", json({good, with(other, "folderPath", 7)}), {}},
+        {"an element that is not an object", json({good, 42}), {}},
+        {"a null element", json({good, QJsonValue()}), {}},
+        {"a file name that is a number", json({good, with(other, "fileName", 7)}), {}},
+        {"a frame that is text", json({good, with(other, "frame", "wide")}), {}},
+        {"a frame without its height", json({good, with(other, "frame", QJsonObject{{"x", 0}, {"y", 0}, {"width", 9}})}),
+         {}},
+        {"a frame side that is text",
+         json({good, with(other, "frame", QJsonObject{{"x", "left"}, {"y", 0}, {"width", 9}, {"height", 9}})}), {}},
+        {"a date that is text", json({good, with(other, "lastUsed", "yesterday")}), {}},
+        {"an empty folder drops only its entry", json({with(other, "folderPath", ""), good}),
          {QStringLiteral("/photos/trip")}},
-        {"an empty or missing folder drops the entry",
-         json({QJsonObject{{"id", kUuidB}, {"folderPath", ""}}, QJsonObject{{"id", kUuidB}}, good}),
-         {QStringLiteral("/photos/trip")}},
-        {"entries that are not objects are skipped", json({42, "text", QJsonValue(), good}),
-         {QStringLiteral("/photos/trip")}},
-        {"unknown members are ignored",
-         json({QJsonObject{{"id", kUuidB}, {"folderPath", "/b"}, {"tabs", QJsonArray{1, 2}}}}),
-         {QStringLiteral("/b")}},
+        {"unknown members are ignored", json({good, with(other, "tabs", QJsonArray{1, 2})}), both},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,26 +117,29 @@ TEST_F(WindowRestoreStoreTest, KeepsWhatReadsAndDropsTheRest) {
         EXPECT_EQ(folders, c.folders);
     }
     EXPECT_TRUE(loadWindowEntries(std::nullopt).isEmpty());
+
+    // The store starts from that reading: the spoiled list is not carried on.
+    preferences.set(prefs::windowRestoreList, json({good, with(other, "id", "window-1")}));
+    WindowRestoreStore store(preferences, clock);
+    store.saveNow();
+    EXPECT_TRUE(stored().isEmpty());
 }
 
-TEST_F(WindowRestoreStoreTest, OptionalMembersThatDoNotReadBecomeAbsent) {
-    const auto frame = [](QJsonValue x, QJsonValue width) {
-        return QJsonObject{{"x", x}, {"y", 0}, {"width", width}, {"height", 100}};
-    };
+TEST_F(WindowRestoreStoreTest, NullMembersAreAbsentAndUnusableFramesAreDropped) {
+    const auto frame = [](QJsonValue width) { return QJsonObject{{"x", 0}, {"y", 0}, {"width", width}, {"height", 100}}; };
     struct Case {
         const char* name;
         QJsonObject extra;
         bool frameKept;
+        bool dateKept;
     };
     const Case cases[] = {
-        {"width 0", {{"frame", frame(0, 0)}}, false},
-        {"negative width", {{"frame", frame(0, -5)}}, false},
-        {"a member missing", {{"frame", QJsonObject{{"x", 0}, {"y", 0}, {"width", 10}}}}, false},
-        {"a member is text", {{"frame", frame("left", 10)}}, false},
-        {"null frame and date", {{"frame", QJsonValue()}, {"lastUsed", QJsonValue()}}, false},
-        {"dates that are text or absurd",
-         {{"frame", frame(-1500, 10)}, {"lastUsed", "yesterday"}, {"fileName", 7}}, true},
-        {"an absurd date", {{"frame", frame(5, 10)}, {"lastUsed", 1e300}}, true},
+        {"width 0", {{"frame", frame(0)}}, false, false},
+        {"negative width", {{"frame", frame(-5)}}, false, false},
+        {"null frame, date and name", {{"frame", QJsonValue()}, {"lastUsed", QJsonValue()}, {"fileName", QJsonValue()}},
+         false, false},
+        {"a date beyond any real one", {{"frame", frame(10)}, {"lastUsed", 1e300}}, true, false},
+        {"a usable frame and date", {{"frame", frame(10)}, {"lastUsed", 700000000.0}}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +150,7 @@ TEST_F(WindowRestoreStoreTest, OptionalMembersThatDoNotReadBecomeAbsent) {
         ASSERT_EQ(read.size(), 1);
         EXPECT_EQ(read[0].folderPath, QStringLiteral("/photos"));
         EXPECT_EQ(read[0].frame.has_value(), c.frameKept);
-        EXPECT_FALSE(read[0].lastUsed.has_value());
+        EXPECT_EQ(read[0].lastUsed.has_value(), c.dateKept);
         EXPECT_FALSE(read[0].fileName.has_value());
     }
 }
