@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/preferences.h"
 #include "platform/single_instance.h"
+#include "platform/system_log.h"
 
 namespace glimra {
 
@@ -31,6 +32,7 @@ InstallOfferServices InstallOfferServices::standard(SingleInstance* instance) {
     services.isAppImage = !qEnvironmentVariableIsEmpty("APPIMAGE");
     services.home = QDir::homePath();
     services.runAlert = [](LaunchAlert& alert) { return alert.run(); };
+    services.log = writeSystemLog;
     services.install = [home = services.home, sources] { return SelfInstaller(home, sources).install(); };
     services.openInstalledCopy = [instance = QPointer<SingleInstance>(instance)](const QString& installed) {
         auto* handoff = new InstalledCopyHandoff(HandoffServices::standard(instance), QCoreApplication::instance());
@@ -38,6 +40,10 @@ InstallOfferServices InstallOfferServices::standard(SingleInstance* instance) {
         handoff->start(installed);
     };
     return services;
+}
+
+QString installOfferLogLine(int response, const QString& event) {
+    return QStringLiteral("T move-prompt response=%1 event=%2").arg(response).arg(event);
 }
 
 QString installFailureText(const QString& reason) {
@@ -57,6 +63,7 @@ void offerToInstall(const InstallOfferServices& services) {
     alert.showSuppressionButton(QStringLiteral("Don\u2019t ask again"));
     alert.delayButtons(InstallOfferServices::kButtonDelay, *services.clock);
     const int response = services.runAlert(alert);
+    if (services.log) services.log(installOfferLogLine(response, alert.lastEventDescription()));
 
     if (response != LaunchAlert::kFirstButton) {
         if (alert.suppressionChecked()) services.preferences->set(prefs::suppressMovePrompt, true);

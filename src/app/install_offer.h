@@ -33,6 +33,8 @@ struct InstallOfferServices {
     std::function<InstallResult()> install;
     // Starts the installed copy; this one quits once it has started.
     std::function<void(const QString& installed)> openInstalledCopy;
+    // Writes a line to the system log: the offer's answer and what gave it.
+    std::function<void(const QString& line)> log;
 
     // The installer of the running program; the installed copy takes over the
     // instance's socket before this one quits.
@@ -42,6 +44,10 @@ struct InstallOfferServices {
 // The advice under a failed install: the reason without its closing full stops,
 // then where the user can put the program themselves.
 QString installFailureText(const QString& reason);
+
+// The system log's line of an answer: "T move-prompt response=" and the
+// answer's number, " event=" and the alert's last event.
+QString installOfferLogLine(int response, const QString& event);
 
 // The offer; nothing when the program is installed, or when the user asked not
 // to be asked (except from a volume).

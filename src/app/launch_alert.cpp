@@ -32,6 +32,8 @@ LaunchAlert::LaunchAlert(const QString& message, const QStringList& buttons, QWi
       m_suppression(new QCheckBox) {
     setWindowTitle(QStringLiteral("Glimra"));
     setModal(true);
+    // Sees the events given to the alert's buttons too, for lastEventDescription.
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 
     auto* icon = new QLabel;
     icon->setFixedSize(kIconSize, kIconSize);
@@ -135,6 +137,28 @@ int LaunchAlert::run() {
     raise();
     activateWindow();
     return exec();
+}
+
+bool LaunchAlert::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            // What answered the alert stays its last event: nothing after the
+            // answer (the key's release) counts.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!isVisible() || !widget || (widget != this && !isAncestorOf(widget))) break;
+            const int key = event->type() == QEvent::KeyPress
+                                ? int(static_cast<QKeyEvent*>(event)->nativeScanCode())
+                                : -1;
+            m_lastEvent = QStringLiteral("%1 keyCode=%2").arg(int(event->type())).arg(key);
+            break;
+        }
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void LaunchAlert::keyPressEvent(QKeyEvent* event) {

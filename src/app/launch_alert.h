@@ -51,11 +51,19 @@ public:
     // Runs the alert modally (brought to the front) and gives the answer.
     int run();
 
+    // The last key press or mouse button event given to the alert while it
+    // showed (the one that answered it), as the system log tells it:
+    // the event type's number and "keyCode=" with the key's hardware code for
+    // a key press, -1 for any other event; "none" before any.
+    QString lastEventDescription() const { return m_lastEvent; }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QString m_lastEvent = QStringLiteral("none");
     QLabel* m_message;
     QLabel* m_text;
     QCheckBox* m_suppression;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -252,6 +253,36 @@ TEST_F(InstallOfferTest, AFailedInstallSaysWhyAndKeepsAsking) {
                              "program file to ~/.local/bin yourself."));
     EXPECT_TRUE(openedCopies.isEmpty());
     EXPECT_FALSE(defaults.contains(prefs::suppressMovePrompt.key));
+}
+
+// The answer goes to the system log with the event that gave it: Return's key
+// press, or the click's release.
+TEST_F(InstallOfferTest, TheAnswerIsLoggedWithTheEventThatGaveIt) {
+    struct Case {
+        const char* name;
+        bool click;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Return", false, QStringLiteral("^T move-prompt response=1000 event=6 keyCode=-?\\d+$")},
+        {"a click on Not Now", true, QStringLiteral("^T move-prompt response=1001 event=3 keyCode=-1$")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallOfferServices s = offerServices([](LaunchAlert&) {});
+        s.runAlert = [](LaunchAlert& alert) { return alert.run(); };
+        QStringList logged;
+        s.log = [&logged](const QString& line) { logged.append(line); };
+        whenAlertShows([&](LaunchAlert& alert) {
+            clock.advance(InstallOfferServices::kButtonDelay);
+            if (c.click) QTest::mouseClick(alert.button(1), Qt::LeftButton);
+            else QTest::keyClick(&alert, Qt::Key_Return);
+        });
+        offerToInstall(s);
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(QRegularExpression(c.expected).match(logged.front()).hasMatch()) << logged.front().toStdString();
+    }
+    EXPECT_EQ(installOfferLogLine(1001, QStringLiteral("none")), QStringLiteral("T move-prompt response=1001 event=none"));
 }
 
 TEST_F(InstallOfferTest, ReturnDoesNothingForHalfASecond) {
