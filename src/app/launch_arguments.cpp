@@ -44,8 +44,20 @@ UnreadableNamesMessage unreadableNamesMessage(const QStringList& names) {
                 .arg(listed.join(QStringLiteral(", ")))};
 }
 
-QMessageBox* showUnreadableNames(const QStringList& names, QWidget* parent) {
-    const UnreadableNamesMessage message = unreadableNamesMessage(names);
+UnreadableNamesMessage missingNamesMessage(const QStringList& paths) {
+    QStringList names;
+    for (const QString& path : paths) names.append(quoted(fileNameOf(path)));
+    if (names.size() == 1) {
+        return {QStringLiteral("Glimra can\u2019t find %1").arg(names.first()),
+                QStringLiteral("It may have been moved, renamed or deleted.")};
+    }
+    return {QStringLiteral("Glimra can\u2019t find %1 items").arg(names.size()),
+            QStringLiteral("They may have been moved, renamed or deleted: %1.").arg(names.join(QStringLiteral(", ")))};
+}
+
+namespace {
+
+QMessageBox* showMessage(const UnreadableNamesMessage& message, QWidget* parent) {
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Glimra"), message.text, QMessageBox::Ok, parent);
     box->setInformativeText(message.informative);
     // Names are shown as they are, never read as markup.
@@ -57,21 +69,31 @@ QMessageBox* showUnreadableNames(const QStringList& names, QWidget* parent) {
     return box;
 }
 
-void showUnreadableNamesWhenFree(const QStringList& names) {
+void showMessageWhenFree(const UnreadableNamesMessage& message) {
     QWidget* question = QApplication::activeModalWidget();
     if (!question) {
-        showUnreadableNames(names, QApplication::activeWindow());
+        showMessage(message, QApplication::activeWindow());
         return;
     }
     // Looked at again on the next turn after the question has been answered or
     // gone (whichever comes first): another question may follow it.
     auto waiting = std::make_shared<bool>(true);
-    const auto again = [names, waiting] {
+    const auto again = [message, waiting] {
         if (!std::exchange(*waiting, false)) return;
-        QTimer::singleShot(0, qApp, [names] { showUnreadableNamesWhenFree(names); });
+        QTimer::singleShot(0, qApp, [message] { showMessageWhenFree(message); });
     };
     if (auto* dialog = qobject_cast<QDialog*>(question)) QObject::connect(dialog, &QDialog::finished, qApp, again);
     QObject::connect(question, &QObject::destroyed, qApp, again);
 }
+
+}  // namespace
+
+QMessageBox* showUnreadableNames(const QStringList& names, QWidget* parent) {
+    return showMessage(unreadableNamesMessage(names), parent);
+}
+
+void showUnreadableNamesWhenFree(const QStringList& names) { showMessageWhenFree(unreadableNamesMessage(names)); }
+
+void showMissingNamesWhenFree(const QStringList& paths) { showMessageWhenFree(missingNamesMessage(paths)); }
 
 }  // namespace glimra

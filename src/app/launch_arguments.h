@@ -32,6 +32,9 @@ struct UnreadableNamesMessage {
 // What the alert says about the names (at least one).
 UnreadableNamesMessage unreadableNamesMessage(const QStringList& names);
 
+// What the alert says about named paths that do not exist (at least one).
+UnreadableNamesMessage missingNamesMessage(const QStringList& paths);
+
 // The alert, shown without waiting: window-modal over the parent (none: over the
 // program). It deletes itself once answered.
 QMessageBox* showUnreadableNames(const QStringList& names, QWidget* parent = nullptr);
@@ -39,5 +42,7 @@ QMessageBox* showUnreadableNames(const QStringList& names, QWidget* parent = nul
 // The alert over the active window once no other question is up (the launch's
 // terms and install questions come first).
 void showUnreadableNamesWhenFree(const QStringList& names);
+// The same for named paths that do not exist.
+void showMissingNamesWhenFree(const QStringList& paths);
 
 }  // namespace glimra

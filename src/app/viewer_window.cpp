@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QWindowStateChangeEvent>
@@ -221,6 +222,13 @@ void ViewerWindow::viewerWindowAppeared() {
     // A window made for opened files is fitted and centred once.
     m_windows.placeNewWindow(this);
     setRestoreDecided();
+    // Files of another folder opened at the same time wait for a window of
+    // their own.
+    if (m_windows.hasPendingURLs()) {
+        QTimer::singleShot(0, this, [coordinator = &m_windows] {
+            if (coordinator->hasPendingURLs() && coordinator->openWindowAction()) coordinator->openWindowAction()();
+        });
+    }
 }
 
 // No saved window is reopened at launch; deciding makes the saved list (which

@@ -1,9 +1,12 @@
 #include "app/window_coordinator.h"
 
+#include "app/launch_arguments.h"
+
 #include <QCoreApplication>
 #include <QWidget>
 
 #include "app/edit_save_panel.h"
+#include "app/launch_arguments.h"
 #include "app/unsaved_edits_alert.h"
 #include "app/viewer_window.h"
 #include "app/window_restore_store.h"
@@ -62,6 +65,7 @@ WindowCoordinator::Services WindowCoordinator::Services::standard() {
     services.commands = ViewerCommandServices::standard;
     services.banner = WindowBannerServices::standard;
     services.chooseSaveLocation = chooseEditSaveLocation;
+    services.reportMissing = showMissingNamesWhenFree;
     return services;
 }
 
@@ -137,14 +141,33 @@ void WindowCoordinator::placeNewWindow(ViewerWindow* window) {
 }
 
 void WindowCoordinator::routeOpenedURLs(const QStringList& urls) {
+    const OpenedFolders opened = groupByFolder(urls);
+    if (!opened.missing.isEmpty() && m_services.reportMissing) m_services.reportMissing(opened.missing);
+    QList<ViewerWindow*> claimed;
+    for (const QStringList& folder : opened.groups) routeFolder(folder, claimed);
+}
+
+std::optional<QStringList> WindowCoordinator::takePendingURLs() {
+    if (m_pendingURLs.isEmpty()) return std::nullopt;
+    return m_pendingURLs.takeFirst();
+}
+
+void WindowCoordinator::routeFolder(const QStringList& urls, QList<ViewerWindow*>& claimed) {
     const QList<ViewerWindow*> open = windows();
     std::vector<OpenWindowState> states;
     states.reserve(open.size());
-    for (ViewerWindow* window : open) states.push_back({quintptr(window), window->model()->folder()});
+    for (ViewerWindow* window : open) {
+        // A window that took another folder of this open, or waits for one,
+        // is not free for this one.
+        ViewerModel* model = window->model();
+        const bool busy = !model->folder() && (model->awaitingOpen() || model->scanInFlight());
+        if (claimed.contains(window) || busy) continue;
+        states.push_back({quintptr(window), model->folder()});
+    }
 
     const auto target = windowShowingFolder(urls, states);
     if (!target) {
-        m_pendingURLs = urls;
+        m_pendingURLs.append(urls);
         // Without a registered action no viewer window has opened yet in this
         // run; the first one takes the URLs when it appears.
         if (m_openWindow) m_openWindow();
@@ -156,6 +179,7 @@ void WindowCoordinator::routeOpenedURLs(const QStringList& urls) {
         if (quintptr(candidate) == *target) window = candidate;
     }
     if (!window) return;
+    claimed.append(window);
     ViewerModel* model = window->model();
     if (!model->folder()) model->setAwaitingOpen(true);
     model->setNextShowIsFromOutside(true);

@@ -60,6 +60,8 @@ public:
         std::function<ViewerCommandServices()> commands;
         // What each window's top banner shows; without it no banner shows.
         std::function<WindowBannerServices()> banner;
+        // Tells the user that these named paths do not exist.
+        std::function<void(const QStringList& paths)> reportMissing;
 
         static Services standard();
     };
@@ -101,15 +103,18 @@ public:
 
     // ---- Outside opens ----
 
-    // Files and folders given from outside go to the window that shows their
-    // folder, else to a window that shows nothing, else to a new window.
+    // Files and folders given from outside open one window per folder: the
+    // window that shows that folder, else a window that shows nothing and
+    // opens nothing, else a new window. Named paths that do not exist are
+    // reported, never dropped in silence.
     void routeOpenedURLs(const QStringList& urls);
     // Closes every window that shows no folder except the one kept (the first
     // that shows a folder, else the first); run once shortly after launch.
     void closeDuplicateWindows();
-    // URLs waiting for the next viewer window; taking them clears them.
-    std::optional<QStringList> takePendingURLs() { return std::exchange(m_pendingURLs, std::nullopt); }
-    bool hasPendingURLs() const { return m_pendingURLs.has_value(); }
+    // The URLs of one folder waiting for the next viewer window; taking them
+    // leaves the next folder's waiting.
+    std::optional<QStringList> takePendingURLs();
+    bool hasPendingURLs() const { return !m_pendingURLs.isEmpty(); }
     // The window scene's "open a new viewer window"; each window registers it.
     void setOpenWindowAction(std::function<void()> action) { m_openWindow = std::move(action); }
     const std::function<void()>& openWindowAction() const { return m_openWindow; }
@@ -128,7 +133,9 @@ private:
     QList<QPointer<ViewerWindow>> m_windows;
     QPointer<ViewerWindow> m_lastActive;
     QPointer<ViewerModel> m_spare;
-    std::optional<QStringList> m_pendingURLs;
+    void routeFolder(const QStringList& urls, QList<ViewerWindow*>& claimed);
+
+    QList<QStringList> m_pendingURLs;
     std::function<void()> m_openWindow;
 };
 

@@ -17,4 +17,25 @@ std::optional<quintptr> windowShowingFolder(const QStringList& urls, const std::
     return std::nullopt;
 }
 
+OpenedFolders groupByFolder(const QStringList& urls) {
+    OpenedFolders opened;
+    QStringList folders;
+    for (const QString& url : urls) {
+        const QString path = standardizedPath(url);
+        if (!pathExists(path)) {
+            opened.missing.append(path);
+            continue;
+        }
+        const QString folder = isDirectory(path) ? path : parentPath(path);
+        const qsizetype at = folders.indexOf(folder);
+        if (at >= 0) {
+            if (!opened.groups[at].contains(path)) opened.groups[at].append(path);
+            continue;
+        }
+        folders.append(folder);
+        opened.groups.append(QStringList{path});
+    }
+    return opened;
+}
+
 }  // namespace glimra

@@ -19,4 +19,15 @@ struct OpenWindowState {
 // else its parent), else the first window showing nothing, else none.
 std::optional<quintptr> windowShowingFolder(const QStringList& urls, const std::vector<OpenWindowState>& states);
 
+// Paths opened together, one window's worth per folder.
+struct OpenedFolders {
+    // By folder (a folder named by itself; a file with the others of its
+    // folder), in the order each folder is first named, the paths in the order
+    // given.
+    QList<QStringList> groups;
+    // Named paths that do not exist, in the order given: they open nothing.
+    QStringList missing;
+};
+OpenedFolders groupByFolder(const QStringList& urls);
+
 }  // namespace glimra

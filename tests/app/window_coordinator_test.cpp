@@ -13,6 +13,7 @@
 #include "app/viewer_window.h"
 #include "app/window_restore_store.h"
 #include "model/model_test_support.h"
+#include "model/open_window_state.h"
 #include "platform/fake_video_player.h"
 
 namespace glimra {
@@ -32,6 +33,7 @@ protected:
         s.removeWindowEntry = [this](const QUuid& id) { windowList.append("remove " + id.toString()); };
         s.preferences = &preferences.preferences();
         s.askToSaveEdits = WindowCoordinator::Services::standard().askToSaveEdits;  // the real alert
+        s.reportMissing = [this](const QStringList& paths) { missing.append(paths); };
         coordinator = std::make_unique<WindowCoordinator>(s);
         // No format is ours yet, so a photo shown may be offered.
         ModelServices::defaults().isDefaultViewer = [](ContentType) { return false; };
@@ -70,6 +72,7 @@ protected:
     std::vector<std::unique_ptr<ViewerWindow>> windows;
     QList<std::pair<QWidget*, const QWidget*>> placed;
     QStringList windowList;
+    QList<QStringList> missing;
 };
 
 // The program's own coordinator fits and centres a window made for opened
@@ -211,14 +214,47 @@ TEST_F(WindowCoordinatorTest, OutsideOpensGoToTheFoldersWindowThenAnEmptyOneElse
     EXPECT_TRUE(consideredFromOutside(empty->model()));
 
     // Every window now shows some other folder: a new window is asked for and
-    // picks the URLs up; a second routing before it opens replaces them.
+    // picks the URLs up; a second routing before it opens waits for a window
+    // of its own.
     const QString inC = dir.write(QStringLiteral("C/c.jpg"), "x");
     const QString inD = dir.write(QStringLiteral("D/d.jpg"), "x");
     coordinator->routeOpenedURLs({inC});
     coordinator->routeOpenedURLs({inD});
     EXPECT_EQ(newWindows, 2);
+    EXPECT_EQ(coordinator->takePendingURLs(), QStringList{inC});
     EXPECT_EQ(coordinator->takePendingURLs(), QStringList{inD});
     EXPECT_FALSE(coordinator->hasPendingURLs());
+}
+
+// Files of several folders open a window per folder, each with its named
+// files; a named path that is not there is reported, not dropped in silence.
+TEST_F(WindowCoordinatorTest, FilesOfSeveralFoldersOpenAWindowPerFolder) {
+    test::TempDir dir;
+    const QString folderA = dir.mkdir(QStringLiteral("A"));
+    const QString a = dir.writeImage(QStringLiteral("A/a.png"), 8, 8);
+    const QString second = dir.writeImage(QStringLiteral("A/second.png"), 8, 8);
+    const QString b = dir.writeImage(QStringLiteral("B/b.png"), 8, 8);
+    const QString gone = dir.file(QStringLiteral("C/gone.png"));
+    ViewerWindow* showingA = open(folderA);
+    Access::setList(*showingA->model(), {a}, 0);
+    coordinator->setOpenWindowAction([this] { open(); });
+
+    coordinator->routeOpenedURLs({second, b, gone, a});
+    EXPECT_EQ(missing, QList<QStringList>{{gone}});
+    ASSERT_TRUE(settle([&] { return windows.size() == 2; }));
+    ViewerModel* forB = windows.back()->model();
+    EXPECT_TRUE(settle([&] { return showingA->model()->currentURL() == second; }));
+    EXPECT_TRUE(settle([&] { return forB->currentURL() == b; }));
+    EXPECT_EQ(forB->folder(), QDir::cleanPath(dir.file(QStringLiteral("B"))));
+    EXPECT_FALSE(coordinator->hasPendingURLs());
+
+    // By folder in the order first named, the named paths in their order, a
+    // folder with its own files, each path once.
+    const QString folderC = dir.mkdir(QStringLiteral("C"));
+    const OpenedFolders grouped = groupByFolder({b, a, folderC, folderA, gone, second, b});
+    EXPECT_EQ(grouped.groups,
+              (QList<QStringList>{{b}, {a, QDir::cleanPath(folderA), second}, {QDir::cleanPath(folderC)}}));
+    EXPECT_EQ(grouped.missing, QStringList{gone});
 }
 
 TEST_F(WindowCoordinatorTest, UnsavedEditsAskFirstButTheWindowComesForwardAtOnce) {
