@@ -124,7 +124,7 @@ void AboutView::resizeEvent(QResizeEvent* event) {
 AboutWindowServices AboutWindowServices::standard() {
     AboutWindowServices services;
     services.preferences = &Preferences::shared();
-    services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    services.openUrl = [](const QUrl& url) { openLink(url); };
     return services;
 }
 

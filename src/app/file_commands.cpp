@@ -5,10 +5,13 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "model/viewer_model.h"
+#include "platform/file_error.h"
 #include "platform/file_manager.h"
+#include "platform/file_paths.h"
 #include "platform/text_helpers.h"
 #include "media/file_name_rules.h"
 
@@ -23,7 +26,17 @@ const QString kEmailTitle = QStringLiteral("Email…");
 QMenu* makeShareMenu(const QString& path, QWidget* parent) {
     auto* menu = new QMenu(parent);
     QAction* email = menu->addAction(kEmailTitle);
-    QObject::connect(email, &QAction::triggered, menu, [path] { emailFile(path); });
+    QObject::connect(email, &QAction::triggered, menu, [path, window = QPointer<QWidget>(parent ? parent->window() : nullptr)] {
+        if (emailFile(path)) return;
+        // Nothing happening at all would leave the user guessing.
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Glimra"),
+                                    QStringLiteral("Glimra can\u2019t email ") + quotedName(fileNameOf(path)),
+                                    QMessageBox::Ok, window);
+        box->setInformativeText(QStringLiteral("No mail program is set up on this computer."));
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     const QList<DesktopApplication> applications = applicationsOpening(path);
     if (!applications.isEmpty()) menu->addSeparator();
     for (const DesktopApplication& application : applications) {

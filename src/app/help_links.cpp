@@ -1,8 +1,12 @@
 #include "app/help_links.h"
 
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
 #include <QSysInfo>
 
 #include "platform/build_info.h"
+#include "platform/file_manager.h"
 
 namespace glimra {
 
@@ -62,5 +66,31 @@ QUrl supportMailURL(const QString& address, const QString& subject, const QStrin
 }
 
 QString rightsNotice() { return configured(buildinfo::kRightsNotice); }
+
+std::optional<QString> linkUnavailableReason(const QUrl& url, const std::function<bool(const QString&)>& handles) {
+    const QString scheme = url.scheme().toLower();
+    if (handles(QStringLiteral("x-scheme-handler/") + scheme)) return std::nullopt;
+    if (scheme == QLatin1String("mailto")) {
+        return QStringLiteral("No mail program is set up to write to %1.").arg(url.path());
+    }
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        return QStringLiteral("No web browser is set up to open %1.").arg(url.toDisplayString());
+    }
+    return QStringLiteral("Nothing on this computer is set up to open %1.").arg(url.toDisplayString());
+}
+
+void openLink(const QUrl& url, QWidget* parent) {
+    std::optional<QString> reason = linkUnavailableReason(url, desktopHandles);
+    if (!reason && !QDesktopServices::openUrl(url)) {
+        reason = QStringLiteral("The desktop could not open %1.").arg(url.toDisplayString());
+    }
+    if (!reason) return;
+    QWidget* over = parent ? parent->window() : QApplication::activeWindow();
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Glimra"),
+                                QStringLiteral("Glimra can\u2019t open this link"), QMessageBox::Ok, over);
+    box->setInformativeText(*reason);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
 
 }  // namespace glimra

@@ -6,6 +6,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
+class QWidget;
+
 namespace glimra {
 
 // Subjects of the support mails.
@@ -32,6 +37,15 @@ QUrl supportMailURL(const QString& address, const QString& subject, const QStrin
                     const QString& build, const QString& systemVersion);
 // The mail body of the above.
 QString supportMailBody(const QString& shortVersion, const QString& build, const QString& systemVersion);
+
+// Why the desktop cannot follow the address: no mail program for a mail
+// address, no web browser for a page (handles says whether an application
+// opens a type such as "x-scheme-handler/https"); none when it can.
+std::optional<QString> linkUnavailableReason(const QUrl& url, const std::function<bool(const QString&)>& handles);
+
+// Hands the address to the desktop; when nothing there can follow it, an alert
+// over the parent's window says why instead of nothing happening.
+void openLink(const QUrl& url, QWidget* parent = nullptr);
 
 // The configured rights notice ("© 2026 Orvan Studio").
 QString rightsNotice();

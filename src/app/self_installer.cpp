@@ -60,23 +60,6 @@ QString shownFolder(const QString& folder, const QString& home) {
     return folder;
 }
 
-// Escapes of the desktop entry format: inside a quoted argument the quote, the
-// backquote, the dollar and the backslash take a backslash; the whole value is
-// then a string, where each backslash doubles again.
-QString quotedExecArgument(const QString& argument) {
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    const bool needsQuotes = std::any_of(argument.begin(), argument.end(), [](QChar c) { return reserved.contains(c); });
-    QString escaped = argument;
-    escaped.replace(u'%', QStringLiteral("%%"));
-    if (!needsQuotes) return escaped;
-    QString quoted;
-    for (QChar c : escaped) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
-        quoted += c;
-    }
-    return u'"' + quoted + u'"';
-}
-
 }  // namespace
 
 bool isInstalledLocation(const QString& path, const QString& home) {
@@ -95,30 +78,6 @@ bool isOnRemovableVolume(const QString& path, bool isAppImage) {
         if (clean.startsWith(root)) return true;
     }
     return false;
-}
-
-QString desktopExecValue(const QString& program) {
-    QString value = quotedExecArgument(program) + QStringLiteral(" %F");
-    // The value is itself a string of the format: its backslashes double.
-    value.replace(u'\\', QStringLiteral("\\\\"));
-    return value;
-}
-
-QByteArray desktopEntryFor(const QByteArray& entryTemplate, const QString& program) {
-    QList<QByteArray> lines = entryTemplate.split('\n');
-    bool inMainGroup = false;
-    for (QByteArray& line : lines) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.startsWith('[')) inMainGroup = trimmed == "[Desktop Entry]";
-        if (!inMainGroup) continue;
-        if (trimmed.startsWith("Exec=") || trimmed.startsWith("Exec ")) {
-            line = "Exec=" + desktopExecValue(program).toUtf8();
-        } else if (trimmed.startsWith("TryExec=") || trimmed.startsWith("TryExec ")) {
-            QString value = program;
-            line = "TryExec=" + value.replace(u'\\', QStringLiteral("\\\\")).toUtf8();
-        }
-    }
-    return lines.join('\n');
 }
 
 SelfInstaller::System SelfInstaller::System::real() {

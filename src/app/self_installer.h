@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "platform/clock.h"
+#include "platform/desktop_entry_file.h"
 
 namespace glimra {
 
@@ -25,11 +26,6 @@ namespace glimra {
 bool isInstalledLocation(const QString& path, const QString& home);
 bool isOnRemovableVolume(const QString& path, bool isAppImage);
 
-// A desktop entry's Exec= value for a program path: quoted and escaped where
-// the path needs it, then followed by the file-list field code.
-QString desktopExecValue(const QString& program);
-// The entry with its Exec= (and any TryExec=) lines pointing at the program.
-QByteArray desktopEntryFor(const QByteArray& entryTemplate, const QString& program);
 
 struct InstallResult {
     bool ok = false;

@@ -54,7 +54,7 @@ TermsPromptServices TermsPromptServices::standard() {
     services.preferences = &Preferences::shared();
     services.clock = &systemClock();
     services.runAlert = [](LaunchAlert& alert) { return alert.run(); };
-    services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    services.openUrl = [](const QUrl& url) { openLink(url); };
     return services;
 }
 

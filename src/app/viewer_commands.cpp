@@ -99,7 +99,7 @@ ViewerCommandServices ViewerCommandServices::standard() {
     services.updatesConfigured = [] { return Updates::shared().controller() != nullptr; };
     services.canCheckForUpdates = [] { return Updates::shared().canCheckForUpdates(); };
     services.checkForUpdates = [] { Updates::shared().checkForUpdates(); };
-    services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    services.openUrl = [](const QUrl& url) { openLink(url); };
     services.acceptDefaultOffer = [](ViewerModel& model) { glimra::acceptDefaultOffer(model); };
     services.recents = &RecentFolders::shared();
     services.openChosen = [](ViewerModel& model, const QString& path) { model.openChosen(path); };

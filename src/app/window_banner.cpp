@@ -13,6 +13,12 @@
 
 namespace glimra {
 
+namespace {
+
+const QString kFailureSymbol = QStringLiteral("exclamationmark.triangle.fill");
+
+}  // namespace
+
 void acceptDefaultOffer(ViewerModel& model) {
     const std::optional<DefaultOfferFormat> format = model.defaultOffer();
     if (!format) return;
@@ -21,7 +27,13 @@ void acceptDefaultOffer(ViewerModel& model) {
     const ContentType type = contentType(*format);
     DefaultViewer().makeDefault(type, &model, [weak, format = *format, type](bool) {
         // Whatever the desktop reported, the registry itself says whether it worked.
-        if (!weak || !DefaultViewer().isDefault(type)) return;
+        if (!weak) return;
+        if (!DefaultViewer().isDefault(type)) {
+            weak->showToast(QStringLiteral("Glimra couldn\u2019t become the default for ") + label(format) +
+                                QStringLiteral(" files"),
+                            kFailureSymbol, true);
+            return;
+        }
         recordOfferAccepted(format, *weak->services().preferences);
         const QString text = QStringLiteral("Glimra now opens ") + label(format) + QStringLiteral(" files");
         announce(text);

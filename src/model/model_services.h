@@ -119,8 +119,9 @@ struct ModelServices {
     std::function<bool(const QString& folder)> isWritableFolder = &glimra::isWritableFolder;
     // Puts data on the clipboard, which takes it over. Without it nothing is copied.
     std::function<void(QMimeData* data)> setClipboard;
-    // Shows the file selected in the file manager. Without it nothing shows.
-    std::function<void(const QString& path)> revealInFileManager;
+    // Shows the file selected in the file manager; `failed` runs when nothing
+    // on this desktop can show it. Without it nothing shows.
+    std::function<void(const QString& path, std::function<void()> failed)> revealInFileManager;
     // The tools' commands that live outside the model.
     ToolCommands tools;
     // What the update bar of the window shows; without it no bar shows.

@@ -118,7 +118,7 @@ void ViewerModel::share() {
 
 void ViewerModel::showInFinder() {
     const std::optional<QString> current = currentURL();
-    if (current && m_services.revealInFileManager) m_services.revealInFileManager(*current);
+    if (current) revealInFinder(*current);
 }
 
 }  // namespace glimra

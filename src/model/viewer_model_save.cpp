@@ -246,7 +246,14 @@ void ViewerModel::insertCopyAfterOriginal(const QString& copy, const QString& so
 }
 
 void ViewerModel::revealInFinder(const QString& url) {
-    if (m_services.revealInFileManager) m_services.revealInFileManager(url);
+    if (!m_services.revealInFileManager) return;
+    const QPointer<ViewerModel> self(this);
+    m_services.revealInFileManager(url, [self, name = fileNameOf(url)] {
+        if (self) {
+            self->showToast(QStringLiteral("No file manager is set up to show ") + quotedName(name),
+                            QStringLiteral("exclamationmark.triangle.fill"), true);
+        }
+    });
 }
 
 void ViewerModel::presentErrorDialog(const PhotoEditor::SaveError& error) {

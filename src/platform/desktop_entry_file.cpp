@@ -1,6 +1,29 @@
 #include "platform/desktop_entry_file.h"
 
+#include <algorithm>
+
 namespace glimra {
+
+namespace {
+
+// Escapes of the desktop entry format: inside a quoted argument the quote, the
+// backquote, the dollar and the backslash take a backslash; the whole value is
+// then a string, where each backslash doubles again.
+QString quotedExecArgument(const QString& argument) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    const bool needsQuotes = std::any_of(argument.begin(), argument.end(), [](QChar c) { return reserved.contains(c); });
+    QString escaped = argument;
+    escaped.replace(u'%', QStringLiteral("%%"));
+    if (!needsQuotes) return escaped;
+    QString quoted;
+    for (QChar c : escaped) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        quoted += c;
+    }
+    return u'"' + quoted + u'"';
+}
+
+}  // namespace
 
 DesktopEntryFile::DesktopEntryFile(const QByteArray& bytes) {
     qsizetype start = 0;
@@ -142,6 +165,30 @@ QByteArrayList desktopListItems(const QByteArray& value) {
         if (!item.isEmpty()) items.append(item);
     }
     return items;
+}
+
+QString desktopExecValue(const QString& program) {
+    QString value = quotedExecArgument(program) + QStringLiteral(" %F");
+    // The value is itself a string of the format: its backslashes double.
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    return value;
+}
+
+QByteArray desktopEntryFor(const QByteArray& entryTemplate, const QString& program) {
+    QList<QByteArray> lines = entryTemplate.split('\n');
+    bool inMainGroup = false;
+    for (QByteArray& line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[')) inMainGroup = trimmed == "[Desktop Entry]";
+        if (!inMainGroup) continue;
+        if (trimmed.startsWith("Exec=") || trimmed.startsWith("Exec ")) {
+            line = "Exec=" + desktopExecValue(program).toUtf8();
+        } else if (trimmed.startsWith("TryExec=") || trimmed.startsWith("TryExec ")) {
+            QString value = program;
+            line = "TryExec=" + value.replace(u'\\', QStringLiteral("\\\\")).toUtf8();
+        }
+    }
+    return lines.join('\n');
 }
 
 }  // namespace glimra

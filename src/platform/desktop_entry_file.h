@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -63,5 +64,11 @@ private:
 
 // The items of a semicolon list, each trimmed, empty ones left out.
 QByteArrayList desktopListItems(const QByteArray& value);
+
+// A desktop entry's Exec= value for a program path: quoted and escaped where
+// the path needs it, then followed by the file-list field code.
+QString desktopExecValue(const QString& program);
+// The entry with its Exec= (and any TryExec=) lines pointing at the program.
+QByteArray desktopEntryFor(const QByteArray& entryTemplate, const QString& program);
 
 }  // namespace glimra

@@ -1,5 +1,6 @@
 #include "platform/file_manager.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDirIterator>
 #include <QFile>
@@ -36,29 +37,37 @@ QStringList defaultApplicationFolders() {
 
 bool isTrue(const std::optional<QByteArray>& value) { return value && value->trimmed() == "true"; }
 
-void openFolderOf(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(parentPath(path))); }
+// False when nothing opens folders (xdg-open would start and fail unseen).
+bool openFolderOf(const QString& path) {
+    return desktopHandles(QStringLiteral("inode/directory")) &&
+           QDesktopServices::openUrl(QUrl::fromLocalFile(parentPath(path)));
+}
 
 }  // namespace
 
-void revealInFileManager(const QString& path) {
+bool desktopHandles(const QString& mimeType) { return MimeApps(XdgLocations::fromEnvironment()).hasApplication(mimeType); }
+
+void revealInFileManager(const QString& path, std::function<void()> failed) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolderOf(path);
+        if (!openFolderOf(path) && failed) QMetaObject::invokeMethod(qApp, failed, Qt::QueuedConnection);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kObjectPath, kService, QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
     // Asynchronous: starting a file manager on demand can take seconds.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [path](QDBusPendingCallWatcher* done) {
-        if (done->isError()) openFolderOf(path);
-        done->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [path, failed = std::move(failed)](QDBusPendingCallWatcher* done) {
+                         if (done->isError() && !openFolderOf(path) && failed) failed();
+                         done->deleteLater();
+                     });
 }
 
 QStringList emailCommand(const QString& path) { return {QStringLiteral("xdg-email"), QStringLiteral("--attach"), path}; }
 
 bool emailFile(const QString& path) {
+    if (!desktopHandles(QStringLiteral("x-scheme-handler/mailto"))) return false;
     QStringList command = emailCommand(path);
     const QString program = command.takeFirst();
     return QProcess::startDetached(program, command);

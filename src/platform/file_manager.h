@@ -7,15 +7,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace glimra {
 
+// Whether an installed application opens the type or scheme
+// ("inode/directory", "x-scheme-handler/mailto").
+bool desktopHandles(const QString& mimeType);
+
 // Asks the file manager over D-Bus (org.freedesktop.FileManager1.ShowItems) to
-// show the file selected; when no file manager answers, opens its folder.
-void revealInFileManager(const QString& path);
+// show the file selected; when no file manager answers, opens its folder. When
+// nothing can show folders either, `failed` runs (later, on this thread).
+void revealInFileManager(const QString& path, std::function<void()> failed = {});
 
 // The program and arguments that start a new mail with the file attached.
 QStringList emailCommand(const QString& path);
-// Starts it; false when the program could not be started.
+// Starts it; false when no mail program is set up or the program could not be
+// started.
 bool emailFile(const QString& path);
 
 // An installed application as its desktop file describes it.

@@ -166,6 +166,21 @@ QString MimeApps::defaultApplication(const QString& mimeType) const {
     return associatedApplication(type);
 }
 
+bool MimeApps::hasApplication(const QString& mimeType) const {
+    if (!defaultApplication(mimeType).isEmpty()) return true;
+    const QString type = canonical(mimeType);
+    const auto matches = [&](const QByteArray& key) { return sameType(key, type); };
+    for (const DesktopFile& desktopFile : desktopFiles()) {
+        QFile file(desktopFile.path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const DesktopEntryFile entry(file.readAll());
+        if (entry.value(kDesktopEntry, "Hidden") == "true") continue;
+        const QByteArrayList types = desktopListItems(entry.value(kDesktopEntry, "MimeType").value_or(QByteArray()));
+        if (std::any_of(types.begin(), types.end(), matches)) return true;
+    }
+    return false;
+}
+
 QString MimeApps::associatedApplication(const QString& canonicalType) const {
     const auto matches = [&](const QByteArray& key) { return sameType(key, canonicalType); };
     // Removals apply to their own list, the lists below it and the desktop files.

@@ -50,6 +50,9 @@ public:
     // or when no list decides and several applications claim the type (each
     // desktop then chooses by its own rules, so no answer would be sure).
     QString defaultApplication(const QString& mimeType) const;
+    // Whether any installed application opens the type or scheme
+    // ("x-scheme-handler/mailto", "inode/directory"), default or not.
+    bool hasApplication(const QString& mimeType) const;
 
     // Makes the installed application the default for the type: rewrites the
     // user's list in place, atomically, and any desktop-specific list of the user

@@ -15,6 +15,11 @@ QString runningAppImagePath() {
     return info.isFile() ? path : QString();
 }
 
+QString runningProgramPath() {
+    const QString appImage = runningAppImagePath();
+    return appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
+}
+
 bool isOnMountedVolume(const QString& executablePath, const QString& appImagePath) {
     if (!appImagePath.isEmpty()) return true;
     const QString path = standardizedPath(executablePath);

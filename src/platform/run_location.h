@@ -11,6 +11,10 @@ namespace glimra {
 // or "" when it is not an AppImage or the file is not there.
 QString runningAppImagePath();
 
+// The program file this process runs: the AppImage when it is one, else the
+// executable. What a desktop entry for this run starts.
+QString runningProgramPath();
+
 // True for an AppImage run, or an executable under /media/, /run/media/ or /mnt/.
 bool isOnMountedVolume(const QString& executablePath, const QString& appImagePath);
 bool runsFromMountedVolume();

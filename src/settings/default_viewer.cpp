@@ -1,10 +1,14 @@
 #include "settings/default_viewer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QSaveFile>
 
 #include "platform/build_info.h"
 #include "platform/desktop_entry_file.h"
+#include "platform/run_location.h"
 #include "settings/default_offer_format.h"
 
 namespace glimra {
@@ -51,8 +55,26 @@ QList<ContentType> DefaultViewer::declaredDocumentTypes(const QByteArray& deskto
     return types;
 }
 
-DefaultViewer::DefaultViewer(XdgLocations locations, QString appId, MimeApps::Canonical canonical)
-    : m_locations(std::move(locations)), m_appId(std::move(appId)), m_canonical(std::move(canonical)) {}
+DefaultViewer::DefaultViewer(XdgLocations locations, QString appId, MimeApps::Canonical canonical, QString program)
+    : m_locations(std::move(locations)),
+      m_appId(std::move(appId)),
+      m_canonical(std::move(canonical)),
+      m_program(program.isEmpty() ? runningProgramPath() : std::move(program)) {}
+
+QString DefaultViewer::userDesktopFile() const {
+    return m_locations.dataHome + QStringLiteral("/applications/") + m_appId;
+}
+
+bool DefaultViewer::writeUserDesktopEntry() const {
+    const QByteArray entry = desktopEntryFor(desktopFile(), m_program);
+    if (entry.isEmpty() || m_locations.dataHome.isEmpty()) return false;
+    const QString path = userDesktopFile();
+    if (!QDir().mkpath(QFileInfo(path).path())) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(entry);
+    return file.commit();
+}
 
 bool DefaultViewer::opensWithUs(const MimeApps& apps, ContentType type) const {
     if (m_appId.isEmpty()) return false;
@@ -83,8 +105,11 @@ bool DefaultViewer::isDefault(ContentType type) const { return opensWithUs(MimeA
 
 void DefaultViewer::makeDefault(ContentType type, QObject* context, std::function<void(bool)> completion) const {
     const QString mimeType = mimeTypeName(type);
-    const bool written = !mimeType.isEmpty() && !m_appId.isEmpty() &&
-                         MimeApps(m_locations, m_canonical).setDefaultApplication(mimeType, m_appId);
+    bool written = false;
+    if (!mimeType.isEmpty() && !m_appId.isEmpty()) {
+        if (MimeApps(m_locations, m_canonical).desktopFilePath(m_appId).isEmpty()) writeUserDesktopEntry();
+        written = MimeApps(m_locations, m_canonical).setDefaultApplication(mimeType, m_appId);
+    }
     QMetaObject::invokeMethod(
         context, [completion = std::move(completion), written] { completion(written); }, Qt::QueuedConnection);
 }

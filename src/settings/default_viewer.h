@@ -44,8 +44,11 @@ public:
     static QList<ContentType> declaredDocumentTypes(
         const QByteArray& desktopFile, const MimeApps::Canonical& canonical = &MimeApps::systemCanonicalName);
 
+    // program: what the user's own desktop entry starts when one has to be
+    // written (the running program by default).
     explicit DefaultViewer(XdgLocations locations = XdgLocations::fromEnvironment(), QString appId = desktopFileId(),
-                           MimeApps::Canonical canonical = &MimeApps::systemCanonicalName);
+                           MimeApps::Canonical canonical = &MimeApps::systemCanonicalName,
+                           QString program = QString());
 
     // The format groups, then "RAW" with the declared raw types when there are any.
     QList<HandlerStatus> statuses() const;
@@ -54,15 +57,22 @@ public:
 
     // Makes this program the default for the type; the completion runs once, on
     // the context's thread after this call returns, with true when the lists were
-    // written. Nothing is written while our desktop file is not installed.
+    // written. A program run from where it was built or downloaded has no
+    // desktop entry yet: the user's own entry for it is written first (as the
+    // install offer writes one), since a default names an entry.
     void makeDefault(ContentType type, QObject* context, std::function<void(bool)> completion) const;
+
+    // $XDG_DATA_HOME/applications/ and our desktop file's name.
+    QString userDesktopFile() const;
 
 private:
     bool opensWithUs(const MimeApps& apps, ContentType type) const;
+    bool writeUserDesktopEntry() const;
 
     XdgLocations m_locations;
     QString m_appId;
     MimeApps::Canonical m_canonical;
+    QString m_program;
 };
 
 }  // namespace glimra

@@ -55,6 +55,35 @@ TEST(HelpLinksTest, ThePagesHangOffTheSite) {
     EXPECT_EQ(siteLinkTitle(QUrl(QStringLiteral("urn:glimra"))), QStringLiteral("urn:glimra"));
 }
 
+// A link that nothing on the desktop can follow says why, in the user's words;
+// one that something can follow has no reason.
+TEST(HelpLinksTest, ALinkNothingCanFollowSaysWhy) {
+    const auto nothing = [](const QString&) { return false; };
+    const auto everything = [](const QString&) { return true; };
+    struct Case {
+        QUrl url;
+        QString reason;
+    };
+    const Case cases[] = {
+        {supportMailURL(QStringLiteral("support@glimra.example.org"), QStringLiteral("Hi"), QStringLiteral("1"),
+                        QStringLiteral("2"), QStringLiteral("Linux")),
+         QStringLiteral("No mail program is set up to write to support@glimra.example.org.")},
+        {QUrl(QStringLiteral("https://glimra.example.org/privacy")),
+         QStringLiteral("No web browser is set up to open https://glimra.example.org/privacy.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toString().toStdString());
+        EXPECT_EQ(linkUnavailableReason(c.url, nothing), c.reason);
+        EXPECT_EQ(linkUnavailableReason(c.url, everything), std::nullopt);
+    }
+    QStringList asked;
+    linkUnavailableReason(QUrl(QStringLiteral("https://glimra.example.org")), [&](const QString& type) {
+        asked.append(type);
+        return true;
+    });
+    EXPECT_EQ(asked, QStringList{QStringLiteral("x-scheme-handler/https")});
+}
+
 class AboutWindowTest : public ::testing::Test {
 protected:
     void TearDown() override { delete AboutWindow::window(); }

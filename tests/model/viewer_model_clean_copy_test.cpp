@@ -23,7 +23,7 @@ protected:
         folder = dir.mkdir(QStringLiteral("Holiday"));
         elsewhere = dir.mkdir(QStringLiteral("Elsewhere"));
         services.isWritableFolder = [this](const QString& path) { return !readOnlyFolders.contains(path); };
-        services.revealInFileManager = [this](const QString& path) { revealed.append(path); };
+        services.revealInFileManager = [this](const QString& path, const std::function<void()>&) { revealed.append(path); };
         model = makeModel();
         model->setWindow(&window);
     }

@@ -38,7 +38,10 @@ protected:
         services.trash = [this]() -> Trash& { return *trash; };
         services.isWritableFolder = [this](const QString& path) { return !readOnlyFolders.contains(path); };
         services.setClipboard = [this](QMimeData* data) { clipboard.reset(data); };
-        services.revealInFileManager = [this](const QString& path) { revealed.append(path); };
+        services.revealInFileManager = [this](const QString& path, const std::function<void()>& failed) {
+            revealed.append(path);
+            if (noFileManager && failed) failed();
+        };
         model = makeModel();
         model->setWindow(&window);
     }
@@ -70,6 +73,7 @@ protected:
     QStringList readOnlyFolders;
     std::unique_ptr<QMimeData> clipboard;
     QStringList revealed;
+    bool noFileManager = false;
     test::FakeModelWindow window;
     std::unique_ptr<ViewerModel> model;
 };
@@ -613,6 +617,14 @@ TEST_F(FileCommandsTest, ShareAndRevealHandTheCurrentFileOn) {
     model->showInFinder();
     EXPECT_EQ(window.sharedPaths, QStringList({path("a.jpg")}));
     EXPECT_EQ(revealed, QStringList({path("a.jpg")}));
+    EXPECT_FALSE(model->toast().has_value());
+
+    // Where nothing can show a folder, Show in Folder says so.
+    noFileManager = true;
+    model->showInFinder();
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_TRUE(model->toast()->isError);
+    EXPECT_EQ(toastText(), QStringLiteral("No file manager is set up to show \u201Ca.jpg\u201D"));
 }
 
 }  // namespace

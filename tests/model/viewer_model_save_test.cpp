@@ -29,7 +29,7 @@ protected:
         trash = std::make_unique<test::FakeTrash>(dir.file(QStringLiteral("bin")));
         services.trash = [this]() -> Trash& { return *trash; };
         services.isWritableFolder = [this](const QString& path) { return !readOnlyFolders.contains(path); };
-        services.revealInFileManager = [this](const QString& path) { revealed.append(path); };
+        services.revealInFileManager = [this](const QString& path, const std::function<void()>&) { revealed.append(path); };
         services.emptyImageCache = [this] { cacheEmptied += 1; };
         model = makeModel();
         model->setWindow(&window);

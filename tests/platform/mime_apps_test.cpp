@@ -150,6 +150,22 @@ TEST(MimeApps, AliasesCountAsTheirType) {
     EXPECT_EQ(MimeApps(fixture.locations()).defaultApplication("image/heic"), "other.desktop");
 }
 
+// Whether anything opens a type at all: a default, or one or several
+// applications that list it; a hidden one does not count.
+TEST(MimeApps, AnyApplicationThatOpensATypeCounts) {
+    const XdgFixture fixture;
+    const QString mail = QStringLiteral("x-scheme-handler/mailto");
+    EXPECT_FALSE(MimeApps(fixture.locations()).hasApplication(mail));
+    fixture.install("hidden-mail.desktop", "x-scheme-handler/mailto;", {}, "Hidden=true\n");
+    EXPECT_FALSE(MimeApps(fixture.locations()).hasApplication(mail));
+    fixture.install("mail-a.desktop", "x-scheme-handler/mailto;", fixture.locations().dataDirs[1]);
+    fixture.install("mail-b.desktop", "x-scheme-handler/mailto;", fixture.locations().dataDirs[1]);
+    // Two claim it and no list decides: no default, but something opens it.
+    EXPECT_EQ(MimeApps(fixture.locations()).defaultApplication(mail), QString());
+    EXPECT_TRUE(MimeApps(fixture.locations()).hasApplication(mail));
+    EXPECT_FALSE(MimeApps(fixture.locations()).hasApplication(QStringLiteral("inode/directory")));
+}
+
 TEST(MimeApps, MakingTheDefaultRewritesTheUsersListInPlace) {
     const XdgFixture fixture;
     fixture.install("com.orvanstudio.glimra.desktop", "image/jpeg;image/png;");

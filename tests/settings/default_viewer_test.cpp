@@ -120,15 +120,26 @@ TEST(DefaultViewer, MakingTheDefaultAnswersLaterOnTheCallersThread) {
     EXPECT_TRUE(viewer.isDefault(ContentType::heif));
 }
 
-TEST(DefaultViewer, MakingTheDefaultWithoutOurDesktopFileFailsAndWritesNothing) {
+// Run from a build folder or a download, no desktop entry names the program
+// yet: Make Default writes the user's own entry for this program first, then
+// makes it the default, instead of doing nothing.
+TEST(DefaultViewer, MakingTheDefaultWithoutOurDesktopFileWritesTheUsersEntryFirst) {
     const XdgFixture fixture;
-    const DefaultViewer viewer(fixture.locations());
+    const QString program = QStringLiteral("/home/ana/build dir/glimra");
+    const DefaultViewer viewer(fixture.locations(), kOurs, &MimeApps::systemCanonicalName, program);
     QObject context;
     std::optional<bool> answer;
     viewer.makeDefault(ContentType::jpeg, &context, [&answer](bool ok) { answer = ok; });
     QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
-    EXPECT_FALSE(*answer);
-    EXPECT_FALSE(QFile::exists(fixture.userList()));
+    EXPECT_TRUE(*answer);
+    EXPECT_TRUE(viewer.isDefault(ContentType::jpeg));
+
+    QFile entry(viewer.userDesktopFile());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const DesktopEntryFile written(entry.readAll());
+    EXPECT_EQ(written.value("Desktop Entry", "Exec"), QByteArray("\"/home/ana/build dir/glimra\" %F"));
+    EXPECT_TRUE(written.value("Desktop Entry", "MimeType").value_or(QByteArray()).contains("image/jpeg"));
+    EXPECT_TRUE(QFile::exists(fixture.userList()));
 }
 
 }  // namespace

@@ -250,12 +250,14 @@ TEST(GeneralSettings, AFailedSwitchKeepsMakeDefaultAndLosesNothing) {
         const char* name;
         bool installed;
         bool configIsAFile;
+        bool dataIsAFile;
     };
     const Case cases[] = {
-        // The desktop file was never installed: nothing opens with us, nothing is written.
-        {"not installed", false, false},
+        // Not installed, and the user's desktop entry cannot be written either
+        // (a file stands where its folder would be): nothing is written.
+        {"not installed, unwritable data folder", false, false, true},
         // The configuration folder cannot be written (here: a file stands in its way).
-        {"unwritable config folder", true, true},
+        {"unwritable config folder", true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,10 +266,11 @@ TEST(GeneralSettings, AFailedSwitchKeepsMakeDefaultAndLosesNothing) {
         // Another application claims PNG too, so no one is its sure default.
         f.xdg().install("other.desktop", "image/png;", f.xdg().locations().dataDirs[1]);
         const QString blocked = f.xdg().root() + "/blocked";
-        if (c.configIsAFile) test::XdgFixture::write(blocked, "not a folder");
+        if (c.configIsAFile || c.dataIsAFile) test::XdgFixture::write(blocked, "not a folder");
         SettingsServices services = f.services();
         XdgLocations locations = f.xdg().locations();
         if (c.configIsAFile) locations.configHome = blocked + "/config";
+        if (c.dataIsAFile) locations.dataHome = blocked + "/data";
         int answers = 0;
         std::optional<bool> lastAnswer;
         services.statuses = [locations] { return DefaultViewer(locations).statuses(); };
@@ -287,7 +290,7 @@ TEST(GeneralSettings, AFailedSwitchKeepsMakeDefaultAndLosesNothing) {
         EXPECT_EQ(tab.cellState("PNG"), "Make default");
         EXPECT_NE(tab.makeDefaultButton("PNG"), nullptr);
         EXPECT_FALSE(QFile::exists(f.xdg().userList()));
-        if (c.configIsAFile) EXPECT_EQ(test::XdgFixture::read(blocked), "not a folder");
+        if (c.configIsAFile || c.dataIsAFile) EXPECT_EQ(test::XdgFixture::read(blocked), "not a folder");
     }
 }
 
