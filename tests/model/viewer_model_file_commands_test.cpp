@@ -5,8 +5,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <cerrno>
@@ -587,6 +589,28 @@ TEST_F(FileCommandsTest, DuplicateNamesCopiesInTurnAndKeepsTheOriginalCurrent) {
     list({"notes"}, 0);
     model->duplicate();
     EXPECT_TRUE(QFile::exists(path("notes copy")));
+}
+
+TEST_F(FileCommandsTest, ADuplicateSortsByDateBesideItsOriginal) {
+    const QDateTime base(QDate(2021, 6, 1), QTime(12, 0), QTimeZone::utc());
+    int day = 0;
+    for (const char* name : {"a.jpg", "photo.jpg", "z.jpg"}) {
+        QFile file(make(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(base.addDays(day++), QFileDevice::FileModificationTime));
+    }
+    list({"a.jpg", "photo.jpg", "z.jpg"}, 1);
+    model->setSortOrder(SortOrder{SortKey::dateModified, true});
+    ASSERT_EQ(names(), QStringList({"a.jpg", "photo.jpg", "z.jpg"}));
+    model->duplicate();
+    EXPECT_EQ(toastText(), "Duplicated");
+    const QStringList listed = names();
+    ASSERT_EQ(listed.size(), 4);
+    EXPECT_EQ(listed.first(), "a.jpg");
+    EXPECT_EQ(listed.last(), "z.jpg");
+    EXPECT_TRUE(listed.contains("photo copy.jpg"));
+    EXPECT_EQ(QFileInfo(path("photo copy.jpg")).lastModified(), base.addDays(1));
+    EXPECT_EQ(currentName(), "photo.jpg");
 }
 
 TEST_F(FileCommandsTest, DuplicateInCropModeDoesNothing) {
