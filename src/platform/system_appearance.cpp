@@ -47,9 +47,20 @@ bool applicationPaletteIsDark() {
 
 SystemAppearance::SystemAppearance(Appearance& target, QDBusConnection bus, AppearanceOverrides overrides,
                                    QObject* parent)
-    : QObject(parent), m_target(target), m_portal(std::move(bus)), m_overrides(overrides) {
-    connect(&m_portal, &AppearancePortal::changed, this, &SystemAppearance::refresh);
+    : QObject(parent), m_target(target), m_overrides(overrides) {
     if (qGuiApp) qGuiApp->installEventFilter(this);
+    followPortal(std::move(bus));
+}
+
+SystemAppearance::SystemAppearance(Appearance& target, AppearanceOverrides overrides, QObject* parent)
+    : QObject(parent), m_target(target), m_overrides(overrides) {
+    if (qGuiApp) qGuiApp->installEventFilter(this);
+    refresh();
+}
+
+void SystemAppearance::followPortal(QDBusConnection bus) {
+    m_portal = std::make_unique<AppearancePortal>(std::move(bus));
+    connect(m_portal.get(), &AppearancePortal::changed, this, &SystemAppearance::refresh);
     refresh();
 }
 
@@ -59,7 +70,7 @@ bool SystemAppearance::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SystemAppearance::refresh() {
-    m_target.setTraits(resolveAppearance(m_overrides, m_portal.values(), applicationPaletteIsDark()));
+    m_target.setTraits(resolveAppearance(m_overrides, m_portal ? m_portal->values() : PortalAppearance{}, applicationPaletteIsDark()));
 }
 
 }  // namespace glimra

@@ -9,6 +9,8 @@
 
 #include <QProcessEnvironment>
 
+#include <memory>
+
 #include <optional>
 
 namespace glimra {
@@ -35,7 +37,14 @@ public:
     SystemAppearance(Appearance& target, QDBusConnection bus, AppearanceOverrides overrides,
                      QObject* parent = nullptr);
 
-    AppearancePortal& portal() { return m_portal; }
+    // Without the portal until followPortal() gives it a bus.
+    SystemAppearance(Appearance& target, AppearanceOverrides overrides, QObject* parent = nullptr);
+
+    // The portal followed; only after a bus was given.
+    AppearancePortal& portal() { return *m_portal; }
+    // Follows the portal on this bus from now on (the bus came later than the
+    // first window).
+    void followPortal(QDBusConnection bus);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,7 +53,7 @@ private:
     void refresh();
 
     Appearance& m_target;
-    AppearancePortal m_portal;
+    std::unique_ptr<AppearancePortal> m_portal;
     AppearanceOverrides m_overrides;
 };
 
