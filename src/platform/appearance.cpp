@@ -25,7 +25,8 @@ Appearance& sharedAppearance() {
     static Appearance* appearance = [] {
         auto* a = new Appearance(QCoreApplication::instance());
         auto* system =
-            new SystemAppearance(*a, AppearanceOverrides::fromEnvironment(QProcessEnvironment::systemEnvironment()), a);
+            new SystemAppearance(*a, AppearanceOverrides::fromEnvironment(QProcessEnvironment::systemEnvironment()), a,
+                                 SystemAppearance::Palette::led);
         whenSessionBusReady(system, [system](QDBusConnection bus) { system->followPortal(std::move(bus)); });
         return a;
     }();
