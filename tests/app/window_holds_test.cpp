@@ -56,6 +56,7 @@ protected:
         // The toolbar's Bin runs the model's own command, as in the program.
         ModelServices::defaults().tools.moveCurrentToBin = [](ViewerModel& m) { m.moveCurrentToBin(); };
         qApp->installEventFilter(&monitors);
+        spareBefore = WindowCoordinator::shared().spare();
         window = openWindow(dir, {"beach.png", "harbour.png", "garden.png"});
         ASSERT_TRUE(window);
     }
@@ -66,6 +67,9 @@ protected:
         other.reset();
         window.reset();
         qApp->removeEventFilter(&monitors);
+        // A click asks the program's coordinator for the active model, which may
+        // make a spare over this test's services: it goes with them.
+        if (WindowCoordinator::shared().spare() != spareBefore) delete WindowCoordinator::shared().takeSpare();
         test::ModelTest::TearDown();
     }
 
@@ -165,6 +169,7 @@ protected:
     std::unique_ptr<ViewerWindow> window;
     std::unique_ptr<ViewerWindow> other;
     QStringList askedAbout;
+    QPointer<ViewerModel> spareBefore;
 };
 
 // The card lies over the whole window, its menu bar and top bar included;
