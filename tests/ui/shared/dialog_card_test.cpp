@@ -372,8 +372,11 @@ TEST_F(DialogCardTest, Pictures) {
         const char* name;
         AppearanceTraits traits;
     };
-    const Case cases[] = {{"dialog-card-light", {}}, {"dialog-card-dark", {.dark = true}},
-                          {"dialog-card-contrast", {.increasedContrast = true}}};
+    const Case cases[] = {{"dialog-card-light", {}},
+                          {"dialog-card-dark", {.dark = true}},
+                          {"dialog-card-contrast", {.increasedContrast = true}},
+                          {"dialog-card-replace-light", {}},
+                          {"dialog-card-replace-dark", {.dark = true}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         appearance.setTraits(c.traits);
@@ -386,9 +389,16 @@ TEST_F(DialogCardTest, Pictures) {
         spec.message = QStringLiteral("Enter a new name for “holiday-2024-beach.jpg”.");
         spec.field = QStringLiteral("holiday-2024-beach.jpg");
         spec.primaryTitle = QStringLiteral("Rename");
+        const bool replace = QString::fromLatin1(c.name).contains(QLatin1String("replace"));
+        if (replace) {
+            spec = question();
+            spec.message = QStringLiteral("\u201CIMG_20240612_183512.jpg\u201D goes to the Bin and the cropped photo "
+                                          "takes its place. You can restore the original from the Bin.");
+            spec.destructive = true;
+        }
         DialogCard* card = host.show(spec, clock, &appearance);
         clock.advance(DialogCard::kAnswerDelaySeconds);
-        card->field()->setText(QStringLiteral("holiday-2024-sunset.jpg"));
+        if (card->field()) card->field()->setText(QStringLiteral("holiday-2024-sunset.jpg"));
         const QImage image = host.window.grab().toImage();
         // The backdrop dims the ground and the card covers its middle.
         EXPECT_NE(image.pixelColor(card->panel()->geometry().center()), image.pixelColor(5, 5));

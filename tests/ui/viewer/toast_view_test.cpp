@@ -332,13 +332,23 @@ TEST(ToastView, Pictures) {
     for (const Case& c : cases) {
         Appearance looks(c.traits);
         QWidget host;
-        host.resize(640, 140);
+        host.resize(640, 240);
         host.setAutoFillBackground(true);
         QPalette palette = host.palette();
         palette.setColor(QPalette::Window, c.ground);
         host.setPalette(palette);
         auto* view = new ToastView(binToast(), log.actions(), &looks, &host);
         view->move((host.width() - view->width()) / 2, 0);
+        // A message too long for one line, on its lines.
+        Toast advice = binToast();
+        advice.text = QStringLiteral("Couldn\u2019t save a copy of \u201Cbeach.jpg\u201D: the folder \u201CHoliday photos\u201D "
+                                     "is read-only. Use Save As\u2026 to save a copy somewhere else.");
+        advice.symbol = QStringLiteral("exclamationmark.triangle.fill");
+        advice.isError = true;
+        advice.undoTitle.reset();
+        auto* wrapped = new ToastView(advice, log.actions(), &looks, &host);
+        wrapped->setGeometry((host.width() - wrapped->sizeHint().width()) / 2, 100, wrapped->sizeHint().width(),
+                           wrapped->sizeHint().height());
         host.show();
         const QImage image = host.grab().toImage();
         EXPECT_LE(view->width(), ToastView::kMaximumWidth);
