@@ -274,6 +274,9 @@ public:
     // Jumps to a position of files (Home, End, a filmstrip thumbnail). Selecting
     // the current position again still fits the photo and resets its edits.
     void select(int index);
+    // Jumps to a file (a filmstrip thumbnail, a context menu's file): by name,
+    // since a rename or a save settled first may have moved it in the list.
+    void selectFile(const QString& url);
     // One file forward (+1) or backward (-1), wrapping around the ends.
     void step(int delta);
     // Restarts the thumbnail prefetch around the current file.
@@ -282,9 +285,6 @@ public:
     QStringList neighbourURLs() const;
     // The search field's text; a change re-filters the list.
     void setSearchText(const QString& text);
-    // Rebuilds files from allFiles by the search text, keeping the given file
-    // (or the current one) current when it is still listed.
-    void applySearchFilter(const std::optional<QString>& keep = std::nullopt);
     // Takes keyboard focus out of the search field.
     void leaveSearchField();
     // After a move: empties the list when the folder has gone, else drops the
@@ -298,10 +298,6 @@ public:
     // The sort command: applies a new order once the listing is complete,
     // remembers it for the open folder and re-sorts with the current file kept.
     void setSortOrder(SortOrder order);
-    // Re-sorts allFiles by the order, puts pinned copies behind their originals,
-    // re-filters files and makes the given file (else the current one) current.
-    // Callers first add or replace the URL in allFiles themselves.
-    void insertKeepingOrder(const std::optional<QString>& keep = std::nullopt);
 
     // ---- Tools (viewer_model_tools.cpp) ----
 
@@ -709,16 +705,12 @@ private:
         emit(this->*changed)();
     }
 
-    // Assigning the list runs the media load; assigning the position runs the
-    // current-item step. Both run on every assignment, changed or not.
-    void setFiles(QStringList files);
-    void setIndex(int index);
+    // The file list's currentChanged runs the current-item step: the media
+    // load, the rename's reseed, the prefetch and the spoken position.
     void loadMedia();
     void currentItemChanged();
 
     // viewer_model.cpp
-    void setEmptyFolderName(std::optional<QString> name);
-    void publishSortOrder(SortOrder order);
     void setListState(ListState state);
     void setNavigationReady(bool ready);
     void setTravel(int travel);
@@ -786,7 +778,6 @@ private:
     void applyScan(const FolderScan& scan);
     void applyNameOrdered(const FolderScan& scan, const QString& file);
     void applyComplete(const FolderScan& scan);
-    void replaceList(QStringList list, const std::optional<QString>& keep);
 
 
     ModelServices m_services;

@@ -75,8 +75,7 @@ void ViewerModel::duplicate() {
         }
         return;
     }
-    m_list->setAllFiles(allFiles() + QStringList{standardizedPath(*copy)});
-    insertKeepingOrder();
+    m_list->insert({standardizedPath(*copy)});
     reportSuccess(kDuplicatedText, kDoneSymbol);
 }
 

@@ -176,12 +176,9 @@ void ViewerModel::performRename(const QString& target, const QString& name) {
         reportFailure(readOnly.value_or(failure.description + QLatin1Char(' ') + failure.reason), kFailureSymbol);
         return;
     }
-    QStringList all = allFiles();
-    if (const qsizetype at = all.indexOf(target); at >= 0) {
-        all[at] = destination;
-        m_list->setAllFiles(all);
-    }
-    insertKeepingOrder(destination);
+    // The file keeps its place as current when it is; a rename made for a
+    // folder the window no longer lists changes nothing here.
+    m_list->rename(target, destination);
     registerRenameUndo(target, destination);
     reportSuccess(kRenamedText, kSuccessSymbol);
 }
@@ -207,12 +204,9 @@ bool ViewerModel::renameUndoHandler(const QString& current, const QString& back,
                       kFailureSymbol);
         return false;
     }
-    QStringList all = allFiles();
-    if (const qsizetype at = all.indexOf(current); at >= 0) {
-        all[at] = back;
-        m_list->setAllFiles(all);
-    }
-    insertKeepingOrder(back);
+    // A rename made in a folder shown earlier moves the file back on disk and
+    // leaves the shown list alone.
+    m_list->rename(current, back);
     reportSuccess(undoing ? kRenameUndoneText : kRenamedText, kSuccessSymbol);
     return true;
 }
