@@ -194,6 +194,24 @@ void ImageCache::removeAll() {
     m_stamps.clear();
 }
 
+void ImageCache::forget(const QString& path) {
+    QStringList collected;
+    {
+        QMutexLocker lock(&m_lock);
+        // A decode under way finds no stamp and stores nothing.
+        m_stamps.remove(path);
+        for (auto k = m_keys.begin(); k != m_keys.end();) {
+            if (pathOfKey(*k) == path) {
+                collected.append(*k);
+                k = m_keys.erase(k);
+            } else {
+                ++k;
+            }
+        }
+    }
+    removeKeys(collected);
+}
+
 void ImageCache::keepOnly(const QStringList& paths) {
     const QSet<QString> kept(paths.cbegin(), paths.cend());
     QStringList collected;
@@ -212,13 +230,20 @@ void ImageCache::keepOnly(const QStringList& paths) {
     removeKeys(collected);
 }
 
-void ImageCache::keepFor(const void* owner, const QStringList& paths) {
+void ImageCache::keepFor(const void* owner, const QStringList& paths, int bound) {
     QStringList collected;
     {
         QMutexLocker lock(&m_lock);
         const QSet<QString> kept(paths.cbegin(), paths.cend());
         QSet<QString> released = m_keptBy.take(owner);
-        if (!kept.isEmpty()) m_keptBy.insert(owner, kept);
+        m_sizesBy.remove(owner);
+        if (!kept.isEmpty()) {
+            m_keptBy.insert(owner, kept);
+            if (bound > 0) {
+                QSet<QString>& sizes = m_sizesBy[owner];
+                for (const QString& path : kept) sizes.insert(key(path, bound));
+            }
+        }
         released.subtract(kept);
         for (const QSet<QString>& others : std::as_const(m_keptBy)) released.subtract(others);
         if (released.isEmpty()) return;
@@ -235,13 +260,29 @@ void ImageCache::keepFor(const void* owner, const QStringList& paths) {
     removeKeys(collected);
 }
 
-void ImageCache::evictOtherSizes(const QString& path, int maxPixel) {
+void ImageCache::keepSize(const void* owner, const QString& path, int maxPixel) {
+    QMutexLocker lock(&m_lock);
+    m_sizesBy[owner].insert(key(path, maxPixel));
+}
+
+void ImageCache::evictOtherSizes(const void* owner, const QString& path, int maxPixel) {
     const QString keep = key(path, maxPixel);
     QStringList collected;
     {
         QMutexLocker lock(&m_lock);
+        QSet<QString>& mine = m_sizesBy[owner];
+        for (auto k = mine.begin(); k != mine.end();) {
+            if (pathOfKey(*k) == path) {
+                k = mine.erase(k);
+            } else {
+                ++k;
+            }
+        }
+        mine.insert(keep);
+        QSet<QString> shown;
+        for (const QSet<QString>& sizes : std::as_const(m_sizesBy)) shown.unite(sizes);
         for (auto k = m_keys.begin(); k != m_keys.end();) {
-            if (*k != keep && pathOfKey(*k) == path) {
+            if (!shown.contains(*k) && pathOfKey(*k) == path) {
                 collected.append(*k);
                 k = m_keys.erase(k);
             } else {

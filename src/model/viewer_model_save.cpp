@@ -138,7 +138,7 @@ void ViewerModel::finishSaveEdits(const SaveResult& result, bool replace) {
     setFlipped(false);
     if (replace) {
         // The file changed under the same name: nothing decoded from it may show.
-        if (m_services.emptyImageCache) m_services.emptyImageCache();
+        if (m_services.forgetImages) m_services.forgetImages(saved);
         m_contentVersion += 1;
         emit contentVersionChanged();
         // Its date and size changed: it may sort elsewhere now.
