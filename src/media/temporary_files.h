@@ -7,6 +7,7 @@
 //   ".glimra-edit-UUID.ext"  the edited version that is about to replace a photo
 //   ".glimra-backup-UUID"    a folder holding the replaced photo until the Bin has it
 
+#include "platform/cancel_flag.h"
 #include "platform/expected.h"
 #include "platform/file_error.h"
 
@@ -75,7 +76,8 @@ std::optional<FileError> publishWithoutReplacing(const QString& temporary, const
 // that name in one step, never over another file: a copy cut short never
 // carries a user's name, and the sweep clears it. Gives the copy's path, or the
 // errno of the failed step with nothing left behind.
-Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix);
+// A raised flag stops the copy (ECANCELED), nothing left behind.
+Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix, const CancelFlag& cancel = {});
 
 // One entry of a folder, hidden ones included, with the modification date of the
 // entry itself (links are not followed); the distant past when unreadable.

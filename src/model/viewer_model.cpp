@@ -49,7 +49,11 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
 
 // A save still waiting for its panel or its worker is answered "not saved", so
 // a close or a quit waiting on it goes on.
-ViewerModel::~ViewerModel() { answerPendingSave(false); }
+ViewerModel::~ViewerModel() {
+    answerPendingSave(false);
+    // A copy under way stops and leaves nothing behind.
+    for (const CancelFlag& job : m_fileJobs) job.cancel();
+}
 
 std::optional<QString> ViewerModel::currentURL() const { return m_list->currentURL(); }
 

@@ -66,7 +66,10 @@
 #include "model/toasts.h"
 #include "model/window_mode.h"
 #include "model/zoom_request.h"
+#include "platform/background_work.h"
+#include "platform/cancel_flag.h"
 #include "platform/trash.h"
+#include "platform/worker_pools.h"
 #include "settings/default_offer_format.h"
 #include "video/video_session.h"
 #include "video/video_start_scheduler.h"
@@ -459,6 +462,10 @@ public:
     void share();
     // Shows the current file in the file manager.
     void showInFinder();
+    // A file command's work runs on the file pool meanwhile.
+    bool fileJobsRunning() const { return !m_fileJobs.empty(); }
+    // A copy that takes longer than this says that it is under way.
+    static constexpr double kSlowCopySeconds = 1.0;
     // The current file's folder cannot be written (no current file: false).
     bool currentFolderIsReadOnly() const;
     // The in-window dialog for a failed file operation.
@@ -752,6 +759,31 @@ private:
     // A success toast with a debounced announcement.
     void reportSuccess(const QString& text, const QString& symbol, std::optional<QString> undoTitle = std::nullopt);
 
+    // One command's work on a user's file: the list generation it was started
+    // for (a result for an older list is not applied to the shown one) and its
+    // cancel flag, raised when the window goes. The failure travels in the
+    // work's result as a reason.
+    struct FileJob {
+        int generation = 0;
+        CancelFlag cancel;
+    };
+    // Runs work(cancel) on the file pool and done(job, result) on the main
+    // thread, unless the model is gone by then.
+    template <typename Work, typename Done>
+    void runFileJob(Work work, Done done) {
+        FileJob job{m_list->generation(), CancelFlag()};
+        m_fileJobs.push_back(job.cancel);
+        runInBackground(
+            filePool(), WorkPriority::userInitiated, this,
+            [work = std::move(work), cancel = job.cancel] { return work(cancel); },
+            [this, job, done = std::move(done)](auto result) mutable {
+                std::erase(m_fileJobs, job.cancel);
+                done(job, std::move(result));
+            });
+    }
+    // A finished duplicate: listed when its list is still shown, and reported.
+    void finishDuplicate(const FileJob& job, const QString& source, const Expected<QString, int>& copy);
+
     // viewer_model_save.cpp
     void setCropSaving(bool saving);
     // A save panel on the window (or the program's own without one); answers
@@ -846,6 +878,10 @@ private:
     TimerHandle m_offerWork;
     std::optional<QString> m_offerURL;
     static inline bool s_offerShownThisRun = false;
+
+    // File commands under way, by their cancel flags.
+    std::vector<CancelFlag> m_fileJobs;
+    TimerHandle m_copyUnderWay;
 
     // Bin and rename.
     bool m_canUndoBin = false;

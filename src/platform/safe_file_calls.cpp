@@ -89,7 +89,9 @@ int linkThenUnlink(const QString& from, const QString& to) {
     return 0;
 }
 
-int copyFileExclusive(const QString& from, const QString& to) {
+int copyFileExclusive(const QString& from, const QString& to) { return copyToNewFile(from, to, CancelFlag()); }
+
+int copyToNewFile(const QString& from, const QString& to, const CancelFlag& cancel) {
     const QByteArray target = QFile::encodeName(to);
     FileDescriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) return errno;
@@ -106,6 +108,7 @@ int copyFileExclusive(const QString& from, const QString& to) {
     };
     QByteArray buffer(qsizetype(kWriteChunk), Qt::Uninitialized);
     for (;;) {
+        if (cancel.isCancelled()) return failed(ECANCELED);
         const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed(errno);

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "platform/cancel_flag.h"
+
 namespace glimra {
 
 // Moves from to to unless something exists at to: renameat2(RENAME_NOREPLACE),
@@ -25,6 +27,8 @@ int linkThenUnlink(const QString& from, const QString& to);
 // (O_EXCL: never over an existing one) and flushes it. A failed copy leaves
 // nothing at to.
 int copyFileExclusive(const QString& from, const QString& to);
+// The same, given up between chunks (ECANCELED) once the flag is raised.
+int copyToNewFile(const QString& from, const QString& to, const CancelFlag& cancel);
 
 // Writes every byte, retrying short writes; stops at the first error.
 int writeAll(int fd, const char* data, qint64 size);
