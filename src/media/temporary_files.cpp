@@ -167,6 +167,22 @@ std::optional<FileError> publishWithoutReplacing(const QString& temporary, const
     return std::nullopt;
 }
 
+int publishReplacing(const QString& temporary, const QString& destination) {
+    int error = renameNoReplace(temporary, destination);
+    if (error == EEXIST) {
+        diskStep();
+        error = ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) == 0
+                    ? 0
+                    : errno;
+    }
+    if (error) {
+        removeEntry(temporary);
+        return error;
+    }
+    syncFolder(parentPath(destination));
+    return 0;
+}
+
 Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix, const CancelFlag& cancel) {
     const QString folder = parentPath(source);
     const QString hidden =
