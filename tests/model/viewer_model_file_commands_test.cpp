@@ -586,17 +586,23 @@ TEST_F(FileCommandsTest, ALargeDuplicateNeverHoldsTheWindow) {
     sinceTick.start();
     qint64 longestGap = 0;
     int ticks = 0;
+    QString shownWhileCopying;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         longestGap = std::max(longestGap, sinceTick.restart());
         ticks += 1;
-        if (ticks == 3) clock.advance(ViewerModel::kSlowCopySeconds);
+        if (ticks == 3) {
+            clock.advance(ViewerModel::kSlowCopySeconds);
+            if (model->fileJobsRunning()) shownWhileCopying = toastText();
+        }
     });
     ticker.start(10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->fileJobsRunning(); }, 120000));
     ticker.stop();
     EXPECT_GE(ticks, 3);
     EXPECT_LT(longestGap, 100);
+    // A copy that outlasts the delay says it is under way (unless it ended first).
+    if (!shownWhileCopying.isEmpty()) EXPECT_EQ(shownWhileCopying, QString::fromUtf8("Duplicating…"));
     EXPECT_EQ(QFileInfo(path("large copy.jpg")).size(), kLargeBytes);
     EXPECT_EQ(names(), QStringList({"large copy.jpg", "large.jpg"}));
     EXPECT_EQ(toastText(), "Duplicated");
