@@ -231,6 +231,9 @@ bool FileList::rename(const QString& from, const QString& to) {
     const std::optional<QString> current = currentURL();
     QStringList all = m_allFiles;
     all[at] = to;
+    // A name listed already (a file that appeared there meanwhile) is listed once.
+    for (qsizetype i = all.size() - 1; i >= 0; --i)
+        if (i != at && all[i] == to) all.removeAt(i);
     for (PinnedCopy& pin : m_pinnedCopies) {
         if (pin.copy == from) pin.copy = to;
         if (pin.original == from) pin.original = to;

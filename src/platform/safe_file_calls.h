@@ -27,8 +27,14 @@ int linkThenUnlink(const QString& from, const QString& to);
 // (O_EXCL: never over an existing one) and flushes it. A failed copy leaves
 // nothing at to.
 int copyFileExclusive(const QString& from, const QString& to);
-// The same, given up between chunks (ECANCELED) once the flag is raised.
-int copyToNewFile(const QString& from, const QString& to, const CancelFlag& cancel);
+// The same, keeping also what a file manager's copy keeps: the access and
+// modification times and the extended attributes (best effort), so that a
+// duplicate sorts by date beside its original. A raised flag gives the copy up
+// between chunks (ECANCELED).
+int copyFileKeepingAttributes(const QString& from, const QString& to, const CancelFlag& cancel = {});
+// The extended attributes of from (user data, labels, access lists) set on to;
+// best effort: some need privileges, some volumes keep none.
+void copyExtendedAttributes(const QString& from, const QString& to);
 
 // Writes every byte, retrying short writes; stops at the first error.
 int writeAll(int fd, const char* data, qint64 size);

@@ -196,5 +196,26 @@ TEST(FileList, ALateListingKeepsTheCurrentFileAndWhatWasAddedMeanwhile) {
     EXPECT_EQ(list.currentURL(), QStringLiteral("/photos/a.jpg"));
 }
 
+TEST(FileList, ARenamedEntryIsListedOnce) {
+    const struct Case {
+        const char* label;
+        QStringList all;
+        const char* from;
+        const char* to;
+        QStringList after;
+    } cases[] = {
+        {"free name", named({"a.jpg", "c.jpg"}), "a.jpg", "b.jpg", named({"b.jpg", "c.jpg"})},
+        {"name listed already", named({"a.jpg", "b.jpg", "c.jpg"}), "a.jpg", "b.jpg", named({"b.jpg", "c.jpg"})},
+        {"not listed", named({"c.jpg"}), "a.jpg", "b.jpg", named({"c.jpg"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FileList list;
+        list.reset(QStringLiteral("/photos"), c.all, 0, {});
+        list.rename(photo(c.from), photo(c.to));
+        EXPECT_EQ(list.allFiles(), c.after);
+    }
+}
+
 }  // namespace
 }  // namespace glimra

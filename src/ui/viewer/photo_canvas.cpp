@@ -4,6 +4,7 @@
 #include <QDrag>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "model/viewer_model.h"
 #include "ui/shared/drag_item_provider.h"
 #include "ui/shared/system_colours.h"
+#include "ui/viewer/photo_transition_player.h"
 #include "ui/viewer/pinch_zoom.h"
 #include "ui/viewer/viewer_view.h"
 
@@ -26,8 +28,10 @@ constexpr double kSpokeFadedOpacity = 0.2;
 
 }  // namespace
 
-PhotoCanvas::PhotoCanvas(ViewerView* view) : QWidget(view), m_view(view) {
+PhotoCanvas::PhotoCanvas(ViewerView* view)
+    : QWidget(view), m_view(view), m_step(std::make_unique<PhotoTransitionPlayer>(view->m_clock)) {
     setMouseTracking(true);
+    connect(m_step.get(), &PhotoTransitionPlayer::frameDue, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_pinch = new PinchZoom(
         this, {[this] { return m_view->pointer().point.value_or(QPointF(width() / 2.0, height() / 2.0)); },
@@ -41,6 +45,8 @@ PhotoCanvas::PhotoCanvas(ViewerView* view) : QWidget(view), m_view(view) {
     });
 }
 
+PhotoCanvas::~PhotoCanvas() = default;
+
 void PhotoCanvas::setBitmap(const QImage& bitmap) {
     m_rendition.setBitmap(bitmap);
     update();
@@ -51,7 +57,10 @@ void PhotoCanvas::setBitmap(const QImage& bitmap) {
 void PhotoCanvas::paintEvent(QPaintEvent*) {
     updateSpinner();
     QPainter painter(this);
-    if (m_view->image()) {
+    if (m_step->isRunning()) {
+        m_step->paint(painter);
+        m_view->photoWasPainted();
+    } else if (m_view->image()) {
         paintPhoto(painter);
         m_view->photoWasPainted();
     } else if (m_spinner.isActive()) {
@@ -100,6 +109,43 @@ void PhotoCanvas::paintPhoto(QPainter& painter) {
     painter.drawImage(target, *level.image, QRectF(level.image->rect()));
 }
 
+QImage PhotoCanvas::photoPicture() {
+    if (m_step->isRunning()) return m_step->snapshot();
+    const double ratio = devicePixelRatioF();
+    const QSize device(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    if (device.isEmpty()) return {};
+    QImage picture(device, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    if (m_view->image()) {
+        QPainter painter(&picture);
+        paintPhoto(painter);
+    }
+    return picture;
+}
+
+void PhotoCanvas::playStep(const QImage& outgoing, const PhotoTransition& transition) {
+    if (!transition.animates() || outgoing.isNull() || !isVisible()) {
+        stopStep();
+        return;
+    }
+    const QRectF area{QPointF(), QSizeF(size())};
+    PhotoTransitionPlayer::Scene scene;
+    scene.outgoing = {outgoing, area};
+    scene.incoming = {photoPicture(), area};
+    scene.transition = transition;
+    scene.area = area;
+    scene.devicePixelRatio = devicePixelRatioF();
+    scene.direction = layoutDirection();
+    // Frames follow the screen the window is on.
+    const QScreen* display = screen();
+    const double hertz = display ? display->refreshRate() : 0;
+    m_step->setFrameSeconds(hertz >= 1 ? 1.0 / hertz : PhotoTransitionPlayer::kFrameSeconds);
+    m_step->start(std::move(scene));
+}
+
+void PhotoCanvas::stopStep() { m_step->stop(); }
+
 void PhotoCanvas::paintSpinner(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(width() / 2.0, height() / 2.0);
@@ -128,12 +174,15 @@ void PhotoCanvas::updateSpinner() {
 
 void PhotoCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The pictures of a running step were taken at the old size.
+    stopStep();
     m_view->canvasResized(size());
 }
 
 void PhotoCanvas::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     m_spinner.stop();
+    stopStep();
 }
 
 // ---- Pointer input ----

@@ -3,16 +3,22 @@
 // transparency backdrop with the rotation and flip preview, zoomed and panned,
 // or a spinner while nothing is ready. It paints the viewer view's state and
 // turns pointer input into the view's canvas calls (viewer_view_canvas.cpp):
-// pan by drag, pinch, double-click zoom and dragging the file out.
+// pan by drag, pinch, double-click zoom and dragging the file out. A step to
+// the next or previous photo outside a slideshow plays its short transition here,
+// over the window's own backdrop.
 
 #include <QPointF>
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 #include "ui/viewer/photo_rendition.h"
+#include "ui/viewer/photo_transition.h"
 
 namespace glimra {
 
+class PhotoTransitionPlayer;
 class PinchZoom;
 class ViewerView;
 
@@ -27,12 +33,23 @@ public:
     static constexpr int kDragImageSide = 128;
 
     explicit PhotoCanvas(ViewerView* view);
+    ~PhotoCanvas() override;
 
     // The decoded photo to draw (null for none).
     void setBitmap(const QImage& bitmap);
     PhotoRendition& rendition() { return m_rendition; }
     // True while the spinner turns.
     bool spinning() const { return m_spinner.isActive(); }
+
+    // What the canvas shows of the photo now (a running step included), alone
+    // on a clear picture the canvas's size in device pixels.
+    QImage photoPicture();
+    // Plays the change from a picture taken by photoPicture() to the photo
+    // shown now, repainting at the display's rate; one that does not animate
+    // only stops a running one.
+    void playStep(const QImage& outgoing, const PhotoTransition& transition);
+    void stopStep();
+    const PhotoTransitionPlayer& stepPlayer() const { return *m_step; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +73,7 @@ private:
     ViewerView* m_view;
     PhotoRendition m_rendition;
     PinchZoom* m_pinch;
+    std::unique_ptr<PhotoTransitionPlayer> m_step;
     QTimer m_spinner;
     int m_spinnerPhase = 0;
     Press m_press = Press::none;

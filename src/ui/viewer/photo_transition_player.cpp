@@ -43,6 +43,10 @@ void PhotoTransitionPlayer::stop() {
     end();
 }
 
+void PhotoTransitionPlayer::setFrameSeconds(double seconds) {
+    if (seconds > 0) m_frameSeconds = seconds;
+}
+
 void PhotoTransitionPlayer::end() {
     m_running = false;
     // The outgoing picture is no longer needed.
@@ -63,7 +67,7 @@ void PhotoTransitionPlayer::tick() {
 
 // The last frame falls on the end itself.
 void PhotoTransitionPlayer::scheduleFrame() {
-    m_nextFrame = m_clock.schedule(std::min(kFrameSeconds, remainingSeconds()), this, [this] { tick(); });
+    m_nextFrame = m_clock.schedule(std::min(m_frameSeconds, remainingSeconds()), this, [this] { tick(); });
 }
 
 double PhotoTransitionPlayer::remainingSeconds() const {

@@ -15,7 +15,7 @@ namespace glimra {
 class PhotoTransitionPlayer : public QObject {
     Q_OBJECT
 public:
-    // Repaints are asked for at the display's usual rate.
+    // Repaints are asked for at the display's usual rate unless told the display's own.
     static constexpr double kFrameSeconds = 1.0 / 60;
 
     struct Scene {
@@ -35,6 +35,9 @@ public:
     void start(Scene scene);
     // Ends at once on the incoming picture.
     void stop();
+    // The time between repaints: the display's refresh period.
+    void setFrameSeconds(double seconds);
+    double frameSeconds() const { return m_frameSeconds; }
 
     bool isRunning() const { return m_running; }
     // Share of the animation's time gone (0...1) and the eased progress of the pictures.
@@ -63,6 +66,7 @@ private:
     QEasingCurve m_curve;
     Scene m_scene;
     double m_startUptime = 0;
+    double m_frameSeconds = kFrameSeconds;
     bool m_running = false;
     TimerHandle m_nextFrame;
     // The flip's working picture, kept while the change runs.

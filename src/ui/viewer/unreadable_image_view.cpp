@@ -21,8 +21,10 @@ QString unreadableImageMessage(const QString& fileName, std::optional<DecodeFail
                                const std::optional<QString>& note) {
     QString message;
     switch (reason.value_or(DecodeFailure::corrupt)) {
-    case DecodeFailure::vanished: message = QStringLiteral("This photo is no longer available"); break;
-    case DecodeFailure::unreadable: message = QStringLiteral("This photo can't be read"); break;
+    case DecodeFailure::vanished:
+        message = QStringLiteral("“") + fileName + QStringLiteral("” is no longer available.");
+        break;
+    case DecodeFailure::unreadable: message = QStringLiteral("“") + fileName + QStringLiteral("” can't be read."); break;
     case DecodeFailure::tooLarge:
         message = QStringLiteral("“") + fileName + QStringLiteral("” is too large for Glimra to show.");
         break;

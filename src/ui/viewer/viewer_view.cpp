@@ -108,6 +108,8 @@ void ViewerView::connectModel() {
     const auto render = [this] { scheduleRender(); };
     connect(model->fileList(), &FileList::filesChanged, this, render);
     connect(model->fileList(), &FileList::indexChanged, this, render);
+    // The no-results line repeats the search.
+    connect(model->fileList(), &FileList::searchTextChanged, this, render);
     connect(model, &ViewerModel::contentVersionChanged, this, render);
     connect(model, &ViewerModel::zoomChanged, this, render);
     connect(model, &ViewerModel::zoomRequestChanged, this, render);

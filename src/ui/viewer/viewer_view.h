@@ -55,6 +55,7 @@
 #include "ui/viewer/zoom_geometry.h"
 
 class QVariantAnimation;
+class QWindow;
 
 namespace glimra {
 
@@ -63,6 +64,7 @@ class BottomBar;
 class EditToolGroup;
 class EmptyStateView;
 class LoadingScreenView;
+class NoResultsView;
 class RecentFolders;
 class ImageCache;
 class PhotoCanvas;
@@ -185,6 +187,8 @@ public:
     // The loading screen and the empty-window screen; none before they first show.
     LoadingScreenView* loadingScreen() const { return m_loadingScreen; }
     EmptyStateView* emptyScreen() const { return m_emptyScreen; }
+    // In place of the canvas while a search matches nothing; none before that first happens.
+    NoResultsView* noResultsView() const { return m_noResults; }
     Appearance* appearance() const { return m_appearance.appearance(); }
     AppearanceTraits traits() const { return m_appearance.traits(); }
 
@@ -421,12 +425,17 @@ private:
     void buildUnreadableView();
     void buildLoadingScreen();
     void buildEmptyScreen();
+    void buildNoResultsView();
     // Puts a content view right above the canvas, under everything laid over it.
     void placeOverCanvas(QWidget* view);
 
     // viewer_view_loading.cpp
     void connectDocument();
     void showLoadedPhoto(const QString& url);
+    // A step that travels: what the canvas shows as it starts is where its
+    // transition leaves from.
+    void takeStepPicture();
+    void playStepTransition();
     // Tells the document how large the photo is shown (a drawing is drawn again).
     void reportShownSize();
     void photoWasPainted();
@@ -464,6 +473,7 @@ private:
     void buildToolbar();
     // Starts following the window the view is shown in.
     void adoptWindow();
+    void followPointerWindow();
     void renderWindowFacts();
     void reevaluateToolbarCollapse();
 
@@ -491,6 +501,7 @@ private:
     UnreadableImageView* m_unreadable = nullptr;
     LoadingScreenView* m_loadingScreen = nullptr;
     EmptyStateView* m_emptyScreen = nullptr;
+    NoResultsView* m_noResults = nullptr;
     ScrollCatcher* m_scrollCatcher = nullptr;
     DropOverlay* m_dropOverlay = nullptr;
     // The moving pictures, each made for one file or session and gone with it
@@ -515,6 +526,9 @@ private:
     SlideshowProgressLine* m_progressLine = nullptr;
     QPointer<ViewerToolbar> m_toolbar;
     QPointer<QWidget> m_observedWindow;
+    // The platform window the view is in: every pointer movement over the
+    // composition, whichever child is under it, shows the bars.
+    QPointer<QWindow> m_pointerWindow;
     QPointer<QWidget> m_infoPanel;
     bool m_seenInfoPanelVisible = false;
     std::array<QPointer<QWidget>, kOverlayCount> m_overlays;
@@ -565,6 +579,8 @@ private:
 
     bool m_awaitingPaint = false;
     double m_swapSeconds = 0;
+    // The canvas as the last travelling step found it, until its photo arrives.
+    QImage m_stepPicture;
 
     // The zoom on screen and its animation towards the model's zoom.
     zoom::ZoomState m_presented;

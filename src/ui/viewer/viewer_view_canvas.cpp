@@ -68,6 +68,7 @@ bool ViewerView::dragOutEnabled() const {
 std::optional<QString> ViewerView::dragOutURL() const { return shownURL() ? shownURL() : m_model->currentURL(); }
 
 Qt::CursorShape ViewerView::hoverCursor() const {
+    if (m_barAutoHide->pointerHidden()) return Qt::BlankCursor;
     return image() && m_model->zoom() > 1 ? Qt::OpenHandCursor : Qt::ArrowCursor;
 }
 

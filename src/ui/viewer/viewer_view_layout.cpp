@@ -18,6 +18,7 @@
 #include "ui/viewer/navigation_arrows.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/drop_overlay.h"
+#include "ui/viewer/no_results_view.h"
 #include "ui/viewer/photo_menu.h"
 #include "ui/viewer/slideshow_progress_line.h"
 #include "ui/viewer/unreadable_image_view.h"
@@ -45,7 +46,7 @@ void ViewerView::layoutRegions() {
     if (m_canvas->geometry() != content) m_canvas->setGeometry(content);
     if (m_progressLine) m_progressLine->setGeometry(content);
     for (QWidget* screen : {static_cast<QWidget*>(m_unreadable), static_cast<QWidget*>(m_loadingScreen),
-                            static_cast<QWidget*>(m_emptyScreen)}) {
+                            static_cast<QWidget*>(m_emptyScreen), static_cast<QWidget*>(m_noResults)}) {
         if (screen && screen->geometry() != content) screen->setGeometry(content);
     }
     if (m_arrows) m_arrows->place(content);
@@ -58,8 +59,6 @@ void ViewerView::layoutRegions() {
 
 void ViewerView::applyContentState() {
     m_contentState = contentState();
-    // The no-results text takes its place here once its view arrives; until then
-    // that state shows the backdrop alone.
     const bool canvas = m_contentState == ContentState::canvas;
     if (m_canvas->isVisible() != canvas) m_canvas->setVisible(canvas);
 
@@ -67,6 +66,13 @@ void ViewerView::applyContentState() {
     if (loading && !m_loadingScreen) buildLoadingScreen();
     if (loading) m_loadingScreen->setName(m_model->openingName());
     if (m_loadingScreen && m_loadingScreen->isVisible() != loading) m_loadingScreen->setVisible(loading);
+
+    const bool noResults = m_contentState == ContentState::noResults;
+    if (noResults && !m_noResults) buildNoResultsView();
+    if (m_noResults) {
+        m_noResults->setSearchText(m_model->searchText());
+        if (m_noResults->isVisible() != noResults) m_noResults->setVisible(noResults);
+    }
 
     const bool empty = m_contentState == ContentState::emptyState;
     if (empty && !m_emptyScreen) buildEmptyScreen();
@@ -115,6 +121,12 @@ void ViewerView::buildEmptyScreen() {
     placeOverCanvas(m_emptyScreen);
 }
 
+void ViewerView::buildNoResultsView() {
+    m_noResults = new NoResultsView(m_appearance.appearance(), this);
+    m_noResults->hide();
+    placeOverCanvas(m_noResults);
+}
+
 // Made on the first failure: most windows never show it.
 void ViewerView::buildUnreadableView() {
     m_unreadable = new UnreadableImageView(m_appearance.appearance(), this);
@@ -145,7 +157,8 @@ void ViewerView::paintEvent(QPaintEvent*) {
 
 void ViewerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    trackContentWidth(compositionWidth());
+    // The top bar spans the whole window, the panel's part included.
+    trackContentWidth(width());
     updatePanelWindowWidth();
     layoutRegions();
     // A resize while the panel shows checks the window still fits it.

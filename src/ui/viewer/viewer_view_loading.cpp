@@ -7,7 +7,9 @@
 #include "ui/viewer/viewer_view.h"
 
 #include "model/viewer_model.h"
+#include "platform/preferences.h"
 #include "ui/viewer/photo_canvas.h"
+#include "ui/viewer/photo_transition.h"
 
 namespace glimra {
 
@@ -24,7 +26,36 @@ void ViewerView::connectDocument() {
         scheduleRender();
     });
     connect(m_document, &PhotoDocument::photoShown, this, &ViewerView::showLoadedPhoto);
-    connect(m_document, &PhotoDocument::failed, this, [this] { scheduleRender(); });
+    connect(m_document, &PhotoDocument::failed, this, [this] {
+        m_stepPicture = QImage();
+        m_canvas->stopStep();
+        scheduleRender();
+    });
+    // The model sets the travel before it moves to the next file.
+    connect(m_model, &ViewerModel::travelChanged, this, [this] {
+        if (m_model->travel() != 0) takeStepPicture();
+    });
+}
+
+// Moving pictures are widgets of their own over the canvas: a step from or to
+// one changes at once.
+void ViewerView::takeStepPicture() {
+    m_stepPicture = QImage();
+    if (m_model->slideshow() || m_contentState != ContentState::canvas || !image() || isVideo() ||
+        animationCovers() || m_videoPicture) {
+        return;
+    }
+    m_stepPicture = m_canvas->photoPicture();
+}
+
+void ViewerView::playStepTransition() {
+    const QImage outgoing = std::exchange(m_stepPicture, QImage());
+    PhotoChange change;
+    change.travel = m_model->travel();
+    change.reduceMotion = traits().reduceMotion;
+    change.photoTransitionSetting = m_services.preferences->value(prefs::photoTransition);
+    if (m_model->slideshow() || outgoing.isNull() || isVideo()) change.travel = 0;
+    m_canvas->playStep(outgoing, photoTransition(change));
 }
 
 double ViewerView::swapAnimationSeconds() const {
@@ -39,6 +70,7 @@ void ViewerView::showLoadedPhoto(const QString& url) {
     m_swapSeconds = swapAnimationSeconds();
     setOffsets({});
     presentZoom({m_model->zoom(), {}}, false);
+    playStepTransition();
     m_awaitingPaint = true;
     emit photoShown(url);
     scheduleRender();

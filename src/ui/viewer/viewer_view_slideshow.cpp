@@ -60,9 +60,12 @@ void ViewerView::buildSlideshow() {
         applyNavigationArrows();
     });
     connect(m_barAutoHide, &BarAutoHide::barOpacityChanged, this, [this](double opacity) { barOpacityChanged(opacity); });
+    // The canvas sets a cursor of its own for the pointer over the photo, which
+    // would win over the view's: it follows too.
     connect(m_barAutoHide, &BarAutoHide::pointerHiddenChanged, this, [this](bool hidden) {
         if (hidden) setCursor(Qt::BlankCursor);
         else unsetCursor();
+        m_canvas->setCursor(hoverCursor());
     });
 }
 
@@ -169,7 +172,8 @@ void ViewerView::applySlideshow() {
         m_progressLine->setInterval(tick.hold);
         m_progressLine->setTransition(slideshowTransition(m_model->slideshowKind(), m_model->slideshowStep()).seconds);
         m_progressLine->setPaused(tick.paused);
-        m_progressLine->setPhotoKey(SlideshowKey{tick.url, tick.ticks});
+        // The count starts when the photo is on screen, not when its load starts.
+        m_progressLine->setPhotoKey(SlideshowKey{shownURL(), tick.ticks});
     }
     if (m_progressLine->isVisible() != shown) m_progressLine->setVisible(shown);
 }

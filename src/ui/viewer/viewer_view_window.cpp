@@ -4,12 +4,15 @@
 #include "ui/viewer/viewer_view.h"
 
 #include <QCursor>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QEvent>
 
 #include "model/viewer_model.h"
 #include "platform/build_info.h"
 #include "platform/file_paths.h"
 #include "platform/text_helpers.h"
+#include "ui/viewer/bar_auto_hide.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/viewer_toolbar.h"
 
@@ -69,6 +72,7 @@ QList<HoverTool> ViewerView::toolbarFocusStops() const {
 }
 
 void ViewerView::adoptWindow() {
+    followPointerWindow();
     QWidget* host = window();
     if (host == this || host == m_observedWindow) return;
     if (m_observedWindow) m_observedWindow->removeEventFilter(this);
@@ -76,6 +80,14 @@ void ViewerView::adoptWindow() {
     host->installEventFilter(this);
     m_fullScreen = host->isFullScreen();
     updatePanelWindowWidth();
+}
+
+void ViewerView::followPointerWindow() {
+    QWindow* handle = window()->windowHandle();
+    if (handle == m_pointerWindow) return;
+    if (m_pointerWindow) m_pointerWindow->removeEventFilter(this);
+    m_pointerWindow = handle;
+    if (handle) handle->installEventFilter(this);
 }
 
 void ViewerView::updatePanelWindowWidth() {
@@ -94,6 +106,10 @@ bool ViewerView::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Enter) setPhotoHovered(true);
         // Onto a chevron or a bar over the photo is still over the photo.
         if (event->type() == QEvent::Leave) setPhotoHovered(m_canvas->rect().contains(m_canvas->mapFromGlobal(QCursor::pos())));
+    }
+    if (watched == m_pointerWindow && event->type() == QEvent::MouseMove) {
+        const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
+        if (rect().contains(mapFromGlobal(global).toPoint())) m_barAutoHide->pointerMoved();
     }
     if (watched == m_observedWindow) {
         switch (event->type()) {

@@ -3,11 +3,14 @@
 
 #include "ui/viewer/slideshow_controls.h"
 
+#include <QGuiApplication>
 #include <QTest>
+#include <QWindow>
 
 #include "ui/shared/bar_button.h"
 #include "ui/shared/bar_icon.h"
 #include "ui/viewer/bar_auto_hide.h"
+#include "ui/viewer/bottom_bar.h"
 #include "ui/viewer/viewer_test_support.h"
 
 namespace glimra {
@@ -100,6 +103,56 @@ TEST_F(SlideshowOverlaysTest, TheCapsuleAndTheBadgeFollowTheSlideshowAndTheBarsH
     QTest::mouseClick(controls->exitButton(), Qt::LeftButton);
     EXPECT_FALSE(model->slideshow());
     QTRY_VERIFY_WITH_TIMEOUT(!controls->isVisible(), 5000);
+}
+
+// The pointer as the window system draws it: the program's override, else the
+// cursor the window took from the widget under the pointer.
+Qt::CursorShape cursorOnScreen(QWidget* window) {
+    if (const QCursor* override = QGuiApplication::overrideCursor()) return override->shape();
+    return window->windowHandle()->cursor().shape();
+}
+
+// Resting over the photo in a slideshow hides the pointer there (the canvas's
+// own cursor does not show through), and the first movement brings it back.
+TEST_F(SlideshowOverlaysTest, InASlideshowThePointerHidesOverThePhotoUntilItMoves) {
+    model->startSlideshow();
+    QTRY_VERIFY_WITH_TIMEOUT(view->slideshowControls()->isVisible(), 5000);
+    QCoreApplication::processEvents();
+    const QPoint photo = view->canvas()->geometry().center();
+    QTest::mouseMove(view.get(), photo);
+    ASSERT_EQ(view->childAt(photo), view->canvas());
+    EXPECT_NE(cursorOnScreen(view.get()), Qt::BlankCursor);
+
+    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->slideshowControls()->isVisible(), 5000);
+    EXPECT_EQ(cursorOnScreen(view.get()), Qt::BlankCursor);
+
+    QTest::mouseMove(view.get(), photo + QPoint(1, 0));
+    EXPECT_NE(cursorOnScreen(view.get()), Qt::BlankCursor);
+    QTRY_VERIFY_WITH_TIMEOUT(view->slideshowControls()->isVisible(), 5000);
+    model->stopSlideshow();
+}
+
+// Outside a slideshow the bars come back for a movement anywhere over the
+// window's content, the filmstrip and the status row included, and the
+// pointer never hides.
+TEST_F(SlideshowOverlaysTest, TheBarsComeBackForAMovementOverTheBottomBarToo) {
+    ASSERT_TRUE(view->bottomBar()->isVisible());
+    const QPoint bottom = view->bottomBar()->geometry().center();
+    QTest::mouseMove(view.get(), bottom);
+    ASSERT_TRUE(view->bottomBar()->isAncestorOf(view->childAt(bottom)) || view->childAt(bottom) == view->bottomBar());
+    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
+    ASSERT_FALSE(view->barVisible());
+    EXPECT_NE(cursorOnScreen(view.get()), Qt::BlankCursor);
+
+    QTest::mouseMove(view.get(), bottom + QPoint(2, 0));
+    EXPECT_TRUE(view->barVisible());
+    // The status row's own corner too.
+    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
+    ASSERT_FALSE(view->barVisible());
+    const QPoint corner = view->bottomBar()->geometry().bottomLeft() + QPoint(4, -4);
+    QTest::mouseMove(view.get(), corner);
+    EXPECT_TRUE(view->barVisible());
 }
 
 }  // namespace

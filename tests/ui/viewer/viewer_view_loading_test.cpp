@@ -5,7 +5,11 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+#include <set>
+
 #include "support/temp_dir.h"
+#include "ui/shared/screenshot.h"
+#include "ui/viewer/photo_transition_player.h"
 #include "ui/viewer/unreadable_image_view.h"
 #include "ui/viewer/viewer_test_support.h"
 
@@ -179,8 +183,8 @@ TEST_F(ViewerLoadingTest, TheUnreadablePhotoPanelSaysWhy) {
         {"damaged", DecodeFailure::corrupt, damaged},
         {"unknown format", DecodeFailure::unsupported, damaged},
         {"too large", DecodeFailure::tooLarge, QStringLiteral("“b.png” is too large for Glimra to show.")},
-        {"unreadable", DecodeFailure::unreadable, QStringLiteral("This photo can't be read")},
-        {"gone", DecodeFailure::vanished, QStringLiteral("This photo is no longer available")},
+        {"unreadable", DecodeFailure::unreadable, QStringLiteral("“b.png” can't be read.")},
+        {"gone", DecodeFailure::vanished, QStringLiteral("“b.png” is no longer available.")},
     };
     QStringList revealed;
     // Files on disk, so that a step finds them there; their pixels are made up.
@@ -356,6 +360,99 @@ TEST_F(ViewerLoadingTest, ASwapAnimatesAfterAStepOrInASlideshow) {
     EXPECT_EQ(view->swapAnimationSeconds(), 0);
     ViewerModelTestAccess::setSlideshow(*model, true);
     EXPECT_EQ(view->swapAnimationSeconds(), ViewerView::kSlideshowSwapSeconds);
+}
+
+// Counts the canvas's paints while a step's transition runs, by the moment each shows.
+class StepFrames : public QObject {
+public:
+    explicit StepFrames(PhotoCanvas* canvas) : m_canvas(canvas) { canvas->installEventFilter(this); }
+    std::set<double> moments;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const PhotoTransitionPlayer& player = m_canvas->stepPlayer();
+        if (event->type() == QEvent::Paint && player.isRunning()) moments.insert(player.timeFraction());
+        return false;
+    }
+
+private:
+    PhotoCanvas* m_canvas;
+};
+
+// A step to the next photo outside a slideshow plays its short transition on
+// the canvas at the display's rate, as the setting and Reduce Motion say; a
+// quick step, or the setting None, changes at once.
+TEST_F(ViewerLoadingTest, AStepPlaysItsTransitionFrameByFrame) {
+    const QColor orange(230, 120, 30);
+    const QColor blue(40, 110, 200);
+    const QStringList files{"/p/orange.jpg", "/p/blue.jpg"};
+    // The files stand for files on disk.
+    services.fileAvailability = [](const QString&) { return FileAvailability::available; };
+    model = makeModel();
+    photos.add(files.at(0), {QSize(4000, 3000), orange});
+    photos.add(files.at(1), {QSize(4000, 3000), blue});
+    list(files, 0);
+    makeView();
+    ASSERT_TRUE(shows(files.at(0)));
+
+    struct Case {
+        const char* name;
+        const char* setting;
+        bool reduceMotion;
+        // Seconds since the step before.
+        double since;
+        bool animates;
+        bool slides;
+    };
+    const Case cases[] = {
+        {"fadeSlide", "fadeSlide", false, 1.0, true, true},
+        {"fade", "fade", false, 1.0, true, false},
+        {"reduce-motion", "fadeSlide", true, 1.0, true, false},
+        {"none", "none", false, 1.0, false, false},
+        {"quick-step", "fadeSlide", false, 0.1, false, false},
+    };
+    int at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.preferences().set(prefs::photoTransition, QString::fromLatin1(c.setting));
+        appearance.setTraits(AppearanceTraits{.reduceMotion = c.reduceMotion});
+        clock.advance(c.since);
+        StepFrames frames(view->canvas());
+        model->step(+1);
+        at = 1 - at;
+        ASSERT_TRUE(shows(files.at(at)));
+        const PhotoTransitionPlayer& player = view->canvas()->stepPlayer();
+        ASSERT_EQ(player.isRunning(), c.animates);
+        if (!c.animates) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(frames.moments.empty());
+            continue;
+        }
+        const double seconds = player.scene().transition.seconds;
+        EXPECT_DOUBLE_EQ(seconds, ViewerView::kTravelSwapSeconds);
+        const double frame = player.frameSeconds();
+        bool sawMiddle = false;
+        for (double t = 0; t < seconds + frame; t += frame) {
+            QCoreApplication::processEvents();
+            if (!sawMiddle && player.timeFraction() >= 0.5) {
+                sawMiddle = true;
+                // Halfway, the photo's middle is neither photo alone.
+                const QImage middle = view->canvas()->grab().toImage();
+                test::saveScreenshot(middle, QStringLiteral("step-%1-middle").arg(QLatin1String(c.name)));
+                const QColor pixel = middle.pixelColor(middle.width() / 2, middle.height() / 2);
+                EXPECT_GT(std::abs(pixel.red() - orange.red()), 15);
+                EXPECT_GT(std::abs(pixel.red() - blue.red()), 15);
+                // The new photo comes in from the side of the step only with the slide.
+                EXPECT_EQ(player.poses().incoming.transform.dx() > 0, c.slides);
+            }
+            clock.advance(frame);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(player.isRunning());
+        // Every frame of the display's rate was painted, each a moment of its own.
+        EXPECT_GE(int(frames.moments.size()), int(seconds / frame) - 1);
+        EXPECT_TRUE(sawMiddle);
+    }
 }
 
 }  // namespace

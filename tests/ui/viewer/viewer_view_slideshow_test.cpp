@@ -75,6 +75,27 @@ TEST_F(ViewerSlideshowTest, ANewTimePerPhotoRestartsTheWaitWithIt) {
     EXPECT_EQ(model->index(), 1);
 }
 
+// A photo that takes a while to arrive gets its whole time on the line from
+// the moment it shows, not from the moment its load began.
+TEST_F(ViewerSlideshowTest, TheProgressLineStartsWhenTheNextPhotoAppears) {
+    preferences.preferences().set(prefs::slideshowInterval, qint64(4));
+    const QString slow = QStringLiteral("/p/slow.jpg");
+    photos.add(slow, {});
+    photos.hold(slow);
+    list({files.at(0), slow, files.at(1)}, 0);
+    model->startSlideshow();
+    QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->isWaiting(), 5000);
+    clock.advance(4.0);
+    ASSERT_EQ(model->currentURL(), slow);
+    QCoreApplication::processEvents();
+    // Still loading: the old photo is on screen for another 2 s.
+    clock.advance(2.0);
+    EXPECT_EQ(view->shownURL(), files.at(0));
+    photos.release(slow);
+    ASSERT_TRUE(shows(slow));
+    QTRY_COMPARE_WITH_TIMEOUT(view->progressLine()->progress().start, clock.uptime(), 5000);
+    EXPECT_EQ(view->progressLine()->shownFraction(), 0.0);
+}
 
 class SlideshowChangeTest : public test::ViewerTest {
 protected:

@@ -12,6 +12,7 @@
 #include "ui/shared/loading_screen_view.h"
 #include "ui/shared/system_colours.h"
 #include "ui/shared/tolo_button.h"
+#include "ui/viewer/no_results_view.h"
 #include "ui/viewer/root_view.h"
 
 namespace glimra {
@@ -51,6 +52,60 @@ TEST_F(ViewerViewTest, ContentStateFollowsTheModel) {
     clock.advance(ViewerModel::kLoadingShowDelay);
     EXPECT_EQ(view->contentState(), ViewerView::ContentState::loadingScreen);
     ASSERT_TRUE(settle([&] { return !view->canvas()->isVisible(); }));
+}
+
+// A search that matches nothing says so in the content area, repeating what
+// was typed, in the appearance's colours; clearing it brings the photo back.
+TEST_F(ViewerViewTest, ASearchThatMatchesNothingShowsNoResults) {
+    photos.add("/p/a.jpg", {});
+    photos.add("/p/b.jpg", {});
+    list({"/p/a.jpg", "/p/b.jpg"}, 0);
+    makeView();
+    ASSERT_TRUE(shows("/p/a.jpg"));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        appearance.setTraits(AppearanceTraits{.dark = dark, .reduceMotion = true});
+        model->setSearchText(QStringLiteral("zebra"));
+        ASSERT_TRUE(settle([&] { return view->noResultsView() && view->noResultsView()->isVisible(); }));
+        EXPECT_EQ(view->contentState(), ViewerView::ContentState::noResults);
+        EXPECT_FALSE(view->canvas()->isVisible());
+        // Typing on keeps the line in step with the search.
+        model->setSearchText(QStringLiteral("zebras"));
+        ASSERT_TRUE(settle([&] { return view->noResultsView()->message().contains(QStringLiteral("zebras")); }));
+        EXPECT_EQ(view->noResultsView()->message(), QStringLiteral("No photos in this folder match “zebras”."));
+        EXPECT_EQ(view->noResultsView()->geometry(), view->canvas()->geometry());
+
+        // The three parts are drawn one under the other, centred, in the label colour.
+        QCoreApplication::processEvents();
+        const QImage shot = view->grab().toImage();
+        test::saveScreenshot(shot, QStringLiteral("no-results-%1").arg(dark ? "dark" : "light"));
+        const NoResultsView::Layout parts = view->noResultsView()->layout();
+        EXPECT_LT(parts.symbol.bottom(), parts.title.top());
+        EXPECT_LT(parts.title.bottom(), parts.message.top());
+        EXPECT_NEAR(parts.title.center().x(), view->noResultsView()->width() / 2.0, 1);
+        const QColor ground = SystemColours::windowBackground(appearance.traits());
+        const auto inked = [&](const QRectF& area) {
+            const QRect r = area.toRect().translated(view->noResultsView()->pos());
+            const double scale = double(shot.width()) / view->width();
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor pixel = shot.pixelColor(int(x * scale), int(y * scale));
+                    // Text is drawn toward the label's colour: dark on light, light on dark.
+                    if (dark ? pixel.lightness() > ground.lightness() + 80 : pixel.lightness() < ground.lightness() - 80) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(inked(parts.symbol));
+        EXPECT_TRUE(inked(parts.title));
+        EXPECT_TRUE(inked(parts.message));
+
+        model->setSearchText(QString());
+        ASSERT_TRUE(settle([&] { return view->canvas()->isVisible(); }));
+        EXPECT_FALSE(view->noResultsView()->isVisible());
+    }
 }
 
 TEST_F(ViewerViewTest, TheEmptyWindowAndLoadingScreensTakeTheContentsPlace) {
