@@ -163,20 +163,10 @@ Expected<QString, SaveError> writeReplacing(const Edit& edit, const QString& sou
     const QString folder = parentPath(destination);
     const QString temporary = folder + QLatin1Char('/') + temporaryName(kCopyPrefix, ownExtension(destination));
     if (const auto error = renderAndWrite(edit, source, temporary)) return unexpected(SaveError(*error));
-    const QString name = quotedName(fileNameOf(destination));
-    int error = renameNoReplace(temporary, destination);
     // The user chose to replace the file there.
-    if (error == EEXIST) {
-        diskStep();
-        error = ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) == 0
-                    ? 0
-                    : errno;
-    }
-    if (error) {
-        QFile::remove(temporary);
-        return unexpected(SaveError(FileError::fromErrno(error, name + QStringLiteral(" couldn’t be saved."))));
-    }
-    syncFolder(folder);
+    if (const int error = publishReplacing(temporary, destination))
+        return unexpected(SaveError(
+            FileError::fromErrno(error, quotedName(fileNameOf(destination)) + QStringLiteral(" couldn’t be saved."))));
     return standardizedPath(destination);
 }
 

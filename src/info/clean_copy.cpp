@@ -466,20 +466,10 @@ Result saveCopyTo(const QString& original, Mode mode, const QString& destination
     const auto written = writeChecked(original, mode, folder, extensionAsWritten(fileNameOf(destination)));
     if (!written) return unexpected(written.error());
     const auto& [temporary, previewKept] = *written;
-    int error = renameNoReplace(temporary, destination);
     // The user chose to replace the file there.
-    if (error == EEXIST) {
-        diskStep();
-        error = ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) == 0
-                    ? 0
-                    : errno;
-    }
-    if (error) {
-        QFile::remove(temporary);
+    if (const int error = publishReplacing(temporary, destination))
         return unexpected(SaveError::cannotWrite(
             FileError::fromErrno(error, quotedName(fileNameOf(destination)) + QStringLiteral(" couldn’t be saved."))));
-    }
-    syncFolder(folder);
     copyFileDates(original, destination);
     return Saved{standardizedPath(destination), previewKept};
 }

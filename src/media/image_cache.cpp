@@ -23,6 +23,22 @@ QStringView pathOfKey(const QString& key) {
     return separator < 0 ? QStringView() : QStringView(key).left(separator);
 }
 
+// Takes the keys that match out of the set and gives them; the caller holds
+// the lock and removes their images once it let go of it.
+template <typename Match>
+QStringList takeKeys(QSet<QString>& keys, Match match) {
+    QStringList taken;
+    for (auto k = keys.begin(); k != keys.end();) {
+        if (match(*k)) {
+            taken.append(*k);
+            k = keys.erase(k);
+        } else {
+            ++k;
+        }
+    }
+    return taken;
+}
+
 }  // namespace
 
 ImageCache::ImageCache(Roads roads, std::chrono::milliseconds svgTimeLimit)
@@ -155,14 +171,7 @@ std::pair<QString, bool> ImageCache::noteStampOf(const QString& path) {
             m_stamps.insert(path, stamp);
         } else if (*it != stamp) {
             *it = stamp;
-            for (auto k = m_keys.begin(); k != m_keys.end();) {
-                if (pathOfKey(*k) == path) {
-                    collected.append(*k);
-                    k = m_keys.erase(k);
-                } else {
-                    ++k;
-                }
-            }
+            collected = takeKeys(m_keys, [&](const QString& k) { return pathOfKey(k) == path; });
         }
     }
     removeKeys(collected);
@@ -194,60 +203,72 @@ void ImageCache::removeAll() {
     m_stamps.clear();
 }
 
+void ImageCache::forget(const QString& path) {
+    QStringList collected;
+    {
+        QMutexLocker lock(&m_lock);
+        // A decode under way finds no stamp and stores nothing.
+        m_stamps.remove(path);
+        collected = takeKeys(m_keys, [&](const QString& k) { return pathOfKey(k) == path; });
+    }
+    removeKeys(collected);
+}
+
 void ImageCache::keepOnly(const QStringList& paths) {
     const QSet<QString> kept(paths.cbegin(), paths.cend());
     QStringList collected;
     {
         QMutexLocker lock(&m_lock);
-        for (auto k = m_keys.begin(); k != m_keys.end();) {
-            const QStringView owner = pathOfKey(*k);
-            if (owner.isNull() || !kept.contains(owner.toString())) {
-                collected.append(*k);
-                k = m_keys.erase(k);
-            } else {
-                ++k;
-            }
-        }
+        collected = takeKeys(m_keys, [&](const QString& k) {
+            const QStringView owner = pathOfKey(k);
+            return owner.isNull() || !kept.contains(owner.toString());
+        });
     }
     removeKeys(collected);
 }
 
-void ImageCache::keepFor(const void* owner, const QStringList& paths) {
+void ImageCache::keepFor(const void* owner, const QStringList& paths, int bound) {
     QStringList collected;
     {
         QMutexLocker lock(&m_lock);
         const QSet<QString> kept(paths.cbegin(), paths.cend());
         QSet<QString> released = m_keptBy.take(owner);
-        if (!kept.isEmpty()) m_keptBy.insert(owner, kept);
+        m_sizesBy.remove(owner);
+        if (!kept.isEmpty()) {
+            m_keptBy.insert(owner, kept);
+            if (bound > 0) {
+                QSet<QString>& sizes = m_sizesBy[owner];
+                for (const QString& path : kept) sizes.insert(key(path, bound));
+            }
+        }
         released.subtract(kept);
         for (const QSet<QString>& others : std::as_const(m_keptBy)) released.subtract(others);
         if (released.isEmpty()) return;
-        for (auto k = m_keys.begin(); k != m_keys.end();) {
-            const QStringView path = pathOfKey(*k);
-            if (!path.isNull() && released.contains(path.toString())) {
-                collected.append(*k);
-                k = m_keys.erase(k);
-            } else {
-                ++k;
-            }
-        }
+        collected = takeKeys(m_keys, [&](const QString& k) {
+            const QStringView path = pathOfKey(k);
+            return !path.isNull() && released.contains(path.toString());
+        });
     }
     removeKeys(collected);
 }
 
-void ImageCache::evictOtherSizes(const QString& path, int maxPixel) {
+void ImageCache::keepSize(const void* owner, const QString& path, int maxPixel) {
+    QMutexLocker lock(&m_lock);
+    m_sizesBy[owner].insert(key(path, maxPixel));
+}
+
+void ImageCache::evictOtherSizes(const void* owner, const QString& path, int maxPixel) {
     const QString keep = key(path, maxPixel);
     QStringList collected;
     {
         QMutexLocker lock(&m_lock);
-        for (auto k = m_keys.begin(); k != m_keys.end();) {
-            if (*k != keep && pathOfKey(*k) == path) {
-                collected.append(*k);
-                k = m_keys.erase(k);
-            } else {
-                ++k;
-            }
-        }
+        QSet<QString>& mine = m_sizesBy[owner];
+        takeKeys(mine, [&](const QString& k) { return pathOfKey(k) == path; });
+        mine.insert(keep);
+        QSet<QString> shown;
+        for (const QSet<QString>& sizes : std::as_const(m_sizesBy)) shown.unite(sizes);
+        collected =
+            takeKeys(m_keys, [&](const QString& k) { return !shown.contains(k) && pathOfKey(k) == path; });
     }
     removeKeys(collected);
 }

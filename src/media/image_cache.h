@@ -89,18 +89,24 @@ public:
     // Files under the folder (subfolders too) whose stamp changed since the cache
     // last saw them and whose images were therefore dropped.
     QStringList changedFiles(const QString& folder);
-    // Empties everything, stamps included (an edited photo was saved in place).
+    // Empties everything, stamps included.
     void removeAll();
+    // Drops every image of the file and its stamp (the file was replaced in
+    // place); every other file's images stay, whichever window shows them.
+    void forget(const QString& path);
     // Drops every image that does not belong to one of the files.
     void keepOnly(const QStringList& paths);
     // What one owner (a window) needs kept, every size of each file, replacing
-    // what it kept before. The cache keeps the union of its owners' files: a
-    // file's images go once no owner keeps it any more, so owners never evict
-    // each other. Images nobody keeps (the filmstrip's) go by the limits. An
-    // empty list releases the owner.
-    void keepFor(const void* owner, const QStringList& paths);
-    // Drops every image of the file except the one at maxPixel.
-    void evictOtherSizes(const QString& path, int maxPixel);
+    // what it kept before; the owner shows them at bound (0: says no size). The
+    // cache keeps the union of its owners' files: a file's images go once no
+    // owner keeps it any more, so owners never evict each other. Images nobody
+    // keeps (the filmstrip's) go by the limits. An empty list releases the owner.
+    void keepFor(const void* owner, const QStringList& paths, int bound = 0);
+    // The owner shows the file at this size too (zoomed in to its own size).
+    void keepSize(const void* owner, const QString& path, int maxPixel);
+    // The owner now shows the file at maxPixel only: every other size of it goes
+    // unless another owner shows the file at that size.
+    void evictOtherSizes(const void* owner, const QString& path, int maxPixel);
 
     // Runs the work on the pool for time-limited work; fails as too large when it
     // takes longer than the SVG time limit. The work runs on to its end; its result
@@ -135,8 +141,9 @@ private:
     // Every key stored and not yet removed through this class; a superset of what
     // m_images still holds, since the memory cache drops entries on its own.
     QSet<QString> m_keys;
-    // What each owner keeps (keepFor).
+    // What each owner keeps (keepFor), and the keys (file and size) it shows.
     QHash<const void*, QSet<QString>> m_keptBy;
+    QHash<const void*, QSet<QString>> m_sizesBy;
     QHash<QString, QString> m_stamps;  // path -> last stamp seen
     // Decodes under way, by key; later callers of the same key wait for them.
     struct Decoding {

@@ -167,11 +167,27 @@ std::optional<FileError> publishWithoutReplacing(const QString& temporary, const
     return std::nullopt;
 }
 
-Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix) {
+int publishReplacing(const QString& temporary, const QString& destination) {
+    int error = renameNoReplace(temporary, destination);
+    if (error == EEXIST) {
+        diskStep();
+        error = ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) == 0
+                    ? 0
+                    : errno;
+    }
+    if (error) {
+        removeEntry(temporary);
+        return error;
+    }
+    syncFolder(parentPath(destination));
+    return 0;
+}
+
+Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix, const CancelFlag& cancel) {
     const QString folder = parentPath(source);
     const QString hidden =
         folder + QLatin1Char('/') + temporaryName(kCopyPrefix, nameExtension(fileNameOf(source)));
-    if (const int error = copyFileKeepingAttributes(source, hidden)) return unexpected(error);
+    if (const int error = copyFileKeepingAttributes(source, hidden, cancel)) return unexpected(error);
     for (int attempt = 1;; ++attempt) {
         // A name that appears between the test and the move is never written
         // over: the next free one is taken.

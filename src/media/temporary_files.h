@@ -7,6 +7,7 @@
 //   ".glimra-edit-UUID.ext"  the edited version that is about to replace a photo
 //   ".glimra-backup-UUID"    a folder holding the replaced photo until the Bin has it
 
+#include "platform/cancel_flag.h"
 #include "platform/expected.h"
 #include "platform/file_error.h"
 
@@ -69,14 +70,19 @@ private:
 // Moves a finished hidden file to a free name and makes the move durable; fails
 // with EEXIST, moving nothing, when the name is taken.
 std::optional<FileError> publishWithoutReplacing(const QString& temporary, const QString& destination);
+// A finished hidden file takes the name the user chose in a save panel, in one
+// step; a file there is replaced, since the panel asked about it. Gives 0, or
+// the errno with the hidden file removed.
+int publishReplacing(const QString& temporary, const QString& destination);
 
 // Duplicate: a copy of source beside it under the first free "STEM SUFFIX.ext"
 // name (freeSiblingPath), with the original's permissions, times and extended
 // attributes, as a file manager copies. The bytes go to a hidden copy first, which then takes
 // that name in one step, never over another file: a copy cut short never
 // carries a user's name, and the sweep clears it. Gives the copy's path, or the
-// errno of the failed step with nothing left behind.
-Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix);
+// errno of the failed step with nothing left behind; a raised flag stops the
+// copy (ECANCELED).
+Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix, const CancelFlag& cancel = {});
 
 // One entry of a folder, hidden ones included, with the modification date of the
 // entry itself (links are not followed); the distant past when unreadable.

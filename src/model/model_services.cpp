@@ -59,7 +59,7 @@ ModelServices ModelServices::standard() {
     };
     services.prepareVideoPlayer = MpvPlayer::prepare;
     services.sweepTemporaryFiles = sweepStaleTempFilesInBackground;
-    services.emptyImageCache = [] { ImageCache::shared().removeAll(); };
+    services.forgetImages = [](const QString& path) { ImageCache::shared().forget(path); };
     services.rememberRecentFolder = [](const QString& url, bool isFolder) {
         RecentFolders::shared().remember(url, isFolder);
     };

@@ -109,8 +109,8 @@ struct ModelServices {
     // The save panel of an edited copy while the model has no window (a model
     // with a window asks on it), free-standing; without it the save is not made.
     std::function<void(const SaveLocationRequest& request, SaveLocationAnswer answer)> chooseSaveLocation;
-    // Empties the decoded-image cache (a photo was replaced on disk).
-    std::function<void()> emptyImageCache;
+    // Drops every decoded image of the file (it was replaced on disk).
+    std::function<void(const QString& path)> forgetImages;
 
     // The Bin that Move to Bin and its undo use.
     std::function<Trash&()> trash = &systemTrash;

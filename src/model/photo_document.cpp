@@ -150,8 +150,8 @@ void PhotoDocument::finishLoad(const std::shared_ptr<Load>& load) {
 void PhotoDocument::prefetchNeighbours(const QString& current) {
     const QStringList neighbours = m_model->neighbourURLs();
     m_prefetchedNeighbours = neighbours;
-    m_services.images->keepFor(this, QStringList{current} + neighbours);
     const int bound = windowBound();
+    m_services.images->keepFor(this, QStringList{current} + neighbours, bound);
     QStringList started;
     for (const QString& neighbour : neighbours) {
         // With two files the next one is also the previous one: decode it once.
@@ -191,11 +191,15 @@ void PhotoDocument::upgradeToFullResolution() {
     runInBackground(
         WorkPriority::userInitiated, this,
         [images = m_services.images, sizeOf = m_services.orientedPixelSize, url, cancel] {
-            return images->loadBlocking(url, fullResolutionBound(sizeOf(url)), cancel);
+            const int bound = fullResolutionBound(sizeOf(url));
+            return std::pair(images->loadBlocking(url, bound, cancel), bound);
         },
-        [this, url, cancel](const DecodedImage& image) {
+        [this, url, cancel](const std::pair<DecodedImage, int>& decoded) {
+            const auto& [image, bound] = decoded;
             if (cancel.isCancelled()) return;
             if (m_model->currentURL() != url || !(m_model->zoom() > 1) || image.isNull()) return;
+            // Another window going back to fit leaves this size alone.
+            m_services.images->keepSize(this, url, bound);
             setImage(image);
         });
 }
@@ -205,7 +209,7 @@ void PhotoDocument::returnToFittedResolution() {
     if (!current || m_shownURL != current || isVideoFile(*current)) return;
     const QString url = *current;
     const int bound = windowBound();
-    m_services.images->evictOtherSizes(url, bound);
+    m_services.images->evictOtherSizes(this, url, bound);
     const CancelFlag cancel = startRedecode();
     m_services.images->load(
         url, bound, this,

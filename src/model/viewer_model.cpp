@@ -37,8 +37,8 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
     m_services.preferences->onChange(prefs::transparentBackdrop, this, [this] { syncBackdropFromStore(); });
     // Another step on top of a rename (or none left) changes the Undo title.
     connect(m_undoStack, &QUndoStack::indexChanged, this, &ViewerModel::updateRenameUndoTitle);
-    connect(m_list, &FileList::filesChanged, this, &ViewerModel::currentURLMayHaveChanged);
-    connect(m_list, &FileList::indexChanged, this, &ViewerModel::currentURLMayHaveChanged);
+    connect(m_list, &FileList::currentChanged, this, &ViewerModel::currentItemChanged);
+    connect(m_list, &FileList::currentChanged, this, &ViewerModel::currentURLMayHaveChanged);
     // Connected before any view, so a view told of one of these changes reads the new mode.
     for (auto changed : {&ViewerModel::dialogChanged, &ViewerModel::cropSessionChanged,
                          &ViewerModel::markupSessionChanged, &ViewerModel::slideshowChanged}) {
@@ -56,22 +56,14 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
 
 // A save still waiting for its panel or its worker is answered "not saved", so
 // a close or a quit waiting on it goes on.
-ViewerModel::~ViewerModel() { answerPendingSave(false); }
+ViewerModel::~ViewerModel() {
+    answerPendingSave(false);
+    // A copy under way stops and leaves nothing behind.
+    for (const CancelFlag& job : m_fileJobs) job.cancel();
+}
 
 std::optional<QString> ViewerModel::currentURL() const { return m_list->currentURL(); }
 
-void ViewerModel::setFiles(QStringList files) {
-    m_list->setFiles(std::move(files));
-    loadMedia();
-}
-
-void ViewerModel::setIndex(int index) {
-    m_list->setIndex(index);
-    currentItemChanged();
-}
-
-void ViewerModel::setEmptyFolderName(std::optional<QString> name) { m_list->setEmptyFolderName(std::move(name)); }
-void ViewerModel::publishSortOrder(SortOrder order) { m_list->setSortOrder(order); }
 void ViewerModel::setListState(ListState state) { m_list->setListState(state); }
 void ViewerModel::setNavigationReady(bool ready) {
     assign(m_navigationReady, ready, &ViewerModel::navigationReadyChanged);

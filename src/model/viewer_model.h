@@ -66,7 +66,10 @@
 #include "model/toasts.h"
 #include "model/window_mode.h"
 #include "model/zoom_request.h"
+#include "platform/background_work.h"
+#include "platform/cancel_flag.h"
 #include "platform/trash.h"
+#include "platform/worker_pools.h"
 #include "settings/default_offer_format.h"
 #include "video/video_session.h"
 #include "video/video_start_scheduler.h"
@@ -274,6 +277,9 @@ public:
     // Jumps to a position of files (Home, End, a filmstrip thumbnail). Selecting
     // the current position again still fits the photo and resets its edits.
     void select(int index);
+    // Jumps to a file (a filmstrip thumbnail, a context menu's file): by name,
+    // since a rename or a save settled first may have moved it in the list.
+    void selectFile(const QString& url);
     // One file forward (+1) or backward (-1), wrapping around the ends.
     void step(int delta);
     // Restarts the thumbnail prefetch around the current file.
@@ -282,9 +288,6 @@ public:
     QStringList neighbourURLs() const;
     // The search field's text; a change re-filters the list.
     void setSearchText(const QString& text);
-    // Rebuilds files from allFiles by the search text, keeping the given file
-    // (or the current one) current when it is still listed.
-    void applySearchFilter(const std::optional<QString>& keep = std::nullopt);
     // Takes keyboard focus out of the search field.
     void leaveSearchField();
     // After a move: empties the list when the folder has gone, else drops the
@@ -298,10 +301,6 @@ public:
     // The sort command: applies a new order once the listing is complete,
     // remembers it for the open folder and re-sorts with the current file kept.
     void setSortOrder(SortOrder order);
-    // Re-sorts allFiles by the order, puts pinned copies behind their originals,
-    // re-filters files and makes the given file (else the current one) current.
-    // Callers first add or replace the URL in allFiles themselves.
-    void insertKeepingOrder(const std::optional<QString>& keep = std::nullopt);
 
     // ---- Tools (viewer_model_tools.cpp) ----
 
@@ -467,6 +466,10 @@ public:
     void share();
     // Shows the current file in the file manager.
     void showInFinder();
+    // A file command's work runs on the file pool meanwhile.
+    bool fileJobsRunning() const { return !m_fileJobs.empty(); }
+    // A copy that takes longer than this says that it is under way.
+    static constexpr double kSlowCopySeconds = 1.0;
     // The current file's folder cannot be written (no current file: false).
     bool currentFolderIsReadOnly() const;
     // The in-window dialog for a failed file operation.
@@ -713,16 +716,12 @@ private:
         emit(this->*changed)();
     }
 
-    // Assigning the list runs the media load; assigning the position runs the
-    // current-item step. Both run on every assignment, changed or not.
-    void setFiles(QStringList files);
-    void setIndex(int index);
+    // The file list's currentChanged runs the current-item step: the media
+    // load, the rename's reseed, the prefetch and the spoken position.
     void loadMedia();
     void currentItemChanged();
 
     // viewer_model.cpp
-    void setEmptyFolderName(std::optional<QString> name);
-    void publishSortOrder(SortOrder order);
     void setListState(ListState state);
     void setNavigationReady(bool ready);
     void setTravel(int travel);
@@ -764,6 +763,31 @@ private:
     // A success toast with a debounced announcement.
     void reportSuccess(const QString& text, const QString& symbol, std::optional<QString> undoTitle = std::nullopt);
 
+    // One command's work on a user's file: the list generation it was started
+    // for (a result for an older list is not applied to the shown one) and its
+    // cancel flag, raised when the window goes. The failure travels in the
+    // work's result as a reason.
+    struct FileJob {
+        int generation = 0;
+        CancelFlag cancel;
+    };
+    // Runs work(cancel) on the file pool and done(job, result) on the main
+    // thread, unless the model is gone by then.
+    template <typename Work, typename Done>
+    void runFileJob(Work work, Done done) {
+        FileJob job{m_list->generation(), CancelFlag()};
+        m_fileJobs.push_back(job.cancel);
+        runInBackground(
+            filePool(), WorkPriority::userInitiated, this,
+            [work = std::move(work), cancel = job.cancel] { return work(cancel); },
+            [this, job, done = std::move(done)](auto result) mutable {
+                std::erase(m_fileJobs, job.cancel);
+                done(job, std::move(result));
+            });
+    }
+    // A finished duplicate: listed when its list is still shown, and reported.
+    void finishDuplicate(const FileJob& job, const QString& source, const Expected<QString, int>& copy);
+
     // viewer_model_save.cpp
     void setCropSaving(bool saving);
     // A save panel on the window (or the program's own without one); answers
@@ -790,7 +814,6 @@ private:
     void applyScan(const FolderScan& scan);
     void applyNameOrdered(const FolderScan& scan, const QString& file);
     void applyComplete(const FolderScan& scan);
-    void replaceList(QStringList list, const std::optional<QString>& keep);
 
 
     ModelServices m_services;
@@ -859,6 +882,10 @@ private:
     TimerHandle m_offerWork;
     std::optional<QString> m_offerURL;
     static inline bool s_offerShownThisRun = false;
+
+    // File commands under way, by their cancel flags.
+    std::vector<CancelFlag> m_fileJobs;
+    TimerHandle m_copyUnderWay;
 
     // Bin and rename.
     bool m_canUndoBin = false;

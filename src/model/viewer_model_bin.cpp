@@ -80,17 +80,9 @@ void ViewerModel::moveToBin(const QString& url) {
     m_undoStack->push(new BinUndoCommand(this, *moved));
     if (m_rename->target() == url) endRename();
 
-    m_list->removeFromAll(url);
-    const int removed = index();
-    QStringList shortened = files();
-    shortened.removeAt(removed);
-    const int count = int(shortened.size());
-    setFiles(shortened);
-    if (count == 0) {
-        setIndex(0);
-    } else if (removed >= count) {
-        setIndex(count - 1);
-    }
+    // The file that takes its place becomes current (the one before it when it
+    // was the last).
+    m_list->remove({url});
     requestFit();
     setRotation(0);
     setFlipped(false);
@@ -109,8 +101,7 @@ void ViewerModel::undoMoveToBin() {
     m_binHistory.removeLast();
     setCanUndoBin(!m_binHistory.isEmpty());
     if (folder() && standardizedPath(parentPath(entry.original)) == standardizedPath(*folder())) {
-        m_list->setAllFiles(allFiles() + QStringList{*restored});
-        insertKeepingOrder(*restored);
+        m_list->insert({*restored}, *restored);
     }
     reportSuccess(kRestoredText, kRestoredSymbol);
 }

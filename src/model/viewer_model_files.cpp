@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 
+#include <cerrno>
+
 #include "media/file_name_rules.h"
 #include "media/temporary_files.h"
 #include "model/photo_mime_data.h"
@@ -22,6 +24,7 @@ const QString kDoneSymbol = QStringLiteral("checkmark.circle.fill");
 const QString kCopiedSymbol = QStringLiteral("doc.on.doc");
 const QString kTooLargeSymbol = QStringLiteral("exclamationmark.triangle");
 const QString kDuplicatedText = QStringLiteral("Duplicated");
+const QString kDuplicatingText = QStringLiteral("Duplicating…");
 const QString kCopiedText = QStringLiteral("Copied");
 const QString kPathCopiedText = QStringLiteral("Path copied");
 const QString kTooLargeText = QStringLiteral(
@@ -63,20 +66,35 @@ void ViewerModel::duplicate() {
         reportFailure(readOnlyFolderMessage(FileAction::duplicate, *current), kErrorSymbol);
         return;
     }
-    const Expected<QString, int> copy = duplicateBeside(*current, QStringLiteral("copy"));
+    // The bytes are copied on the file pool: a large file never holds the window.
+    const QString source = *current;
+    runFileJob([source](const CancelFlag& cancel) { return duplicateBeside(source, QStringLiteral("copy"), cancel); },
+               [this, source](const FileJob& job, const Expected<QString, int>& copy) {
+                   finishDuplicate(job, source, copy);
+               });
+    // A copy that takes a while says so, as long as a toast shows.
+    m_copyUnderWay = m_clock.schedule(kSlowCopySeconds, this, [this] {
+        if (fileJobsRunning()) showToast(kDuplicatingText, kCopiedSymbol);
+    });
+}
+
+void ViewerModel::finishDuplicate(const FileJob& job, const QString& source, const Expected<QString, int>& copy) {
+    m_copyUnderWay.cancel();
     if (!copy) {
+        if (copy.error() == ECANCELED) return;
         const FileError failure = FileError::fromErrno(
-            copy.error(), quotedName(fileNameOf(*current)) + QStringLiteral(" couldn’t be duplicated."));
+            copy.error(), quotedName(fileNameOf(source)) + QStringLiteral(" couldn’t be duplicated."));
         if (const auto readOnly =
-                readOnlyMessageIfNeeded(failure, FileAction::duplicate, *current, m_services.isWritableFolder)) {
+                readOnlyMessageIfNeeded(failure, FileAction::duplicate, source, m_services.isWritableFolder)) {
             reportFailure(*readOnly, kErrorSymbol);
         } else {
             presentErrorDialog(failure);
         }
         return;
     }
-    m_list->setAllFiles(allFiles() + QStringList{standardizedPath(*copy)});
-    insertKeepingOrder();
+    // Listed only in the list it was made for: another folder's list by now
+    // leaves it out.
+    if (job.generation == m_list->generation()) m_list->insert({standardizedPath(*copy)});
     reportSuccess(kDuplicatedText, kDoneSymbol);
 }
 

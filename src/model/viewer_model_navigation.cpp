@@ -36,7 +36,7 @@ bool ViewerModel::readyToMove(const std::function<void(ViewerModel&)>& again) {
         const qsizetype at = from ? self->files().indexOf(*from) : -1;
         if (at >= 0 && at != self->index()) {
             self->m_quietIndexChange = true;
-            self->setIndex(int(at));
+            self->m_list->setCurrentIndex(int(at));
             self->m_quietIndexChange = false;
         }
         again(*self);
@@ -55,11 +55,15 @@ void ViewerModel::select(int index) {
         return;
     leaveSearchField();
     setTravel(0);
-    setIndex(index);
+    m_list->setCurrentIndex(index);
     checkFolderAvailable(+1);
     requestFit();
     setRotation(0);
     setFlipped(false);
+}
+
+void ViewerModel::selectFile(const QString& url) {
+    if (const std::optional<int> at = m_list->positionOf(url)) select(*at);
 }
 
 void ViewerModel::step(int delta) {
@@ -74,7 +78,7 @@ void ViewerModel::step(int delta) {
 
     std::optional<int> next;
     if (slideshow() && shuffleOn()) next = nextShuffleIndex(delta);
-    setIndex(next.value_or(m_list->wrappedIndex(delta)));
+    m_list->setCurrentIndex(next.value_or(m_list->wrappedIndex(delta)));
     checkFolderAvailable(delta);
     requestFit();
     setRotation(0);
@@ -88,8 +92,9 @@ bool ViewerModel::travels(double elapsed) const {
            m_services.preferences->value(prefs::photoTransition) != kNoTransition;
 }
 
-// Runs on every assignment of the position; the open and the rescan set
-// quietIndexChange around their own assignments to keep it silent.
+// Runs once whenever the current file or its position moved, whichever
+// operation moved it; the open and the rescan set quietIndexChange around their
+// own changes to keep it silent.
 void ViewerModel::currentItemChanged() {
     loadMedia();
     const std::optional<QString> current = currentURL();
@@ -119,16 +124,7 @@ void ViewerModel::prefetchNeighbours() {
 
 QStringList ViewerModel::neighbourURLs() const { return m_list->neighbourURLs(); }
 
-void ViewerModel::setSearchText(const QString& text) {
-    if (!m_list->setSearchText(text)) return;
-    applySearchFilter();
-}
-
-void ViewerModel::applySearchFilter(const std::optional<QString>& keep) {
-    const std::optional<QString> kept = keep ? keep : currentURL();
-    setFiles(m_list->filteredFiles());
-    setIndex(m_list->positionOf(kept));
-}
+void ViewerModel::setSearchText(const QString& text) { m_list->setSearchText(text); }
 
 void ViewerModel::leaveSearchField() {
     setSearchFieldFocused(false);
@@ -141,9 +137,7 @@ FileAvailability ViewerModel::availabilityOf(const QString& url) const {
 }
 
 void ViewerModel::emptyForGoneFolder() {
-    m_list->setAllFiles({});
-    setFiles({});
-    setIndex(0);
+    m_list->clear();
     announce(kFolderGoneMessage, true);
     showToast(kFolderGoneMessage, kErrorSymbol, true);
 }
@@ -157,9 +151,12 @@ void ViewerModel::checkFolderAvailable(int direction) {
     const DropResult result = dropUnavailableFiles(
         files(), index(), direction, [this](const QString& url) { return availabilityOf(url); });
     if (result.dropped.empty()) return;
-    for (const DroppedFile& dropped : result.dropped) m_list->removeFromAll(dropped.url);
-    setFiles(result.files);
-    setIndex(result.index);
+    QStringList gone;
+    for (const DroppedFile& dropped : result.dropped) gone.append(dropped.url);
+    const std::optional<QString> next =
+        result.index >= 0 && result.index < result.files.size() ? std::optional(result.files.at(result.index))
+                                                                 : std::nullopt;
+    m_list->remove(gone, next);
     if (const std::optional<QString> message = unavailableFileMessage(result.dropped)) {
         announce(*message, true);
         showToast(*message, kErrorSymbol, true);

@@ -161,18 +161,10 @@ void ViewerModel::finishFolderScan(const FolderScan& scan) {
 void ViewerModel::applyScan(const FolderScan& scan) {
     const std::optional<QString> before = currentURL();
 
-    m_list->setFolder(scan.folder);
-    publishSortOrder(scan.sortOrder);
     setCropSession(nullptr);
     setMarkupSession(nullptr);
     setTravel(0);
-    setSearchText(QString());
-    setEmptyFolderName(scan.files.isEmpty() ? std::optional<QString>(fileNameOf(scan.folder)) : std::nullopt);
-
-    m_list->setPinnedCopies({});
-    m_list->setAllFiles(scan.files);
-    setFiles(scan.files);
-    setIndex(scan.index);
+    m_list->reset(scan.folder, scan.files, scan.index, scan.sortOrder);
 
     requestFit();
     setRotation(0);
@@ -194,9 +186,11 @@ void ViewerModel::applyScan(const FolderScan& scan) {
 void ViewerModel::applyNameOrdered(const FolderScan& scan, const QString& file) {
     if (listState() != ListState::previewOnly) return;
     setListState(ListState::nameOrdered);
-    publishSortOrder(scan.sortOrder);
     const std::optional<QString> current = currentURL();
-    replaceList(m_list->mergedWithListed(scan.files), current ? current : std::optional<QString>(file));
+    m_quietIndexChange = true;
+    m_list->replaceAll(m_list->mergedWithListed(scan.files), current ? current : std::optional<QString>(file),
+                       scan.sortOrder);
+    m_quietIndexChange = false;
     if (awaitingFirstImage() && m_window) {
         // The strip starts when the first image shows.
         m_open->setStripPending(true);
@@ -209,19 +203,11 @@ void ViewerModel::applyComplete(const FolderScan& scan) {
     if (listState() == ListState::complete) return;
     m_open->setScanInFlight(false);
     setListState(ListState::complete);
-    publishSortOrder(scan.sortOrder);
-    replaceList(m_list->mergedWithListed(scan.files), currentURL());
+    m_quietIndexChange = true;
+    m_list->replaceAll(m_list->mergedWithListed(scan.files), currentURL(), scan.sortOrder);
+    m_quietIndexChange = false;
     // Otherwise the strip opens navigation when it ends.
     if (!m_navigationReady && !stripRunning()) setNavigationReady(true);
-}
-
-void ViewerModel::replaceList(QStringList list, const std::optional<QString>& keep) {
-    m_quietIndexChange = true;
-    const int position = FileList::positionKeeping(list, keep);
-    m_list->setAllFiles(list);
-    setFiles(std::move(list));
-    setIndex(position);
-    m_quietIndexChange = false;
 }
 
 void ViewerModel::prefetchStrip() {

@@ -175,8 +175,9 @@ void ViewerModel::performRename(const QString& target, const QString& name) {
         reportFailure(readOnly.value_or(failure.description + QLatin1Char(' ') + failure.reason), kFailureSymbol);
         return;
     }
-    m_list->renameInAll(target, destination);
-    insertKeepingOrder(destination);
+    // The file keeps its place as current when it is; a rename made for a
+    // folder the window no longer lists changes nothing here.
+    m_list->rename(target, destination);
     registerRenameUndo(target, destination);
     reportSuccess(kRenamedText, kSuccessSymbol);
 }
@@ -202,8 +203,9 @@ bool ViewerModel::renameUndoHandler(const QString& current, const QString& back,
                       kFailureSymbol);
         return false;
     }
-    m_list->renameInAll(current, back);
-    insertKeepingOrder(back);
+    // A rename made in a folder shown earlier moves the file back on disk and
+    // leaves the shown list alone.
+    m_list->rename(current, back);
     reportSuccess(undoing ? kRenameUndoneText : kRenamedText, kSuccessSymbol);
     return true;
 }

@@ -28,8 +28,10 @@ bool ViewerModel::rescanIfNeeded(double now) {
         scanPool(), WorkPriority::utility, this,
         [rescan = m_services.rescanFolder, folder = *folder(), snapshot = allFiles(), shown = currentURL(),
          order = sortOrder()] { return rescan(folder, snapshot, shown, order); },
-        [this](FolderRescan result) {
+        [this, generation = m_list->generation()](FolderRescan result) {
             m_rescanRunning = false;
+            // The folder was listed anew meanwhile: the result describes an older list.
+            if (generation != m_list->generation()) return;
             applyRescan(result);
         });
     return true;
@@ -52,11 +54,8 @@ void ViewerModel::applyRescan(const FolderRescan& r) {
         m_contentVersion += 1;
         emit contentVersionChanged();
     }
-    QStringList list = placingPinnedCopies(r.files, pinnedCopies());
-    if (list == allFiles()) return;
     m_quietIndexChange = true;
-    m_list->setAllFiles(std::move(list));
-    applySearchFilter(currentURL());
+    m_list->replaceAll(r.files, currentURL());
     m_quietIndexChange = false;
 }
 

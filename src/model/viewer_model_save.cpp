@@ -138,15 +138,14 @@ void ViewerModel::finishSaveEdits(const SaveResult& result, bool replace) {
     setFlipped(false);
     if (replace) {
         // The file changed under the same name: nothing decoded from it may show.
-        if (m_services.emptyImageCache) m_services.emptyImageCache();
+        if (m_services.forgetImages) m_services.forgetImages(saved);
         m_contentVersion += 1;
         emit contentVersionChanged();
-        insertKeepingOrder(saved);
+        // Its date and size changed: it may sort elsewhere now.
+        m_list->resort(saved);
     } else {
-        const QString query = searchText().trimmed();
-        if (!query.isEmpty() && FileList::filtered({fileNameOf(saved)}, query).isEmpty()) setSearchText(QString());
-        if (!allFiles().contains(saved)) m_list->setAllFiles(allFiles() + QStringList{saved});
-        insertKeepingOrder(saved);
+        // The new copy becomes current, shown even when the search would hide it.
+        m_list->insert({saved}, saved, true);
     }
     reportSuccess(replace ? kOriginalReplacedText : kCopySavedText, kDoneSymbol);
     answerPendingSave(true);
@@ -227,22 +226,8 @@ void ViewerModel::finishEditedSaveAs(const SaveResult& result, const QString& so
 
 void ViewerModel::insertCopyAfterOriginal(const QString& copy, const QString& source) {
     if (!folder()) return;
-    const QString copyPath = resolvedPath(copy);
-    if (resolvedPath(parentPath(copyPath)) != resolvedPath(*folder())) return;
-    const QString sourcePath = resolvedPath(source);
-    QStringList all = allFiles();
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QString listed = resolvedPath(all[i]);
-        if (listed == copyPath) return;
-        if (at < 0 && listed == sourcePath) at = i;
-    }
-    if (at < 0) return;
-    const QString listedCopy = standardizedPath(copy);
-    all.insert(at + 1, listedCopy);
-    m_list->setAllFiles(std::move(all));
-    m_list->pinCopy({listedCopy, m_list->allFiles()[at]});
-    applySearchFilter(currentURL());
+    if (resolvedPath(parentPath(resolvedPath(copy))) != resolvedPath(*folder())) return;
+    m_list->insertCopyAfter(standardizedPath(copy), source);
 }
 
 void ViewerModel::revealInFinder(const QString& url) {

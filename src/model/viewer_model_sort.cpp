@@ -14,15 +14,8 @@ void ViewerModel::setSortOrder(SortOrder order) {
     if (order == sortOrder()) return;
     // While a folder is still being listed, its list has no final order to change.
     if (listState() != ListState::complete) return;
-    publishSortOrder(order);
     if (folder() && m_services.rememberSortOrder) m_services.rememberSortOrder(*folder(), order);
-    insertKeepingOrder();
-}
-
-void ViewerModel::insertKeepingOrder(const std::optional<QString>& keep) {
-    const std::optional<QString> kept = keep ? keep : currentURL();
-    m_list->setAllFiles(m_list->sortedAllFiles());
-    applySearchFilter(kept);
+    m_list->setSortOrder(order);
 }
 
 }  // namespace glimra

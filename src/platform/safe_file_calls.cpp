@@ -116,7 +116,7 @@ void copyAttributes(List list, Get get, Set set) {
     }
 }
 
-int copyFile(const QString& from, const QString& to, bool keepAttributes) {
+int copyFile(const QString& from, const QString& to, bool keepAttributes, const CancelFlag& cancel) {
     const QByteArray target = QFile::encodeName(to);
     FileDescriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) return errno;
@@ -133,6 +133,7 @@ int copyFile(const QString& from, const QString& to, bool keepAttributes) {
     };
     QByteArray buffer(qsizetype(kWriteChunk), Qt::Uninitialized);
     for (;;) {
+        if (cancel.isCancelled()) return failed(ECANCELED);
         const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed(errno);
@@ -163,9 +164,11 @@ int copyFile(const QString& from, const QString& to, bool keepAttributes) {
 
 }  // namespace
 
-int copyFileExclusive(const QString& from, const QString& to) { return copyFile(from, to, false); }
+int copyFileExclusive(const QString& from, const QString& to) { return copyFile(from, to, false, CancelFlag()); }
 
-int copyFileKeepingAttributes(const QString& from, const QString& to) { return copyFile(from, to, true); }
+int copyFileKeepingAttributes(const QString& from, const QString& to, const CancelFlag& cancel) {
+    return copyFile(from, to, true, cancel);
+}
 
 void copyExtendedAttributes(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "platform/cancel_flag.h"
+
 namespace glimra {
 
 // Moves from to to unless something exists at to: renameat2(RENAME_NOREPLACE),
@@ -27,8 +29,9 @@ int linkThenUnlink(const QString& from, const QString& to);
 int copyFileExclusive(const QString& from, const QString& to);
 // The same, keeping also what a file manager's copy keeps: the access and
 // modification times and the extended attributes (best effort), so that a
-// duplicate sorts by date beside its original.
-int copyFileKeepingAttributes(const QString& from, const QString& to);
+// duplicate sorts by date beside its original. A raised flag gives the copy up
+// between chunks (ECANCELED).
+int copyFileKeepingAttributes(const QString& from, const QString& to, const CancelFlag& cancel = {});
 // The extended attributes of from (user data, labels, access lists) set on to;
 // best effort: some need privileges, some volumes keep none.
 void copyExtendedAttributes(const QString& from, const QString& to);

@@ -38,6 +38,11 @@ QThreadPool& scanPool() {
     return *pool;
 }
 
+QThreadPool& filePool() {
+    static QThreadPool* pool = newWorkerPool(kFileThreads);
+    return *pool;
+}
+
 QThreadPool& metadataPool() {
     static QThreadPool* pool = newWorkerPool(kMetadataThreads);
     return *pool;

@@ -29,6 +29,12 @@ QThreadPool& scanPool();
 inline constexpr int kMetadataThreads = 2;
 QThreadPool& metadataPool();
 
+// Commands on the user's files (a copy, a move to the Bin, a rename): a large
+// copy never waits behind a listing or holds up a decode, and never runs on
+// the main thread.
+inline constexpr int kFileThreads = 2;
+QThreadPool& filePool();
+
 // Drops the queued work of every pool (Qt's global one too) and waits, at most
 // `limit` for all of them together, for the running work. True when nothing
 // runs any more.

@@ -117,7 +117,7 @@ TEST_F(ContextMenusTest, NoMenuInACropOrWithoutAFileAndTheSlideshowsOwnDuringOne
 TEST_F(ContextMenusTest, AnItemOnAnotherFileRunsOnceThatFileIsCurrent) {
     item(menu(1).get(), QStringLiteral("Duplicate"))->trigger();
     EXPECT_EQ(model->currentURL(), files[1]);
-    EXPECT_TRUE(onDisk().contains(QStringLiteral("b copy.png")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onDisk().contains(QStringLiteral("b copy.png")); }, 10000));
     // Share offers the clicked file without selecting it; Copy on the current one.
     item(menu(std::nullopt).get(), QStringLiteral("Copy"))->trigger();
     ASSERT_TRUE(clipboard);

@@ -61,6 +61,8 @@ protected:
 
 TEST_F(FileCommandsWindowTest, TheWindowsKeysActOnItsModel) {
     QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+    // The copy is made off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->fileJobsRunning(); }, 10000));
     EXPECT_EQ(onDisk(), QStringList({"a copy.jpg", "a.jpg", "b.jpg"}));
 
     QTest::keyClick(window.get(), Qt::Key_Delete);

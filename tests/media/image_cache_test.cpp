@@ -32,9 +32,61 @@ TEST_F(ImageCacheTest, EachBoundIsItsOwnEntryAndAHitDecodesNothing) {
     EXPECT_EQ(fake.photoCalls(a, 1600), 1);
     EXPECT_EQ(cache.count(), 2);
 
-    cache.evictOtherSizes(a, 1600);
+    int window = 0;
+    cache.evictOtherSizes(&window, a, 1600);
     EXPECT_FALSE(cache.holds(a, 128));
     EXPECT_TRUE(cache.holds(a, 1600));
+}
+
+// Two windows show one photo at their own sizes; one of them zooms in and back.
+TEST_F(ImageCacheTest, DroppingOtherSizesLeavesWhatAnotherWindowShows) {
+    const QString a = QStringLiteral("/Photos/a.jpg");
+    const QString b = QStringLiteral("/Photos/b.jpg");
+    int small = 0, large = 0;
+    cache.keepFor(&small, {a, b}, 800);
+    cache.keepFor(&large, {a}, 1600);
+    for (const int bound : {800, 1600, 6000}) cache.loadBlocking(a, bound);
+    cache.loadBlocking(b, 800);
+    cache.keepSize(&large, a, 6000);
+
+    // The large window is back at fit: its full-size decode goes, the small
+    // window's size stays.
+    cache.evictOtherSizes(&large, a, 1600);
+    EXPECT_TRUE(cache.holds(a, 800));
+    EXPECT_TRUE(cache.holds(a, 1600));
+    EXPECT_FALSE(cache.holds(a, 6000));
+
+    // The small window zoomed in and out again: the large window's size stays.
+    cache.loadBlocking(a, 6000);
+    cache.keepSize(&small, a, 6000);
+    cache.evictOtherSizes(&small, a, 800);
+    EXPECT_TRUE(cache.holds(a, 1600));
+    EXPECT_FALSE(cache.holds(a, 6000));
+
+    // Once the large window lets go, its size is nobody's.
+    cache.keepFor(&large, {});
+    cache.evictOtherSizes(&small, a, 800);
+    EXPECT_FALSE(cache.holds(a, 1600));
+    EXPECT_TRUE(cache.holds(a, 800));
+    EXPECT_TRUE(cache.holds(b, 800));
+}
+
+// A photo replaced in place: its images and stamp go, every other file's stay.
+TEST_F(ImageCacheTest, ForgettingAFileLeavesEveryOtherFile) {
+    const QString a = QStringLiteral("/Photos/a.jpg");
+    const QString b = QStringLiteral("/Photos/b.jpg");
+    const QString video = QStringLiteral("/Photos/clip.mov");
+    cache.loadBlocking(a, 800);
+    cache.loadBlocking(a, 128);
+    cache.loadBlocking(b, 800);
+    cache.loadBlocking(video, 128);
+    cache.forget(a);
+    EXPECT_FALSE(cache.holds(a, 800));
+    EXPECT_FALSE(cache.holds(a, 128));
+    EXPECT_TRUE(cache.holds(b, 800));
+    EXPECT_TRUE(cache.holds(video, 128));
+    cache.loadBlocking(a, 800);
+    EXPECT_EQ(fake.photoCalls(a, 800), 2);
 }
 
 TEST_F(ImageCacheTest, ARewrittenFileLosesAllItsSizes) {
@@ -162,7 +214,8 @@ TEST_F(ImageCacheTest, EvictOtherSizesLeavesFilesWithSimilarNamesAlone) {
     const QString similar = QStringLiteral("/P/a.jpg#2.jpg");
     cache.loadBlocking(a, 128);
     cache.loadBlocking(similar, 128);
-    cache.evictOtherSizes(a, 1600);
+    int window = 0;
+    cache.evictOtherSizes(&window, a, 1600);
     EXPECT_FALSE(cache.holds(a, 128));
     EXPECT_TRUE(cache.holds(similar, 128));
 }

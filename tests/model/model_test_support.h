@@ -33,7 +33,10 @@ struct ViewerModelTestAccess {
     static void setRotation(ViewerModel& model, int rotation) { model.setRotation(rotation); }
     static void setFlipped(ViewerModel& model, bool flipped) { model.setFlipped(flipped); }
     static void setSlideshow(ViewerModel& model, bool on) { model.setSlideshow(on); }
-    static void setFolder(ViewerModel& model, std::optional<QString> folder) { model.m_list->setFolder(std::move(folder)); }
+    // As an open of the folder does, its list kept.
+    static void setFolder(ViewerModel& model, std::optional<QString> folder) {
+        model.m_list->reset(std::move(folder), model.allFiles(), model.index(), model.sortOrder());
+    }
     static void requestFit(ViewerModel& model) { model.requestFit(); }
     static void setCurrentMedia(ViewerModel& model, MediaKind kind) { model.m_media->setCurrentMedia(MediaInfo{kind}); }
     static void setLoading(ViewerModel& model, LoadingState state) { model.m_open->setLoading(state); }
@@ -50,14 +53,18 @@ struct ViewerModelTestAccess {
         model.m_rename->start(target, draft);
     }
     static void setListState(ViewerModel& model, ViewerModel::ListState state) { model.setListState(state); }
-    static void pinCopy(ViewerModel& model, const QString& copy, const QString& original) {
-        model.m_list->pinCopy({copy, original});
+    // As a saved copy is listed behind its original.
+    static void insertCopyAfter(ViewerModel& model, const QString& copy, const QString& original) {
+        model.m_list->insertCopyAfter(copy, original);
     }
     // As a duplicate, a restore or a saved copy add to the listed files.
-    static void appendToAll(ViewerModel& model, const QString& url) {
-        model.m_list->setAllFiles(model.allFiles() + QStringList{url});
+    static void insert(ViewerModel& model, const QString& url, std::optional<QString> makeCurrent = std::nullopt) {
+        model.m_list->insert({url}, makeCurrent);
     }
-    static void removeFromAll(ViewerModel& model, const QString& url) { model.m_list->removeFromAll(url); }
+    // As the Bin takes a file.
+    static void remove(ViewerModel& model, const QString& url, std::optional<QString> next = std::nullopt) {
+        model.m_list->remove({url}, next);
+    }
     // As a saved edit does.
     static void bumpContentVersion(ViewerModel& model) {
         model.m_contentVersion += 1;
@@ -67,9 +74,7 @@ struct ViewerModelTestAccess {
         model.applicationActivityChanged(active);
     }
     static void setList(ViewerModel& model, const QStringList& files, int index) {
-        model.m_list->setAllFiles(files);
-        model.setFiles(files);
-        model.setIndex(index);
+        model.m_list->reset(model.folder(), files, index, model.sortOrder());
     }
     // As the opening and the rescan set the position: without prefetch or speech.
     static void setListQuietly(ViewerModel& model, const QStringList& files, int index) {

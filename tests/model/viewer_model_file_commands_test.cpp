@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QElapsedTimer>
 #include <QTimeZone>
+#include <QTimer>
 #include <QUrl>
 
 #include <cerrno>
@@ -62,6 +64,11 @@ protected:
     QString currentName() const { return model->currentURL() ? fileNameOf(*model->currentURL()) : QString(); }
     QString toastText() const { return model->toast() ? model->toast()->text : QString(); }
 
+    // Duplicates the current file and waits for the copy to be applied.
+    void duplicate() {
+        model->duplicate();
+        ASSERT_TRUE(settle([this] { return !model->fileJobsRunning(); }));
+    }
     // Opens the field, types the text and presses Return.
     void rename(const QString& text) {
         model->beginRename();
@@ -580,9 +587,9 @@ TEST_F(FileCommandsTest, UndoInCropModeDoesNothing) {
 TEST_F(FileCommandsTest, DuplicateNamesCopiesInTurnAndKeepsTheOriginalCurrent) {
     make("photo.jpg", "pixels"), make("zzz.jpg");
     list({"photo.jpg", "zzz.jpg"}, 0);
-    model->duplicate();
-    model->duplicate();
-    model->duplicate();
+    duplicate();
+    duplicate();
+    duplicate();
     EXPECT_EQ(onDisk(), QStringList({"photo copy 2.jpg", "photo copy 3.jpg", "photo copy.jpg", "photo.jpg", "zzz.jpg"}));
     EXPECT_EQ(names(), onDisk());
     EXPECT_EQ(currentName(), "photo.jpg");
@@ -591,7 +598,7 @@ TEST_F(FileCommandsTest, DuplicateNamesCopiesInTurnAndKeepsTheOriginalCurrent) {
 
     make("notes");
     list({"notes"}, 0);
-    model->duplicate();
+    duplicate();
     EXPECT_TRUE(QFile::exists(path("notes copy")));
 }
 
@@ -606,7 +613,7 @@ TEST_F(FileCommandsTest, ADuplicateSortsByDateBesideItsOriginal) {
     list({"a.jpg", "photo.jpg", "z.jpg"}, 1);
     model->setSortOrder(SortOrder{SortKey::dateModified, true});
     ASSERT_EQ(names(), QStringList({"a.jpg", "photo.jpg", "z.jpg"}));
-    model->duplicate();
+    duplicate();
     EXPECT_EQ(toastText(), "Duplicated");
     const QStringList listed = names();
     ASSERT_EQ(listed.size(), 4);
@@ -629,17 +636,73 @@ TEST_F(FileCommandsTest, ADuplicateThatRunsOutOfRoomLeavesNoPartialCopy) {
     make("photo.jpg", QByteArray(64 * 1024, 'p'));
     list({"photo.jpg"}, 0);
     // The copy may write only part of the file, as on a full disk.
-    const test::ChildOutcome outcome = test::runInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16 * 1024, 16 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-        model->duplicate();
-        const bool reported = model->dialog().has_value() && !model->dialog()->title.isEmpty();
-        return reported && onDisk() == QStringList({"photo.jpg"}) && names() == QStringList({"photo.jpg"}) ? 0 : 1;
-    });
-    EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.code, 0);
+    // The copy runs on a worker thread, so the limit is the whole process's
+    // while it runs (its soft part only, given back after).
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    duplicate();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(model->dialog().has_value());
+    EXPECT_FALSE(model->dialog()->title.isEmpty());
     EXPECT_EQ(onDisk(), QStringList({"photo.jpg"}));
+    EXPECT_EQ(names(), QStringList({"photo.jpg"}));
+}
+
+// A large file is copied on the file pool: the window's event loop keeps
+// answering while it runs, and a long copy says it is under way.
+TEST_F(FileCommandsTest, ALargeDuplicateNeverHoldsTheWindow) {
+    const QString large = make("large.jpg");
+    constexpr qint64 kLargeBytes = qint64(600) * 1024 * 1024;
+    ASSERT_TRUE(QFile::resize(large, kLargeBytes));  // sparse: no time spent making it
+    list({"large.jpg"}, 0);
+
+    QElapsedTimer call;
+    call.start();
+    model->duplicate();
+    EXPECT_LT(call.elapsed(), 100);
+    EXPECT_TRUE(model->fileJobsRunning());
+
+    // The event loop's gaps between timer ticks while the copy runs.
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestGap = 0;
+    int ticks = 0;
+    QString shownWhileCopying;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+        ticks += 1;
+        if (ticks == 3) {
+            clock.advance(ViewerModel::kSlowCopySeconds);
+            if (model->fileJobsRunning()) shownWhileCopying = toastText();
+        }
+    });
+    ticker.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->fileJobsRunning(); }, 120000));
+    ticker.stop();
+    EXPECT_GE(ticks, 3);
+    EXPECT_LT(longestGap, 100);
+    // A copy that outlasts the delay says it is under way (unless it ended first).
+    if (!shownWhileCopying.isEmpty()) EXPECT_EQ(shownWhileCopying, QString::fromUtf8("Duplicating…"));
+    EXPECT_EQ(QFileInfo(path("large copy.jpg")).size(), kLargeBytes);
+    EXPECT_EQ(names(), QStringList({"large copy.jpg", "large.jpg"}));
+    EXPECT_EQ(toastText(), "Duplicated");
+}
+
+TEST_F(FileCommandsTest, ACopyUnderWayWhenTheWindowGoesIsGivenUpWithNothingLeft) {
+    const QString large = make("large.jpg");
+    ASSERT_TRUE(QFile::resize(large, qint64(600) * 1024 * 1024));
+    list({"large.jpg"}, 0);
+    model->duplicate();
+    model.reset();
+    EXPECT_TRUE(test::waitForBackgroundWork());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onDisk() == QStringList({"large.jpg"}); }, 120000));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Hidden | QDir::Files).size(), 1);
 }
 
 // ---- Clipboard, share, reveal ----

@@ -184,7 +184,7 @@ TEST_F(NavigationTest, TheNewPositionIsSpokenOnceAfterABurst) {
 }
 
 TEST_F(NavigationTest, MovesPrefetchTheNeighboursNearestFirst) {
-    Access::setListQuietly(*model, named({"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"}), 2);
+    Access::setListQuietly(*model, named({"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"}), 1);
     EXPECT_TRUE(prefetched.isEmpty());
     model->select(2);
     ASSERT_EQ(prefetched.size(), 1);

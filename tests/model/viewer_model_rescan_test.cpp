@@ -168,9 +168,7 @@ TEST_F(RescanTest, ARewrittenFileIsDrawnAgainAndPinnedCopiesStayBehindTheirOrigi
     EXPECT_EQ(model->allFiles(), (QStringList{a, c, e}));
 
     const QString copy = dir.file("z copy.jpg");
-    ViewerModelTestAccess::appendToAll(*model, copy);
-    ViewerModelTestAccess::pinCopy(*model, copy, a);
-    model->applySearchFilter();
+    ViewerModelTestAccess::insertCopyAfter(*model, copy, a);
     const QString b = dir.file("b.jpg");
     FolderRescan added = result({a, b, c, e, copy});
     added.added = {b};

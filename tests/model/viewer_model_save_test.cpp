@@ -30,7 +30,7 @@ protected:
         services.trash = [this]() -> Trash& { return *trash; };
         services.isWritableFolder = [this](const QString& path) { return !readOnlyFolders.contains(path); };
         services.revealInFileManager = [this](const QString& path, const std::function<void()>&) { revealed.append(path); };
-        services.emptyImageCache = [this] { cacheEmptied += 1; };
+        services.forgetImages = [this](const QString& path) { forgotten.append(path); };
         model = makeModel();
         model->setWindow(&window);
     }
@@ -69,7 +69,7 @@ protected:
     std::unique_ptr<test::FakeTrash> trash;
     QStringList readOnlyFolders;
     QStringList revealed;
-    int cacheEmptied = 0;
+    QStringList forgotten;
     QList<bool> pendingAnswers;
     test::FakeModelWindow window;
     std::unique_ptr<ViewerModel> model;
@@ -164,7 +164,7 @@ TEST_F(SaveEditsTest, ReplaceAsksFirstThenPutsTheEditInPlaceWithTheOriginalInThe
                                                          QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(onDisk(folder), (QStringList{"beach.jpg", "zebra.jpg"}));
     EXPECT_EQ(model->contentVersion(), 1);
-    EXPECT_EQ(cacheEmptied, 1);
+    EXPECT_EQ(forgotten, QStringList{path("beach.jpg")});
     EXPECT_EQ(currentName(), QStringLiteral("beach.jpg"));
     EXPECT_EQ(names(), (QStringList{"beach.jpg", "zebra.jpg"}));
     EXPECT_EQ(model->cropSession(), nullptr);

@@ -116,8 +116,8 @@ TEST_F(SortTest, PinnedCopiesStayBehindTheirOriginalWhileItIsListed) {
     const QString photo = make("m.jpg", 500);
     const QString copy = make("m - no EXIF.jpg", 10);
     const QString other = make("z.jpg", 100);
-    list({copy, photo, other}, 1);
-    Access::pinCopy(*model, copy, photo);
+    list({photo, other}, 0);
+    Access::insertCopyAfter(*model, copy, photo);
 
     for (const SortOrder order : {SortOrder{SortKey::size, true}, SortOrder{SortKey::size, false},
                                   SortOrder{SortKey::name, false}}) {
@@ -129,12 +129,10 @@ TEST_F(SortTest, PinnedCopiesStayBehindTheirOriginalWhileItIsListed) {
     }
 
     // Without its original (moved to the Bin) the copy takes its own sorted place...
-    Access::removeFromAll(*model, photo);
-    model->insertKeepingOrder(other);
+    Access::remove(*model, photo, other);
     EXPECT_EQ(names(), (QStringList{"z.jpg", "m - no EXIF.jpg"}));  // name, descending
     // ...and returns behind it when the original is back under its URL.
-    Access::appendToAll(*model, photo);
-    model->insertKeepingOrder(photo);
+    Access::insert(*model, photo, photo);
     EXPECT_EQ(names(), (QStringList{"z.jpg", "m.jpg", "m - no EXIF.jpg"}));
     EXPECT_EQ(model->currentURL(), photo);
 }
@@ -145,23 +143,20 @@ TEST_F(SortTest, InsertionsLandAtTheirSortedPlace) {
 
     // A duplicate added without a URL to keep: the original stays current.
     const QString dup = make("b.jpg", 1);
-    Access::appendToAll(*model, dup);
-    model->insertKeepingOrder();
+    Access::insert(*model, dup);
     EXPECT_EQ(names(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(model->currentURL(), c);
 
     // A file back from the Bin, passed along: it becomes current.
     const QString restored = make("0.jpg", 1);
-    Access::appendToAll(*model, restored);
-    model->insertKeepingOrder(restored);
+    Access::insert(*model, restored, restored);
     EXPECT_EQ(model->index(), 0);
     EXPECT_EQ(model->currentURL(), restored);
 
     // A file the search text hides does not become current; the first visible one does.
     model->setSearchText("c");
     const QString hidden = make("a2.jpg", 1);
-    Access::appendToAll(*model, hidden);
-    model->insertKeepingOrder(hidden);
+    Access::insert(*model, hidden, hidden);
     EXPECT_EQ(model->files(), QStringList{c});
     EXPECT_EQ(model->currentURL(), c);
 }

@@ -19,7 +19,8 @@ VideoSession* sessionWith(FakePlayer*& player, bool playing) {
     return new VideoSession(QStringLiteral("/v.mp4"), false, std::move(owned));
 }
 
-TEST_F(ModelTest, CurrentURLOnlyInsideTheList) {
+// A listed file is always current: a position outside the list lands on its nearest end.
+TEST_F(ModelTest, TheCurrentFileIsAlwaysOneOfTheList) {
     auto model = makeModel();
     EXPECT_EQ(model->currentURL(), std::nullopt);
     EXPECT_EQ(model->currentMedia(), (MediaInfo{MediaKind::photo, 1, 0}));
@@ -27,7 +28,7 @@ TEST_F(ModelTest, CurrentURLOnlyInsideTheList) {
     const struct Case {
         int index;
         std::optional<QString> expected;
-    } cases[] = {{0, "/p/a.jpg"}, {1, "/p/b.jpg"}, {2, std::nullopt}, {-1, std::nullopt}};
+    } cases[] = {{0, "/p/a.jpg"}, {1, "/p/b.jpg"}, {2, "/p/b.jpg"}, {-1, "/p/a.jpg"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         ViewerModelTestAccess::setList(*model, files, c.index);

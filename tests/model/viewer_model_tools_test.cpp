@@ -42,7 +42,7 @@ TEST_F(ModelTest, CommandAvailabilityFollowsTheFileTheListingTheLoadingScreenAnd
     for (const AvailabilityCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto model = makeModel();
-        Access::setListQuietly(*model, kTwoFiles, c.current ? 0 : -1);
+        Access::setListQuietly(*model, c.current ? kTwoFiles : QStringList{}, 0);
         Access::setListState(*model, c.listState);
         if (c.loadingShowing) Access::setLoading(*model, LoadingState::showing(0));
         if (c.cropping) Access::setCropSession(*model, new CropSession(QSizeF(10, 10)));

@@ -71,19 +71,20 @@ TEST(WorkerPools, DrainingNeverWaitsPastItsBoundForADecodeOnTheGlobalPool) {
     global->setMaxThreadCount(threads);
 }
 
-// Scans and file-fact reads that hold every thread of their pools never keep
-// the work the user waits for (the photo's decode) waiting.
-TEST(WorkerPools, ScansAndMetadataReadsNeverHoldUpDecodes) {
+// Scans, file-fact reads and file commands (a long copy) that hold every
+// thread of their pools never keep the work the user waits for (the photo's
+// decode) waiting.
+TEST(WorkerPools, ScansMetadataReadsAndCopiesNeverHoldUpDecodes) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<int> blocked = 0;
-    for (QThreadPool* pool : {&scanPool(), &metadataPool()})
+    for (QThreadPool* pool : {&scanPool(), &metadataPool(), &filePool()})
         for (int i = 0; i < pool->maxThreadCount() + 1; ++i)
             pool->start([&blocked, released] {
                 ++blocked;
                 released.wait();
             });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return blocked == kScanThreads + kMetadataThreads; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blocked == kScanThreads + kMetadataThreads + kFileThreads; }, 10000));
 
     QObject context;
     bool decoded = false;

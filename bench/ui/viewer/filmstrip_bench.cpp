@@ -26,9 +26,7 @@ namespace glimra {
 struct ViewerModelTestAccess {
     static void setList(ViewerModel& model, const QStringList& files, int index) {
         model.m_quietIndexChange = true;
-        model.m_list->setAllFiles(files);
-        model.setFiles(files);
-        model.setIndex(index);
+        model.m_list->reset(model.folder(), files, index, model.sortOrder());
         model.m_quietIndexChange = false;
     }
 };

@@ -205,8 +205,10 @@ std::optional<int> Filmstrip::positionAt(QPointF point) const {
 void Filmstrip::clickTile(int position) {
     // Behind a question or during a crop the strip is on show but takes no clicks.
     if (!m_model->canRun(Command::selectPhoto)) return;
+    // The file, not the position: a rename settled first may re-sort the list.
+    const QString file = fileAt(position);
     if (!m_model->commitRename()) return;
-    m_model->select(position);
+    m_model->selectFile(file);
 }
 
 void Filmstrip::mousePressEvent(QMouseEvent* event) {

@@ -115,8 +115,7 @@ TEST_F(DropTargetTest, ASearchThatMatchesNothingStillShowsTheOverlay) {
     photos.add("/p/a.jpg", {});
     list({"/p/a.jpg"});
     makeView();
-    ViewerModelTestAccess::setList(*model, {}, 0);
-    ViewerModelTestAccess::appendToAll(*model, "/p/a.jpg");
+    model->setSearchText(QStringLiteral("nothing matches this"));
     ASSERT_FALSE(model->currentURL());
     ASSERT_FALSE(model->allFiles().isEmpty());
     EXPECT_TRUE(enter(*urls({"file:///p/b.jpg"})));

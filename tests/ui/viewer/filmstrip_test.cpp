@@ -224,6 +224,21 @@ TEST_F(FilmstripTest, ClicksSelectUnlessACropOrAPendingNameHoldsThem) {
     EXPECT_EQ(model->index(), 5);
 }
 
+TEST_F(FilmstripTest, AClickWhileARenameIsPendingSelectsTheClickedFile) {
+    test::TempDir dir;
+    const QString folder = dir.mkdir(QStringLiteral("photos"));
+    QStringList urls;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) urls.append(dir.write(QStringLiteral("photos/") + name, "x"));
+    Access::setFolder(*model, folder);
+    Filmstrip& strip = makeStrip(urls, 0);
+
+    // "zed.jpg" typed on a.jpg: settling it first moves a.jpg to the end.
+    Access::startRename(*model, urls[0], QStringLiteral("zed.jpg"));
+    strip.clickTile(2);
+    EXPECT_EQ(model->currentURL(), urls[2]);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/zed.jpg")));
+}
+
 TEST_F(FilmstripTest, SpokenLabelsAndAccessibleTiles) {
     const QStringList urls = files(12);
     Filmstrip& strip = makeStrip(urls, 2);
