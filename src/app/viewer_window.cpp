@@ -212,6 +212,10 @@ void ViewerWindow::viewerWindowAppeared() {
     m_appeared = true;
     m_root->setHoldsBlank(false);
     m_windows.setOpenWindowAction(m_openWindow);
+    // Every new window is fitted and centred once, an empty one too: left to
+    // itself it would open wherever the window system puts it, the top left
+    // corner without a window manager.
+    m_windows.placeNewWindow(this);
 
     const std::optional<QStringList> urls = m_windows.takePendingURLs();
     if (!urls) {
@@ -221,8 +225,6 @@ void ViewerWindow::viewerWindowAppeared() {
     m_model->setNextShowIsFromOutside(true);
     QPointer<ViewerModel> model(m_model);
     m_model->confirmUnsavedEdits([model, urls = *urls] { ViewerModel::openIfAlive(model, urls); });
-    // A window made for opened files is fitted and centred once.
-    m_windows.placeNewWindow(this);
     setRestoreDecided();
 }
 

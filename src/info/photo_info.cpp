@@ -26,7 +26,13 @@ constexpr int kCoordinateDecimals = 5;
 constexpr int kMapDecimals = 6;
 constexpr qint64 kBytesShownExactlyFrom = 1000;  // from here on the size is in kilobytes and up
 constexpr int kGifFramesForAnimation = 2;
-const QString kExifDateFormat = QStringLiteral("yyyy:MM:dd HH:mm:ss");
+const QString kExifDateFormat = QStringLiteral("yyyy:MM:dd");
+const QString kExifTimeFormat = QStringLiteral("HH:mm:ss");
+constexpr qsizetype kExifDateLength = 10;  // "yyyy:MM:dd", then one space and the time
+constexpr qsizetype kExifDateTimeLength = 19;
+constexpr int kMaxOffsetHours = 14;  // the widest offset any zone uses
+constexpr int kMinutesPerHour = 60;
+constexpr int kSecondsPerMinute = 60;
 
 // C number formats, written the same in every locale (printf would follow the
 // process locale, which Qt sets from the environment: "51,5" in German).
@@ -126,14 +132,26 @@ std::optional<QString> meteringText(qint64 code) {
     }
 }
 
+// "+02:00" or "-05:30" as seconds east of UTC; none for any other text.
+std::optional<int> utcOffsetSeconds(const QString& offset) {
+    static const QRegularExpression form(QStringLiteral("^([+-])([0-9]{2}):([0-9]{2})$"));
+    const QRegularExpressionMatch match = form.match(offset);
+    if (!match.hasMatch()) return std::nullopt;
+    const int hours = match.captured(2).toInt();
+    const int minutes = match.captured(3).toInt();
+    if (hours > kMaxOffsetHours || minutes >= kMinutesPerHour) return std::nullopt;
+    const int seconds = (hours * kMinutesPerHour + minutes) * kSecondsPerMinute;
+    return match.captured(1) == QLatin1String("-") ? -seconds : seconds;
+}
+
 std::optional<QString> dateTakenText(const QVariantMap& exif, const QLocale& locale) {
     const auto date = text(exif, QLatin1StringView("DateTimeOriginal"));
     if (!date) return std::nullopt;
-    QDateTime when = QDateTime::fromString(*date, kExifDateFormat);
-    if (!when.isValid()) return std::nullopt;
-    when.setTimeZone(QTimeZone::utc());  // the clock time as the camera recorded it
-    QString value = dateAndTime(when, locale, true);
     const auto offset = text(exif, QLatin1StringView("OffsetTimeOriginal"));
+    const std::optional<QDateTime> when = exifDateTime(*date, offset);
+    if (!when) return std::nullopt;
+    // Written in its own zone (the offset's, or UTC): the clock time as recorded.
+    QString value = dateAndTime(*when, locale, true);
     if (offset && offset->size() == kUtcOffsetLength &&
         (offset->startsWith(QLatin1Char('+')) || offset->startsWith(QLatin1Char('-'))))
         value += QStringLiteral(" (UTC") + *offset + QLatin1Char(')');
@@ -328,6 +346,20 @@ PhotoInfo buildPhotoInfo(const QVariantMap& properties, const PhotoFileFacts& fa
     }
     for (const QString& label : xmp.labels) addItem(label);
     return info;
+}
+
+std::optional<QDateTime> exifDateTime(const QString& text, const std::optional<QString>& offset) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() != kExifDateTimeLength || trimmed.at(kExifDateLength) != QLatin1Char(' ')) return std::nullopt;
+    // Date and time apart: a QDateTime parsed whole is local time, in which a
+    // spring-forward hour does not exist.
+    const QDate date = QDate::fromString(trimmed.left(kExifDateLength), kExifDateFormat);
+    const QTime time = QTime::fromString(trimmed.mid(kExifDateLength + 1), kExifTimeFormat);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    const std::optional<int> seconds = offset ? utcOffsetSeconds(*offset) : std::nullopt;
+    const QDateTime when(date, time, seconds ? QTimeZone(*seconds) : QTimeZone::utc());
+    if (!when.isValid()) return std::nullopt;
+    return when;
 }
 
 QUrl photoMapUrl(const PhotoCoordinate& coordinate, const QString& host) {

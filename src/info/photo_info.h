@@ -104,6 +104,14 @@ XmpPrivacyScan locationMetadataFlag(const QStringList& xmpTagNames);
 PhotoInfo buildPhotoInfo(const QVariantMap& properties, const PhotoFileFacts& facts, const XmpPrivacyScan& xmp,
                          bool hasPreview, int frameCount, const QLocale& locale = QLocale());
 
+// An EXIF date ("2024:03:31 02:30:00", as DateTimeOriginal, DateTimeDigitized
+// and DateTime hold them) is the camera's wall-clock time, in no time zone. With
+// its offset tag (OffsetTimeOriginal and the like, "+02:00") the result is that
+// clock time at that offset; without one it holds the clock time in UTC, so that
+// it never falls into a local daylight-saving gap or repeated hour. None when
+// the text is no such date.
+std::optional<QDateTime> exifDateTime(const QString& text, const std::optional<QString>& offset = std::nullopt);
+
 // The address of a web map centred on the coordinate: the secure scheme, the
 // host, the path "/" and the query "ll=" with six decimals, whatever the locale.
 QUrl photoMapUrl(const PhotoCoordinate& coordinate, const QString& host);

@@ -1,13 +1,14 @@
 #include "media/file_name_rules.h"
 
 #include <QFile>
-#include <QMimeDatabase>
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/content_type.h"
 #include "platform/file_paths.h"
 #include "platform/safe_file_calls.h"
 #include "platform/text_helpers.h"
@@ -22,10 +23,34 @@ std::optional<struct stat> linkStatus(const QString& path) {
     return st;
 }
 
-// An extension the shared MIME database knows ("png"), not one made up ("2024").
+// An extension of the program's own content types ("png", "MOV"). The desktop's
+// MIME database knows far more ("2", "bak", "tar"), which are parts of a name here.
 bool isKnownExtension(const QString& extension) {
-    static const QMimeDatabase database;
-    return !database.mimeTypesForFileName(QStringLiteral("x.") + extension).isEmpty();
+    return contentTypeForExtension(extension.toLower()) != ContentType::unknown;
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The folder holds an entry spelled exactly so. A volume that ignores letter
+// case finds "A.jpg" for "a.jpg" by lstat; only the listing tells the spelling.
+bool hasExactEntry(const QString& folder, const QString& name) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return false;
+    const QByteArray wanted = QFile::encodeName(name);
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (wanted == entry->d_name) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// The two paths name one file in one folder and differ in letter case alone.
+bool isCaseVariant(const QString& a, const QString& b) {
+    return parentPath(a) == parentPath(b) && fileNameOf(a).compare(fileNameOf(b), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -62,7 +87,13 @@ bool isOtherExistingFile(const QString& destination, const QString& source) {
     if (!there) return false;
     const auto own = linkStatus(source);
     // Unreadable identity counts as another file: never risk a replace.
-    return !own || own->st_dev != there->st_dev || own->st_ino != there->st_ino;
+    if (!own || !sameInode(*own, *there)) return true;
+    // One file under two names is a hard link, whose other name is taken like any
+    // other (rename(2) between two links of one file does nothing at all). Only
+    // the source's own name in another letter case, on a volume that ignores
+    // case, is the same name.
+    if (!isCaseVariant(destination, source)) return true;
+    return fileNameOf(destination) != fileNameOf(source) && hasExactEntry(parentPath(destination), fileNameOf(destination));
 }
 
 QString keepingOriginalExtension(const QString& current, const QString& proposed) {
@@ -76,7 +107,9 @@ QString keepingOriginalExtension(const QString& current, const QString& proposed
 }
 
 bool canMoveItem(const QString& from, const QString& to) {
-    return linkStatus(from).has_value() && !linkStatus(to).has_value();
+    // On a volume that ignores case, the undo of a change of letter case finds
+    // its own file at the old spelling: that place is free.
+    return linkStatus(from).has_value() && !isOtherExistingFile(to, from);
 }
 
 int renameInPlace(const QString& from, const QString& to) {
@@ -88,8 +121,15 @@ int renameInPlace(const QString& from, const QString& to) {
     } else {
         error = renameNoReplace(from, to);
     }
-    if (error == 0) syncFolder(parentPath(to));
-    return error;
+    if (error != 0) return error;
+    syncFolder(parentPath(to));
+    // rename(2) reports success and does nothing when both names are links of
+    // one file: the move happened only when the old name is gone.
+    const auto old = linkStatus(from);
+    const auto moved = linkStatus(to);
+    if (old && moved && sameInode(*old, *moved) && (!isCaseVariant(from, to) || hasExactEntry(parentPath(from), fileNameOf(from))))
+        return EEXIST;
+    return 0;
 }
 
 QString freeSiblingPath(const QString& path, const QString& suffix, int& from) {

@@ -40,17 +40,20 @@ bool isValidFileName(const QString& name);
 // (case-insensitive), nameTaken (isTaken of the trimmed name), ok.
 RenameCheck checkNewFileName(const QString& proposed, const QString& current,
                              const std::function<bool(const QString&)>& isTaken);
-// True when something exists at destination that is not the source file itself
-// (the same file under another letter case is not another file).
+// True when something exists at destination that is not the source's own name:
+// only the same file under the same name in another letter case (on a volume
+// that ignores case) is not another file; a hard link of it is.
 bool isOtherExistingFile(const QString& destination, const QString& source);
-// The proposed name with the current name's extension: a known extension of
-// the proposed name is replaced, an unknown one kept ("trip.2024" -> "trip.2024.jpg").
+// The proposed name with the current name's extension: an extension of the
+// program's own content types is replaced, any other kept as part of the name
+// ("trip.2024" -> "trip.2024.jpg", "file.bak" -> "file.bak.jpg").
 QString keepingOriginalExtension(const QString& current, const QString& proposed);
-// A file exists at from and nothing at to.
+// A file exists at from and nothing at to but from's own name in another case.
 bool canMoveItem(const QString& from, const QString& to);
 // Rename in place: moves from to to, never over another file (EEXIST), while
 // the same file under another letter case (on a volume that ignores case) is
-// renamed in place; then flushes the folder. Gives 0 or the errno of the move.
+// renamed in place; then flushes the folder. Gives 0 only when the old name is
+// gone, else the errno of the move (EEXIST when the move did nothing).
 int renameInPlace(const QString& from, const QString& to);
 
 // The first free path beside the file named "stem SUFFIX.ext", then

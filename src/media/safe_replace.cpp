@@ -12,7 +12,6 @@
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace glimra {
@@ -20,8 +19,6 @@ namespace {
 
 constexpr mode_t kBackupFolderMode = 0700;
 constexpr mode_t kPermissionBits = 07777;
-// Extended attributes larger than this are not carried over (none real is).
-constexpr ssize_t kMaxAttributeBytes = 1 << 20;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -56,28 +53,6 @@ void removeIfIdentical(const QString& path, const std::optional<FileIdentity>& i
 void removeFolder(const QString& folder) {
     diskStep();
     ::rmdir(native(folder).constData());
-}
-
-// Extended attributes: user data, labels and access lists. Best effort: some
-// need privileges, some volumes keep none.
-void copyExtendedAttributes(const QString& from, const QString& to) {
-    const QByteArray source = native(from);
-    const QByteArray target = native(to);
-    const ssize_t listSize = ::llistxattr(source.constData(), nullptr, 0);
-    if (listSize <= 0 || listSize > kMaxAttributeBytes) return;
-    QByteArray names(listSize, Qt::Uninitialized);
-    const ssize_t got = ::llistxattr(source.constData(), names.data(), size_t(names.size()));
-    if (got <= 0) return;
-    names.truncate(got);
-    for (const QByteArray& name : names.split('\0')) {
-        if (name.isEmpty()) continue;
-        const ssize_t size = ::lgetxattr(source.constData(), name.constData(), nullptr, 0);
-        if (size < 0 || size > kMaxAttributeBytes) continue;
-        QByteArray value(size, Qt::Uninitialized);
-        const ssize_t read = ::lgetxattr(source.constData(), name.constData(), value.data(), size_t(value.size()));
-        if (read < 0) continue;
-        ::lsetxattr(target.constData(), name.constData(), value.constData(), size_t(read), 0);
-    }
 }
 
 // The replacement takes on the original's owner (where allowed), permission

@@ -171,7 +171,7 @@ Expected<QString, int> duplicateBeside(const QString& source, const QString& suf
     const QString folder = parentPath(source);
     const QString hidden =
         folder + QLatin1Char('/') + temporaryName(kCopyPrefix, nameExtension(fileNameOf(source)));
-    if (const int error = copyFileExclusive(source, hidden)) return unexpected(error);
+    if (const int error = copyFileKeepingAttributes(source, hidden)) return unexpected(error);
     for (int attempt = 1;; ++attempt) {
         // A name that appears between the test and the move is never written
         // over: the next free one is taken.

@@ -71,7 +71,8 @@ private:
 std::optional<FileError> publishWithoutReplacing(const QString& temporary, const QString& destination);
 
 // Duplicate: a copy of source beside it under the first free "STEM SUFFIX.ext"
-// name (freeSiblingPath). The bytes go to a hidden copy first, which then takes
+// name (freeSiblingPath), with the original's permissions, times and extended
+// attributes, as a file manager copies. The bytes go to a hidden copy first, which then takes
 // that name in one step, never over another file: a copy cut short never
 // carries a user's name, and the sweep clears it. Gives the copy's path, or the
 // errno of the failed step with nothing left behind.

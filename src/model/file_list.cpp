@@ -96,4 +96,12 @@ bool FileList::setSearchText(const QString& text) {
     return assign(this, m_searchText, text, &FileList::searchTextChanged);
 }
 
+void FileList::renameInAll(const QString& from, const QString& to) {
+    const qsizetype at = m_allFiles.indexOf(from);
+    if (at < 0 || from == to) return;
+    m_allFiles[at] = to;
+    for (qsizetype i = m_allFiles.size() - 1; i >= 0; --i)
+        if (i != at && m_allFiles[i] == to) m_allFiles.removeAt(i);
+}
+
 }  // namespace glimra

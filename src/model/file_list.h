@@ -79,6 +79,10 @@ public:
     bool setIndex(int index);
     void setAllFiles(QStringList files) { m_allFiles = std::move(files); }
     void removeFromAll(const QString& url) { m_allFiles.removeAll(url); }
+    // The first entry from becomes to, and to is listed once: a name that was
+    // listed already (a file that appeared meanwhile) is not shown twice.
+    // Without from in the list, nothing changes.
+    void renameInAll(const QString& from, const QString& to);
     void setPinnedCopies(std::vector<PinnedCopy> copies) { m_pinnedCopies = std::move(copies); }
     void pinCopy(PinnedCopy copy) { m_pinnedCopies.push_back(std::move(copy)); }
     void setFolder(std::optional<QString> folder) { m_folder = std::move(folder); }

@@ -45,6 +45,13 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
         connect(this, changed, this, &ViewerModel::updateMode);
     }
     connect(m_rename, &RenameState::draftChanged, this, &ViewerModel::updateMode);
+    // A shown file rewritten under its name (outside, or saved in place): the
+    // open panel reads its facts again, as the photo and the status row do. The
+    // store reads only when the file's change stamp moved.
+    connect(this, &ViewerModel::contentVersionChanged, this, [this] {
+        const std::optional<QString> url = currentURL();
+        if (m_infoShown && url) m_photoInfo->show(*url);
+    });
 }
 
 // A save still waiting for its panel or its worker is answered "not saved", so

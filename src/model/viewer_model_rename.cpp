@@ -176,11 +176,7 @@ void ViewerModel::performRename(const QString& target, const QString& name) {
         reportFailure(readOnly.value_or(failure.description + QLatin1Char(' ') + failure.reason), kFailureSymbol);
         return;
     }
-    QStringList all = allFiles();
-    if (const qsizetype at = all.indexOf(target); at >= 0) {
-        all[at] = destination;
-        m_list->setAllFiles(all);
-    }
+    m_list->renameInAll(target, destination);
     insertKeepingOrder(destination);
     registerRenameUndo(target, destination);
     reportSuccess(kRenamedText, kSuccessSymbol);
@@ -207,11 +203,7 @@ bool ViewerModel::renameUndoHandler(const QString& current, const QString& back,
                       kFailureSymbol);
         return false;
     }
-    QStringList all = allFiles();
-    if (const qsizetype at = all.indexOf(current); at >= 0) {
-        all[at] = back;
-        m_list->setAllFiles(all);
-    }
+    m_list->renameInAll(current, back);
     insertKeepingOrder(back);
     reportSuccess(undoing ? kRenameUndoneText : kRenamedText, kSuccessSymbol);
     return true;

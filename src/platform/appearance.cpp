@@ -22,7 +22,8 @@ Appearance& sharedAppearance() {
     static Appearance* appearance = [] {
         auto* a = new Appearance(QCoreApplication::instance());
         new SystemAppearance(*a, QDBusConnection::sessionBus(),
-                             AppearanceOverrides::fromEnvironment(QProcessEnvironment::systemEnvironment()), a);
+                             AppearanceOverrides::fromEnvironment(QProcessEnvironment::systemEnvironment()), a,
+                             SystemAppearance::Palette::led);
         return a;
     }();
     return *appearance;

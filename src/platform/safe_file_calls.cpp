@@ -12,6 +12,7 @@
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <utility>
@@ -22,6 +23,8 @@ namespace {
 // Writes go out in pieces of this size, each a step of its own for the hook.
 constexpr qint64 kWriteChunk = 256 * 1024;
 constexpr mode_t kPermissionBits = 07777;
+// Larger lists or values are not attributes a person gave a file.
+constexpr ssize_t kMaxAttributeBytes = 1 << 20;
 
 std::atomic<DiskStepHook> g_stepHook{nullptr};
 
@@ -89,7 +92,31 @@ int linkThenUnlink(const QString& from, const QString& to) {
     return 0;
 }
 
-int copyFileExclusive(const QString& from, const QString& to) {
+namespace {
+
+// Every name's value read from the source and set on the target, each by the
+// calls given (on paths or on open files). Best effort: some attributes need
+// privileges, some volumes keep none.
+template <typename List, typename Get, typename Set>
+void copyAttributes(List list, Get get, Set set) {
+    const ssize_t listSize = list(nullptr, 0);
+    if (listSize <= 0 || listSize > kMaxAttributeBytes) return;
+    QByteArray names(listSize, Qt::Uninitialized);
+    const ssize_t got = list(names.data(), size_t(names.size()));
+    if (got <= 0) return;
+    names.truncate(got);
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty()) continue;
+        const ssize_t size = get(name.constData(), nullptr, 0);
+        if (size < 0 || size > kMaxAttributeBytes) continue;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t read = get(name.constData(), value.data(), size_t(value.size()));
+        if (read < 0) continue;
+        set(name.constData(), value.constData(), size_t(read));
+    }
+}
+
+int copyFile(const QString& from, const QString& to, bool keepAttributes) {
     const QByteArray target = QFile::encodeName(to);
     FileDescriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) return errno;
@@ -113,6 +140,18 @@ int copyFileExclusive(const QString& from, const QString& to) {
         if (const int error = writeAll(out.get(), buffer.constData(), n)) return failed(error);
     }
     if (::fchmod(out.get(), st.st_mode & kPermissionBits) != 0) return failed(errno);
+    if (keepAttributes) {
+        const int source = in.get();
+        const int copy = out.get();
+        copyAttributes([&](char* names, size_t size) { return ::flistxattr(source, names, size); },
+                       [&](const char* name, void* value, size_t size) { return ::fgetxattr(source, name, value, size); },
+                       [&](const char* name, const void* value, size_t size) {
+                           ::fsetxattr(copy, name, value, size, 0);
+                       });
+        // Last, since every write moves the modification time.
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (::futimens(copy, times) != 0) return failed(errno);
+    }
     if (const int error = syncFile(out.get())) return failed(error);
     if (::close(out.release()) != 0) {
         const int error = errno;
@@ -120,6 +159,23 @@ int copyFileExclusive(const QString& from, const QString& to) {
         return error;
     }
     return 0;
+}
+
+}  // namespace
+
+int copyFileExclusive(const QString& from, const QString& to) { return copyFile(from, to, false); }
+
+int copyFileKeepingAttributes(const QString& from, const QString& to) { return copyFile(from, to, true); }
+
+void copyExtendedAttributes(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    copyAttributes(
+        [&](char* names, size_t size) { return ::llistxattr(source.constData(), names, size); },
+        [&](const char* name, void* value, size_t size) { return ::lgetxattr(source.constData(), name, value, size); },
+        [&](const char* name, const void* value, size_t size) {
+            ::lsetxattr(target.constData(), name, value, size, 0);
+        });
 }
 
 int writeAll(int fd, const char* data, qint64 size) {

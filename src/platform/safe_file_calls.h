@@ -25,6 +25,13 @@ int linkThenUnlink(const QString& from, const QString& to);
 // (O_EXCL: never over an existing one) and flushes it. A failed copy leaves
 // nothing at to.
 int copyFileExclusive(const QString& from, const QString& to);
+// The same, keeping also what a file manager's copy keeps: the access and
+// modification times and the extended attributes (best effort), so that a
+// duplicate sorts by date beside its original.
+int copyFileKeepingAttributes(const QString& from, const QString& to);
+// The extended attributes of from (user data, labels, access lists) set on to;
+// best effort: some need privileges, some volumes keep none.
+void copyExtendedAttributes(const QString& from, const QString& to);
 
 // Writes every byte, retrying short writes; stops at the first error.
 int writeAll(int fd, const char* data, qint64 size);

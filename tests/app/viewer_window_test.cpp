@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "model/model_test_support.h"
 #include "platform/defaults_store.h"
+#include "ui/shared/window_placement.h"
 #include "ui/viewer/root_view.h"
 
 namespace glimra {
@@ -86,7 +88,15 @@ TEST_F(ViewerWindowTest, TheWindowTakesTheSpareModel) {
 TEST_F(ViewerWindowTest, SizesOfTheSceneWindow) {
     GlimraApp app;
     ViewerWindow* window = app.openWindow();
-    EXPECT_EQ(window->size(), QSize(GlimraApp::kDefaultWidth, GlimraApp::kDefaultHeight));
+    // The default size, its frame kept within a small screen less its margin, centred.
+    ASSERT_NE(window->screen(), nullptr);
+    const QRect area = window->screen()->availableGeometry();
+    const QSize decorations = window->frameGeometry().size() - window->size();
+    EXPECT_EQ(window->frameGeometry().size(),
+              QSize(std::min(GlimraApp::kDefaultWidth + decorations.width(), area.width() - int(kScreenMargin)),
+                    std::min(GlimraApp::kDefaultHeight + decorations.height(), area.height() - int(kScreenMargin))));
+    EXPECT_NEAR(window->frameGeometry().center().x(), area.center().x(), 1);
+    EXPECT_NEAR(window->frameGeometry().center().y(), area.center().y(), 1);
     EXPECT_EQ(window->windowTitle(), "Glimra");
     EXPECT_GE(window->minimumSizeHint().width(), ViewerWindow::kMinimumContentWidth);
     EXPECT_GE(window->minimumSizeHint().height(), ViewerWindow::kMinimumContentHeight);

@@ -54,7 +54,7 @@ TEST_F(ViewerWindowToolbarTest, TheTopBarIsTheWindowsToolbarAndTheTitleFollowsTh
     ViewerToolbar* toolbar = window->rootView()->viewer()->toolbar();
     EXPECT_TRUE(toolbar->isVisible());
     EXPECT_EQ(toolbar->window(), window.get());
-    EXPECT_GT(toolbar->width(), 1000);
+    EXPECT_GT(toolbar->width(), window->width() * 9 / 10);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("beach.png"));
     model().step(+1);
     ASSERT_TRUE(settle([&] { return window->windowTitle() == QStringLiteral("garden.png"); }));

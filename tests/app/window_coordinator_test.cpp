@@ -266,23 +266,29 @@ TEST_F(WindowCoordinatorTest, ClosingExtraEmptyWindowsKeepsTheOneThatShowsSometh
     }
 }
 
-TEST_F(WindowCoordinatorTest, AWindowMadeForOpenedFilesIsPlacedOnceOnTheActiveWindowsScreen) {
+// An empty first window (at launch, after the terms) and a window made for
+// opened files alike are centred once, on the active window's screen.
+TEST_F(WindowCoordinatorTest, EveryNewWindowIsPlacedOnceOnTheActiveWindowsScreen) {
     test::TempDir dir;
     ViewerWindow* first = open(dir.mkdir(QStringLiteral("shown")));
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_EQ(placed.first().first, first);
+    EXPECT_EQ(placed.first().second, first);
     activate(first);
-    EXPECT_TRUE(placed.isEmpty());  // a window made without files stays where it opened
 
     coordinator->routeOpenedURLs({dir.writeImage(QStringLiteral("new/a.png"), 8, 8)});
     windows.push_back(std::make_unique<ViewerWindow>(*coordinator, [] {}));
     ViewerWindow* made = windows.back().get();
     EXPECT_TRUE(made->model()->awaitingOpen());
     made->show();
-    ASSERT_EQ(placed.size(), 1);
-    EXPECT_EQ(placed.first().first, made);
-    EXPECT_EQ(placed.first().second, first);
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_EQ(placed.last().first, made);
+    EXPECT_EQ(placed.last().second, first);
     made->hide();
     made->show();
-    EXPECT_EQ(placed.size(), 1);
+    first->hide();
+    first->show();
+    EXPECT_EQ(placed.size(), 2);
 }
 
 // A viewer window keeps the saved window list current: what it shows as soon

@@ -4,7 +4,10 @@
 #include "info/photo_info.h"
 #include "info/photo_info_rows.h"
 
+#include "support/local_time_zone.h"
 #include "support/qt_printers.h"
+
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,55 @@ TEST(PhotoInfoBuild, NumbersStayTheSameInAGermanLocaleAndDatesAndSizesFollowIt) 
     ASSERT_TRUE(info.coordinate);
     EXPECT_EQ(photoMapUrl(*info.coordinate, QStringLiteral("maps.example.org")).toString(),
               QStringLiteral("https://maps.example.org/?ll=51.500000,-0.120000"));
+}
+
+TEST(PhotoInfoBuild, DatesTakenShowTheRecordedClockTimeInEveryLocalZone) {
+    // Berlin skips 02:00-03:00 on 31 March 2024 and repeats it on 27 October.
+    struct Case {
+        const char* name;
+        const char* date;
+        const char* offset;  // nullptr: no offset tag
+        const char* expected;
+        qint64 utcSeconds;  // the moment, read as UTC when there is no offset
+    } cases[] = {
+        {"spring gap", "2024:03:31 02:30:00", nullptr, "31 Mar 2024, 02:30:00", 1711852200},
+        {"autumn repeated hour", "2024:10:27 02:30:00", nullptr, "27 Oct 2024, 02:30:00", 1729996200},
+        {"spring gap with an offset", "2024:03:31 02:30:00", "+01:00", "31 Mar 2024, 02:30:00 (UTC+01:00)",
+         1711848600},
+        {"autumn hour with a summer offset", "2024:10:27 02:30:00", "+02:00", "27 Oct 2024, 02:30:00 (UTC+02:00)",
+         1729989000},
+        {"a western offset", "2024:10:27 02:30:00", "-05:30", "27 Oct 2024, 02:30:00 (UTC-05:30)", 1730016000},
+    };
+    for (const char* zone : {"Europe/Berlin", "UTC"}) {
+        const test::LocalTimeZone local(zone);
+        const bool berlin = QByteArray(zone) == "Europe/Berlin";
+        // The zone took effect (tzdata is there): midsummer noon is two hours ahead in Berlin.
+        ASSERT_EQ(QDateTime(QDate(2024, 7, 1), QTime(12, 0)).offsetFromUtc(), berlin ? 7200 : 0) << zone;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(zone) + ": " + c.name);
+            QVariantMap exif{{"DateTimeOriginal", QString::fromLatin1(c.date)}};
+            if (c.offset) exif.insert(QStringLiteral("OffsetTimeOriginal"), QString::fromLatin1(c.offset));
+            const PhotoInfo info = build(withDictionary(kExifDictionary, exif));
+            EXPECT_EQ(row(info, "Date taken"), QString::fromUtf8(c.expected));
+            // The date alone is EXIF enough for the clean copy to remove.
+            EXPECT_TRUE(info.hasEXIF);
+            const auto when = exifDateTime(QString::fromLatin1(c.date),
+                                           c.offset ? std::optional(QString::fromLatin1(c.offset)) : std::nullopt);
+            ASSERT_TRUE(when);
+            EXPECT_EQ(when->toSecsSinceEpoch(), c.utcSeconds);
+        }
+    }
+}
+
+TEST(PhotoInfoBuild, OnlyAWholeExifDateParses) {
+    for (const char* text : {"2024:02:30 10:00:00", "2024:03:31 24:00:00", "0000:00:00 00:00:00",
+                             "    :  :     :  :  ", "2024:03:31", "2024:03:31T02:30:00", "2024:03:31 02:30:00 extra"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(exifDateTime(QString::fromLatin1(text)));
+    }
+    // An offset that is no offset leaves the clock time as recorded.
+    EXPECT_EQ(exifDateTime(QStringLiteral("2024:03:31 02:30:00"), QStringLiteral("+25:00")),
+              QDateTime(QDate(2024, 3, 31), QTime(2, 30), QTimeZone::utc()));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "info/photo_info.h"
 #include "info/photo_info_rows.h"
 
+#include "info/clean_copy.h"
 #include "info/metadata_fixtures.h"
+#include "support/local_time_zone.h"
 
 #include <QColorSpace>
 #include <QImage>
@@ -90,6 +92,31 @@ TEST(PhotoInfoRead, BareJpegHasOnlyFileAndImageFacts) {
     EXPECT_FALSE(info->hasLocation || info->hasEXIF || info->hasPreview);
     EXPECT_TRUE(info->privateItems.isEmpty());
     EXPECT_FALSE(info->coordinate);
+}
+
+TEST(PhotoInfoRead, ADateTakenInTheSpringGapIsShownAndCleanedAway) {
+    // Berlin has no 02:30 on 31 March 2024; the camera's clock did.
+    const test::LocalTimeZone berlin("Europe/Berlin");
+    ASSERT_EQ(QDateTime(QDate(2024, 7, 1), QTime(12, 0)).offsetFromUtc(), 7200);
+    TempDir dir;
+    TiffLayout layout;
+    TiffDirectory ifd0;
+    ifd0.entries = {pointerEntry(0x8769, 1)};
+    TiffDirectory exif;
+    exif.entries = {asciiEntry(0x9003, "2024:03:31 02:30:00")};
+    layout.directories = {ifd0, exif};
+    const QString path =
+        dir.write(QStringLiteral("gap.jpg"), withSegments(plainJpeg(40, 30), exifSegment(buildTiff(layout))));
+    const auto info = PhotoInfo::read(path);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(row(*info, "Date taken").contains(QStringLiteral("02:30:00"))) << row(*info, "Date taken").toStdString();
+    EXPECT_TRUE(info->hasEXIF);
+    EXPECT_TRUE(CleanCopy::availability(path, CleanCopy::Mode::noEXIF, info).available);
+    const CleanCopy::Result copy = CleanCopy::saveCopy(path, CleanCopy::Mode::noEXIF);
+    ASSERT_TRUE(copy) << copy.error().description().toStdString();
+    const auto copied = PhotoInfo::read(copy.value().path);
+    ASSERT_TRUE(copied);
+    EXPECT_FALSE(copied->hasEXIF);
 }
 
 TEST(PhotoInfoRead, HeicCarriesTheCameraExifAndTellsItsThumbnail) {

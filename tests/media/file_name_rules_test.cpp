@@ -1,7 +1,9 @@
 #include "media/file_name_rules.h"
 
+#include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -75,15 +77,48 @@ TEST(FileNameRules, OtherExistingFileComparesTheFileNotTheName) {
 
     EXPECT_FALSE(isOtherExistingFile(dir.file(QStringLiteral("missing.jpg")), beach));
     EXPECT_FALSE(isOtherExistingFile(beach, beach));
-    // The same file under another name (as another letter case is on a volume that ignores case).
-    EXPECT_FALSE(isOtherExistingFile(hardLink, beach));
+    // A second name of the same file is a name taken like any other.
+    EXPECT_TRUE(isOtherExistingFile(hardLink, beach));
     EXPECT_TRUE(isOtherExistingFile(other, beach));
     EXPECT_TRUE(isOtherExistingFile(dir.file(QStringLiteral("symlink.jpg")), beach));
     EXPECT_TRUE(isOtherExistingFile(other, dir.file(QStringLiteral("gone.jpg"))));
 
     EXPECT_TRUE(canMoveItem(beach, dir.file(QStringLiteral("free.jpg"))));
     EXPECT_FALSE(canMoveItem(beach, other));
+    EXPECT_FALSE(canMoveItem(beach, hardLink));
     EXPECT_FALSE(canMoveItem(dir.file(QStringLiteral("gone.jpg")), dir.file(QStringLiteral("free.jpg"))));
+}
+
+TEST(FileNameRules, RenameInPlaceMovesOnlyWhenTheOldNameGoes) {
+    // Each case starts from a.jpg, with a hard link of it or another file where given.
+    struct Case {
+        const char* label;
+        const char* to;
+        const char* link;   // a hard link of a.jpg under this name
+        const char* other;  // another file under this name
+        int error;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"free name", "b.jpg", nullptr, nullptr, 0, {"b.jpg"}},
+        {"letter case only", "A.jpg", nullptr, nullptr, 0, {"A.jpg"}},
+        {"a hard link of the file", "b.jpg", "b.jpg", nullptr, EEXIST, {"a.jpg", "b.jpg"}},
+        {"a hard link in another letter case", "A.jpg", "A.jpg", nullptr, EEXIST, {"A.jpg", "a.jpg"}},
+        {"another file", "b.jpg", nullptr, "b.jpg", EEXIST, {"a.jpg", "b.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempDir dir;
+        const QString a = dir.write(QStringLiteral("a.jpg"), "a");
+        const QString to = dir.file(QString::fromUtf8(c.to));
+        if (c.link) ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(to).constData()), 0);
+        if (c.other) dir.write(QString::fromUtf8(c.other), "other");
+        const bool taken = c.link || c.other;
+        EXPECT_EQ(isOtherExistingFile(to, a), taken);
+        EXPECT_EQ(canMoveItem(a, to), !taken);
+        EXPECT_EQ(renameInPlace(a, to), c.error);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), c.after);
+    }
 }
 
 TEST(FileNameRules, KeepingTheExtensionReplacesOnlyAKnownOne) {
@@ -95,6 +130,15 @@ TEST(FileNameRules, KeepingTheExtensionReplacesOnlyAKnownOne) {
     const Case cases[] = {{"beach.jpg", "holiday.png", "holiday.jpg"},
                           {"beach.jpg", "notes", "notes.jpg"},
                           {"beach.jpg", "trip.2024", "trip.2024.jpg"},
+                          {"beach.jpg", "clip.MOV", "clip.jpg"},
+                          {"beach.jpg", "raw.nef", "raw.jpg"},
+                          // The desktop's MIME database knows these; the program's types do not.
+                          {"beach.jpg", "Trip v.2", "Trip v.2.jpg"},
+                          {"beach.jpg", "file.bak", "file.bak.jpg"},
+                          {"beach.jpg", "a.tar", "a.tar.jpg"},
+                          {"beach.jpg", "notes.txt", "notes.txt.jpg"},
+                          {"beach.jpg", "take.1", "take.1.jpg"},
+                          {"beach.jpg", "take.9", "take.9.jpg"},
                           {"README", "readme.png", "readme.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.proposed);

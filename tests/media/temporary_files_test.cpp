@@ -16,8 +16,10 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace glimra {
@@ -265,6 +267,44 @@ TEST(TemporaryFiles, AFolderWithoutWriteAccessGivesAPermissionError) {
     });
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.code, 0);
+}
+
+TEST(TemporaryFiles, ADuplicateKeepsWhatAFileManagersCopyKeeps) {
+    test::TempDir dir;
+    const QString photo = dir.write(QStringLiteral("photo.jpg"), "pixels");
+    const QByteArray native = QFile::encodeName(photo);
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    const struct timespec times[2] = {{1'000'000'000, 123'456'789}, {1'234'567'890, 987'654'321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+    const QByteArray tag("holiday");
+    const bool withAttributes = ::setxattr(native.constData(), "user.glimra.tag", tag.constData(), size_t(tag.size()), 0) == 0;
+
+    const auto copy = duplicateBeside(photo, QStringLiteral("copy"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy.value(), dir.file(QStringLiteral("photo copy.jpg")));
+    const QByteArray copied = QFile::encodeName(copy.value());
+    struct stat st {};
+    ASSERT_EQ(::stat(copied.constData(), &st), 0);
+    struct Field {
+        const char* name;
+        qint64 got;
+        qint64 expected;
+    };
+    const Field fields[] = {
+        {"permissions", st.st_mode & 07777, 0640},
+        {"modification seconds", st.st_mtim.tv_sec, times[1].tv_sec},
+        {"modification nanoseconds", st.st_mtim.tv_nsec, times[1].tv_nsec},
+        {"access seconds", st.st_atim.tv_sec, times[0].tv_sec},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(f.got, f.expected);
+    }
+    EXPECT_EQ(readFile(copy.value()), QByteArray("pixels"));
+    if (!withAttributes) GTEST_SKIP() << "this volume keeps no user attributes";
+    char value[32] = {};
+    const ssize_t size = ::getxattr(copied.constData(), "user.glimra.tag", value, sizeof value);
+    EXPECT_EQ(QByteArray(value, int(std::max<ssize_t>(size, 0))), tag);
 }
 
 }  // namespace

@@ -104,5 +104,27 @@ TEST(FileList, ALateListingKeepsTheCurrentFileAndWhatWasAddedMeanwhile) {
     EXPECT_EQ(FileList::positionKeeping(merged, std::nullopt), 0);
 }
 
+TEST(FileList, ARenamedEntryIsListedOnce) {
+    const struct Case {
+        const char* label;
+        QStringList all;
+        const char* from;
+        const char* to;
+        QStringList after;
+    } cases[] = {
+        {"free name", named({"a.jpg", "c.jpg"}), "a.jpg", "b.jpg", named({"b.jpg", "c.jpg"})},
+        {"name listed already", named({"a.jpg", "b.jpg", "c.jpg"}), "a.jpg", "b.jpg", named({"b.jpg", "c.jpg"})},
+        {"not listed", named({"c.jpg"}), "a.jpg", "b.jpg", named({"c.jpg"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FileList list;
+        list.setAllFiles(c.all);
+        list.renameInAll(QStringLiteral("/photos/") + QString::fromUtf8(c.from),
+                         QStringLiteral("/photos/") + QString::fromUtf8(c.to));
+        EXPECT_EQ(list.allFiles(), c.after);
+    }
+}
+
 }  // namespace
 }  // namespace glimra

@@ -5,8 +5,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <cerrno>
@@ -200,6 +202,65 @@ TEST_F(FileCommandsTest, TheNameAfterTheExtensionAnswerIsCheckedAgainstExistingF
     rename(QStringLiteral("holiday.png"));
     EXPECT_EQ(model->renameMessage(), QStringLiteral("A file with that name already exists."));
     EXPECT_EQ(onDisk(), QStringList({"holiday.jpg", "photo.jpg"}));
+}
+
+TEST_F(FileCommandsTest, ANameIsTheSameFileOnlyInAnotherLetterCase) {
+    struct Case {
+        const char* label;
+        const char* typed;
+        const char* link;   // a hard link of a.jpg under this name
+        const char* other;  // another file under this name
+        bool renamed;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"a hard link of the file", "b.jpg", "b.jpg", nullptr, false, {"a.jpg", "b.jpg"}},
+        {"a hard link in another letter case", "A.jpg", "A.jpg", nullptr, false, {"A.jpg", "a.jpg"}},
+        {"a real other file", "b.jpg", nullptr, "b.jpg", false, {"a.jpg", "b.jpg"}},
+        {"a change of letter case", "A.jpg", nullptr, nullptr, true, {"A.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        model->undoStack()->clear();
+        const QString a = make("a.jpg", "a");
+        if (c.link) ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(path(c.link)).constData()), 0);
+        if (c.other) make(c.other, "other");
+        list(onDisk(), onDisk().indexOf("a.jpg"));
+        rename(QString::fromUtf8(c.typed));
+        EXPECT_EQ(onDisk(), c.listed);
+        QStringList sortedNames = names();
+        sortedNames.sort();
+        EXPECT_EQ(sortedNames, c.listed);
+        if (!c.renamed) {
+            EXPECT_EQ(model->renameMessage(), QStringLiteral("A file with that name already exists."));
+            EXPECT_EQ(currentName(), "a.jpg");
+            EXPECT_FALSE(model->undoStack()->canUndo());
+            model->endRename();
+            continue;
+        }
+        EXPECT_EQ(toastText(), "Renamed");
+        EXPECT_EQ(currentName(), QString::fromUtf8(c.typed));
+        model->undoStack()->undo();
+        EXPECT_EQ(toastText(), "Rename undone");
+        EXPECT_EQ(onDisk(), QStringList({"a.jpg"}));
+        EXPECT_EQ(names(), QStringList({"a.jpg"}));
+    }
+}
+
+TEST_F(FileCommandsTest, ARenameOntoAnotherLinkIsReportedAndListsEachNameOnce) {
+    // Past the field's checks, the move of a name onto another link of its file
+    // would change nothing on disk.
+    const QString a = make("a.jpg", "a");
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(path("b.jpg")).constData()), 0);
+    list({"a.jpg", "b.jpg"}, 0);
+    model->performRename(a, QStringLiteral("b.jpg"));
+    ASSERT_TRUE(model->toast().has_value());
+    EXPECT_TRUE(model->toast()->isError);
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_EQ(names(), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_FALSE(model->undoStack()->canUndo());
 }
 
 TEST_F(FileCommandsTest, ANameThatAppearsBeforeTheMoveIsReportedNotOverwritten) {
@@ -528,6 +589,28 @@ TEST_F(FileCommandsTest, DuplicateNamesCopiesInTurnAndKeepsTheOriginalCurrent) {
     list({"notes"}, 0);
     model->duplicate();
     EXPECT_TRUE(QFile::exists(path("notes copy")));
+}
+
+TEST_F(FileCommandsTest, ADuplicateSortsByDateBesideItsOriginal) {
+    const QDateTime base(QDate(2021, 6, 1), QTime(12, 0), QTimeZone::utc());
+    int day = 0;
+    for (const char* name : {"a.jpg", "photo.jpg", "z.jpg"}) {
+        QFile file(make(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(base.addDays(day++), QFileDevice::FileModificationTime));
+    }
+    list({"a.jpg", "photo.jpg", "z.jpg"}, 1);
+    model->setSortOrder(SortOrder{SortKey::dateModified, true});
+    ASSERT_EQ(names(), QStringList({"a.jpg", "photo.jpg", "z.jpg"}));
+    model->duplicate();
+    EXPECT_EQ(toastText(), "Duplicated");
+    const QStringList listed = names();
+    ASSERT_EQ(listed.size(), 4);
+    EXPECT_EQ(listed.first(), "a.jpg");
+    EXPECT_EQ(listed.last(), "z.jpg");
+    EXPECT_TRUE(listed.contains("photo copy.jpg"));
+    EXPECT_EQ(QFileInfo(path("photo copy.jpg")).lastModified(), base.addDays(1));
+    EXPECT_EQ(currentName(), "photo.jpg");
 }
 
 TEST_F(FileCommandsTest, DuplicateInCropModeDoesNothing) {

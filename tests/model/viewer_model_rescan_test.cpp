@@ -179,6 +179,38 @@ TEST_F(RescanTest, ARewrittenFileIsDrawnAgainAndPinnedCopiesStayBehindTheirOrigi
     EXPECT_EQ(model->currentURL(), a);
 }
 
+// The open info panel follows a rewrite of the shown file like the photo does;
+// a closed one reads nothing.
+TEST_F(RescanTest, ARewrittenFileRefreshesTheOpenInfoPanel) {
+    dir.writeImage("a.jpg", 40, 30);
+    model->toggleInfoPanel(true);
+    const auto shownSize = [&]() -> QString {
+        const std::optional<PhotoInfo>& info = model->photoInfo()->info();
+        if (model->photoInfo()->photo() != a || !info) return {};
+        for (const PhotoInfoSection& section : info->sections) {
+            for (const PhotoInfoRow& row : section.rows) {
+                if (row.label == QStringLiteral("Dimensions")) return row.value;
+            }
+        }
+        return {};
+    };
+    ASSERT_TRUE(settle([&] { return shownSize().startsWith(QStringLiteral("40 ")); })) << shownSize().toStdString();
+
+    dir.writeImage("a.jpg", 64, 48);
+    FolderRescan rewritten = result({a, c, e});
+    rewritten.changedOnDisk = true;
+    model->applyRescan(rewritten);
+    ASSERT_TRUE(settle([&] { return shownSize().startsWith(QStringLiteral("64 ")); })) << shownSize().toStdString();
+
+    model->toggleInfoPanel(false);
+    dir.writeImage("a.jpg", 20, 10);
+    rewritten.changedOnDisk = true;
+    model->applyRescan(rewritten);
+    drain();
+    EXPECT_FALSE(model->photoInfo()->isReading());
+    EXPECT_TRUE(shownSize().startsWith(QStringLiteral("64 ")));
+}
+
 TEST_F(RescanTest, AFolderThatHasGoneEmptiesTheWindow) {
     model->step(-1);
     test::spokenSentences().posted.clear();

@@ -7,6 +7,8 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
 #include <QProcess>
 #include <QSignalSpy>
@@ -222,6 +224,69 @@ TEST(Appearance, WithoutAPortalThePaletteDecidesDarkMode) {
     QApplication::setPalette(night);
     QApplication::setPalette(day);
     EXPECT_TRUE(pinned.dark());
+    QApplication::setPalette(original);
+}
+
+// The program's instance leads the application palette: a dark setting that
+// the desktop's palette does not carry darkens what Qt draws itself (menus,
+// fields, tooltips), keeps the desktop's accent, and never feeds back into dark
+// mode; the desktop's palette comes back when the setting matches it again.
+TEST(Appearance, TheLeadingInstanceGivesThePaletteTheLookTheDesktopPaletteLacks) {
+    const QPalette original = QApplication::palette();
+    ASSERT_FALSE(applicationPaletteIsDark());
+    const auto lightness = [](QPalette::ColorRole role) { return QApplication::palette().color(role).lightness(); };
+    {
+        Appearance appearance;
+        SystemAppearance system(appearance, QDBusConnection(QStringLiteral("not connected")), {.dark = true}, nullptr,
+                                SystemAppearance::Palette::led);
+        EXPECT_TRUE(appearance.dark());
+        EXPECT_TRUE(system.setsPalette());
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::ToolTipBase}) {
+            EXPECT_LT(lightness(role), 128) << int(role);
+        }
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            EXPECT_GT(lightness(role), 128) << int(role);
+        }
+        EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), original.color(QPalette::Highlight));
+        QLineEdit field;
+        QMenu menu;
+        EXPECT_LT(field.palette().color(QPalette::Base).lightness(), 128);
+        EXPECT_LT(menu.palette().color(QPalette::Window).lightness(), 128);
+
+        // The desktop turning dark itself takes over; its palette stays.
+        QPalette night = original;
+        night.setColor(QPalette::Window, QColor(40, 40, 44));
+        QApplication::setPalette(night);
+        EXPECT_FALSE(system.setsPalette());
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(40, 40, 44));
+        EXPECT_TRUE(appearance.dark());
+        QApplication::setPalette(original);
+        EXPECT_TRUE(system.setsPalette());
+        EXPECT_TRUE(applicationPaletteIsDark());
+    }
+    // Gone, it hands the desktop's palette back.
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), original.color(QPalette::Window));
+
+    // A light setting over a dark desktop palette gives the light look.
+    QPalette night = original;
+    night.setColor(QPalette::Window, QColor(40, 40, 44));
+    QApplication::setPalette(night);
+    {
+        Appearance appearance;
+        SystemAppearance system(appearance, QDBusConnection(QStringLiteral("not connected")), {.dark = false}, nullptr,
+                                SystemAppearance::Palette::led);
+        EXPECT_FALSE(appearance.dark());
+        EXPECT_FALSE(applicationPaletteIsDark());
+        EXPECT_GT(lightness(QPalette::Base), 128);
+        EXPECT_LT(lightness(QPalette::Text), 128);
+
+        // An instance that does not lead leaves the palette alone.
+        Appearance other;
+        SystemAppearance follower(other, QDBusConnection(QStringLiteral("not connected")), {.dark = true});
+        EXPECT_FALSE(follower.setsPalette());
+        EXPECT_FALSE(applicationPaletteIsDark());
+    }
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(40, 40, 44));
     QApplication::setPalette(original);
 }
 

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/app_notifications.h"
 #include "ui/shared/application_icon.h"
 #include "ui/shared/dialog_button.h"
@@ -36,6 +38,26 @@ QPainterPath cardShape(const QRectF& r) {
     QPainterPath path;
     path.addRoundedRect(r, DialogCard::kCornerRadius, DialogCard::kCornerRadius);
     return path;
+}
+
+// A label wraps at spaces only; a long run without one (a file name) gets
+// break chances between its characters, so it wraps inside the card instead of
+// running past its edge.
+constexpr int kLongestUnbrokenRun = 16;
+const QChar kBreakChance(0x200B);
+
+QString wrappableText(const QString& text) {
+    QString out;
+    out.reserve(text.size() * 2);
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        out.append(c);
+        run = c.isSpace() ? 0 : run + 1;
+        const bool pairContinues = c.isHighSurrogate() && i + 1 < text.size();
+        if (run >= kLongestUnbrokenRun && !pairContinues) out.append(kBreakChance);
+    }
+    return out;
 }
 
 QString rgba(const QColor& c) {
@@ -119,9 +141,13 @@ void DialogCard::build() {
     for (QLabel* label : {m_title, m_message}) {
         // Outside text (file names) is shown as it stands, never as markup.
         label->setTextFormat(Qt::PlainText);
+        label->setAccessibleName(label->text());
+        label->setText(wrappableText(label->text()));
+        // The policy first: word wrap marks it height-for-width, which the card
+        // needs to grow with its lines (a policy set after it forgets that).
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         texts->addWidget(label);
     }
     m_message->setVisible(!m_spec.message.isEmpty());
@@ -263,9 +289,12 @@ void DialogCard::escape() {
     else primaryAction();
 }
 
+// As tall as its texts need at the card's width, within the window less the
+// margin around the card.
 void DialogCard::placePanel() {
-    const int height = m_panel->heightForWidth(kCardWidth);
-    const QSize size(kCardWidth, height > 0 ? height : m_panel->sizeHint().height());
+    const int wanted = m_panel->heightForWidth(kCardWidth);
+    const int height = wanted > 0 ? wanted : m_panel->sizeHint().height();
+    const QSize size(kCardWidth, std::max(0, std::min(height, this->height() - 2 * kMargin)));
     m_panel->setGeometry(QRect(QPoint((width() - size.width()) / 2, (this->height() - size.height()) / 2), size));
 }
 

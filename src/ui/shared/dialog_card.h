@@ -35,6 +35,8 @@ public:
     static constexpr qreal kBackdropOpacity = 0.22;
     static constexpr int kCardWidth = 320;
     static constexpr int kPadding = 20;
+    // Kept free around the card on every side.
+    static constexpr int kMargin = 20;
     static constexpr int kRowSpacing = 12;
     static constexpr int kHeaderSpacing = 14;
     static constexpr int kIconSide = 48;

@@ -311,16 +311,22 @@ void EmptyStateView::applyTexts() {
 }
 
 void EmptyStateView::rebuildRows() {
+    // A focused row going with the others (its folder was deleted, say) would
+    // leave the keyboard nowhere: it goes to the Open button, where Return
+    // opens the dialog.
+    const bool rowFocused = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const RecentFolderRow* row) { return row->hasFocus(); });
     qDeleteAll(m_rows);
     m_rows.clear();
-    if (!m_recents) return;
-    for (const RecentFolder& entry : m_recents->visibleEntries(kMaxRows)) {
-        auto* row = new RecentFolderRow(entry, m_recents->isWithoutPhotos(entry), m_services.home, m_card);
-        connect(row, &QAbstractButton::clicked, this, [this, entry] { rowClicked(entry); });
-        m_rows.append(row);
+    if (m_recents) {
+        for (const RecentFolder& entry : m_recents->visibleEntries(kMaxRows)) {
+            auto* row = new RecentFolderRow(entry, m_recents->isWithoutPhotos(entry), m_services.home, m_card);
+            connect(row, &QAbstractButton::clicked, this, [this, entry] { rowClicked(entry); });
+            m_rows.append(row);
+        }
     }
     applyColours();
     arrange();
+    if (rowFocused && m_open->isVisible()) m_open->setFocus(Qt::OtherFocusReason);
 }
 
 void EmptyStateView::rowClicked(const RecentFolder& entry) {

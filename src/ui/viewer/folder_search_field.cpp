@@ -18,6 +18,8 @@ namespace {
 const QString kPlaceholder = QStringLiteral("Search this folder");
 const QString kSearchSymbol = QStringLiteral("magnifyingglass");
 constexpr double kSearchSymbolPointSize = 11;
+// As the label colour is to the plain text colour.
+constexpr qreal kSymbolOpacity = 0.85;
 
 // Spaces and tabs only: a line break is part of the query.
 QString trimmedOfSpaces(const QString& text) {
@@ -49,7 +51,8 @@ FolderSearchField::FolderSearchField(ViewerModel* model, CropStopFocus focusCrop
     setAccessibleName(kPlaceholder);
     setClearButtonEnabled(true);
     setFixedHeight(kHeight);
-    addAction(symbolIcon(kSearchSymbol, kSearchSymbolPointSize, SystemColours::label({})), QLineEdit::LeadingPosition);
+    m_symbol = addAction(QIcon(), QLineEdit::LeadingPosition);
+    applySymbolColour();
     setText(model->searchText());
 
     QFont font = m_count->font();
@@ -62,6 +65,19 @@ FolderSearchField::FolderSearchField(ViewerModel* model, CropStopFocus focusCrop
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_model->setSearchText(text); });
     followModel();
     refreshCount();
+}
+
+void FolderSearchField::applySymbolColour() {
+    const QColor text = palette().color(QPalette::Active, QPalette::Text);
+    m_symbol->setIcon(symbolIcon(kSearchSymbol, kSearchSymbolPointSize, withOpacity(text, kSymbolOpacity)));
+}
+
+void FolderSearchField::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_symbol) {
+        applySymbolColour();
+        refreshCount();
+    }
 }
 
 void FolderSearchField::followModel() {

@@ -47,9 +47,12 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void followModel();
+    // The magnifier in the field's text colour, light or dark with the palette.
+    void applySymbolColour();
     void refreshCount();
     void placeCount();
     void takeFocusRequest();
@@ -60,6 +63,7 @@ private:
     ViewerModel* m_model;
     CropStopFocus m_focusCropStop;
     QLabel* m_count;
+    QAction* m_symbol = nullptr;
     int m_seenRequests;
     int m_seenReturns;
 };

@@ -84,7 +84,9 @@ void ToastOverlay::leave(ToastView* view) {
 void ToastOverlay::place(const Shown& shown) {
     ToastView* view = shown.view;
     if (!view) return;
-    const QSize size(std::min(view->sizeHint().width(), width()), view->sizeHint().height());
+    // Narrower than its wish, the toast takes the lines its message then needs.
+    const int toastWidth = std::min(view->sizeHint().width(), width());
+    const QSize size(toastWidth, view->heightForWidth(toastWidth));
     // Hanging from the top edge; on the move it comes down from above the edge.
     const int y = shown.still ? 0 : int(std::lround(-size.height() * (1 - shown.progress)));
     view->setGeometry((width() - size.width()) / 2, y, size.width(), size.height());

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -70,35 +71,77 @@ int ToastView::linksWidth() const {
     return width;
 }
 
-int ToastView::contentHeight() const {
+QFont ToastView::messageFont() {
     QFont semibold = bodyFont();
     semibold.setWeight(QFont::DemiBold);
-    qreal height = std::max(QFontMetricsF(semibold).height(), symbolSide());
+    return semibold;
+}
+
+qreal ToastView::textWidthFor(int width) const {
+    const qreal symbol = symbolSide();
+    return std::max<qreal>(0, width - 2 * kHorizontalPadding - (symbol > 0 ? symbol + kSpacing : 0) - linksWidth());
+}
+
+// Wrapped at word boundaries (anywhere inside a word too long for a line); what
+// the last line cannot hold goes from its middle, so the start of the message
+// and its end both stay.
+QStringList ToastView::linesFor(qreal textWidth) const {
+    const QString& text = m_toast.text;
+    const QFontMetricsF metrics(messageFont());
+    // A hair of room so that a line measured to fit exactly is not wrapped.
+    const qreal room = textWidth + 0.5;
+    if (text.isEmpty() || metrics.horizontalAdvance(text) <= room) return {text};
+    QTextLayout layout(text, messageFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(std::max<qreal>(1, textWidth));
+        if (lines.size() == kMaximumLines - 1) {
+            const QString rest = text.mid(line.textStart()).trimmed();
+            lines.append(metrics.elidedText(rest, Qt::ElideMiddle, room));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int ToastView::contentHeightFor(int lines) const {
+    const QFontMetricsF metrics(messageFont());
+    qreal height = std::max(metrics.height() + (lines - 1) * metrics.lineSpacing(), symbolSide());
     for (ToastLinkButton* link : m_links) height = std::max<qreal>(height, link->sizeHint().height());
     return int(std::ceil(height));
 }
 
+int ToastView::contentHeight() const { return contentHeightFor(int(shownLines().size())); }
+
+int ToastView::heightForWidth(int width) const {
+    return contentHeightFor(int(linesFor(textWidthFor(width)).size())) + 2 * kVerticalPadding;
+}
+
 QSize ToastView::sizeHint() const {
-    QFont semibold = bodyFont();
-    semibold.setWeight(QFont::DemiBold);
     const qreal symbol = symbolSide();
-    const qreal text = QFontMetricsF(semibold).horizontalAdvance(m_toast.text);
-    const int width = int(std::ceil(2 * kHorizontalPadding + (symbol > 0 ? symbol + kSpacing : 0) + text)) + linksWidth();
-    return {std::min(kMaximumWidth, width), contentHeight() + 2 * kVerticalPadding};
+    const qreal text = QFontMetricsF(messageFont()).horizontalAdvance(m_toast.text);
+    const int natural = int(std::ceil(2 * kHorizontalPadding + (symbol > 0 ? symbol + kSpacing : 0) + text)) + linksWidth();
+    const int width = std::min(kMaximumWidth, natural);
+    return {width, heightForWidth(width)};
 }
 
 QRectF ToastView::textRect() const {
     const qreal symbol = symbolSide();
     const qreal left = kHorizontalPadding + (symbol > 0 ? symbol + kSpacing : 0);
-    const qreal right = width() - kHorizontalPadding - linksWidth();
-    return {left, qreal(kVerticalPadding), std::max<qreal>(0, right - left), qreal(contentHeight())};
+    return {left, qreal(kVerticalPadding), textWidthFor(width()), qreal(contentHeight())};
 }
 
-QString ToastView::shownText() const {
-    QFont semibold = bodyFont();
-    semibold.setWeight(QFont::DemiBold);
-    return QFontMetricsF(semibold).elidedText(m_toast.text, Qt::ElideMiddle, textRect().width() + 0.5);
-}
+QStringList ToastView::shownLines() const { return linesFor(textWidthFor(width())); }
+
+QString ToastView::shownText() const { return shownLines().join(QLatin1Char('\n')); }
 
 QColor ToastView::symbolColour() const {
     return m_toast.isError ? kErrorSymbol : withOpacity(Qt::white, kSymbolOpacity);
@@ -131,11 +174,19 @@ void ToastView::paintEvent(QPaintEvent* event) {
         const QRectF frame(kHorizontalPadding, kVerticalPadding + (contentHeight() - side) / 2, side, side);
         paintSymbol(p, frame, m_toast.symbol, kFontSize, SymbolStyle{symbolColour(), SymbolWeight::semibold, std::nullopt});
     }
-    QFont semibold = bodyFont();
-    semibold.setWeight(QFont::DemiBold);
-    p.setFont(semibold);
+    // The lines as one block, centred beside the symbol and the links.
+    const QFontMetricsF metrics(messageFont());
+    const QStringList lines = shownLines();
+    const QRectF area = textRect();
+    const qreal block = metrics.height() + (lines.size() - 1) * metrics.lineSpacing();
+    qreal y = area.top() + (area.height() - block) / 2;
+    p.setFont(messageFont());
     p.setPen(Qt::white);
-    p.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+    for (const QString& line : lines) {
+        p.drawText(QRectF(area.left(), y, area.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   line);
+        y += metrics.lineSpacing();
+    }
 }
 
 void ToastView::setLeaving() {

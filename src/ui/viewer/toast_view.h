@@ -1,7 +1,9 @@
 #pragma once
 // One toast: a dark tab hanging from the top edge of the viewer content with a
-// symbol, the message on one line (shortened in the middle), an optional Undo
-// link and the toast's action links, at most 420 pt wide. It tells its own
+// symbol, the message, an optional Undo link and the toast's action links, at
+// most 420 pt wide. A message too long for one line wraps onto up to three, the
+// last shortened in the middle when even they are not enough, so that advice
+// at the end of a long sentence still reads. It tells its own
 // window's model when the pointer rests on it or one of its links has the
 // keyboard, so the toast stays while it is being read or used.
 
@@ -34,12 +36,18 @@ public:
     static constexpr int kMaximumWidth = 420;
     static constexpr int kFontSize = 13;
     static constexpr qreal kSymbolOpacity = 0.9;
+    static constexpr int kMaximumLines = 3;
 
     ToastView(Toast toast, ToastViewActions actions, Appearance* appearance, QWidget* parent = nullptr);
 
     const Toast& toast() const { return m_toast; }
-    // The message as drawn: shortened in the middle when the toast is full.
+    // The message as drawn at the toast's width, line by line: wrapped, and its
+    // last line shortened in the middle when the lines are not enough.
+    QStringList shownLines() const;
+    // The lines joined by line breaks.
     QString shownText() const;
+    // Where the message is drawn.
+    QRectF textRect() const;
     QColor symbolColour() const;
     ToastLinkButton* undoButton() const { return m_undo; }
     const QList<ToastLinkButton*>& actionButtons() const { return m_actionLinks; }
@@ -49,6 +57,8 @@ public:
     bool isLeaving() const { return m_leaving; }
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,14 +69,17 @@ protected:
 
 private:
     static QFont bodyFont();
+    static QFont messageFont();
     ToastLinkButton* addLink(const QString& title);
     void report(ToastHold hold, bool on);
     void layoutLinks();
     int linksWidth() const;
     qreal symbolSide() const;
+    // The room the message has in a toast of the given width.
+    qreal textWidthFor(int width) const;
+    QStringList linesFor(qreal textWidth) const;
+    int contentHeightFor(int lines) const;
     int contentHeight() const;
-    // Where the message is drawn.
-    QRectF textRect() const;
 
     Toast m_toast;
     ToastViewActions m_host;

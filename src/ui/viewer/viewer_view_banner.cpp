@@ -30,6 +30,8 @@ void ViewerView::setBanner(QWidget* banner) {
     }
     layoutBanner();
     layoutOverlays();
+    layoutInfoPanel();
+    update();
 }
 
 void ViewerView::layoutBanner() {

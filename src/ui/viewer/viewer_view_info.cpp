@@ -43,20 +43,24 @@ void ViewerView::applyInfoPanel() {
     if (m_infoPanel && m_infoPanel->isVisible() != visible) m_infoPanel->setVisible(visible);
     if (visible == m_seenInfoPanelVisible) return;
     m_seenInfoPanelVisible = visible;
-    trackContentWidth(compositionWidth());
     scheduleWindowFit(visible);
 }
 
+// The panel and its divider start below the banner hung across the top, so
+// that neither covers the other's buttons.
 void ViewerView::layoutInfoPanel() {
     if (!m_infoPanel || !infoPanelVisible()) return;
-    const QRect place(width() - kInfoPanelWidth, 0, kInfoPanelWidth, height());
+    const int top = int(m_bannerHeight);
+    const QRect place(width() - kInfoPanelWidth, top, kInfoPanelWidth, std::max(0, height() - top));
     if (m_infoPanel->geometry() != place) m_infoPanel->setGeometry(place);
     m_infoPanel->raise();
 }
 
 void ViewerView::paintInfoDivider(QPainter& painter) {
     if (!infoPanelVisible()) return;
-    painter.fillRect(QRect(compositionWidth(), 0, kInfoDividerWidth, height()), SystemColours::separator(traits()));
+    const int top = int(m_bannerHeight);
+    painter.fillRect(QRect(compositionWidth(), top, kInfoDividerWidth, std::max(0, height() - top)),
+                     SystemColours::separator(traits()));
 }
 
 void ViewerView::scheduleWindowFit(bool open) {

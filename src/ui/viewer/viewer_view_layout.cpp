@@ -157,7 +157,8 @@ void ViewerView::paintEvent(QPaintEvent*) {
 
 void ViewerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    trackContentWidth(compositionWidth());
+    // The top bar spans the whole window, the panel's part included.
+    trackContentWidth(width());
     updatePanelWindowWidth();
     layoutRegions();
     // A resize while the panel shows checks the window still fits it.

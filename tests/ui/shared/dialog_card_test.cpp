@@ -282,6 +282,55 @@ TEST_F(DialogCardTest, LayoutAndTextsAsTheyStand) {
     EXPECT_GT(card->primaryButton()->sizeHint().width(), plain.sizeHint().width());
 }
 
+// Every line of the title and the message fits the rectangle it is painted
+// in, and those rectangles lie inside the card: the card is as tall as its
+// texts, the longest questions of the program included.
+TEST_F(DialogCardTest, TheCardIsAsTallAsItsText) {
+    const struct Case {
+        const char* name;
+        QString title;
+        QString message;
+    } cases[] = {
+        {"replace the original", QStringLiteral("Replace the original?"),
+         QStringLiteral("\u201CIMG_20240612_183512.jpg\u201D goes to the Bin and the cropped photo takes its place. You "
+                        "can restore the original from the Bin.")},
+        {"clear stored data", QStringLiteral("Clear stored data?"),
+         QStringLiteral("Erases your recent folders, the list of open windows, the remembered sort order of folders "
+                        "and which photo formats Glimra has asked to open.")},
+        {"too large", QStringLiteral("Couldn\u2019t edit this photo"),
+         QStringLiteral("This photo is too large to edit or copy here (more than 100 megapixels). The original is "
+                        "unchanged.")},
+        {"a long name", QStringLiteral("Rename \u201C") + QString(120, u'n') + QStringLiteral(".jpg\u201D?"),
+         QStringLiteral("Enter a new name for \u201C") + QString(200, u'm') + QStringLiteral(".jpg\u201D.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        DialogSpec spec = question();
+        spec.title = c.title;
+        spec.message = c.message;
+        DialogCard* card = host.show(spec, clock, &appearance);
+        QCoreApplication::processEvents();
+        const QRect panel = card->panel()->rect();
+        for (QLabel* label : {card->titleLabel(), card->messageLabel()}) {
+            const QRect painted = label->geometry();
+            const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, painted.width(), 100000),
+                                                                    Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                                                    label->text());
+            EXPECT_LE(needed.height(), painted.height()) << label->text().toStdString();
+            EXPECT_LE(needed.width(), painted.width());
+            EXPECT_TRUE(panel.contains(painted));
+        }
+        // Read out as given, without the break chances of a long name.
+        EXPECT_EQ(card->titleLabel()->accessibleName(), c.title);
+        EXPECT_EQ(card->messageLabel()->accessibleName(), c.message);
+        // The buttons below the texts, inside the card's padding.
+        EXPECT_GT(card->primaryButton()->y(), card->messageLabel()->geometry().bottom());
+        EXPECT_LE(card->primaryButton()->geometry().bottom(), panel.height() - DialogCard::kPadding);
+        EXPECT_EQ(card->panel()->width(), DialogCard::kCardWidth);
+    }
+}
+
 TEST_F(DialogCardTest, ReducedTransparencyAndMoreContrastMakeTheCardOpaque) {
     struct Case {
         const char* name;
@@ -323,8 +372,11 @@ TEST_F(DialogCardTest, Pictures) {
         const char* name;
         AppearanceTraits traits;
     };
-    const Case cases[] = {{"dialog-card-light", {}}, {"dialog-card-dark", {.dark = true}},
-                          {"dialog-card-contrast", {.increasedContrast = true}}};
+    const Case cases[] = {{"dialog-card-light", {}},
+                          {"dialog-card-dark", {.dark = true}},
+                          {"dialog-card-contrast", {.increasedContrast = true}},
+                          {"dialog-card-replace-light", {}},
+                          {"dialog-card-replace-dark", {.dark = true}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         appearance.setTraits(c.traits);
@@ -337,9 +389,16 @@ TEST_F(DialogCardTest, Pictures) {
         spec.message = QStringLiteral("Enter a new name for “holiday-2024-beach.jpg”.");
         spec.field = QStringLiteral("holiday-2024-beach.jpg");
         spec.primaryTitle = QStringLiteral("Rename");
+        const bool replace = QString::fromLatin1(c.name).contains(QLatin1String("replace"));
+        if (replace) {
+            spec = question();
+            spec.message = QStringLiteral("\u201CIMG_20240612_183512.jpg\u201D goes to the Bin and the cropped photo "
+                                          "takes its place. You can restore the original from the Bin.");
+            spec.destructive = true;
+        }
         DialogCard* card = host.show(spec, clock, &appearance);
         clock.advance(DialogCard::kAnswerDelaySeconds);
-        card->field()->setText(QStringLiteral("holiday-2024-sunset.jpg"));
+        if (card->field()) card->field()->setText(QStringLiteral("holiday-2024-sunset.jpg"));
         const QImage image = host.window.grab().toImage();
         // The backdrop dims the ground and the card covers its middle.
         EXPECT_NE(image.pixelColor(card->panel()->geometry().center()), image.pixelColor(5, 5));

@@ -7,6 +7,7 @@
 #include "ui/shared/loading_screen_view.h"
 #include "ui/shared/tolo_state_panel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -307,12 +308,21 @@ TEST(EmptyState, RecentRowsProbeThenOpenInTheirOwnWindow) {
     QTest::mouseClick(screen->rows()[0], Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(s.opened, QStringList{ready}, 3000);
 
-    // A folder deleted since opens nothing and drops out of the rows.
+    // A folder deleted since opens nothing and drops out of the rows; the
+    // keyboard, on the clicked row, goes to the Open button, so Return opens
+    // the dialog.
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
     s.f.gone.insert(gone);
     QTest::mouseClick(screen->rows()[2], Qt::LeftButton);
+    ASSERT_TRUE(screen->rows()[2]->hasFocus());
     QTRY_COMPARE_WITH_TIMEOUT(screen->rows().size(), 2, 3000);
     EXPECT_EQ(s.opened, QStringList{ready});
     EXPECT_TRUE(s.f.recents->entries().at(2).missingSince.has_value());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), screen->openButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(s.panels, 1);
 
     // The window closed while the probe ran: nothing opens anywhere. (The folder
     // did not answer last time, so its answer now shows as a change.)

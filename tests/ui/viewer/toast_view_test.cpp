@@ -55,25 +55,76 @@ void leave(QWidget* widget) {
     QApplication::sendEvent(widget, &event);
 }
 
-TEST(ToastView, ALongMessageStaysOnOneLineShortenedInTheMiddle) {
+// Every line of the message fits the rectangle it is painted in, and the
+// lines stack inside the toast.
+void expectTextFits(const ToastView& view) {
+    const QRectF area = view.textRect();
+    QFont font;
+    font.setPixelSize(ToastView::kFontSize);
+    font.setWeight(QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    const QStringList lines = view.shownLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_LE(lines.size(), ToastView::kMaximumLines);
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), area.width() + 0.5) << line.toStdString();
+    EXPECT_LE(metrics.height() + (lines.size() - 1) * metrics.lineSpacing(), area.height() + 0.5);
+    EXPECT_TRUE(QRectF(view.rect()).contains(area));
+    EXPECT_LE(view.width(), ToastView::kMaximumWidth);
+}
+
+TEST(ToastView, ALongMessageWrapsOntoUpToThreeLinesShortenedInTheMiddleLast) {
     Appearance appearance;
     HostLog log;
-    Toast toast = binToast();
-    toast.text = QStringLiteral("Moved “") + QString(200, u'x') + QStringLiteral(".jpg” to the Bin");
-    ToastView view(toast, log.actions(), &appearance);
-    EXPECT_EQ(view.width(), ToastView::kMaximumWidth);
-    EXPECT_TRUE(view.shownText().startsWith(QStringLiteral("Moved")));
-    EXPECT_TRUE(view.shownText().endsWith(QStringLiteral("to the Bin")));
-    EXPECT_TRUE(view.shownText().contains(QChar(0x2026)));
-    // The Undo link still fits inside, after the message.
-    EXPECT_LE(view.undoButton()->geometry().right(), view.width() - ToastView::kHorizontalPadding);
+    const struct Case {
+        const char* name;
+        QString text;
+        int lines;
+        bool shortened;
+    } cases[] = {
+        {"a short message on one line", QStringLiteral("Copied"), 1, false},
+        {"the read-only advice whole on its lines",
+         QStringLiteral("Couldn\u2019t save a copy of \u201Cbeach.jpg\u201D: the folder \u201CHoliday photos\u201D is "
+                        "read-only. Use Save As\u2026 to save a copy somewhere else."),
+         3, false},
+        {"a name too long for three lines, shortened in the middle of the last",
+         QStringLiteral("Moved \u201C") + QString(200, u'x') + QStringLiteral(".jpg\u201D to the Bin"), 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Toast toast = binToast();
+        toast.text = c.text;
+        toast.undoTitle.reset();
+        ToastView view(toast, log.actions(), &appearance);
+        const QStringList lines = view.shownLines();
+        EXPECT_EQ(lines.size(), c.lines);
+        expectTextFits(view);
+        EXPECT_TRUE(view.shownText().startsWith(c.text.left(5)));
+        EXPECT_TRUE(view.shownText().endsWith(c.text.right(10)));
+        EXPECT_EQ(view.shownText().contains(QChar(0x2026)) && !c.text.contains(QChar(0x2026)), c.shortened);
+        if (!c.shortened) EXPECT_EQ(lines.join(QLatin1Char(' ')), c.text);
+        // The toast is as tall as its lines.
+        EXPECT_EQ(view.height(), view.heightForWidth(view.width()));
+        if (c.lines > 1) EXPECT_EQ(view.width(), ToastView::kMaximumWidth);
+        else EXPECT_LT(view.width(), ToastView::kMaximumWidth);
+    }
 
-    Toast shortToast = binToast();
-    shortToast.text = QStringLiteral("Copied");
-    shortToast.undoTitle.reset();
-    ToastView small(shortToast, log.actions(), &appearance);
-    EXPECT_LT(small.width(), ToastView::kMaximumWidth);
-    EXPECT_EQ(small.shownText(), QStringLiteral("Copied"));
+    // With its Undo link the long one keeps the link inside, after the message.
+    Toast toast = binToast();
+    toast.text = QStringLiteral("Moved \u201C") + QString(200, u'x') + QStringLiteral(".jpg\u201D to the Bin");
+    ToastView view(toast, log.actions(), &appearance);
+    view.show();
+    expectTextFits(view);
+    EXPECT_LE(view.undoButton()->geometry().right(), view.width() - ToastView::kHorizontalPadding);
+    EXPECT_GE(view.undoButton()->x(), view.textRect().right());
+
+    // Narrowed by a small window, the toast takes the lines it then needs.
+    toast.text = cases[1].text;
+    toast.undoTitle.reset();
+    ToastView narrow(toast, log.actions(), &appearance);
+    narrow.resize(260, narrow.heightForWidth(260));
+    expectTextFits(narrow);
+    EXPECT_EQ(narrow.shownLines().size(), ToastView::kMaximumLines);
+    EXPECT_TRUE(narrow.shownText().endsWith(QStringLiteral("else."))) << narrow.shownText().toStdString();
 }
 
 TEST(ToastView, ErrorsHaveARedTintedSymbol) {
@@ -281,13 +332,23 @@ TEST(ToastView, Pictures) {
     for (const Case& c : cases) {
         Appearance looks(c.traits);
         QWidget host;
-        host.resize(640, 140);
+        host.resize(640, 240);
         host.setAutoFillBackground(true);
         QPalette palette = host.palette();
         palette.setColor(QPalette::Window, c.ground);
         host.setPalette(palette);
         auto* view = new ToastView(binToast(), log.actions(), &looks, &host);
         view->move((host.width() - view->width()) / 2, 0);
+        // A message too long for one line, on its lines.
+        Toast advice = binToast();
+        advice.text = QStringLiteral("Couldn\u2019t save a copy of \u201Cbeach.jpg\u201D: the folder \u201CHoliday photos\u201D "
+                                     "is read-only. Use Save As\u2026 to save a copy somewhere else.");
+        advice.symbol = QStringLiteral("exclamationmark.triangle.fill");
+        advice.isError = true;
+        advice.undoTitle.reset();
+        auto* wrapped = new ToastView(advice, log.actions(), &looks, &host);
+        wrapped->setGeometry((host.width() - wrapped->sizeHint().width()) / 2, 100, wrapped->sizeHint().width(),
+                           wrapped->sizeHint().height());
         host.show();
         const QImage image = host.grab().toImage();
         EXPECT_LE(view->width(), ToastView::kMaximumWidth);

@@ -13,6 +13,16 @@ namespace {
 
 using test::ViewerTest;
 
+// A banner of a fixed height, as the hanging bars report theirs.
+class SizedBanner : public QWidget {
+public:
+    explicit SizedBanner(int height) : m_height(height) {}
+    QSize sizeHint() const override { return {400, m_height}; }
+
+private:
+    int m_height;
+};
+
 TEST(ViewerViewInfoFrame, TheWindowGrowsByWhatIsMissingAndStaysOnTheScreen) {
     const QRect screen(0, 0, 1600, 1000);
     struct Case {
@@ -84,7 +94,8 @@ TEST_F(ViewerViewInfoTest, ThePanelSitsBesideThePhotoAndTheWindowWidensForIt) {
     EXPECT_EQ(panel->height(), view->height());
     // The photo and its bars keep to the rest, left of the divider.
     EXPECT_EQ(view->canvas()->width(), view->width() - ViewerView::kInfoPanelWidth - ViewerView::kInfoDividerWidth);
-    EXPECT_DOUBLE_EQ(view->contentWidth(), view->canvas()->width());
+    // The top bar spans the whole window: its layout follows the window's width.
+    EXPECT_DOUBLE_EQ(view->contentWidth(), view->width());
 
     // Closing never shrinks the window; only the minimum goes back.
     const int widened = window->width();
@@ -96,6 +107,46 @@ TEST_F(ViewerViewInfoTest, ThePanelSitsBesideThePhotoAndTheWindowWidensForIt) {
     QCoreApplication::processEvents();
     EXPECT_EQ(window->width(), widened);
     EXPECT_EQ(view->canvas()->width(), view->width());
+}
+
+// The top bar lies over the whole window, the panel's column included: opening
+// the panel in a window of the default width leaves its buttons in place.
+TEST_F(ViewerViewInfoTest, OpeningThePanelKeepsTheTopBarOfAWideWindowExpanded) {
+    list({"/p/a.jpg", "/p/b.jpg"});
+    showWindow(kWidth);
+    ASSERT_FALSE(view->collapsedToolbar());
+    model->toggleInfoPanel(true);
+    ASSERT_TRUE(settle([&] { return panel->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view->contentWidth(), view->width());
+    EXPECT_FALSE(view->collapsedToolbar());
+}
+
+// The banner hung across the top (the default-app offer, the update bar) and
+// the panel beside the photo share the window without covering each other,
+// whichever comes first.
+TEST_F(ViewerViewInfoTest, ThePanelStartsBelowTheBannerAndLeavesItWhole) {
+    list({"/p/a.jpg", "/p/b.jpg"});
+    showWindow(kWidth);
+    const auto placedApart = [&](QWidget* banner) {
+        return panel->isVisible() && banner->isVisible() && banner->width() == view->width() &&
+               !panel->geometry().intersects(banner->geometry()) && panel->geometry().bottom() == view->height() - 1;
+    };
+
+    auto* banner = new SizedBanner(44);
+    view->setBanner(banner);
+    model->toggleInfoPanel(true);
+    ASSERT_TRUE(settle([&] { return placedApart(banner); }));
+    EXPECT_EQ(panel->y(), banner->height());
+
+    // Gone, the panel takes the full height again; a banner arriving while the
+    // panel shows pushes it down.
+    view->setBanner(nullptr);
+    ASSERT_TRUE(settle([&] { return panel->y() == 0 && panel->height() == view->height(); }));
+    auto* later = new SizedBanner(60);
+    view->setBanner(later);
+    ASSERT_TRUE(settle([&] { return placedApart(later); }));
+    EXPECT_EQ(panel->y(), later->height());
 }
 
 TEST_F(ViewerViewInfoTest, ASlideshowOrNoFileHidesThePanelWithoutChangingTheFlag) {
