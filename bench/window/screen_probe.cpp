@@ -1,12 +1,24 @@
 // Starts a program under X and watches one pixel of the screen until it takes
 // the expected colour: the time from the start to a picture on screen, as the
 // user sees it, with no help from the program. Then lets the program settle and
-// reads its peak resident memory.
+// reads its peak memory.
 //
 //   glimra-screen-probe X Y RRGGBB SETTLE_SECONDS -- PROGRAM ARGS...
 //
-// Prints "window", "photo" (milliseconds from the start) and "peak", "resident"
-// (MiB after the settle time) as "name value" lines.
+// Prints "name value" lines: "window", "photo" (milliseconds from the start);
+// then, in MiB:
+//   peak          the whole program's peak: the program's resident memory plus
+//                 what its helper processes (the photo decoders) hold of their
+//                 own, sampled every few milliseconds from the start to the end
+//                 of the settle time, and never less than the program's own peak
+//                 with the helpers as they are at the end. A helper's mapping of
+//                 the program's executable and libraries is the same pages as
+//                 the program's, so only its private pages are added.
+//   peak-main     the program's own peak resident memory (VmHWM), helpers left out
+//   peak-bound    the program's and every helper's own peaks added up, libraries
+//                 counted again in each helper: a bound no sample can pass
+//   resident      the whole program's memory, as for peak, after the settle time
+//   helpers       helper processes alive at the end
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,18 +28,25 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr double kTimeoutSeconds = 30;
 constexpr int kTolerance = 24;
 constexpr useconds_t kPollMicroseconds = 500;
+constexpr auto kMemorySampleInterval = std::chrono::milliseconds(3);
 
 double now() {
     timespec t{};
@@ -63,6 +82,76 @@ double statusMiB(pid_t pid, const char* field) {
     return -1;
 }
 
+// "Private_Clean:  123 kB" and "Private_Dirty:" of smaps_rollup -> MiB.
+double privateMiB(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    double kib = 0;
+    while (std::getline(rollup, line)) {
+        if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0)
+            kib += std::atof(line.c_str() + line.find(':') + 1);
+    }
+    return kib / 1024.0;
+}
+
+// The processes the program started (its helpers), from every thread's children.
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return children;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream list(tasks + "/" + entry->d_name + "/children");
+        pid_t child = 0;
+        while (list >> child) children.push_back(child);
+    }
+    closedir(dir);
+    return children;
+}
+
+// The whole program's memory now: its own resident memory plus its helpers'
+// private pages. Adds the helpers' own peaks to *helperPeaks when asked.
+double programMiB(pid_t pid, double* helperPeaks = nullptr, int* helperCount = nullptr) {
+    double total = statusMiB(pid, "VmRSS:");
+    if (total < 0) return -1;
+    int count = 0;
+    for (const pid_t helper : childrenOf(pid)) {
+        const double own = privateMiB(helper);
+        if (own <= 0) continue;
+        total += own;
+        ++count;
+        if (helperPeaks) *helperPeaks += statusMiB(helper, "VmHWM:");
+    }
+    if (helperCount) *helperCount = count;
+    return total;
+}
+
+// Samples the program's memory on a thread of its own until stopped.
+class MemorySampler {
+public:
+    explicit MemorySampler(pid_t pid) : m_pid(pid), m_thread([this] { run(); }) {}
+    ~MemorySampler() { stop(); }
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    double peak() const { return m_peak; }
+
+private:
+    void run() {
+        while (!m_stop) {
+            const double now = programMiB(m_pid);
+            if (now > m_peak) m_peak = now;
+            std::this_thread::sleep_for(kMemorySampleInterval);
+        }
+    }
+    pid_t m_pid;
+    std::atomic<bool> m_stop{false};
+    std::atomic<double> m_peak{0};
+    std::thread m_thread;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +179,7 @@ int main(int argc, char** argv) {
         execvp(argv[6], argv + 6);
         _exit(127);
     }
+    MemorySampler sampler(child);
 
     double window = -1;
     double photo = -1;
@@ -116,7 +206,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     usleep(useconds_t(settle * 1e6));
-    std::printf("peak %.1f\nresident %.1f\n", statusMiB(child, "VmHWM:"), statusMiB(child, "VmRSS:"));
+    sampler.stop();
+    const double ownPeak = statusMiB(child, "VmHWM:");
+    double helperPeaks = 0;
+    int helpers = 0;
+    const double resident = programMiB(child, &helperPeaks, &helpers);
+    const double helpersNow = resident - statusMiB(child, "VmRSS:");
+    const double peak = std::max(sampler.peak(), ownPeak + helpersNow);
+    std::printf("peak %.1f\npeak-main %.1f\npeak-bound %.1f\nresident %.1f\nhelpers %d\n", peak, ownPeak,
+                ownPeak + helperPeaks, resident, helpers);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     XCloseDisplay(display);

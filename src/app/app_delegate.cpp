@@ -17,6 +17,7 @@
 #include "media/recent_folders.h"
 #include "media/temporary_files.h"
 #include "model/viewer_model.h"
+#include "platform/launch_timing.h"
 #include "platform/preferences.h"
 #include "platform/single_instance.h"
 #include "settings/default_offer_record.h"
@@ -69,6 +70,7 @@ AppDelegate::AppDelegate(AppDelegateServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {
     if (!m_services.windows) m_services.windows = &WindowCoordinator::shared();
     if (m_services.runMigrations) m_services.runMigrations();
+    markLaunchStep("settings migrations");
 
     m_openAction = new QAction(QStringLiteral("Open\u2026"), this);
     m_openAction->setShortcut(QKeySequence::Open);
@@ -108,7 +110,9 @@ void AppDelegate::applicationOpenURLs(const QStringList& urls) {
 
 void AppDelegate::applicationDidFinishLaunching() {
     if (m_services.createUpdates) m_services.createUpdates();
+    markLaunchStep("launch: update object");
     if (m_services.sweepTemporaryFiles) m_services.sweepTemporaryFiles(m_services.clock->now());
+    markLaunchStep("launch: sweep started");
     m_closeDuplicates = m_services.clock->schedule(kCloseDuplicatesDelay, this, [this] {
         if (m_services.closeDuplicateWindows) m_services.closeDuplicateWindows();
     });
@@ -128,8 +132,11 @@ void AppDelegate::deferredLaunchSteps() {
     if (auto urls = std::exchange(m_pendingOpen, std::nullopt)) {
         if (m_services.routeOpenedURLs) m_services.routeOpenedURLs(*urls);
     }
+    markLaunchStep("next turn: terms checked, waiting paths opened");
     if (m_services.offerMoveToApplications) m_services.offerMoveToApplications();
+    markLaunchStep("next turn: install offer");
     if (m_services.countDefaultOfferSession) m_services.countDefaultOfferSession();
+    markLaunchStep("next turn: default offer counted");
     if (m_recentCheckObserver) {
         qApp->removeEventFilter(m_recentCheckObserver);
         delete m_recentCheckObserver;

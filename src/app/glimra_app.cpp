@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include <utility>
 
 #include "app/context_menus.h"
 #include "app/viewer_window.h"
@@ -13,8 +16,12 @@
 #include "media/transparency_probe.h"
 #include "model/viewer_model.h"
 #include "platform/file_paths.h"
+#include "platform/launch_timing.h"
 #include "ui/shared/application_icon.h"
+#include "ui/shared/first_photo_gate.h"
 #include "ui/viewer/photo_menu.h"
+#include "ui/viewer/root_view.h"
+#include "ui/viewer/viewer_view.h"
 
 namespace glimra {
 
@@ -36,9 +43,17 @@ ViewerWindow* GlimraApp::openWindow() {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(kDefaultWidth, kDefaultHeight);
     window->addQuitAction(m_delegate->quitAction());
+    markLaunchStep("window built");
+    if (launchTimingEnabled()) {
+        connect(window->rootView()->viewer(), &ViewerView::photoPainted, window, [] {
+            static bool once = false;
+            if (!std::exchange(once, true)) markLaunchStep("first photo painted");
+        });
+    }
     window->show();
     window->raise();
     window->activateWindow();
+    markLaunchStep("window shown");
     return window;
 }
 
@@ -68,11 +83,24 @@ void GlimraApp::launch(const QStringList& paths) {
             });
         }
     }
-    // Every window, the dialogs included, carries the program's icon.
-    QApplication::setWindowIcon(applicationWindowIcon());
+    markLaunchStep("first photo's decode or folder listing started");
+    // What the first photo does not need waits until it is on screen: with
+    // nothing opened, until the window is; a photo that never paints (a video,
+    // a damaged file) lets it go after a while.
+    holdFirstPhotoGate();
+    afterFirstPhoto(this, [] { setApplicationWindowIconSoon(); });
     m_delegate->applicationOpenURLs(urls);
-    openWindow();
+    markLaunchStep("opened paths routed");
+    ViewerWindow* window = openWindow();
     m_delegate->applicationDidFinishLaunching();
+    markLaunchStep("launch sequence (updates, sweep, monitors)");
+    if (urls.isEmpty()) {
+        QTimer::singleShot(0, this, releaseFirstPhotoGate);
+    } else {
+        connect(window->rootView()->viewer(), &ViewerView::photoPainted, this, releaseFirstPhotoGate,
+                Qt::SingleShotConnection);
+        QTimer::singleShot(kFirstPhotoWait, this, releaseFirstPhotoGate);
+    }
 }
 
 void GlimraApp::openRequested(const QStringList& paths) {

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <chrono>
+
 #include "app/app_delegate.h"
 
 namespace glimra {
@@ -16,6 +18,9 @@ class GlimraApp : public QObject {
 public:
     static constexpr int kDefaultWidth = 1100;
     static constexpr int kDefaultHeight = 760;
+    // The launch's work that the first photo does not need starts when the
+    // photo is on screen, or after this long without one.
+    static constexpr std::chrono::milliseconds kFirstPhotoWait{1500};
 
     // Creates the delegate first, which runs the one-time preference migration
     // before any window reads a preference.

@@ -28,6 +28,7 @@
 #include "platform/appearance.h"
 #include "platform/build_info.h"
 #include "platform/file_paths.h"
+#include "platform/launch_timing.h"
 #include "platform/preferences.h"
 #include "ui/viewer/file_name_label.h"
 #include "ui/viewer/root_view.h"
@@ -63,18 +64,25 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     services.makeVideoControlBar = [](VideoSession* session, QWidget* parent) -> QWidget* {
         return new VideoControlBar(session, parent);
     };
+    markLaunchStep("window: model");
     m_root = new RootView(m_model, !m_appeared, std::move(services), &sharedAppearance(), this);
+    markLaunchStep("window: viewer views");
     m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
     setCentralWidget(m_root);
     ViewerCommandServices commands =
         m_windows.services().commands ? m_windows.services().commands() : ViewerCommandServices();
     commands.hostsInfoPanel = [this] { return m_root->viewer()->hostsInfoPanel(); };
     m_commands = new ViewerCommands(this, m_model, std::move(commands));
+    markLaunchStep("window: commands and menus");
     if (m_windows.services().banner) m_banner = new WindowBanner(m_root->viewer(), m_model, m_windows.services().banner());
+    markLaunchStep("window: banner");
     installInfoPanel(m_root->viewer());
+    markLaunchStep("window: info panel");
     new EditSessionViews(m_root->viewer(), *m_windows.services().preferences, &sharedAppearance(),
                          standardEditSaveFlows(), this);
+    markLaunchStep("window: edit views");
     buildTopBar();
+    markLaunchStep("window: top bar");
     m_frameKeeper = new WindowFrameKeeper(m_windowID.toString(QUuid::WithoutBraces).left(8), this);
     m_frameKeeper->setOnFrame([this](const QRectF& frame) {
         m_lastFrame = WindowFrame::fromRect(frame);

@@ -24,7 +24,6 @@ namespace glimra::PhotoEditor {
 namespace {
 
 constexpr int kQuarterTurns = 4;
-constexpr int kDegreesPerTurn = 90;
 
 bool isDeepColour(QImage::Format format) {
     switch (format) {
@@ -87,7 +86,7 @@ QImage drawEdit(const QImage& image, const Edit& edit, bool alphaAllowed, bool g
     QImage piece = image.copy(sourceRectOf(QRect(x, y, cw, ch), turned, turns, edit.flipped));
     if (piece.isNull()) return {};
     if (edit.flipped) piece = piece.mirrored(true, false);
-    if (turns) piece = piece.transformed(QTransform().rotate(turns * kDegreesPerTurn));
+    if (turns) piece = turnedImage(piece, turns);
 
     QImage result;
     if (!hasAlpha && piece.hasAlphaChannel()) {

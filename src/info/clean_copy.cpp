@@ -4,7 +4,9 @@
 #include "info/jpeg_metadata_rewrite.h"
 #include "info/jpeg_thumbnail_stripper.h"
 #include "info/photo_metadata_blocks.h"
+#include "info/png_metadata_rewrite.h"
 #include "info/private_metadata_tags.h"
+#include "info/tiff_metadata_rewrite.h"
 #include "media/media_extensions.h"
 #include "media/photo_limits.h"
 #include "media/temporary_files.h"
@@ -21,7 +23,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,12 +59,6 @@ const QStringList kStructuralExifKeys{
     QStringLiteral("PixelYDimension"), QStringLiteral("ColorSpace"), QStringLiteral("TileWidth"),
     QStringLiteral("TileLength"), QStringLiteral("TileOffsets"), QStringLiteral("TileByteCounts"),
     QStringLiteral("NewSubfileType"), QStringLiteral("FillOrder")};
-// PNG chunks that carry nothing but the image and how to show it.
-const QList<QByteArray> kStructuralPngChunks{"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM",
-                                             "sRGB", "iCCP", "sBIT", "bKGD", "pHYs"};
-constexpr qint64 kPngSignatureBytes = 8;
-constexpr int kMaxPngChunks = 200000;
-
 QString noneToRemoveText(Mode mode) {
     switch (mode) {
     case Mode::noLocation: return QStringLiteral("No GPS location in this photo");
@@ -99,33 +94,74 @@ std::optional<SaveError> writeNew(const QString& temporary, const QByteArray& by
     return std::nullopt;
 }
 
-// The same image without the texts a decoder attached to it (a PNG's tEXt
-// chunks come back as QImage texts, and the writers would write them again).
-QImage withoutTexts(const QImage& image) {
-    QImage bare(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
-    bare.setColorTable(image.colorTable());
-    bare.setColorSpace(image.colorSpace());
-    return bare.copy();
+// The decoded picture at the decoder's own precision (16 bits, alpha, palette
+// indices and colours, colour profile), upright, as a digest; none when it
+// cannot be decoded.
+std::optional<QByteArray> pictureDigest(const QString& path) {
+    const auto opened = ImageSource::open(path);
+    if (!opened) return std::nullopt;
+    DecodeResult<QImage> decoded = (*opened)->decodeFullImage();
+    if (!decoded || decoded->isNull()) return std::nullopt;
+    const QImage& image = *decoded;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint32 facts[] = {qint32(image.format()), image.width(), image.height()};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(facts), sizeof facts));
+    for (const QRgb colour : image.colorTable())
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&colour), sizeof colour));
+    hash.addData(image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray());
+    const qsizetype rowBytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
+    for (int y = 0; y < image.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes));
+    return hash.result();
 }
 
+// The copy, read back from the disk, has the original's picture chunks or tags
+// with its image data, and decodes to the original's pixels.
+bool holdsPicture(const QString& copy, QByteArrayView original, const QByteArray& originalPicture, ContentType type) {
+    const auto written = readWhole(copy);
+    if (!written) return false;
+    const QByteArray data = type == ContentType::png ? pngPictureChunks(*written) : tiffPicture(*written);
+    const QByteArray originalData = type == ContentType::png ? pngPictureChunks(original) : tiffPicture(original);
+    return !data.isEmpty() && data == originalData && pictureDigest(copy) == originalPicture;
+}
+
+// PNG and TIFF copies keep the original's picture untouched: the chunks or tags
+// that describe it and its image data are copied byte for byte around new
+// metadata, and the copy is then held to being the same picture twice over:
+// the same picture chunks or tags and data read back from the disk, and the
+// same decoded pixels at full precision.
 Expected<bool, SaveError> writeLosslessCopy(const QString& original, ContentType type, const QString& temporary) {
     const auto size = photoPixelSize(original);
     if (!size || !isWithinLimit(size->width(), size->height())) return unexpected(SaveError::unsupported(kTooLarge));
+    const auto bytes = readWhole(original);
+    if (!bytes) return unexpected(SaveError::unreadable());
     const auto opened = ImageSource::open(original);
     if (!opened) return unexpected(SaveError::unreadable());
-    ImageSource& source = **opened;
-    // Upright pixels need no orientation: the copy holds no metadata at all.
-    DecodeResult<QImage> decoded = source.decodeFullImage();
-    if (!decoded || decoded->isNull()) return unexpected(SaveError::unreadable());
-    QImage image = std::move(decoded).value();
-    if (source.storesGreyPixels() && !image.isGrayscale()) image = image.convertToFormat(QImage::Format_Grayscale8);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, type == ContentType::png ? "png" : "tiff");
-    if (type == ContentType::tiff) writer.setCompression(1);  // LZW
-    if (!writer.write(withoutTexts(image))) return unexpected(SaveError::cannotWrite());
-    if (const auto error = writeNew(temporary, bytes)) return unexpected(*error);
+    const auto properties = (*opened)->properties(0);
+    if (!properties) return unexpected(SaveError::unreadable());
+    QByteArray copy;
+    if (type == ContentType::png) {
+        // The orientation is the one piece of metadata a PNG copy carries.
+        PngCleaning cleaned = cleanPngMetadata(*bytes, properties->orientation.value_or(1));
+        if (cleaned.outcome == PngCleaning::Outcome::unreadable) return unexpected(SaveError::unreadable());
+        if (cleaned.outcome == PngCleaning::Outcome::unsupported)
+            return unexpected(SaveError::unsupported(kOtherFormat));
+        copy = std::move(cleaned.bytes);
+    } else {
+        TiffCleaning cleaned = cleanTiffMetadata(*bytes);
+        if (cleaned.outcome == TiffCleaning::Outcome::unreadable) return unexpected(SaveError::unreadable());
+        if (cleaned.outcome == TiffCleaning::Outcome::unsupported)
+            return unexpected(SaveError::unsupported(kOtherFormat));
+        copy = std::move(cleaned.bytes);
+    }
+    // A picture that no decoder here reads is not called the same.
+    const auto picture = pictureDigest(original);
+    if (!picture) return unexpected(SaveError::unreadable());
+    if (const auto error = writeNew(temporary, copy)) return unexpected(*error);
+    if (!holdsPicture(temporary, *bytes, *picture, type)) {
+        QFile::remove(temporary);
+        return unexpected(SaveError::cannotWrite());
+    }
     return false;
 }
 
@@ -183,20 +219,6 @@ Expected<bool, SaveError> writeJpegCopy(const QString& original, Mode mode, cons
     if (jpegImageData(finished) != jpegImageData(*bytes)) return unexpected(SaveError::cannotWrite());
     if (const auto error = writeNew(temporary, finished)) return unexpected(*error);
     return previewKept;
-}
-
-QStringList pngChunkFindings(const QByteArray& bytes) {
-    QStringList findings;
-    qint64 at = kPngSignatureBytes;
-    for (int i = 0; i < kMaxPngChunks && at + 12 <= bytes.size(); ++i) {
-        const qint64 length = qint64(quint8(bytes[at])) << 24 | quint8(bytes[at + 1]) << 16 |
-                              quint8(bytes[at + 2]) << 8 | quint8(bytes[at + 3]);
-        const QByteArray type = bytes.mid(qsizetype(at + 4), 4);
-        if (!kStructuralPngChunks.contains(type)) findings << QStringLiteral("PNG chunk ") + QString::fromLatin1(type);
-        if (type == "IEND") break;
-        at += 12 + length;
-    }
-    return findings;
 }
 
 // A stat of what the path names, links followed.
@@ -314,6 +336,7 @@ QStringList privateFindings(const QString& copy, ContentType type, Mode mode) {
         if (!items.refusal.isEmpty() && items.refusal != QLatin1String("no item tables")) findings << items.refusal;
     }
     if (type == ContentType::png) findings << pngChunkFindings(*bytes);
+    if (type == ContentType::tiff) findings << tiffTagFindings(*bytes);
 
     const MemoryByteSource source(*bytes);
     const PhotoMetadataBlocks blocks = readPhotoMetadataBlocks(source, type);
@@ -322,6 +345,8 @@ QStringList privateFindings(const QString& copy, ContentType type, Mode mode) {
     auto judge = [&](const QList<MetadataItem>& items) {
         for (const MetadataItem& item : items) {
             if (structural && kStructuralExifKeys.contains(metadataTagName(item.key))) continue;
+            // Judged above by tag number: the directory may hold only what describes the picture.
+            if (type == ContentType::tiff && item.key.startsWith(QLatin1String("Exif.Image."))) continue;
             if (!keep(item.key, item.xmpNamespace)) findings << item.key;
         }
     };
@@ -350,6 +375,12 @@ QStringList privateFindings(const QString& copy, ContentType type, Mode mode) {
         if (filter.mode() == Mode::noEXIF && info->hasEXIF) findings << QStringLiteral("Exif rows");
     }
     return findings;
+}
+
+bool samePicture(const QString& original, const QString& copy, ContentType type) {
+    const auto bytes = readWhole(original);
+    const auto picture = pictureDigest(original);
+    return bytes && picture && holdsPicture(copy, *bytes, *picture, type);
 }
 
 std::pair<QByteArray, bool> finishJPEGCopy(const QByteArray& written) {

@@ -2,8 +2,10 @@
 // A copy of a photo without its location, without private data or without any
 // Exif, that never changes the original. JPEG and HEIC copies keep their
 // compressed image data byte for byte and only their metadata is written again;
-// PNG and TIFF copies are written again losslessly with their pixels upright and
-// no metadata; every other format is refused with a sentence saying why. Each
+// PNG and TIFF copies keep every chunk or tag that describes the picture and
+// its image data byte for byte, with no metadata but the orientation, and are
+// checked to decode to the same pixels at full precision; every other format is
+// refused with a sentence saying why. Each
 // copy is written under a hidden name beside its target, read back and checked
 // for what the mode removes, and only then moved into place; a copy that still
 // holds any of it is deleted and reported, never called clean.
@@ -105,6 +107,11 @@ Expected<bool, SaveError> writeCleanCopy(const QString& original, Mode mode, con
 // What a written copy still holds that the mode removes (a copy written as
 // PNG or TIFF must hold no metadata but its structure); empty when clean.
 QStringList privateFindings(const QString& copy, ContentType type, Mode mode);
+// Whether a PNG or TIFF copy holds the original's picture exactly: the same
+// chunks or tags describing it with the same image data, read back from the
+// disk, and the same pixels decoded at full precision (depth, alpha, palette,
+// profile).
+bool samePicture(const QString& original, const QString& copy, ContentType type);
 // Strips the Exif preview when the pixels stay the same; gives the bytes to
 // write and whether a preview may remain.
 std::pair<QByteArray, bool> finishJPEGCopy(const QByteArray& written);

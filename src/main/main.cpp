@@ -14,6 +14,8 @@
 #include "platform/build_info.h"
 #include "platform/decoder_processes.h"
 #include "platform/defaults_store.h"
+#include "platform/launch_timing.h"
+#include "platform/session_bus.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "platform/worker_pools.h"
@@ -22,7 +24,9 @@ int main(int argc, char** argv) {
     // A helper that decodes photos for the program (platform/decoder_processes.h).
     if (argc == 3 && std::strcmp(argv[1], glimra::kDecoderWorkerArgument) == 0)
         return glimra::runDecoderWorker(std::atoi(argv[2]));
+    glimra::markLaunchStep("libraries loaded, main() entered");
     QApplication app(argc, argv);
+    glimra::markLaunchStep("application object (display connection, platform plugin)");
     QApplication::setApplicationName(QString::fromLatin1(glimra::buildinfo::kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(glimra::buildinfo::kVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(glimra::buildinfo::kBundleId));
@@ -48,13 +52,19 @@ int main(int argc, char** argv) {
     glimra::SingleInstance instance;
     if (instance.forwardToRunningInstance(paths)) return handedOver();
     if (!instance.listen() && instance.forwardToRunningInstance(paths)) return handedOver();
+    glimra::markLaunchStep("single-instance check");
+    // The desktop's appearance comes over the session bus; connecting waits for
+    // the bus, so it runs beside the launch.
+    glimra::connectSessionBusAhead();
 
     // Photos decode in helpers: this program's own executable, started again.
     glimra::DecoderProcesses decoders(QStringLiteral("/proc/self/exe"));
     glimra::DecoderProcesses::setShared(&decoders);
     decoders.startAhead();
+    glimra::markLaunchStep("decoder helper started");
     glimra::TerminationSignals termination;
     glimra::GlimraApp glimraApp(glimra::AppDelegateServices::standard(&instance));
+    glimra::markLaunchStep("application delegate (settings read, migrations)");
     QObject::connect(&termination, &glimra::TerminationSignals::terminationRequested, glimraApp.delegate(),
                      &glimra::AppDelegate::terminateNow);
     QObject::connect(&instance, &glimra::SingleInstance::openRequested, &glimraApp, &glimra::GlimraApp::openRequested);

@@ -1,5 +1,6 @@
 #include "platform/appearance.h"
 
+#include "platform/session_bus.h"
 #include "platform/system_appearance.h"
 
 #include <QCoreApplication>
@@ -19,11 +20,14 @@ void Appearance::setTraits(const AppearanceTraits& traits) {
 
 Appearance& sharedAppearance() {
     // Children of the application object: gone with it, before the bus is.
+    // The portal is asked once the session bus is connected, which happens
+    // off the main thread; until then the palette and the overrides decide.
     static Appearance* appearance = [] {
         auto* a = new Appearance(QCoreApplication::instance());
-        new SystemAppearance(*a, QDBusConnection::sessionBus(),
-                             AppearanceOverrides::fromEnvironment(QProcessEnvironment::systemEnvironment()), a,
-                             SystemAppearance::Palette::led);
+        auto* system =
+            new SystemAppearance(*a, AppearanceOverrides::fromEnvironment(QProcessEnvironment::systemEnvironment()), a,
+                                 SystemAppearance::Palette::led);
+        whenSessionBusReady(system, [system](QDBusConnection bus) { system->followPortal(std::move(bus)); });
         return a;
     }();
     return *appearance;

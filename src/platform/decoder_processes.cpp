@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -32,6 +33,8 @@ constexpr int kHelperSocket = 3;
 constexpr int kMaxPathBytes = 4096;
 // A waiting decode looks at its cancel flag this often.
 constexpr int kPollSliceMs = 50;
+// Allocations from this size on are mapped on their own in a helper.
+constexpr int kHelperMmapThreshold = 256 * 1024;
 
 std::atomic<DecoderProcesses*> g_shared{nullptr};
 
@@ -397,6 +400,10 @@ int runDecoderWorker(int socket) {
     int argc = 1;
     std::array<char*, 2> argv{const_cast<char*>("glimra-decoder"), nullptr};
     const QCoreApplication app(argc, argv.data());
+    // Decode buffers are many megabytes: with a fixed threshold each one is
+    // mapped and given back when freed, instead of glibc raising the threshold
+    // after the first and keeping the next ones in a heap that never shrinks.
+    ::mallopt(M_MMAP_THRESHOLD, kHelperMmapThreshold);
     std::array<char, sizeof(qint32) + kMaxPathBytes> request{};
     for (;;) {
         const ssize_t got = receiveMessage(socket, request.data(), request.size());
@@ -406,6 +413,8 @@ int runDecoderWorker(int socket) {
         std::memcpy(&maxPixel, request.data(), sizeof maxPixel);
         const QString path = QFile::decodeName(QByteArray(request.data() + sizeof(qint32), got - sizeof(qint32)));
         if (!serve(socket, path, maxPixel)) return 1;
+        // An idle helper holds no freed memory.
+        ::malloc_trim(0);
     }
 }
 

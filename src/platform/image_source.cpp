@@ -33,17 +33,23 @@ std::optional<QSize> orientedSizeOf(ImageSource& source) {
     return size;
 }
 
+QImage turnedImage(const QImage& image, int quarterTurns) {
+    constexpr int kDegreesPerTurn = 90;
+    QImage turned = image.transformed(QTransform().rotate(quarterTurns * kDegreesPerTurn));
+    turned.setColorSpace(image.colorSpace());
+    return turned;
+}
+
 QImage orientImage(QImage image, int orientation) {
     if (image.isNull()) return image;
-    const QTransform quarter = QTransform().rotate(90);
     switch (orientation) {
     case 2: return image.mirrored(true, false);
     case 3: return image.mirrored(true, true);
     case 4: return image.mirrored(false, true);
-    case 5: return image.transformed(quarter).mirrored(true, false);
-    case 6: return image.transformed(quarter);
-    case 7: return image.transformed(quarter).mirrored(false, true);
-    case 8: return image.transformed(QTransform().rotate(270));
+    case 5: return turnedImage(image, 1).mirrored(true, false);
+    case 6: return turnedImage(image, 1);
+    case 7: return turnedImage(image, 1).mirrored(false, true);
+    case 8: return turnedImage(image, 3);
     default: return image;
     }
 }

@@ -95,8 +95,12 @@ protected:
 // Image 0's pixel size with its orientation applied; none when the header does not say.
 std::optional<QSize> orientedSizeOf(ImageSource& source);
 
-// Turns an image stored with an Exif orientation (1...8) upright.
+// Turns an image stored with an Exif orientation (1...8) upright, keeping its
+// colour space.
 QImage orientImage(QImage image, int orientation);
+// Quarter turns clockwise. QImage::transformed() leaves the colour space
+// behind; a turned photo must keep it, shown or saved.
+QImage turnedImage(const QImage& image, int quarterTurns);
 // True for the orientations that turn the image a quarter turn (5 to 8).
 inline bool swapsAxes(int orientation) { return orientation >= 5 && orientation <= 8; }
 // The size a long side of at most maxPixel gives a width x height image (never

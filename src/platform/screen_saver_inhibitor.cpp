@@ -122,12 +122,29 @@ void ScreenSaverInhibitor::serviceOwnerChanged(const QString&, const QString& ne
             request->ownerChanged(newOwner);
 }
 
+namespace {
+
+// Reaches the session bus on the first hold, not when a window's model is made:
+// connecting waits for the bus, and most windows never hold the display.
+class SessionDisplaySleepInhibitor final : public DisplaySleepInhibitor {
+public:
+    DisplaySleepHold hold() override {
+        // A child of the application object: gone with it, before the bus is; a
+        // later application object gets one of its own.
+        if (!m_inhibitor)
+            m_inhibitor = new ScreenSaverInhibitor(QDBusConnection::sessionBus(), QCoreApplication::instance());
+        return m_inhibitor->hold();
+    }
+
+private:
+    QPointer<ScreenSaverInhibitor> m_inhibitor;
+};
+
+}  // namespace
+
 DisplaySleepInhibitor& sessionDisplaySleepInhibitor() {
-    // A child of the application object: gone with it, before the bus is; a
-    // later application object gets one of its own.
-    static QPointer<ScreenSaverInhibitor> inhibitor;
-    if (!inhibitor) inhibitor = new ScreenSaverInhibitor(QDBusConnection::sessionBus(), QCoreApplication::instance());
-    return *inhibitor;
+    static SessionDisplaySleepInhibitor inhibitor;
+    return inhibitor;
 }
 
 }  // namespace glimra

@@ -40,7 +40,7 @@ private:
     std::vector<std::weak_ptr<Request>> m_requests;
 };
 
-// The one over the session bus, made on first use on the GUI thread.
+// The one over the session bus, which it reaches on its first hold; GUI thread.
 DisplaySleepInhibitor& sessionDisplaySleepInhibitor();
 
 }  // namespace glimra

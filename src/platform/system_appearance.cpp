@@ -84,10 +84,21 @@ QPalette appearancePalette(bool dark, const QColor& highlight) {
 
 SystemAppearance::SystemAppearance(Appearance& target, QDBusConnection bus, AppearanceOverrides overrides,
                                    QObject* parent, Palette palette)
-    : QObject(parent), m_target(target), m_portal(std::move(bus)), m_overrides(overrides), m_palette(palette) {
-    connect(&m_portal, &AppearancePortal::changed, this, &SystemAppearance::refresh);
+    : SystemAppearance(target, overrides, parent, palette) {
+    followPortal(std::move(bus));
+}
+
+SystemAppearance::SystemAppearance(Appearance& target, AppearanceOverrides overrides, QObject* parent,
+                                   Palette palette)
+    : QObject(parent), m_target(target), m_overrides(overrides), m_palette(palette) {
     if (qGuiApp) qGuiApp->installEventFilter(this);
     readDesktopPalette();
+    refresh();
+}
+
+void SystemAppearance::followPortal(QDBusConnection bus) {
+    m_portal = std::make_unique<AppearancePortal>(std::move(bus));
+    connect(m_portal.get(), &AppearancePortal::changed, this, &SystemAppearance::refresh);
     refresh();
 }
 
@@ -124,7 +135,7 @@ bool SystemAppearance::eventFilter(QObject* watched, QEvent* event) {
 // Dark mode from the palette means the desktop's palette, never the one set
 // here for an appearance the palette did not carry.
 void SystemAppearance::refresh() {
-    const AppearanceTraits traits = resolveAppearance(m_overrides, m_portal.values(), m_desktopDark);
+    const AppearanceTraits traits = resolveAppearance(m_overrides, m_portal ? m_portal->values() : PortalAppearance{}, m_desktopDark);
     m_target.setTraits(traits);
     if (m_palette == Palette::led) leadPalette(traits.dark);
 }

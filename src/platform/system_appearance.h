@@ -12,6 +12,8 @@
 #include <QPalette>
 #include <QProcessEnvironment>
 
+#include <memory>
+
 #include <optional>
 
 namespace glimra {
@@ -49,7 +51,15 @@ public:
                      QObject* parent = nullptr, Palette palette = Palette::left);
     ~SystemAppearance() override;
 
-    AppearancePortal& portal() { return m_portal; }
+    // Without the portal until followPortal() gives it a bus.
+    SystemAppearance(Appearance& target, AppearanceOverrides overrides, QObject* parent = nullptr,
+                     Palette palette = Palette::left);
+
+    // The portal followed; only after a bus was given.
+    AppearancePortal& portal() { return *m_portal; }
+    // Follows the portal on this bus from now on (the bus came later than the
+    // first window).
+    void followPortal(QDBusConnection bus);
     // The palette in force is one this object set, not the desktop's.
     bool setsPalette() const { return m_setPalette.has_value(); }
 
@@ -64,7 +74,7 @@ private:
     void setApplicationPalette(const QPalette& palette);
 
     Appearance& m_target;
-    AppearancePortal m_portal;
+    std::unique_ptr<AppearancePortal> m_portal;
     AppearanceOverrides m_overrides;
     Palette m_palette;
     // The desktop's own palette, read while it was in force, and whether it

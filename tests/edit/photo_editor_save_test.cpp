@@ -7,6 +7,7 @@
 
 #include "media/photo_fixtures.h"
 #include "media/temporary_files.h"
+#include "platform/file_paths.h"
 #include "platform/heif_encoder.h"
 #include "platform/image_source.h"
 #include "platform/safe_file_calls.h"
@@ -14,6 +15,7 @@
 #include "support/fake_trash.h"
 #include "support/temp_dir.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,6 +185,53 @@ TEST(PhotoEditorSave, SixteenBitTiffStaysTiffWithItsMetadata) {
     EXPECT_EQ(m.value(QStringLiteral("BitsPerSample")).toString().left(2), QStringLiteral("16"));
     expectCarried(m, 4, 6);
     EXPECT_EQ(m.value(QStringLiteral("Keywords")).toString(), QStringLiteral("beach"));
+}
+
+TEST(PhotoEditorSave, AnEditKeepsTheColourProfileOfAPhotoInEveryOrientation) {
+    if (!haveFixtureTools()) GTEST_SKIP() << "exiftool sets the orientations";
+    test::TempDir dir;
+    // Wide-gamut colours: the same numbers look different without the profile.
+    const QColorSpace adobe(QColorSpace::AdobeRgb);
+    const QColorSpace built(QPointF(0.3127, 0.3290), QPointF(0.68, 0.32), QPointF(0.265, 0.69),
+                            QPointF(0.15, 0.06), QColorSpace::TransferFunction::Gamma, 2.4);
+    ASSERT_TRUE(built.isValid());
+    struct Case {
+        QString photo;
+        QColorSpace space;
+    };
+    QList<Case> cases;
+    QStringList orient;  // one exiftool run for every fixture: it starts slowly
+    for (const QString& extension : {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("tif")}) {
+        for (const int orientation : {1, 3, 6, 8}) {
+            for (const QColorSpace& space : {adobe, built}) {
+                const QString name = QStringLiteral("%1-%2-%3.%1").arg(extension).arg(orientation).arg(
+                    space == adobe ? QStringLiteral("adobe") : QStringLiteral("built"));
+                QImage stored = test::quadrantImage(12, 8);
+                stored.setColorSpace(space);
+                const QString photo = dir.file(name);
+                ASSERT_TRUE(stored.save(photo, nullptr, 95));
+                if (!orient.isEmpty()) orient << QStringLiteral("-execute");
+                orient << QStringLiteral("-q") << QStringLiteral("-overwrite_original")
+                       << QStringLiteral("-Orientation#=%1").arg(orientation) << photo;
+                cases.append({photo, space});
+            }
+        }
+    }
+    QByteArray log;
+    ASSERT_EQ(test::runTool(QStringLiteral("exiftool"), orient, &log), 0) << log.toStdString();
+
+    // Turned, mirrored, cropped and marked: every step that touches pixels.
+    const Mark mark = Mark::make(Mark::Pen{{QPointF(0.1, 0.1), QPointF(0.9, 0.9)}}, MarkColour::red, MarkWidth::thin);
+    const Edit edit{{0.1, 0, 0.8, 1}, 1, true, {mark}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fileNameOf(c.photo).toStdString());
+        ASSERT_EQ(QImageReader(c.photo).read().colorSpace(), c.space) << "the fixture carries the profile";
+        const auto saved = PhotoEditor::saveCopy(edit, c.photo);
+        ASSERT_TRUE(saved) << PhotoEditor::description(saved.error()).toStdString();
+        const QImage image = readImage(*saved);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.colorSpace(), c.space) << image.colorSpace().description().toStdString();
+    }
 }
 
 TEST(PhotoEditorSave, AHeicPhotoStaysHeicUnderItsOwnExtension) {

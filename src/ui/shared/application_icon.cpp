@@ -1,11 +1,17 @@
 #include "ui/shared/application_icon.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QThreadPool>
 
 #include <cmath>
+#include <utility>
 
+#include "platform/background_work.h"
 #include "platform/svg_document.h"
+#include "platform/thread_priority.h"
+#include "platform/worker_pools.h"
 
 namespace glimra {
 
@@ -43,13 +49,41 @@ QPixmap applicationIconPixmap(int side, qreal devicePixelRatio) {
     return pixmap;
 }
 
-QIcon applicationWindowIcon() {
-    QIcon icon;
+namespace {
+
+QList<QImage> windowIconPictures() {
+    QList<QImage> pictures;
     for (const int side : kWindowIconSizes) {
-        const QImage picture = applicationIconPicture(side);
-        if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
+        QImage picture = applicationIconPicture(side);
+        if (!picture.isNull()) pictures.append(std::move(picture));
     }
+    return pictures;
+}
+
+QIcon iconOf(const QList<QImage>& pictures) {
+    QIcon icon;
+    for (const QImage& picture : pictures) icon.addPixmap(QPixmap::fromImage(picture));
     return icon;
+}
+
+}  // namespace
+
+QIcon applicationWindowIcon() { return iconOf(windowIconPictures()); }
+
+void setApplicationWindowIconSoon() {
+    static bool asked = false;
+    if (std::exchange(asked, true)) return;
+    static QThreadPool* pool = newWorkerPool(1);
+    runInBackground(
+        *pool, WorkPriority::utility, qApp,
+        [] {
+            lowerToUtilityPriority();
+            return windowIconPictures();
+        },
+        [](const QList<QImage>& pictures) {
+            // Every window, the dialogs included, carries it, those already shown too.
+            if (!pictures.isEmpty()) QApplication::setWindowIcon(iconOf(pictures));
+        });
 }
 
 }  // namespace glimra

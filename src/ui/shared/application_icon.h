@@ -19,5 +19,10 @@ QImage applicationIconPicture(int pixels);
 QPixmap applicationIconPixmap(int side, qreal devicePixelRatio);
 // The icon at the sizes desktops ask windows for; empty when it cannot be drawn.
 QIcon applicationWindowIcon();
+// Draws the window icon on a low-priority thread and gives it to every window,
+// open and to come, once drawn; later calls do nothing. Drawing it opens the
+// SVG library and takes longer than a photo's decode, so the launch asks for it
+// once its first photo is on screen.
+void setApplicationWindowIconSoon();
 
 }  // namespace glimra

@@ -32,24 +32,39 @@ QString adjustSlideshowSVG(QString text, int width) {
     return text;
 }
 
-std::optional<QIcon> slideshowToolbarIcon(const std::optional<QUrl>& url) {
-    if (!url) return std::nullopt;
+QList<QImage> slideshowToolbarPictures(const std::optional<QUrl>& url) {
+    if (!url) return {};
     QFile file(url->scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url->path() : url->toLocalFile());
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) return {};
     const QString text = QString::fromUtf8(file.readAll());
     const auto document = SvgDocument::fromData(adjustSlideshowSVG(text, kToolbarStrokeWidth).toUtf8());
-    if (!document) return std::nullopt;
+    if (!document) return {};
     const std::optional<QSizeF> size = document->intrinsicSize();
-    if (!size || size->isEmpty()) return std::nullopt;
-    QIcon icon;
+    if (!size || size->isEmpty()) return {};
+    QList<QImage> pictures;
     for (const int scale : {1, 2}) {
-        const QImage image = document->rasterize(QSize(kIconSide * scale, kIconSide * scale), *size);
-        if (image.isNull()) return std::nullopt;
+        QImage image = document->rasterize(QSize(kIconSide * scale, kIconSide * scale), *size);
+        if (image.isNull()) return {};
+        image.setDevicePixelRatio(scale);
+        pictures.append(image);
+    }
+    return pictures;
+}
+
+QIcon slideshowToolbarIconOf(const QList<QImage>& pictures) {
+    QIcon icon;
+    for (const QImage& image : pictures) {
         QPixmap pixmap = QPixmap::fromImage(image);
-        pixmap.setDevicePixelRatio(scale);
+        pixmap.setDevicePixelRatio(image.devicePixelRatio());
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+std::optional<QIcon> slideshowToolbarIcon(const std::optional<QUrl>& url) {
+    const QList<QImage> pictures = slideshowToolbarPictures(url);
+    if (pictures.isEmpty()) return std::nullopt;
+    return slideshowToolbarIconOf(pictures);
 }
 
 }  // namespace glimra

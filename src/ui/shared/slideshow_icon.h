@@ -4,6 +4,8 @@
 // thickens before use.
 
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -23,5 +25,9 @@ QString adjustSlideshowSVG(QString text, int width);
 // units wide, 22 x 22, meant to be tinted as a template. None when the URL is
 // missing or the drawing cannot be read or drawn.
 std::optional<QIcon> slideshowToolbarIcon(const std::optional<QUrl>& url);
+// Its pictures (at 1 and 2 device pixels a unit), from any thread; empty when
+// the drawing cannot be read or drawn. The icon is made of them on the main thread.
+QList<QImage> slideshowToolbarPictures(const std::optional<QUrl>& url);
+QIcon slideshowToolbarIconOf(const QList<QImage>& pictures);
 
 }  // namespace glimra

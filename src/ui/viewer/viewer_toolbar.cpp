@@ -2,12 +2,17 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QThreadPool>
 
 #include "media/file_name_rules.h"
 #include "media/transparent_backdrop_mode.h"
 #include "model/viewer_model.h"
+#include "platform/background_work.h"
 #include "platform/text_helpers.h"
+#include "platform/thread_priority.h"
+#include "platform/worker_pools.h"
 #include "model/shortcut.h"
+#include "ui/shared/first_photo_gate.h"
 #include "ui/shared/slideshow_icon.h"
 #include "ui/shared/symbol_icons.h"
 #include "ui/shared/system_colours.h"
@@ -57,9 +62,20 @@ ViewerToolbar::ViewerToolbar(ViewerView* view, FolderSearchField::CropStopFocus 
                                          QStringLiteral("info.circle"), QStringLiteral("folder"),
                                          QStringLiteral("trash")};
     for (size_t i = 0; i < kButtonTools.size(); ++i) m_buttons[i] = makeButton(kButtonTools[i], symbols[i]);
-    if (const std::optional<QIcon> icon = slideshowToolbarIcon(slideshowIconURL())) {
-        button(tbSlideshow)->setCustomIcon(*icon);
-    }
+    // Drawn on a low-priority thread once the launch's photo is on screen; the
+    // button shows its symbol until then.
+    afterFirstPhoto(this, [this] {
+        static QThreadPool* pool = newWorkerPool(1);
+        runInBackground(
+            *pool, WorkPriority::utility, this,
+            [] {
+                lowerToUtilityPriority();
+                return slideshowToolbarPictures(slideshowIconURL());
+            },
+            [this](const QList<QImage>& pictures) {
+                if (!pictures.isEmpty()) button(tbSlideshow)->setCustomIcon(slideshowToolbarIconOf(pictures));
+            });
+    });
 
     m_more = new ToolbarButton(view->appearance(), this);
     m_more->setSymbol(QStringLiteral("ellipsis.circle"));
