@@ -89,6 +89,9 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
         if (m_windows.services().updateWindowFrame) m_windows.services().updateWindowFrame(m_windowID, frame);
     });
     m_frameKeeper->attach(this);
+    // A question holds the whole window: its card covers the menu bar, which
+    // opens no menu from the keyboard either until the answer.
+    connect(m_model, &ViewerModel::dialogChanged, this, [this] { menuBar()->setEnabled(!m_model->dialog()); });
     connect(m_model->fileList(), &FileList::filesChanged, this, &ViewerWindow::registerWindowEntry);
     connect(m_model->fileList(), &FileList::indexChanged, this, &ViewerWindow::registerWindowEntry);
     m_windows.windowOpened(this);

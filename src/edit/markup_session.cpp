@@ -81,8 +81,16 @@ void MarkupSession::setTextAnchor(std::optional<QPointF> anchor) {
     // A click elsewhere with the Text tool keeps what was typed at the old place.
     if (m_textAnchor && anchor) commitPendingText();
     m_textAnchor = anchor;
+    const bool hadText = !m_textDraft.isEmpty();
     m_textDraft.clear();
     emit textAnchorChanged();
+    if (hadText) emit textDraftChanged();
+}
+
+void MarkupSession::setTextDraft(const QString& text) {
+    if (m_textDraft == text) return;
+    m_textDraft = text;
+    emit textDraftChanged();
 }
 
 void MarkupSession::setUndoStack(QUndoStack* stack) {
@@ -121,12 +129,18 @@ void MarkupSession::commitPendingText() {
     if (m_textAnchor) commitText(m_textDraft);
 }
 
+// The bar's buttons take back the session's own steps only: a rename or a
+// move to the Bin under them is the window's Undo, not the markup's.
 void MarkupSession::undo() {
-    if (m_undoStack) m_undoStack->undo();
+    if (m_undoStack && m_undoStack->canUndo() && isStepOf(m_undoStack->command(m_undoStack->index() - 1), this)) {
+        m_undoStack->undo();
+    }
 }
 
 void MarkupSession::redo() {
-    if (m_undoStack) m_undoStack->redo();
+    if (m_undoStack && m_undoStack->canRedo() && isStepOf(m_undoStack->command(m_undoStack->index()), this)) {
+        m_undoStack->redo();
+    }
 }
 
 void MarkupSession::setOrientation(int quarterTurns, bool flipped) {

@@ -72,14 +72,15 @@ public:
     void commitText(const QString& text);
     // The text typed so far at the anchor; the canvas keeps it current.
     const QString& textDraft() const { return m_textDraft; }
-    void setTextDraft(const QString& text) { m_textDraft = text; }
+    void setTextDraft(const QString& text);
     // Whatever ends the markup or its text entry (a save, Cancel, another tool,
     // leaving the photo) first makes the typed text a mark: nothing typed is dropped.
     void commitPendingText();
     // Marks, counting a text still being typed.
     bool hasMarksOrText() const { return hasMarks() || (m_textAnchor && !m_textDraft.trimmed().isEmpty()); }
 
-    // The bar's Undo and Redo: act on the window's stack; nothing without one.
+    // The bar's Undo and Redo: take back or redo the session's own newest step
+    // on the window's stack; nothing without one.
     void undo();
     void redo();
 
@@ -97,6 +98,8 @@ signals:
     void colourChanged();
     void widthChanged();
     void textAnchorChanged();
+    // The typed text changed: a caption counts as a mark before it is one.
+    void textDraftChanged();
 
 private:
     friend class MarkupUndoCommand;

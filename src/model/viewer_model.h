@@ -440,8 +440,12 @@ public:
     // the file was changed or moved meanwhile or the move failed.
     bool renameUndoHandler(const QString& current, const QString& back, bool undoing);
     void updateRenameUndoTitle();
-    // The window's undo stack: renames, and the markup of a session.
+    // The window's undo stack: renames, moves to the Bin, and the markup of a session.
     QUndoStack* undoStack() const { return m_undoStack; }
+    // The step Undo takes back now: the newest with something left to do.
+    const QUndoCommand* latestUndoStep() const;
+    // Undo: takes back that step, passing over the used-up ones above it.
+    void undoLatest();
 
     // ---- The Bin (viewer_model_bin.cpp) and the other file commands (viewer_model_files.cpp) ----
 

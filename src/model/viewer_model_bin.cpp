@@ -2,9 +2,8 @@
 // Bin is the desktop's (ModelServices::trash); a restore never replaces the
 // file that took the old name meanwhile.
 
-#include <QUndoCommand>
-
 #include "media/file_name_rules.h"
+#include "model/file_undo_step.h"
 #include "model/viewer_model.h"
 #include "platform/file_paths.h"
 #include "platform/text_helpers.h"
@@ -21,20 +20,27 @@ const QString kRestoredText = QStringLiteral("Restored");
 
 // One move to the Bin on the window's history of file actions, beside the
 // renames: Undo takes back whichever came last. A move put back another way
-// (the toast's Undo) is used up; a Bin move is not redone.
-class BinUndoCommand : public QUndoCommand {
+// is used up; a Bin move is not redone.
+class BinUndoCommand : public FileUndoStep {
 public:
     BinUndoCommand(ViewerModel* model, TrashedItem item)
-        : QUndoCommand(QStringLiteral("Move to ") + binDisplayName()), m_model(model), m_item(std::move(item)) {}
+        : FileUndoStep(QStringLiteral("Move to ") + binDisplayName()), m_model(model), m_item(std::move(item)) {}
 
-    // A failed restore says why and leaves the history too.
-    void undo() override {
-        if (m_model && !m_model->binHistory().isEmpty() && m_model->binHistory().last() == m_item) {
-            m_model->undoMoveToBin();
-        }
-        setObsolete(true);
+    bool usedUp() const override {
+        return !m_model || m_model->binHistory().isEmpty() || !(m_model->binHistory().last() == m_item);
     }
-    void redo() override {}
+    // A failed restore says why and keeps the step for the next Undo.
+    void undo() override {
+        if (usedUp()) {
+            setObsolete(true);
+            return;
+        }
+        m_model->undoMoveToBin();
+        const bool restored = usedUp();
+        setFailed(!restored);
+        setObsolete(restored);
+    }
+    void redo() override { setFailed(false); }
 
 private:
     QPointer<ViewerModel> m_model;

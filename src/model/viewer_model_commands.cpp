@@ -3,7 +3,10 @@
 // does. The menus, the toolbar, the keyboard stops and the key routing ask here
 // and nowhere else.
 
+#include <QUndoStack>
+
 #include "media/file_name_rules.h"
+#include "model/file_undo_step.h"
 #include "model/viewer_model.h"
 #include "platform/text_helpers.h"
 
@@ -41,6 +44,39 @@ void onThisPhoto(ViewerModel& model, std::function<void(ViewerModel&)> action) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step with nothing left to take back: dropped from the stack, or taken back another way.
+bool usedUp(const QUndoCommand* step) {
+    if (step->isObsolete()) return true;
+    const auto* file = dynamic_cast<const FileUndoStep*>(step);
+    return file && file->usedUp();
+}
+
+}  // namespace
+
+const QUndoCommand* ViewerModel::latestUndoStep() const {
+    for (int i = m_undoStack->index() - 1; i >= 0; --i) {
+        if (const QUndoCommand* step = m_undoStack->command(i); !usedUp(step)) return step;
+    }
+    return nullptr;
+}
+
+void ViewerModel::undoLatest() {
+    if (!latestUndoStep()) return;
+    // Steps with nothing left to do leave the stack on their way (an undone used-up step removes itself).
+    while (m_undoStack->canUndo()) {
+        const bool passOver = usedUp(m_undoStack->command(m_undoStack->index() - 1));
+        m_undoStack->undo();
+        if (!passOver) break;
+    }
+    // A step that could not be taken back (it said why) stays the latest.
+    if (m_undoStack->canRedo()) {
+        const auto* undone = dynamic_cast<const FileUndoStep*>(m_undoStack->command(m_undoStack->index()));
+        if (undone && undone->failed()) m_undoStack->redo();
+    }
+}
 
 WindowMode ViewerModel::mode() const {
     if (m_dialog) return WindowMode::question;
@@ -91,7 +127,7 @@ bool ViewerModel::canRun(Command command) const {
         case Command::moveToBin:
             return file && listed && !folderReadOnlyForCommands();
         case Command::undo:
-            return m_undoStack->canUndo();
+            return latestUndoStep() != nullptr;
         case Command::redo:
             return m_undoStack->canRedo();
         case Command::copyPath:
@@ -143,8 +179,8 @@ QString ViewerModel::commandTitle(Command command) const {
                                   : commandRow(command).title;
         case Command::undo:
             // One history for the window: renames, moves to the Bin and a markup's steps.
-            return m_undoStack->canUndo() ? QStringLiteral("Undo ") + m_undoStack->undoText()
-                                          : commandRow(command).title;
+            if (const QUndoCommand* step = latestUndoStep()) return QStringLiteral("Undo ") + step->text();
+            return commandRow(command).title;
         default:
             return commandRow(command).title;
     }
@@ -186,7 +222,7 @@ void ViewerModel::run(Command command) {
             });
             return;
         case Command::undo:
-            m_undoStack->undo();
+            undoLatest();
             return;
         case Command::redo:
             m_undoStack->redo();
@@ -239,6 +275,8 @@ void ViewerModel::run(Command command) {
             if (commitRename()) select(int(files().size()) - 1);
             return;
         case Command::toggleSlideshow:
+            // A slideshow hides the status row: a name being edited there is settled first.
+            if (!slideshow() && !commitRename()) return;
             toggleSlideshow();
             return;
         case Command::rotateLeft:

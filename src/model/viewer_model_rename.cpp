@@ -2,11 +2,10 @@
 // (model/rename_state.h); the checks are the name rules (media/file_name_rules.h);
 // the move itself (never over another file) is renameInPlace.
 
-#include <QUndoCommand>
-
 #include <cerrno>
 
 #include "media/file_name_rules.h"
+#include "model/file_undo_step.h"
 #include "model/viewer_model.h"
 #include "platform/announcer.h"
 #include "platform/file_paths.h"
@@ -30,10 +29,10 @@ QString siblingPath(const QString& target, const QString& name) { return parentP
 
 // One rename on the window's undo stack: undo moves the file back, redo forward
 // again. A step whose file has gone or whose place is taken is used up.
-class RenameUndoCommand : public QUndoCommand {
+class RenameUndoCommand : public FileUndoStep {
 public:
     RenameUndoCommand(ViewerModel* model, QString oldURL, QString newURL)
-        : QUndoCommand(QString::fromLatin1(ViewerModel::kRenameUndoName)),
+        : FileUndoStep(QString::fromLatin1(ViewerModel::kRenameUndoName)),
           m_model(model),
           m_old(std::move(oldURL)),
           m_new(std::move(newURL)) {}

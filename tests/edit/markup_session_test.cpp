@@ -68,6 +68,32 @@ TEST(MarkupSession, EachKindOfMarkUndoesAndRedoesAsOneMarkupStep) {
     }
 }
 
+// The window's history holds file actions too: the bar's buttons never take
+// back one of those, only the session's own steps.
+TEST(MarkupSession, TheBarsUndoAndRedoLeaveOtherStepsOfTheWindowAlone) {
+    QUndoStack stack;
+    int undone = 0;
+    struct Other : QUndoCommand {
+        explicit Other(int& count) : QUndoCommand(QStringLiteral("Rename")), undone(count) {}
+        void undo() override { ++undone; }
+        int& undone;
+    };
+    stack.push(new Other(undone));
+    MarkupSession session;
+    session.setUndoStack(&stack);
+    session.undo();
+    EXPECT_EQ(undone, 0);
+    session.add(penMark());
+    session.undo();
+    session.undo();
+    EXPECT_FALSE(session.hasMarks());
+    EXPECT_EQ(undone, 0);
+    stack.undo();
+    EXPECT_EQ(undone, 1);
+    session.redo();
+    EXPECT_FALSE(session.hasMarks()) << "the next step to redo is not the session's";
+}
+
 TEST(MarkupSession, UndoAndRedoWalkTheMarksBackAndForthInOrder) {
     QUndoStack stack;
     MarkupSession session;
@@ -191,7 +217,9 @@ TEST(MarkupSession, TypedTextBecomesAMarkWhateverEndsIt) {
         EXPECT_TRUE(session.hasMarksOrText());
         c.end(session);
         ASSERT_EQ(session.marks().size(), c.marks);
-        if (c.marks) EXPECT_EQ(session.marks().first().kind, Mark::Kind(Mark::Text{"Harbour at dawn", {0.4, 0.5}}));
+        if (c.marks) {
+            EXPECT_EQ(session.marks().first().kind, Mark::Kind(Mark::Text{"Harbour at dawn", {0.4, 0.5}}));
+        }
         EXPECT_TRUE(session.textDraft().isEmpty());
     }
 }

@@ -249,7 +249,8 @@ void MarkupBar::setSession(MarkupSession* session) {
         m_connections << connect(session, &MarkupSession::marksChanged, this, &MarkupBar::refresh)
                       << connect(session, &MarkupSession::toolChanged, this, &MarkupBar::refresh)
                       << connect(session, &MarkupSession::colourChanged, this, &MarkupBar::refresh)
-                      << connect(session, &MarkupSession::widthChanged, this, &MarkupBar::refresh);
+                      << connect(session, &MarkupSession::widthChanged, this, &MarkupBar::refresh)
+                      << connect(session, &MarkupSession::textDraftChanged, this, &MarkupBar::refresh);
     }
     refresh();
 }
@@ -301,7 +302,8 @@ void MarkupBar::refresh() {
     m_save->setText(replace ? kReplaceOriginalTitle : kSaveCopyTitle);
     m_save->setAccessibleName(m_save->text());
     m_save->setToolTip(saveHelpText(replace));
-    const bool hasMarks = m_session && m_session->hasMarks() && m_state.canSave;
+    // A caption still being typed counts: the save makes it a mark first.
+    const bool hasMarks = m_session && m_session->hasMarksOrText() && m_state.canSave;
     m_save->setEnabled(hasMarks);
     m_menuButton->setEnabled(m_state.canSave);
     // While a save is written the actions rest; the tools stay usable.

@@ -93,8 +93,9 @@ DialogCard::DialogCard(DialogSpec spec, std::function<void()> close, Clock& cloc
                        QWidget* parent)
     : QWidget(parent), m_spec(std::move(spec)), m_close(std::move(close)), m_clock(clock) {
     m_appearance.setAppearance(appearance);
-    // Holds the keyboard itself while its buttons wait for the first half second.
-    setFocusPolicy(Qt::StrongFocus);
+    // Holds the keyboard itself while its buttons wait for the first half
+    // second; a click on the backdrop leaves the focus on the card's button.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_NoMousePropagation);
     build();
     applyAppearance();

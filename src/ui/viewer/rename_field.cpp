@@ -69,7 +69,8 @@ RenameField::RenameField(const QString& text, QWidget* parent)
     // The field editor takes the focus once the field is on screen.
     QPointer<RenameField> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self) return;
+        // A rename ended within the same turn leaves a field that is going: it takes no keys.
+        if (!self || self->m_detached || !self->isVisible()) return;
         self->m_edit->setFocus(Qt::OtherFocusReason);
         self->selectStem();
     });

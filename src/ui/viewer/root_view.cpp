@@ -1,5 +1,6 @@
 #include "ui/viewer/root_view.h"
 
+#include <QEvent>
 #include <QGridLayout>
 
 #include "model/viewer_model.h"
@@ -25,15 +26,21 @@ RootView::RootView(ViewerModel* model, bool holdsBlank, ViewerViewServices servi
     showDialog();
 }
 
+RootView::~RootView() { delete m_card.data(); }
+
 RootView::DialogCardFactory& RootView::dialogCardFactory() {
     static DialogCardFactory factory;
     return factory;
 }
 
-QWidget* RootView::makeCard(const DialogSpec& spec) {
+// The card lies over the whole window the view stands in: its menu bar and
+// the top bar around the view are the window's too, and a question holds them.
+QWidget* RootView::cardHost() { return window() ? window() : this; }
+
+QWidget* RootView::makeCard(const DialogSpec& spec, QWidget* host) {
     auto close = [this] { closeDialog(); };
-    if (dialogCardFactory()) return dialogCardFactory()(spec, std::move(close), this);
-    return new DialogCard(spec, std::move(close), *m_model->services().clock, m_viewer->appearance(), this);
+    if (dialogCardFactory()) return dialogCardFactory()(spec, std::move(close), host);
+    return new DialogCard(spec, std::move(close), *m_model->services().clock, m_viewer->appearance(), host);
 }
 
 void RootView::setDialogCardFactory(DialogCardFactory factory) { dialogCardFactory() = std::move(factory); }
@@ -52,9 +59,15 @@ void RootView::showDialog() {
     m_card = nullptr;
     m_cardID = id;
     if (!spec) return;
-    m_card = makeCard(*spec);
+    QWidget* host = cardHost();
+    m_card = makeCard(*spec, host);
     if (!m_card) return;
-    m_card->setGeometry(rect());
+    if (host != this && host != m_cardHost) {
+        if (m_cardHost) m_cardHost->removeEventFilter(this);
+        host->installEventFilter(this);
+        m_cardHost = host;
+    }
+    m_card->setGeometry(host->rect());
     m_card->show();
     m_card->raise();
 }
@@ -68,7 +81,14 @@ void RootView::closeDialog() { m_model->setDialog(std::nullopt); }
 
 void RootView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_card) m_card->setGeometry(rect());
+    if (m_card) m_card->setGeometry(m_card->parentWidget()->rect());
+}
+
+bool RootView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_cardHost && event->type() == QEvent::Resize && m_card && m_card->parentWidget() == watched) {
+        m_card->setGeometry(m_cardHost->rect());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace glimra

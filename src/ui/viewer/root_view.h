@@ -1,6 +1,7 @@
 #pragma once
 // The top of a viewer window's view tree: the viewer itself, with the window's
-// in-window question laid over all of it while the model publishes one.
+// in-window question laid over the whole window (its menu bar and top bar
+// included) while the model publishes one.
 
 #include <QPointer>
 #include <QSize>
@@ -33,6 +34,9 @@ public:
     RootView(ViewerModel* model, bool holdsBlank, ViewerViewServices services, Appearance* appearance,
              QWidget* parent = nullptr);
 
+    // The card lives in the window, which may outlast the view.
+    ~RootView() override;
+
     ViewerView* viewer() const { return m_viewer; }
     // The card on screen, if any.
     QWidget* dialogCard() const { return m_card; }
@@ -51,10 +55,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static DialogCardFactory& dialogCardFactory();
-    QWidget* makeCard(const DialogSpec& spec);
+    QWidget* cardHost();
+    QWidget* makeCard(const DialogSpec& spec, QWidget* host);
     // Lays the card of the model's question over the window.
     void showDialog();
 
@@ -63,6 +69,8 @@ private:
     QGridLayout* m_layout;
     QSpacerItem* m_minimum;
     QPointer<QWidget> m_card;
+    // The window the card covers, followed for its size.
+    QPointer<QWidget> m_cardHost;
     std::optional<QUuid> m_cardID;
 };
 

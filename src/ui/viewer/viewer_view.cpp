@@ -3,6 +3,7 @@
 
 #include "ui/viewer/viewer_view.h"
 
+#include <QApplication>
 #include <QMetaObject>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -120,6 +121,8 @@ void ViewerView::connectModel() {
     connect(model, &ViewerModel::navigationReadyChanged, this, render);
     connect(model, &ViewerModel::cropSessionChanged, this, render);
     connect(model, &ViewerModel::markupSessionChanged, this, render);
+    // What may run follows the window's mode (a question, a rename…).
+    connect(model, &ViewerModel::modeChanged, this, render);
     connect(model->media(), &MediaSession::currentMediaChanged, this, render);
     connect(model->media(), &MediaSession::videoSessionChanged, this, render);
     connect(model->media(), &MediaSession::animationPausedChanged, this, render);
@@ -201,8 +204,18 @@ void ViewerView::render() {
     layoutRegions();
     applyNavigationArrows();
     applySlideshow();
+    keepFocusOnScreen();
     update();
     m_canvas->update();
+}
+
+// A control that went off screen (the empty window's Open button once a photo
+// shows, a bar that a slideshow hides) keeps no keys: Space or Return would
+// press it unseen. The photo takes them.
+void ViewerView::keepFocusOnScreen() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!isVisible() || !focus || focus == this || focus->window() != window() || focus->isVisible()) return;
+    setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Derived values ----

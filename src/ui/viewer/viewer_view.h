@@ -459,6 +459,8 @@ private:
 
     // viewer_view_overlays.cpp
     void buildOverlays();
+    // Takes the keyboard back from a control that is no longer on screen.
+    void keepFocusOnScreen();
     void applyNavigationArrows();
     // viewer_view_slideshow.cpp
     void buildSlideshow();

@@ -33,7 +33,8 @@ void ViewerView::panChanged(QPointF translation) {
 void ViewerView::panEnded() { m_lastOffset = m_offset; }
 
 void ViewerView::pinchChanged(double scale, QPointF point) {
-    if (m_model->cropSession() || isVideo()) return;
+    // A pinch and a double click zoom as the zoom commands do, where they may.
+    if (!m_model->canRun(Command::zoomIn)) return;
     const double start = m_pinchStartZoom.value_or(m_model->zoom());
     m_pinchStartZoom = start;
     zoomTo(scale * start, point, canvasSize(), false);
@@ -42,7 +43,7 @@ void ViewerView::pinchChanged(double scale, QPointF point) {
 void ViewerView::pinchEnded() { m_pinchStartZoom.reset(); }
 
 void ViewerView::doubleClicked(QPointF point) {
-    if (m_model->cropSession() || isVideo()) return;
+    if (!m_model->canRun(Command::zoomIn)) return;
     const QSizeF canvas = canvasSize();
     if (m_model->zoom() > 1) {
         zoomTo(1, QPointF(canvas.width() / 2, canvas.height() / 2), canvas, true);

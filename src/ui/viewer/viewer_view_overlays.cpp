@@ -80,7 +80,9 @@ void ViewerView::applyNavigationArrows() {
     const bool present = model.files().size() > 1 && !model.cropSession() && !model.slideshow() &&
                          contentState() == ContentState::canvas;
     m_arrows->place(m_canvas->geometry());
-    m_arrows->update(present, model.navigationReady(),
+    // They step as the Photo menu's Next and Previous do, when those may.
+    const bool ready = model.navigationReady() && model.canRun(Command::nextPhoto);
+    m_arrows->update(present, ready,
                      {model.focusedTool(), m_photoHovered, m_barVisible, m_fullScreen}, traits().reduceMotion);
 }
 
@@ -114,7 +116,9 @@ bool ViewerView::overlayExists(Overlay which) const {
         case Overlay::slideshowIndicator: return true;
         case Overlay::toast: return true;
         case Overlay::cropBar: return model.cropSession() != nullptr;
-        case Overlay::markupBar: return model.mode() == WindowMode::markingUp;
+        // One bar at a time: a crop begun in markup covers the markup's bar. A
+        // question over the markup leaves it in place under the card.
+        case Overlay::markupBar: return model.markupSession() && !model.cropSession();
         case Overlay::bottomBar: return !model.slideshow() && model.currentURL().has_value();
     }
     return false;
