@@ -180,6 +180,11 @@ KeyDecision viewerKeyDecision(const KeyPressFacts& facts, int fromRow) {
                     return moveIfAllowed(facts, Command::nextPhoto, KeyAction::step, row, +1);
                 }
                 break;
+            case 18:
+                if (key == KeyCode::escape && facts.fullScreen && facts.allows(Command::toggleFullScreen)) {
+                    return consumed(KeyAction::leaveFullScreen, row);
+                }
+                break;
             default:
                 return passed(row);
         }

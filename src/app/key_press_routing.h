@@ -53,6 +53,7 @@ struct KeyPressFacts {
     bool loadingShowing = false;     // the loading screen is up
     bool videoWithSession = false;   // the current item is a video with its session
     bool offerBar = false;           // the window shows the default-viewer offer bar
+    bool fullScreen = false;         // the model's window is in full screen
     int fileCount = 0;
     // The commands that can run now (ViewerModel::canRun); a viewer key whose
     // command cannot run does nothing.
@@ -79,6 +80,7 @@ enum class KeyAction {
     toggleMute,
     select,  // argument: the index
     step,    // argument: the delta
+    leaveFullScreen,
 };
 
 struct KeyDecision {
@@ -96,7 +98,7 @@ struct KeyDecision {
 };
 
 // Number of rows of the viewer table.
-inline constexpr int kViewerKeyRows = 18;
+inline constexpr int kViewerKeyRows = 19;
 
 // Tab during a crop is noted (Shift and time) before routing.
 bool recordsTabPress(const KeyPressFacts& facts);

@@ -82,6 +82,7 @@ KeyPressFacts KeyRouter::factsFor(const QKeyEvent& event, QWidget* target, const
     facts.loadingShowing = model.loading().isShowing();
     facts.videoWithSession = model.currentMedia().kind == MediaKind::video && model.videoSession();
     facts.fileCount = int(model.files().size());
+    facts.fullScreen = model.window() && model.window()->windowFullScreen();
     for (Command command : allCommands()) facts.available.set(size_t(command), model.canRun(command));
     return facts;
 }
@@ -149,6 +150,9 @@ std::optional<bool> KeyRouter::carryOut(const KeyDecision& decision, ViewerModel
             return true;
         case KeyAction::select:
             model.select(decision.argument);
+            return true;
+        case KeyAction::leaveFullScreen:
+            model.run(Command::toggleFullScreen);
             return true;
         case KeyAction::step:
             model.step(decision.argument);

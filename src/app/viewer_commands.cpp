@@ -123,7 +123,8 @@ ViewerCommands::ViewerCommands(QMainWindow* window, ViewerModel* model, ViewerCo
                          &ViewerModel::markupSessionChanged, &ViewerModel::dialogChanged,
                          &ViewerModel::slideshowChanged, &ViewerModel::infoShownChanged,
                          &ViewerModel::canUndoBinChanged, &ViewerModel::defaultOfferChanged,
-                         &ViewerModel::transparentBackdropChanged, &ViewerModel::showShortcutsChanged}) {
+                         &ViewerModel::transparentBackdropChanged, &ViewerModel::showShortcutsChanged,
+                         &ViewerModel::fullScreenChanged}) {
         connect(model, changed, this, &ViewerCommands::follow);
     }
     connect(model->media(), &MediaSession::currentMediaChanged, this, &ViewerCommands::follow);
@@ -257,6 +258,8 @@ void ViewerCommands::buildView(QMenuBar* bar) {
         return m.transparentBackdrop() == TransparentBackdropMode::checker;
     };
     m_items.back().action->setCheckable(true);
+    view->addSeparator();
+    add(view, Command::toggleFullScreen);
 }
 
 void ViewerCommands::buildPhoto(QMenuBar* bar) {

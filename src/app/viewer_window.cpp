@@ -160,8 +160,11 @@ void ViewerWindow::changeEvent(QEvent* event) {
         if (before.testFlag(Qt::WindowFullScreen) && !now.testFlag(Qt::WindowFullScreen)) {
             m_model->windowLeftFullScreen();
         }
-        // Full screen (a slideshow) shows the photo alone; the items' keys stay
-        // live, since the window carries them too.
+        if (before.testFlag(Qt::WindowFullScreen) != now.testFlag(Qt::WindowFullScreen)) {
+            m_model->windowFullScreenChanged();
+        }
+        // Full screen shows the photo alone; the items' keys stay live, since
+        // the window carries them too.
         menuBar()->setVisible(!now.testFlag(Qt::WindowFullScreen));
     }
 }

@@ -73,6 +73,10 @@ const std::array<Entry, kCommandCount>& table() {
         {{Command::transparentBackground, QStringLiteral("transparentBackground"),
           QStringLiteral("Transparent background: Checkerboard"), std::nullopt},
          kAnyButQuestion},
+        // The window's own state: a slideshow that entered it leaves it again.
+        {{Command::toggleFullScreen, QStringLiteral("toggleFullScreen"), QStringLiteral("Enter Full Screen"),
+          Shortcut::toggleFullScreen},
+         kAnyButQuestion},
         {{Command::nextPhoto, QStringLiteral("nextPhoto"), QStringLiteral("Next Photo"), std::nullopt},
          kOutsideCrop},
         {{Command::previousPhoto, QStringLiteral("previousPhoto"), QStringLiteral("Previous Photo"), std::nullopt},

@@ -41,6 +41,7 @@ enum class Command {
     actualSize,
     sortBy,
     transparentBackground,
+    toggleFullScreen,
     // Photo
     nextPhoto,
     previousPhoto,

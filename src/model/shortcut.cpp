@@ -21,7 +21,8 @@ struct Row {
     const char* symbol;
 };
 
-// Uneven on purpose: Mute belongs to Browse though it comes last, and Rename
+// Uneven on purpose: Mute and Full Screen belong to Browse and View though
+// they come last, and Rename
 // shows both of its ways while its key is only Ctrl+Shift+R.
 const std::array<Row, kShortcutCount> kRows{{
     {browse, "Previous photo", Qt::Key_Left, kNone, "\u2190"},
@@ -57,6 +58,7 @@ const std::array<Row, kShortcutCount> kRows{{
     {slideshow, "Start or stop the slideshow", Qt::Key_S, kCtrl | kShift, "Ctrl+Shift+S"},
     {slideshow, "Leave the slideshow", Qt::Key_Escape, kNone, "Esc"},
     {browse, "Mute or unmute the video", Qt::Key_M, kNone, "M"},
+    {view, "Enter or leave full screen", Qt::Key_F11, kNone, "F11"},
 }};
 
 }  // namespace

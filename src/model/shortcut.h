@@ -55,9 +55,10 @@ enum class Shortcut {
     toggleSlideshow,
     leaveSlideshow,
     toggleMute,
+    toggleFullScreen,
 };
 
-inline constexpr int kShortcutCount = int(Shortcut::toggleMute) + 1;
+inline constexpr int kShortcutCount = int(Shortcut::toggleFullScreen) + 1;
 
 struct ShortcutSpec {
     ShortcutGroup group;

@@ -180,6 +180,9 @@ public:
     // The window's events the model follows.
     void windowMinimizedChanged(bool minimized);
     void windowLeftFullScreen();
+    // The window entered or left full screen, whoever asked (the window
+    // manager included): the menus retitle their item.
+    void windowFullScreenChanged();
     // The window's close went ahead: a video start still waiting is cancelled
     // and the player torn down.
     void windowWillClose();
@@ -693,6 +696,7 @@ signals:
     void defaultOfferChanged();
     void canUndoBinChanged();
     void modeChanged();
+    void fullScreenChanged();
 
 private:
     friend struct ViewerModelTestAccess;

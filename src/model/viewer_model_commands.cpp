@@ -18,6 +18,7 @@ const QString kHideInfoTitle = QStringLiteral("Hide EXIF");
 const QString kStartSlideshowTitle = QStringLiteral("Start Slideshow");
 const QString kStopSlideshowTitle = QStringLiteral("Stop Slideshow");
 const QString kResumeTitle = QStringLiteral("Resume");
+const QString kExitFullScreenTitle = QStringLiteral("Exit Full Screen");
 const QString kReadOnlySuffix = QStringLiteral(" (folder is read-only)");
 
 // The action on the shown photo once marks on it are saved or dropped: a
@@ -104,6 +105,7 @@ bool ViewerModel::canRun(Command command) const {
         case Command::transparentBackground:
         case Command::drop:
         case Command::playPause:
+        case Command::toggleFullScreen:
             return true;
         case Command::saveCleanCopy:
             return file && cleanCopyAvailability(CleanCopy::Mode::noEXIF).available;
@@ -168,6 +170,8 @@ QString ViewerModel::commandTitle(Command command) const {
             return m_infoShown && canShowInfo() ? kHideInfoTitle : commandRow(command).title;
         case Command::toggleSlideshow:
             return slideshow() ? kStopSlideshowTitle : kStartSlideshowTitle;
+        case Command::toggleFullScreen:
+            return windowIsFullScreen() ? kExitFullScreenTitle : commandRow(command).title;
         case Command::playPause:
             return slideshow() && slideshowPaused() ? kResumeTitle : commandRow(command).title;
         case Command::acceptDefaultOffer:
@@ -255,6 +259,9 @@ void ViewerModel::run(Command command) {
             return;
         case Command::transparentBackground:
             toggleTransparentBackdrop();
+            return;
+        case Command::toggleFullScreen:
+            if (m_window) m_window->toggleFullScreen();
             return;
         case Command::nextPhoto:
         case Command::previousPhoto:

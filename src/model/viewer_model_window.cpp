@@ -42,6 +42,8 @@ void ViewerModel::windowLeftFullScreen() {
     stopSlideshow();
 }
 
+void ViewerModel::windowFullScreenChanged() { emit fullScreenChanged(); }
+
 void ViewerModel::syncBackdropFromStore() {
     assign(m_transparentBackdrop, storedTransparentBackdropMode(*m_services.preferences),
            &ViewerModel::transparentBackdropChanged);

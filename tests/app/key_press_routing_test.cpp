@@ -152,6 +152,13 @@ TEST(KeyPressRouting, WhatEachKeyDoesInEachState) {
         {"Escape stops a slideshow", with([](auto& f) { f.key = KeyCode::escape; f.slideshow = true; }),
          does(KeyAction::stopSlideshow)},
         {"Q outside a slideshow is left to the views", with([](auto& f) { f.key = KeyCode::q; }), kPassedOn},
+        // Full screen: Escape leaves it, unless a slideshow (which leaves it too) takes the key first.
+        {"Escape leaves full screen", with([](auto& f) { f.key = KeyCode::escape; f.fullScreen = true; }),
+         does(KeyAction::leaveFullScreen)},
+        {"Escape in a full-screen slideshow stops the slideshow",
+         with([](auto& f) { f.key = KeyCode::escape; f.fullScreen = true; f.slideshow = true; }),
+         does(KeyAction::stopSlideshow)},
+        {"Escape in a window is left to the views", with([](auto& f) { f.key = KeyCode::escape; }), kPassedOn},
         // The viewer's letters and Return.
         {"B switches the backdrop", with([](auto& f) { f.key = KeyCode::b; }),
          does(KeyAction::toggleTransparentBackdrop)},

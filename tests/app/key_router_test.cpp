@@ -328,6 +328,31 @@ TEST_F(KeyRouterTest, ReturnAndEnterMakeDefaultWhileTheOfferBarShows) {
     EXPECT_FALSE(model()->defaultOffer());
 }
 
+// F11 and the View menu's item enter full screen and Escape leaves it; the
+// item says which it does, whoever changed the window's state.
+TEST_F(KeyRouterTest, F11EntersFullScreenAndEscapeLeavesIt) {
+    QAction* item = window->commands()->action(QStringLiteral("toggleFullScreen"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QStringLiteral("Enter Full Screen"));
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F11));
+    press(Qt::Key_F11);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isFullScreen(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(item->text(), QStringLiteral("Exit Full Screen"), 5000);
+    press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(item->text(), QStringLiteral("Enter Full Screen"), 5000);
+    EXPECT_TRUE(log->keys.isEmpty());
+
+    // The window manager's own key: the same state, the same item.
+    window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+    QTRY_COMPARE_WITH_TIMEOUT(item->text(), QStringLiteral("Exit Full Screen"), 5000);
+    item->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 5000);
+    // Outside full screen Escape is not the window's.
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window->isFullScreen());
+}
+
 TEST_F(KeyRouterTest, AClickOutsideTextFieldsEndsSearchEditing) {
     model()->setSearchFieldFocused(true);
     ASSERT_EQ(WindowCoordinator::shared().active(), model());

@@ -77,6 +77,7 @@ protected:
 const char* const kEveryItem[] = {
     "open", "rename", "share", "duplicate", "showInFinder", "moveToBin", "close", "undo", "redo", "copy", "copyPath",
     "find", "settings", "makeDefaultApp", "zoomIn", "zoomOut", "fitToWindow", "actualSize", "transparentBackground",
+    "toggleFullScreen",
     "nextPhoto", "previousPhoto", "toggleSlideshow", "keyboardShortcuts", "support", "reportBug", "requestFeature",
     "privacyPolicy", "termsOfUse", "checkForUpdates", "about", "rotateLeft", "rotateRight", "flip", "crop", "markup",
 };
@@ -126,7 +127,7 @@ TEST_F(ViewerCommandsTest, EachStateOfTheWindowEnablesItsItems) {
              QSet<QString>{"open", "rename", "share", "duplicate", "showInFinder", "moveToBin", "close", "copy",
                            "copyPath", "find", "zoomIn", "zoomOut", "fitToWindow", "actualSize",
                            "transparentBackground", "nextPhoto", "previousPhoto", "toggleSlideshow",
-                           "keyboardShortcuts"}},
+                           "keyboardShortcuts", "toggleFullScreen"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,6 +48,7 @@ constexpr Row kTable[] = {
     {actualSize, "B-R-MS"},
     {sortBy, "B-R--S"},
     {transparentBackground, "B-RCMS"},
+    {toggleFullScreen, "B-RCMS"},
     {nextPhoto, "B-R-MS"},
     {previousPhoto, "B-R-MS"},
     {toggleSlideshow, "B-R--S"},

@@ -56,6 +56,7 @@ const Row kTable[] = {
      "Ctrl+Shift+S"},
     {leaveSlideshow, G::slideshow, "Leave the slideshow", QKeySequence(Qt::Key_Escape), "Esc"},
     {toggleMute, G::browse, "Mute or unmute the video", QKeySequence(Qt::Key_M), "M"},
+    {toggleFullScreen, G::view, "Enter or leave full screen", QKeySequence(Qt::Key_F11), "F11"},
 };
 
 TEST(ShortcutTest, EveryRowHasItsGroupDescriptionKeyAndText) {
@@ -101,7 +102,7 @@ TEST(ShortcutTest, ModifiersTellRowsWithTheSameKeyApart) {
 
 TEST(ShortcutTest, TheSheetListsEveryRowButRenameInPlaceByGroup) {
     const QList<Shortcut> sheet = sheetShortcuts();
-    EXPECT_EQ(sheet.size(), 32);
+    EXPECT_EQ(sheet.size(), 33);
     EXPECT_FALSE(sheet.contains(renameInPlace));
     EXPECT_TRUE(sheet.contains(rename));
 
@@ -111,7 +112,9 @@ TEST(ShortcutTest, TheSheetListsEveryRowButRenameInPlaceByGroup) {
         QList<Shortcut> rows;
     } groups[] = {
         {G::browse, "Browse", {previousPhoto, nextPhoto, firstPhoto, lastPhoto, playPause, toggleMute}},
-        {G::view, "View", {zoomIn, zoomOut, fitToWindow, actualSize, transparentBackground, keyboardShortcuts, showInfo}},
+        {G::view, "View",
+         {zoomIn, zoomOut, fitToWindow, actualSize, transparentBackground, keyboardShortcuts, showInfo,
+          toggleFullScreen}},
         {G::edit, "Edit", {copyPhoto, copyPath, rename, rotateLeft, rotateRight, flip, crop, markup, undo, redo}},
         {G::file, "File", {open, find, duplicate, showInFinder, share, moveToBin, settings}},
         {G::slideshow, "Slideshow", {toggleSlideshow, leaveSlideshow}},

@@ -1,9 +1,13 @@
 #include "ui/viewer/slideshow_controls.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "ui/shared/bar_button.h"
+#include "ui/shared/animation_curves.h"
 #include "ui/shared/bar_icon.h"
 #include "ui/shared/shortcut_tooltip.h"
 #include "ui/shared/symbol_icons.h"
@@ -86,25 +90,59 @@ void SlideshowControls::leaveEvent(QEvent* event) {
     emit hoveredChanged(false);
 }
 
-SlideshowBadge::SlideshowBadge(Appearance* appearance, QWidget* parent) : GlassSurface(capsuleStyle(false), parent) {
+SlideshowBadge::SlideshowBadge(Appearance* appearance, Clock& clock, QWidget* parent)
+    : GlassSurface(capsuleStyle(false), parent),
+      m_clock(clock),
+      m_curve(easeInOutCurve()),
+      m_effect(new QGraphicsOpacityEffect(this)) {
     setAppearance(appearance);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(kWidth, kHeight);
+    m_effect->setOpacity(0);
+    setGraphicsEffect(m_effect);
 }
 
 void SlideshowBadge::setSymbol(const std::optional<QString>& symbol) {
     const QString shown = symbol.value_or(QString());
     if (shown == m_symbol) return;
     m_symbol = shown;
+    // A new symbol shows at once in the badge; a hidden one stays drawn while it fades.
+    if (!shown.isEmpty()) m_drawn = shown;
+    fadeTo(shown.isEmpty() ? 0 : 1);
     update();
+}
+
+double SlideshowBadge::opacity() const {
+    const double share = std::clamp((m_clock.uptime() - m_fadeStart) / kFadeSeconds, 0.0, 1.0);
+    return m_fadeFrom + (m_fadeTo - m_fadeFrom) * m_curve.valueForProgress(share);
+}
+
+void SlideshowBadge::fadeTo(double target) {
+    m_fadeFrom = opacity();
+    m_fadeTo = target;
+    m_fadeStart = m_clock.uptime();
+    fadeFrame();
+}
+
+void SlideshowBadge::fadeFrame() {
+    m_effect->setOpacity(opacity());
+    const double remaining = kFadeSeconds - (m_clock.uptime() - m_fadeStart);
+    if (remaining > 1e-9) {
+        m_frame = m_clock.schedule(std::min(kFrameSeconds, remaining), this, [this] { fadeFrame(); });
+        return;
+    }
+    if (m_fadeTo == 0) {
+        m_drawn.clear();
+        update();
+    }
 }
 
 // The place stays; without a symbol nothing is drawn in it.
 void SlideshowBadge::paintEvent(QPaintEvent* event) {
-    if (m_symbol.isEmpty()) return;
+    if (m_drawn.isEmpty()) return;
     GlassSurface::paintEvent(event);
     QPainter p(this);
-    paintSymbol(p, rect(), m_symbol, kPointSize,
+    paintSymbol(p, rect(), m_drawn, kPointSize,
                 {barSymbolColour(this, appearanceTraits()), SymbolWeight::semibold, std::nullopt});
 }
 

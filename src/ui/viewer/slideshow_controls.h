@@ -4,11 +4,15 @@
 // viewer sends each action to its model. While a crop is open they are off.
 // And the badge that confirms a pause or a resume for a moment.
 
+#include <QEasingCurve>
 
 #include <functional>
 #include <optional>
 
+#include "platform/clock.h"
 #include "ui/shared/glass_surface.h"
+
+class QGraphicsOpacityEffect;
 
 namespace glimra {
 
@@ -66,20 +70,37 @@ public:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 44;
     static constexpr qreal kPointSize = 22;
+    // It comes and goes with a fade of this long.
+    static constexpr double kFadeSeconds = 0.2;
+    static constexpr double kFrameSeconds = 1.0 / 60;
 
-    explicit SlideshowBadge(Appearance* appearance, QWidget* parent = nullptr);
+    SlideshowBadge(Appearance* appearance, Clock& clock, QWidget* parent = nullptr);
 
-    // None hides the badge.
+    // None fades the badge out.
     void setSymbol(const std::optional<QString>& symbol);
-    // Empty while hidden.
+    // Empty once asked to hide.
     const QString& symbol() const { return m_symbol; }
+    // What is drawn: the symbol, or the one fading out; empty once gone.
+    const QString& drawnSymbol() const { return m_drawn; }
+    double opacity() const;
     QSize sizeHint() const override { return {kWidth, kHeight}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void fadeTo(double target);
+    void fadeFrame();
+
+    Clock& m_clock;
+    QEasingCurve m_curve;
+    QGraphicsOpacityEffect* m_effect;
     QString m_symbol;
+    QString m_drawn;
+    double m_fadeFrom = 0;
+    double m_fadeTo = 0;
+    double m_fadeStart = 0;
+    TimerHandle m_frame;
 };
 
 }  // namespace glimra

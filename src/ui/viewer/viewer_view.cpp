@@ -172,7 +172,7 @@ void ViewerView::render() {
 
     applyContentState();
     applyMedia();
-    if (m_toolbarVisibility->toolbarHidden() != m_model->slideshow()) m_toolbarVisibility->setHidden(m_model->slideshow());
+    if (m_toolbarVisibility->toolbarHidden() != toolbarHiddenNow()) m_toolbarVisibility->setHidden(toolbarHiddenNow());
 
     // Zoom requests are carried out by the photo branch only, once per id, and
     // before the photo load: a step's fit decides the bound the next photo is
@@ -220,6 +220,13 @@ void ViewerView::keepFocusOnScreen() {
 
 // ---- Derived values ----
 
+bool ViewerView::barsHideInFullScreen() const { return m_fullScreen && !m_model->slideshow(); }
+
+bool ViewerView::toolbarHiddenNow() const {
+    if (m_model->slideshow()) return true;
+    return barsHideInFullScreen() && !m_barVisible && !m_model->focusedTool().has_value();
+}
+
 bool ViewerView::isTranslucent() const {
     const AppearanceTraits t = traits();
     return m_translucentSetting && !m_fullScreen && !m_model->slideshow() && !t.reduceTransparency &&
@@ -248,7 +255,9 @@ double ViewerView::bottomBarHeight() const {
 }
 
 double ViewerView::bottomInset() const {
-    double inset = bottomBarHeight();
+    // In full screen the bottom bar floats over the photo, which keeps the
+    // whole screen whether the bar shows or not.
+    double inset = barsHideInFullScreen() ? 0 : bottomBarHeight();
     if (m_model->cropSession() || m_model->markupSession()) inset += kEditBarInset;
     if (videoBarShown()) inset += kVideoBarInset;
     return inset;

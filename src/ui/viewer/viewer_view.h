@@ -229,6 +229,10 @@ public:
     // ---- Derived values (viewer_view.cpp) ----
 
     bool isTranslucent() const;
+    // In full screen outside a slideshow the top bar, the filmstrip and the
+    // status row come and go with the floating bars, over the photo.
+    bool barsHideInFullScreen() const;
+    bool toolbarHiddenNow() const;
     bool infoPanelVisible() const;
     bool showsLoadFailure() const;
     bool hasNoPicture() const;
@@ -463,6 +467,7 @@ private:
     void applySlideshow();
     void buildSlideshowOverlays();
     void barOpacityChanged(double opacity);
+    void applyFullScreenBars();
     void rememberSlide();
     void slideShown();
     void layoutOverlays();
@@ -561,6 +566,8 @@ private:
     TimerHandle m_idleTask;
     bool m_photoHovered = false;
     bool m_fullScreen = false;
+    // In full screen the pointer is on the window's top bar, which holds the bars.
+    bool m_pointerOverTopBar = false;
 
     // Settings.
     QString m_mouseWheelMode;

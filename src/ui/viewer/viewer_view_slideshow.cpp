@@ -7,6 +7,7 @@
 
 #include "model/viewer_model.h"
 #include "platform/preferences.h"
+#include "ui/shared/toolbar_visibility.h"
 #include "ui/viewer/bar_auto_hide.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/photo_transition.h"
@@ -58,6 +59,7 @@ void ViewerView::buildSlideshow() {
         m_barVisible = visible;
         layoutOverlays();
         applyNavigationArrows();
+        applyFullScreenBars();
     });
     connect(m_barAutoHide, &BarAutoHide::barOpacityChanged, this, [this](double opacity) { barOpacityChanged(opacity); });
     // The canvas sets a cursor of its own for the pointer over the photo, which
@@ -86,7 +88,7 @@ void ViewerView::buildSlideshowOverlays() {
     setOverlay(Overlay::slideshowControls, m_slideshowControls);
     connect(m_slideshowControls, &SlideshowControls::hoveredChanged, m_barAutoHide,
             [this](bool inside) { m_barAutoHide->setBarHovered(inside); });
-    m_slideshowBadge = new SlideshowBadge(m_appearance.appearance(), this);
+    m_slideshowBadge = new SlideshowBadge(m_appearance.appearance(), m_clock, this);
     setOverlay(Overlay::slideshowIndicator, m_slideshowBadge);
 
     const auto follow = [this] {
@@ -140,6 +142,10 @@ void ViewerView::slideShown() {
     scene.direction = layoutDirection();
     m_transitionView->setGeometry(m_canvas->geometry());
     m_transitionView->play(std::move(scene));
+}
+
+void ViewerView::applyFullScreenBars() {
+    if (m_toolbarVisibility->toolbarHidden() != toolbarHiddenNow()) m_toolbarVisibility->setHidden(toolbarHiddenNow());
 }
 
 void ViewerView::barOpacityChanged(double opacity) {

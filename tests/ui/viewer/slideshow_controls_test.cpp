@@ -4,12 +4,15 @@
 #include "ui/viewer/slideshow_controls.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QTest>
+#include <QToolBar>
 #include <QWindow>
 
 #include "ui/shared/bar_button.h"
 #include "ui/shared/bar_icon.h"
 #include "ui/viewer/bar_auto_hide.h"
+#include "model/slideshow.h"
 #include "ui/viewer/bottom_bar.h"
 #include "ui/viewer/viewer_test_support.h"
 
@@ -87,11 +90,27 @@ TEST_F(SlideshowOverlaysTest, TheCapsuleAndTheBadgeFollowTheSlideshowAndTheBarsH
     EXPECT_EQ(controls->pauseButton()->accessibleName(), QStringLiteral("Play"));
     EXPECT_EQ(view->slideshowBadge()->symbol(), QStringLiteral("pause.fill"));
     EXPECT_TRUE(view->slideshowBadge()->isVisible());
+    // It fades in over 0.2 s.
+    EXPECT_EQ(view->slideshowBadge()->opacity(), 0.0);
+    clock.advance(SlideshowBadge::kFadeSeconds / 2);
+    EXPECT_GT(view->slideshowBadge()->opacity(), 0.0);
+    EXPECT_LT(view->slideshowBadge()->opacity(), 1.0);
+    clock.advance(SlideshowBadge::kFadeSeconds / 2);
+    EXPECT_EQ(view->slideshowBadge()->opacity(), 1.0);
     EXPECT_TRUE(view->slideshowBadge()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     // The bars and the pointer go after the idle time, the badge a moment after the toggle.
-    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
+    // The badge goes first (the fade-in took part of its time), fading out with its symbol still drawn.
+    const double untilCleared = Slideshow::kIndicatorSeconds - SlideshowBadge::kFadeSeconds;
+    clock.advance(untilCleared + SlideshowBadge::kFadeSeconds / 2);
     EXPECT_TRUE(view->slideshowBadge()->symbol().isEmpty());
+    EXPECT_EQ(view->slideshowBadge()->drawnSymbol(), QStringLiteral("pause.fill"));
+    EXPECT_GT(view->slideshowBadge()->opacity(), 0.0);
+    EXPECT_LT(view->slideshowBadge()->opacity(), 1.0);
+    clock.advance(SlideshowBadge::kFadeSeconds / 2);
+    EXPECT_TRUE(view->slideshowBadge()->drawnSymbol().isEmpty());
+    EXPECT_EQ(view->slideshowBadge()->opacity(), 0.0);
+    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds - untilCleared - SlideshowBadge::kFadeSeconds);
     QTRY_VERIFY_WITH_TIMEOUT(!controls->isVisible(), 5000);
     EXPECT_EQ(view->cursor().shape(), Qt::BlankCursor);
 
@@ -153,6 +172,46 @@ TEST_F(SlideshowOverlaysTest, TheBarsComeBackForAMovementOverTheBottomBarToo) {
     const QPoint corner = view->bottomBar()->geometry().bottomLeft() + QPoint(4, -4);
     QTest::mouseMove(view.get(), corner);
     EXPECT_TRUE(view->barVisible());
+}
+
+// In full screen (whoever entered it) the top bar, the filmstrip and the status
+// row leave with the floating bars when the pointer rests and come back when it
+// moves; the photo keeps the whole screen under them.
+TEST_F(SlideshowOverlaysTest, InFullScreenTheBarsLeaveWhileThePointerRests) {
+    QMainWindow host;
+    QToolBar* top = host.addToolBar(QStringLiteral("Top"));
+    top->addAction(QStringLiteral("Tool"));
+    ViewerView* v = view.release();
+    host.setCentralWidget(v);
+    host.resize(kWidth, kHeight);
+    host.show();
+    QTRY_VERIFY_WITH_TIMEOUT(v->isVisible() && v->bottomBar()->isVisible(), 5000);
+    EXPECT_EQ(v->canvas()->height(), v->height() - int(v->bottomBarHeight()));
+
+    host.setWindowState(host.windowState() | Qt::WindowFullScreen);
+    QTRY_VERIFY_WITH_TIMEOUT(v->fullScreen(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(v->canvas()->height(), v->height(), 5000);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_TRUE(v->bottomBar()->isVisible());
+
+    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
+    QTRY_VERIFY_WITH_TIMEOUT(!top->isVisible() && !v->bottomBar()->isVisible(), 5000);
+    // The pointer never hides outside a slideshow.
+    EXPECT_NE(cursorOnScreen(&host), Qt::BlankCursor);
+
+    QTest::mouseMove(v, v->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(top->isVisible() && v->bottomBar()->isVisible(), 5000);
+
+    // Resting on the top bar keeps the bars.
+    QTest::mouseMove(top, top->rect().center());
+    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(top->isVisible());
+
+    host.setWindowState(host.windowState() & ~Qt::WindowFullScreen);
+    QTRY_VERIFY_WITH_TIMEOUT(!v->fullScreen(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(top->isVisible() && v->bottomBar()->isVisible(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(v->canvas()->height(), v->height() - int(v->bottomBarHeight()), 5000);
 }
 
 }  // namespace
