@@ -15,7 +15,6 @@
 #include "media/thumbnail_loader.h"
 #include "media/transparency_probe.h"
 #include "model/viewer_model.h"
-#include "platform/file_manager.h"
 #include "platform/image_source.h"
 #include "platform/preferences.h"
 #include "ui/shared/animated_image_view.h"
@@ -41,7 +40,6 @@ ViewerViewServices ViewerViewServices::standard() {
     services.pixelDimensions = [](const QString& path, int version) {
         return MediaDimensionsCache::shared().dimensions(path, version);
     };
-    services.showInFolder = [](const QString& path) { revealInFileManager(path); };
     services.recents = &RecentFolders::shared();
     return services;
 }

@@ -105,8 +105,6 @@ struct ViewerViewServices {
     // Moves the keyboard to a crop handle stop of the window (0 first, 7 last);
     // Tab in the search field tries it first while cropping.
     std::function<bool(int index, QWidget* window)> focusCropStop;
-    // Shows the file in the file manager (the unreadable-photo panel's button).
-    std::function<void(const QString& path)> showInFolder;
     // The program's Open dialog (the empty window's Open button); without it the
     // button does nothing.
     std::function<void()> showOpenPanel;

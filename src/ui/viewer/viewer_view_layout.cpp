@@ -133,7 +133,8 @@ void ViewerView::buildUnreadableView() {
     m_unreadable = new UnreadableImageView(m_appearance.appearance(), this);
     placeOverCanvas(m_unreadable);
     connect(m_unreadable, &UnreadableImageView::revealRequested, this, [this] {
-        if (failedURL() && m_services.showInFolder) m_services.showInFolder(*failedURL());
+        // Through the model, which says so when nothing can show folders.
+        if (failedURL()) m_model->revealInFinder(*failedURL());
     });
     connect(m_unreadable, &UnreadableImageView::skipRequested, this, [this] { m_model->step(+1); });
 }
