@@ -71,7 +71,8 @@ ViewerToolbar::ViewerToolbar(ViewerView* view, FolderSearchField::CropStopFocus 
             *pool, WorkPriority::utility, this,
             [] {
                 lowerToUtilityPriority();
-                return slideshowToolbarPictures(slideshowIconURL());
+                QList<QImage> pictures = drawnSlideshowToolbarPictures();
+                return pictures.isEmpty() ? slideshowToolbarPictures(slideshowIconURL()) : pictures;
             },
             [this](const QList<QImage>& pictures) {
                 if (!pictures.isEmpty()) button(tbSlideshow)->setCustomIcon(slideshowToolbarIconOf(pictures));
