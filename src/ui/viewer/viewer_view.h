@@ -226,6 +226,10 @@ public:
     // ---- Derived values (viewer_view.cpp) ----
 
     bool isTranslucent() const;
+    // The window is drawn translucent: it wants to be and the window system
+    // composes it (the window says so).
+    bool drawsTranslucent() const { return m_windowComposited && isTranslucent(); }
+    void setWindowComposited(bool composited);
     // In full screen outside a slideshow the top bar, the filmstrip and the
     // status row come and go with the floating bars, over the photo.
     bool barsHideInFullScreen() const;
@@ -446,6 +450,7 @@ private:
 
     // viewer_view_media.cpp
     void applyMedia();
+    void applyWindowGround();
     // The animation over the photo as displayed, zoom and pan included.
     void placeAnimation();
 
@@ -569,6 +574,9 @@ private:
     // Settings.
     QString m_mouseWheelMode;
     bool m_translucentSetting = true;
+    bool m_windowComposited = false;
+    // What the window's ground was last drawn as; the window repaints on a change.
+    bool m_drawnTranslucent = false;
 
     // The render pass and the values it last acted on.
     bool m_renderPending = false;
