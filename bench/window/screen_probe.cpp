@@ -23,7 +23,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <linux/kcmp.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -117,6 +119,10 @@ double programMiB(pid_t pid, double* helperPeaks = nullptr, int* helperCount = n
     if (total < 0) return -1;
     int count = 0;
     for (const pid_t helper : childrenOf(pid)) {
+        // A helper being started shares the program's memory until it runs its
+        // own executable (posix_spawn is a vfork): its pages are the program's,
+        // already counted, not private pages of a helper.
+        if (::syscall(SYS_kcmp, pid, helper, KCMP_VM, 0, 0) == 0) continue;
         const double own = privateMiB(helper);
         if (own <= 0) continue;
         total += own;
