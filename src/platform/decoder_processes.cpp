@@ -469,6 +469,9 @@ int runDecoderWorker(int socket) {
     ::setrlimit(RLIMIT_AS, &memory);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    // One heap for the helper's threads (Qt's image scaling runs on several):
+    // a heap each kept their first pages for the helper's whole life.
+    ::mallopt(M_ARENA_MAX, 1);
     int argc = 1;
     std::array<char*, 2> argv{const_cast<char*>("glimra-decoder"), nullptr};
     const QCoreApplication app(argc, argv.data());
