@@ -415,7 +415,7 @@ TEST(MascotScreensGallery, LoadingAndEmptyScreensInBothAppearances) {
         // The mascot is there as soon as its first picture is.
         const auto* walk = loading->stage()->findChild<ToloWalkView*>();
         ASSERT_NE(walk, nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(walk->frameCount() > 0, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return walk->frameCount() > 0; }, 10000));
         saveBothScales(loadingWindow, QStringLiteral("loading-screen-") + look);
 
         RecentsFixture f;

@@ -146,7 +146,7 @@ TEST(ToloWalk, TheFirstPictureOrTheStillComesBeforeTheRestOfTheWalk) {
                         .arg(view->frameCount())
                         .arg(view->hasStill() ? ", still" : "");
         });
-        QTRY_VERIFY_WITH_TIMEOUT(seen.size() == 2, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000));
         const QString still = reduceMotion ? QStringLiteral(", still") : QString();
         EXPECT_EQ(seen, QStringList({"first: picture 1 of 1" + still, "all: picture 1 of 12" + still}));
         EXPECT_EQ(f.frames.firstFrame(170).height(), 170);
