@@ -10,7 +10,6 @@
 #include "media/media_extensions.h"
 #include "media/photo_limits.h"
 #include "media/temporary_files.h"
-#include "platform/background_work.h"
 #include "platform/file_error.h"
 #include "platform/file_paths.h"
 #include "platform/image_source.h"
@@ -458,16 +457,6 @@ Result saveCopyTo(const QString& original, Mode mode, const QString& destination
             FileError::fromErrno(error, quotedName(fileNameOf(destination)) + QStringLiteral(" couldn’t be saved."))));
     copyFileDates(original, destination);
     return Saved{standardizedPath(destination), previewKept};
-}
-
-void startCleanCopy(const Request& request, QObject* context, std::function<void(const Result&)> done) {
-    runInBackground(
-        WorkPriority::userInitiated, context,
-        [request]() -> Result {
-            return request.destination ? saveCopyTo(request.original, request.mode, *request.destination)
-                                       : saveCopy(request.original, request.mode);
-        },
-        [done = std::move(done)](Result result) { done(result); });
 }
 
 }  // namespace glimra::CleanCopy

@@ -10,8 +10,8 @@
 // for what the mode removes, and only then moved into place; a copy that still
 // holds any of it is deleted and reported, never called clean.
 //
-// Everything here blocks on the disk; the model runs it off the main thread
-// (startCleanCopy does) and shows the failure's description.
+// Everything here blocks on the disk; the model runs it as a job on the file
+// pool and shows the failure's description.
 
 #include "info/photo_info.h"
 #include "info/private_metadata_filter.h"
@@ -24,10 +24,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
-
-class QObject;
 
 namespace glimra::CleanCopy {
 
@@ -86,15 +83,6 @@ Result saveCopy(const QString& original, Mode mode);
 // Writes the copy to a chosen place, replacing a file there; refused when that
 // place is the original itself (by any name) or has another extension.
 Result saveCopyTo(const QString& original, Mode mode, const QString& destination);
-
-// A copy made on the shared pool at the priority of work the user waits for;
-// done runs on the main thread with the outcome, unless context is gone by then.
-struct Request {
-    QString original;
-    Mode mode = Mode::noEXIF;
-    std::optional<QString> destination;  // none: beside the original
-};
-void startCleanCopy(const Request& request, QObject* context, std::function<void(const Result&)> done);
 
 // The steps, each on its own for tests.
 

@@ -44,8 +44,9 @@ void ViewerModel::saveCleanCopy(CleanCopy::Mode mode) {
 
 void ViewerModel::runCleanCopy(const QString& url, CleanCopy::Mode mode) {
     QPointer<ViewerModel> self(this);
-    CleanCopy::startCleanCopy({url, mode, std::nullopt}, this, [self, url, mode](const CleanCopy::Result& result) {
-        if (!self) return;
+    // On the file pool; a copy the user asked for runs to its end.
+    runFileJob([url, mode](const CancelFlag&) { return CleanCopy::saveCopy(url, mode); },
+               [self, url, mode](const FileJob&, const CleanCopy::Result& result) {
         if (!result) {
             const CleanCopy::SaveError& error = result.error();
             const QString text = !self->m_services.isWritableFolder(parentPath(url)) || error.isPermissionError()
@@ -103,8 +104,9 @@ void ViewerModel::saveCleanCopyAs(const std::optional<QString>& destination, con
 
 void ViewerModel::runCleanCopySaveAs(const QString& url, const QString& destination, CleanCopy::Mode mode) {
     QPointer<ViewerModel> self(this);
-    CleanCopy::startCleanCopy({url, mode, destination}, this, [self, url](const CleanCopy::Result& result) {
-        if (!self) return;
+    runFileJob([url, mode, destination](
+                   const CancelFlag&) { return CleanCopy::saveCopyTo(url, mode, destination); },
+               [self, url](const FileJob&, const CleanCopy::Result& result) {
         if (!result) {
             self->reportFailure(kFailedPrefix + result.error().description(), kFailedSymbol);
             return;

@@ -71,10 +71,12 @@ void ViewerModel::saveEdits(bool replace, bool confirmed, const QRectF& crop, co
     setCropSaving(true);
     // The Bin is taken here: the worker must not reach into the services.
     Trash& trash = m_services.trash();
-    runInBackground(
-        WorkPriority::userInitiated, this,
-        [edit, source = *current, replace, &trash] { return writeEditedPhoto(edit, source, replace, trash); },
-        [this, replace](const SaveResult& result) { finishSaveEdits(result, replace); });
+    // On the file pool, never behind decodes; a save the user asked for runs to
+    // its end even when the window goes (its flag is not asked).
+    runFileJob([edit, source = *current, replace, &trash](const CancelFlag&) {
+        return writeEditedPhoto(edit, source, replace, trash);
+    },
+               [this, replace](const FileJob&, const SaveResult& result) { finishSaveEdits(result, replace); });
 }
 
 void ViewerModel::confirmReplaceOriginal(const std::optional<QRectF>& crop, const QList<Mark>& marks) {
@@ -186,12 +188,11 @@ void ViewerModel::saveEditedPhotoAs(const std::optional<QString>& destination, c
         return;
     }
     setCropSaving(true);
-    runInBackground(
-        WorkPriority::userInitiated, this,
-        [edit, source, destination = *destination] { return PhotoEditor::writeReplacing(edit, source, destination); },
-        [this, source, destination = *destination](const SaveResult& result) {
-            finishEditedSaveAs(result, source, destination);
-        });
+    runFileJob([edit, source, destination = *destination](
+                   const CancelFlag&) { return PhotoEditor::writeReplacing(edit, source, destination); },
+               [this, source, destination = *destination](const FileJob&, const SaveResult& result) {
+                   finishEditedSaveAs(result, source, destination);
+               });
 }
 
 void ViewerModel::finishEditedSaveAs(const SaveResult& result, const QString& source, const QString& destination) {

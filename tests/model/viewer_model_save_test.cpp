@@ -9,6 +9,9 @@
 #include <QImageReader>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <future>
+
 #include "media/file_name_rules.h"
 #include "model_test_support.h"
 #include "platform/text_helpers.h"
@@ -106,6 +109,32 @@ TEST_F(SaveEditsTest, ACopyGoesBesideThePhotoUnderTheNextFreeEditedNameAndBecome
     EXPECT_EQ(test::readFile(path("beach.jpg")), original);
     EXPECT_EQ(onDisk(folder), (QStringList{"beach edited 2.jpg", "beach edited.jpg", "beach.jpg", "zebra.jpg"}));
     EXPECT_TRUE(trash->items().isEmpty());
+}
+
+// A save is file work: it runs on the file pool and never waits behind the
+// decodes that fill the shared pool.
+TEST_F(SaveEditsTest, ASaveNeverWaitsBehindDecodes) {
+    photo(QStringLiteral("beach.jpg"));
+    list({"beach.jpg"}, 0);
+    QThreadPool& decodes = *QThreadPool::globalInstance();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> held = 0;
+    for (int i = 0; i < decodes.maxThreadCount(); ++i) {
+        decodes.start([released, &held] {
+            held += 1;
+            released.wait();
+        });
+    }
+    ASSERT_TRUE(settle([&] { return held.load() == decodes.maxThreadCount(); }));
+    Access::setRotation(*model, 1);
+    model->saveEdits(false, false, kWhole, {});
+    const bool saved = settle([&] { return !model->cropSaving(); });
+    release.set_value();
+    ASSERT_TRUE(saved);
+    drain();
+    EXPECT_EQ(currentName(), QStringLiteral("beach edited.jpg"));
+    EXPECT_EQ(toastText(), QStringLiteral("Copy saved"));
 }
 
 TEST_F(SaveEditsTest, ASearchThatWouldHideTheNewCopyIsCleared) {
