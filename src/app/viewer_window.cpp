@@ -1,6 +1,7 @@
 #include "app/viewer_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QLayout>
@@ -34,6 +35,7 @@
 #include "platform/preferences.h"
 #include "platform/window_compositing.h"
 #include "ui/shared/window_base.h"
+#include "ui/shared/window_metrics.h"
 #include "ui/viewer/file_name_label.h"
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/viewer_toolbar.h"
@@ -72,7 +74,7 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     markLaunchStep("window: model");
     m_root = new RootView(m_model, !m_appeared, std::move(services), &sharedAppearance(), this);
     markLaunchStep("window: viewer views");
-    m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
+    m_root->setMinimumContentSize(QSize(kMinimumWindowWidth, kMinimumContentHeight));
     setCentralWidget(m_root);
     ViewerCommandServices commands =
         m_windows.services().commands ? m_windows.services().commands() : ViewerCommandServices();
@@ -197,12 +199,36 @@ void ViewerWindow::changeEvent(QEvent* event) {
             m_model->windowLeftFullScreen();
         }
         if (before.testFlag(Qt::WindowFullScreen) != now.testFlag(Qt::WindowFullScreen)) {
+            placeTopBar(now.testFlag(Qt::WindowFullScreen));
             m_model->windowFullScreenChanged();
         }
         // Full screen shows the photo alone; the items' keys stay live, since
         // the window carries them too.
         menuBar()->setVisible(!now.testFlag(Qt::WindowFullScreen));
     }
+}
+
+void ViewerWindow::placeTopBar(bool overPhoto) {
+    if (overPhoto == m_topBarOverPhoto) return;
+    m_topBarOverPhoto = overPhoto;
+    // Whether it shows is the view's to say, before and after the move; the
+    // keyboard stays where it was (the move hides the bar for a moment).
+    const bool shown = !m_topBar->isHidden();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    if (overPhoto) {
+        removeToolBar(m_topBar);
+        m_topBar->setGeometry(0, 0, width(), m_topBar->sizeHint().height());
+        m_topBar->raise();
+    } else {
+        addToolBar(Qt::TopToolBarArea, m_topBar);
+    }
+    m_topBar->setVisible(shown);
+    if (focus && focus->isVisible() && !focus->hasFocus()) focus->setFocus(Qt::OtherFocusReason);
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_topBarOverPhoto) m_topBar->setGeometry(0, 0, width(), m_topBar->sizeHint().height());
 }
 
 void ViewerWindow::endTextEditing() {

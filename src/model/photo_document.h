@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "media/decoded_image.h"
+#include "media/image_decoding.h"
 #include "media/transparency_info.h"
 #include "model/photo_load_key.h"
 #include "platform/cancel_flag.h"
@@ -35,13 +36,12 @@ class ViewerModel;
 class PhotoDocument : public QObject {
     Q_OBJECT
 public:
-    // The bound of a decode at the photo's own size: its long side, capped; and
-    // the bound when that size cannot be read.
-    static constexpr int kLargestBound = 6144;
+    // The bound of a decode at the photo's own size is its long side, capped at
+    // kLargestDecodeBound; this when that size cannot be read.
     static constexpr int kUnknownSizeBound = 4096;
     // A drawing drawn again for a zoom holds no more pixels than the largest
     // full-size photo decode.
-    static constexpr qint64 kMaxDrawingPixels = qint64(kLargestBound) * kLargestBound;
+    static constexpr qint64 kMaxDrawingPixels = qint64(kLargestDecodeBound) * kLargestDecodeBound;
     // A drawing is drawn this much larger than needed, so that a zoom under way
     // does not draw it again at every step.
     static constexpr double kDrawingHeadroom = 1.5;

@@ -56,7 +56,7 @@ ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices s
       m_clock(*model->services().clock),
       m_holdsBlank(holdsBlank) {
     m_appearance.setAppearance(appearance);
-    setMinimumWidth(kMinimumWidth);
+    setMinimumWidth(kMinimumWindowWidth);
     m_seenZoom = m_model->zoom();
     m_presented = {m_model->zoom(), {}};
 
