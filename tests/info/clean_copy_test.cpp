@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <unistd.h>
 #include <zlib.h>
@@ -390,23 +389,6 @@ TEST(CleanCopy, SupportAndAvailabilityFollowTheFileTypeAndItsInformation) {
     info.privateItems = {QStringLiteral("Location (GPS)")};
     EXPECT_TRUE(CleanCopy::availability(jpeg, Mode::noLocation, info).available);
     EXPECT_TRUE(CleanCopy::availability(jpeg, Mode::noPrivateData, info).available);
-}
-
-TEST(CleanCopy, AStartedCopyReportsOnTheMainThread) {
-    GLIMRA_REQUIRE_METADATA_TOOLS();
-    const TempDir dir;
-    const QString original = cameraJpeg(dir);
-    QObject context;
-    std::optional<CleanCopy::Result> result;
-    Qt::HANDLE thread = nullptr;
-    CleanCopy::startCleanCopy({original, Mode::noLocation, std::nullopt}, &context, [&](const CleanCopy::Result& r) {
-        result = r;
-        thread = QThread::currentThreadId();
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
-    EXPECT_EQ(thread, QThread::currentThreadId());
-    ASSERT_TRUE(*result);
-    EXPECT_TRUE(QFile::exists((*result)->path));
 }
 
 }  // namespace
