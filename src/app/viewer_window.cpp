@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -31,6 +32,8 @@
 #include "platform/file_paths.h"
 #include "platform/launch_timing.h"
 #include "platform/preferences.h"
+#include "platform/window_compositing.h"
+#include "ui/shared/window_base.h"
 #include "ui/viewer/file_name_label.h"
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/viewer_toolbar.h"
@@ -55,6 +58,7 @@ ViewerWindow::ViewerWindow(std::function<void()> openWindow, QWidget* parent)
 ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> openWindow, QWidget* parent)
     : QMainWindow(parent), m_windows(windows), m_openWindow(std::move(openWindow)), m_model(windows.modelForNewWindow()) {
     setWindowTitle(QString::fromUtf8(buildinfo::kProductName));
+    chooseSurface();
     m_model->setWindow(this);
     ViewerViewServices services = ViewerViewServices::standard();
     services.focusCropStop = [](int index, QWidget* window) { return focusCropStop(index, window); };
@@ -83,6 +87,7 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
                          standardEditSaveFlows(), this);
     markLaunchStep("window: edit views");
     buildTopBar();
+    followCompositing();
     markLaunchStep("window: top bar");
     m_frameKeeper = new WindowFrameKeeper(m_windowID.toString(QUuid::WithoutBraces).left(8), this);
     m_frameKeeper->setOnFrame([this](const QRectF& frame) {
@@ -110,11 +115,42 @@ void ViewerWindow::buildTopBar() {
     m_topBar->setContextMenuPolicy(Qt::PreventContextMenu);
     m_topBar->setContentsMargins(0, 0, 0, 0);
     m_topBar->layout()->setContentsMargins(0, 0, 0, 0);
-    m_topBar->setStyleSheet(QStringLiteral("QToolBar { border: 0; padding: 0; spacing: 0; }"));
+    // The window's ground shows through it (see paintEvent).
+    m_topBar->setStyleSheet(QStringLiteral("QToolBar { border: 0; padding: 0; spacing: 0; background: transparent; }"));
     addToolBar(Qt::TopToolBarArea, m_topBar);
     ViewerToolbar* toolbar = m_root->viewer()->toolbar();
     // The view kept it hidden, which would leave its place in the bar hidden too.
     m_topBar->addWidget(toolbar)->setVisible(true);
+}
+
+// Where the window system composes translucent windows the window always gets
+// a surface with alpha, and paints it opaque while it is not to be translucent
+// (the setting, full screen, a slideshow, Reduce Transparency, Increase
+// Contrast, a compositor that quit). Switching is then a repaint: re-creating the
+// native window would lose its video surface and flicker, and some window
+// managers forget a re-created window's place and state.
+void ViewerWindow::chooseSurface() {
+    WindowCompositing* compositing = m_windows.services().compositing;
+    m_translucentSurface = compositing && compositing->composes();
+    if (m_translucentSurface) setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void ViewerWindow::followCompositing() {
+    // The menu bar leaves the ground to the window too.
+    QPalette palette = menuBar()->palette();
+    palette.setColor(QPalette::Window, Qt::transparent);
+    menuBar()->setPalette(palette);
+    WindowCompositing* compositing = m_windows.services().compositing;
+    if (!m_translucentSurface || !compositing) return;
+    const auto follow = [this, compositing] { m_root->viewer()->setWindowComposited(compositing->composes()); };
+    connect(compositing, &WindowCompositing::changed, this, follow);
+    follow();
+}
+
+void ViewerWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const ViewerView* viewer = m_root->viewer();
+    paintWindowBase(painter, rect(), viewer->traits(), viewer->drawsTranslucent());
 }
 
 void ViewerWindow::addQuitAction(QAction* quit) {

@@ -72,9 +72,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildTopBar();
+    // Decided once, before the window system makes the window: a window's
+    // surface has alpha or not for its whole life.
+    void chooseSurface();
+    void followCompositing();
     void viewerWindowAppeared();
     void restoreSavedWindows();
     void setRestoreDecided();
@@ -88,6 +93,8 @@ private:
     ViewerCommands* m_commands = nullptr;
     WindowBanner* m_banner = nullptr;
     QToolBar* m_topBar = nullptr;
+    // The window was made with a surface that has alpha (a compositor ran then).
+    bool m_translucentSurface = false;
     QUuid m_windowID = QUuid::createUuid();
     bool m_restoreDecided = false;
     // Reports the window's frame to the saved list once restoring is decided.

@@ -1,5 +1,7 @@
 #include "app/window_coordinator.h"
 
+#include "platform/window_compositing.h"
+
 #include "app/launch_arguments.h"
 
 #include <QCoreApplication>
@@ -66,6 +68,7 @@ WindowCoordinator::Services WindowCoordinator::Services::standard() {
     services.banner = WindowBannerServices::standard;
     services.chooseSaveLocation = chooseEditSaveLocation;
     services.reportMissing = showMissingNamesWhenFree;
+    services.compositing = &WindowCompositing::shared();
     return services;
 }
 

@@ -25,6 +25,8 @@ class QWidget;
 
 namespace glimra {
 
+class WindowCompositing;
+
 class ViewerModel;
 class ViewerWindow;
 
@@ -62,6 +64,8 @@ public:
         std::function<WindowBannerServices()> banner;
         // Tells the user that these named paths do not exist.
         std::function<void(const QStringList& paths)> reportMissing;
+        // Whether windows can be drawn translucent; none: never.
+        WindowCompositing* compositing = nullptr;
 
         static Services standard();
     };

@@ -112,31 +112,13 @@ Format outputFormat(const QString& source) {
     return kJpegCopy;
 }
 
-std::optional<QString> publishCopy(const QString& temporary, const QString& folder, const QString& stem,
-                                   const QString& extension) {
-    for (int n = 1; n <= kMaxCopyNumber; ++n) {
-        QString name = stem + kEditedSuffix;
-        if (n > 1) name += QLatin1Char(' ') + QString::number(n);
-        if (!extension.isEmpty()) name += QLatin1Char('.') + extension;
-        const QString candidate = standardizedPath(folder) + QLatin1Char('/') + name;
-        const int error = renameNoReplace(temporary, candidate);
-        if (error == 0) {
-            syncFolder(folder);
-            return candidate;
-        }
-        if (error != EEXIST) return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 Expected<QString, SaveError> saveCopy(const Edit& edit, const QString& source) {
     const Format format = outputFormat(source);
     const QString folder = parentPath(source);
     const QString temporary = folder + QLatin1Char('/') + temporaryName(kCopyPrefix, format.fileExtension);
     if (const auto error = renderAndWrite(edit, source, temporary)) return unexpected(SaveError(*error));
-    if (const auto published = publishCopy(temporary, folder, stemOf(source), format.fileExtension))
+    if (const auto published = publishUnderFreeName(temporary, stemOf(source), kEditedSuffix, format.fileExtension))
         return *published;
-    QFile::remove(temporary);
     return unexpected(SaveError(EditError::cannotWrite));
 }
 

@@ -31,8 +31,6 @@ namespace PhotoEditor {
 inline constexpr double kLossyQuality = 0.92;
 // An SVG drawing is rendered at twice its natural size.
 inline constexpr double kSvgRenderScale = 2.0;
-// Copies are named "NAME edited", then "NAME edited 2" up to this number.
-inline constexpr int kMaxCopyNumber = 999;
 
 struct Edit {
     // The kept part, normalised to the photo after rotation and mirror: origin at
@@ -86,14 +84,9 @@ Format outputFormat(const QString& source);
 // read; after a failure nothing is left at destination.
 std::optional<EditError> renderAndWrite(const Edit& edit, const QString& source, const QString& destination);
 
-// Moves the finished temporary file to "STEM edited.EXT", else "STEM edited
-// N.EXT" for N from 2 to 999, never over an existing file; none (the temporary
-// file left in place) when every name is taken or the move fails.
-std::optional<QString> publishCopy(const QString& temporary, const QString& folder, const QString& stem,
-                                   const QString& extension);
-
 // Save a Copy: renders into a hidden copy beside the photo and publishes it
-// under the first free " edited" name; gives that name's path.
+// under the first free " edited" name (publishUnderFreeName); gives that name's
+// path.
 Expected<QString, SaveError> saveCopy(const Edit& edit, const QString& source);
 // Replace Original: renders into a hidden edit beside the photo (the real file
 // when source is a link) and puts it in the photo's place, the old version

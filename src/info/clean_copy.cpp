@@ -297,15 +297,6 @@ Availability availability(const std::optional<QString>& path, Mode mode, const s
     return available ? Availability{true, {}} : Availability{false, noneToRemoveText(mode)};
 }
 
-QString copyName(const QString& original, Mode mode, int n) {
-    const QString name = fileNameOf(original);
-    QString copy = stemOf(name) + nameSuffix(mode);
-    if (n > 1) copy += QLatin1Char(' ') + QString::number(n);
-    const QString extension = extensionAsWritten(name);
-    if (!extension.isEmpty()) copy += QLatin1Char('.') + extension;
-    return copy;
-}
-
 Expected<bool, SaveError> writeCleanCopy(const QString& original, Mode mode, const QString& temporary) {
     const Support s = support(original);
     if (!s.isCopyable()) return unexpected(SaveError::unsupported(s.reason));
@@ -437,20 +428,15 @@ Result saveCopy(const QString& original, Mode mode) {
     const auto written = writeChecked(original, mode, folder, extensionAsWritten(fileNameOf(original)));
     if (!written) return unexpected(written.error());
     const auto& [temporary, previewKept] = *written;
-    for (int n = 1; n <= kMaxCopyNumber; ++n) {
-        const QString candidate = folder + QLatin1Char('/') + copyName(original, mode, n);
-        const auto error = publishWithoutReplacing(temporary, candidate);
-        if (!error) {
-            copyFileDates(original, candidate);
-            return Saved{candidate, previewKept};
-        }
-        if (error->code != EEXIST) {
-            QFile::remove(temporary);
-            return unexpected(SaveError::cannotWrite(*error));
-        }
+    const QString name = fileNameOf(original);
+    const auto published = publishUnderFreeName(temporary, stemOf(name), nameSuffix(mode), extensionAsWritten(name));
+    if (!published) {
+        // Every numbered name taken: the plain sentence, no errno behind it.
+        if (published.error().code == EEXIST) return unexpected(SaveError::cannotWrite());
+        return unexpected(SaveError::cannotWrite(published.error()));
     }
-    QFile::remove(temporary);
-    return unexpected(SaveError::cannotWrite());
+    copyFileDates(original, *published);
+    return Saved{*published, previewKept};
 }
 
 Result saveCopyTo(const QString& original, Mode mode, const QString& destination) {

@@ -35,8 +35,6 @@ using Mode = CleanCopyMode;
 
 // The words after the original's name: " - no GPS location" and so on.
 QString nameSuffix(Mode mode);
-// Copies beside the original are numbered up to this.
-inline constexpr int kMaxCopyNumber = 1000;
 // Files larger than this are not copied (the whole file is held in memory).
 inline constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
@@ -100,8 +98,6 @@ void startCleanCopy(const Request& request, QObject* context, std::function<void
 
 // The steps, each on its own for tests.
 
-// The name of the nth copy (1: no number) beside the original.
-QString copyName(const QString& original, Mode mode, int n);
 // Writes the clean copy to temporary (a new hidden file); gives previewKept.
 Expected<bool, SaveError> writeCleanCopy(const QString& original, Mode mode, const QString& temporary);
 // What a written copy still holds that the mode removes (a copy written as

@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     // the bus, so it runs beside the launch.
     glimra::connectSessionBusAhead();
 
-    // Photos decode in helpers: this program's own executable, started again.
-    glimra::DecoderProcesses decoders(QStringLiteral("/proc/self/exe"));
+    // Photos decode in helpers: the small decoder program beside this one.
+    glimra::DecoderProcesses decoders(glimra::decoderHelperProgram(QCoreApplication::applicationDirPath()));
     glimra::DecoderProcesses::setShared(&decoders);
     decoders.startAhead();
     glimra::markLaunchStep("decoder helper started");

@@ -61,6 +61,11 @@ QString nameExtension(const QString& name) {
     return name.mid(dot + 1);
 }
 
+QString nameStem(const QString& name) {
+    const QString extension = nameExtension(name);
+    return extension.isEmpty() ? name : name.left(name.size() - extension.size() - 1);
+}
+
 bool isValidFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
@@ -132,23 +137,21 @@ int renameInPlace(const QString& from, const QString& to) {
     return 0;
 }
 
-QString freeSiblingPath(const QString& path, const QString& suffix, int& from) {
-    const QString name = fileNameOf(path);
-    const QString extension = nameExtension(name);
-    const QString stem = extension.isEmpty() ? name : name.left(name.size() - extension.size() - 1);
-    const QString folder = parentPath(path);
-    for (;; ++from) {
-        QString candidate = stem + QLatin1Char(' ') + suffix;
-        if (from >= 2) candidate += QLatin1Char(' ') + QString::number(from);
-        if (!extension.isEmpty()) candidate += QLatin1Char('.') + extension;
-        const QString candidatePath = folder + QLatin1Char('/') + candidate;
-        if (!linkStatus(candidatePath)) return candidatePath;
-    }
+QString numberedName(const QString& stem, const QString& suffix, int n, const QString& extension) {
+    QString name = stem + suffix;
+    if (n >= 2) name += QLatin1Char(' ') + QString::number(n);
+    if (!extension.isEmpty()) name += QLatin1Char('.') + extension;
+    return name;
 }
 
 QString freeSiblingPath(const QString& path, const QString& suffix) {
-    int from = 1;
-    return freeSiblingPath(path, suffix, from);
+    const QString name = fileNameOf(path);
+    const QString folder = parentPath(path) + QLatin1Char('/');
+    for (int n = 1;; ++n) {
+        const QString candidate =
+            folder + numberedName(nameStem(name), QLatin1Char(' ') + suffix, n, nameExtension(name));
+        if (!linkStatus(candidate)) return candidate;
+    }
 }
 
 bool isSymbolicLink(const QString& path) {

@@ -33,6 +33,8 @@ inline constexpr qsizetype kMaxFileNameBytes = 256;
 // The text after the last "."; "" when there is none, when it is the first
 // character (".hidden") or the last.
 QString nameExtension(const QString& name);
+// The name without that extension and its dot.
+QString nameStem(const QString& name);
 // Not empty, not "." or "..", without "/" or NUL.
 bool isValidFileName(const QString& name);
 // The first test that applies decides: unchanged (blank or equal after
@@ -56,10 +58,15 @@ bool canMoveItem(const QString& from, const QString& to);
 // gone, else the errno of the move (EEXIST when the move did nothing).
 int renameInPlace(const QString& from, const QString& to);
 
-// The first free path beside the file named "stem SUFFIX.ext", then
-// "stem SUFFIX 2.ext", "stem SUFFIX 3.ext"..., counting from `from`; a name
-// without extension takes the suffix at its end.
-QString freeSiblingPath(const QString& path, const QString& suffix, int& from);
+// New files beside a photo are numbered up to this: "beach edited 999.jpg" is
+// the last name a copy takes before the save gives up.
+inline constexpr int kMaxCopyNumber = 999;
+// The n-th name of a new file beside a photo: "stem SUFFIX.ext" for 1, then
+// "stem SUFFIX 2.ext", "stem SUFFIX 3.ext"...; the suffix brings its own
+// leading separator (" copy", " - no GPS location"); no extension, no dot.
+QString numberedName(const QString& stem, const QString& suffix, int n, const QString& extension);
+// The first free path beside the file named by numberedName with " " + suffix,
+// without a limit; a name without extension takes the suffix at its end.
 QString freeSiblingPath(const QString& path, const QString& suffix);
 // A symbolic link stands at the path (dangling ones included).
 bool isSymbolicLink(const QString& path);

@@ -183,25 +183,30 @@ int publishReplacing(const QString& temporary, const QString& destination) {
     return 0;
 }
 
-Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix, const CancelFlag& cancel) {
-    const QString folder = parentPath(source);
-    const QString hidden =
-        folder + QLatin1Char('/') + temporaryName(kCopyPrefix, nameExtension(fileNameOf(source)));
-    if (const int error = copyFileKeepingAttributes(source, hidden, cancel)) return unexpected(error);
-    for (int attempt = 1;; ++attempt) {
-        // A name that appears between the test and the move is never written
-        // over: the next free one is taken.
-        const QString copy = freeSiblingPath(source, suffix, attempt);
-        const int error = renameNoReplace(hidden, copy);
-        if (error == 0) {
-            syncFolder(folder);
-            return copy;
-        }
-        if (error != EEXIST) {
-            removeEntry(hidden);
-            return unexpected(error);
+Expected<QString, FileError> publishUnderFreeName(const QString& temporary, const QString& stem, const QString& suffix,
+                                                  const QString& extension) {
+    const QString folder = parentPath(temporary) + QLatin1Char('/');
+    for (int n = 1; n <= kMaxCopyNumber; ++n) {
+        const QString candidate = folder + numberedName(stem, suffix, n, extension);
+        auto error = publishWithoutReplacing(temporary, candidate);
+        if (!error) return candidate;
+        if (error->code != EEXIST) {
+            removeEntry(temporary);
+            return unexpected(std::move(*error));
         }
     }
+    removeEntry(temporary);
+    return unexpected(FileError::fromErrno(EEXIST, quotedName(numberedName(stem, suffix, kMaxCopyNumber, extension)) +
+                                                       QStringLiteral(" couldn’t be saved.")));
+}
+
+Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix, const CancelFlag& cancel) {
+    const QString name = fileNameOf(source);
+    const QString hidden = parentPath(source) + QLatin1Char('/') + temporaryName(kCopyPrefix, nameExtension(name));
+    if (const int error = copyFileKeepingAttributes(source, hidden, cancel)) return unexpected(error);
+    const auto copy = publishUnderFreeName(hidden, nameStem(name), QLatin1Char(' ') + suffix, nameExtension(name));
+    if (!copy) return unexpected(copy.error().code);
+    return *copy;
 }
 
 QList<DatedEntry> listWithModificationDates(const QString& folder) {

@@ -75,8 +75,16 @@ std::optional<FileError> publishWithoutReplacing(const QString& temporary, const
 // the errno with the hidden file removed.
 int publishReplacing(const QString& temporary, const QString& destination);
 
+// A finished hidden file takes the first free numbered name beside it
+// (numberedName, 1 to kMaxCopyNumber), never over another file: a name that
+// appears between the look and the move is passed over. Gives the new path, or
+// the failed move's error with the hidden file removed; EEXIST only when every
+// name is taken.
+Expected<QString, FileError> publishUnderFreeName(const QString& temporary, const QString& stem, const QString& suffix,
+                                                  const QString& extension);
+
 // Duplicate: a copy of source beside it under the first free "STEM SUFFIX.ext"
-// name (freeSiblingPath), with the original's permissions, times and extended
+// name (publishUnderFreeName), with the original's permissions, times and extended
 // attributes, as a file manager copies. The bytes go to a hidden copy first, which then takes
 // that name in one step, never over another file: a copy cut short never
 // carries a user's name, and the sweep clears it. Gives the copy's path, or the

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -105,24 +106,60 @@ bool hasHungUp(int socket) {
     return ::poll(&state, 1, 0) != 0;
 }
 
-// The image a helper wrote into the shared memory of fd, read in place.
+// A helper's pixels come in a memory file it sealed: it can no longer write,
+// shrink or grow it, so the program may read the pages in place.
+constexpr int kRequiredSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+// From this size on the program keeps the helper's pages as the image instead
+// of copying them: a photo is then in memory once, not twice while it arrives.
+// Thumbnails are copied (a mapping each would cost more than their pixels).
+constexpr size_t kKeepMappedBytes = size_t(1) << 20;
+constexpr size_t kPageBytes = 4096;
+
+struct Mapping {
+    void* address;
+    size_t length;
+};
+
+void unmapImage(void* info) {
+    auto* mapping = static_cast<Mapping*>(info);
+    ::munmap(mapping->address, mapping->length);
+    delete mapping;
+}
+
+// The image a helper wrote into the sealed memory file fd.
 DecodeResult<QImage> mappedImage(const Reply& reply, int fd) {
     const auto format = QImage::Format(reply.format);
-    if (reply.width <= 0 || reply.height <= 0 || reply.bytesPerLine <= 0 ||
+    if (reply.width <= 0 || reply.height <= 0 || qint64(reply.bytesPerLine) < qint64(reply.width) * 4 ||
         (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
         return DecodeFailure::corrupt;
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (seals & kRequiredSeals) != kRequiredSeals) return DecodeFailure::corrupt;
     const size_t length = size_t(reply.bytesPerLine) * size_t(reply.height);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || size_t(st.st_size) < length) return DecodeFailure::corrupt;
-    void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    // Private and writable: a later change to the image copies only the pages it
+    // touches.
+    void* address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
     if (address == MAP_FAILED) return DecodeFailure::tooLarge;
-    // Copied here, on the decoding thread, into memory of the program's own:
-    // painted straight from the shared pages, the step to a photo took half as
-    // long again.
-    QImage image = QImage(static_cast<const uchar*>(address), reply.width, reply.height, reply.bytesPerLine, format)
-                       .copy();
-    ::munmap(address, length);
-    if (image.isNull()) return DecodeFailure::tooLarge;
+    // Its pages are mapped here, on the decoding thread, not while painting; by
+    // reading (populating a writable private mapping would copy every page).
+    const auto* bytes = static_cast<const volatile uchar*>(address);
+    for (size_t at = 0; at < length; at += kPageBytes) (void)bytes[at];
+    if (length < kKeepMappedBytes) {
+        QImage image = QImage(static_cast<const uchar*>(address), reply.width, reply.height, reply.bytesPerLine,
+                              format)
+                           .copy();
+        ::munmap(address, length);
+        if (image.isNull()) return DecodeFailure::tooLarge;
+        return image;
+    }
+    auto* mapping = new Mapping{address, length};
+    QImage image(static_cast<uchar*>(address), reply.width, reply.height, reply.bytesPerLine, format, unmapImage,
+                 mapping);
+    if (image.isNull()) {
+        unmapImage(mapping);
+        return DecodeFailure::tooLarge;
+    }
     return image;
 }
 
@@ -155,17 +192,10 @@ bool sendFailure(int socket, DecodeFailure failure, const std::optional<QSize>& 
     return sendMessage(socket, &reply, sizeof reply);
 }
 
-bool serve(int socket, const QString& path, int maxPixel) {
-    limitCpuOfNextDecode();
-    const auto opened = ImageSource::open(path);
-    if (!opened) return sendFailure(socket, opened.failure());
-    ImageSource& source = **opened;
-    DecodeResult<QImage> decoded = source.createThumbnail(maxPixel);
-    const std::optional<QSize> full = orientedSizeOf(source);
-    if (!decoded) return sendFailure(socket, decoded.failure(), full);
-    const QImage& image = decoded.value();
-    const int fd = ::memfd_create("glimra-decoded", MFD_CLOEXEC);
-    if (fd < 0) return sendFailure(socket, DecodeFailure::tooLarge, full);
+// The image in a new sealed memory file (its descriptor), or -1.
+int sealedCopyOf(const QImage& image) {
+    const int fd = ::memfd_create("glimra-decoded", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return -1;
     const qsizetype bytes = image.sizeInBytes();
     bool written = ::ftruncate(fd, off_t(bytes)) == 0;
     for (qsizetype done = 0; written && done < bytes;) {
@@ -174,25 +204,51 @@ bool serve(int socket, const QString& path, int maxPixel) {
         written = n > 0;
         done += n > 0 ? n : 0;
     }
-    if (!written) {
+    if (!written || ::fcntl(fd, F_ADD_SEALS, kRequiredSeals | F_SEAL_SEAL) != 0) {
         ::close(fd);
-        return sendFailure(socket, DecodeFailure::tooLarge, full);
+        return -1;
     }
+    return fd;
+}
+
+bool serve(int socket, const QString& path, int maxPixel) {
+    limitCpuOfNextDecode();
     Reply reply;
-    reply.width = image.width();
-    reply.height = image.height();
-    reply.bytesPerLine = int(image.bytesPerLine());
-    reply.format = int(image.format());
-    if (full) {
-        reply.fullWidth = full->width();
-        reply.fullHeight = full->height();
+    int fd = -1;
+    {
+        const auto opened = ImageSource::open(path);
+        if (!opened) return sendFailure(socket, opened.failure());
+        ImageSource& source = **opened;
+        DecodeResult<QImage> decoded = source.createThumbnail(maxPixel);
+        const std::optional<QSize> full = orientedSizeOf(source);
+        if (!decoded) return sendFailure(socket, decoded.failure(), full);
+        fd = sealedCopyOf(decoded.value());
+        if (fd < 0) return sendFailure(socket, DecodeFailure::tooLarge, full);
+        const QImage& image = decoded.value();
+        reply.width = image.width();
+        reply.height = image.height();
+        reply.bytesPerLine = int(image.bytesPerLine());
+        reply.format = int(image.format());
+        if (full) {
+            reply.fullWidth = full->width();
+            reply.fullHeight = full->height();
+        }
     }
+    // The decode's own buffers are given back before the program takes the
+    // pixels, so that the two never add up.
+    ::malloc_trim(0);
     const bool sent = sendMessage(socket, &reply, sizeof reply, fd);
     ::close(fd);
     return sent;
 }
 
 }  // namespace
+
+QString decoderHelperProgram(const QString& executableFolder) {
+    const QFileInfo helper(executableFolder + u'/' + QLatin1String(kDecoderProgramName));
+    if (!executableFolder.isEmpty() && helper.isFile() && helper.isExecutable()) return helper.filePath();
+    return QStringLiteral("/proc/self/exe");
+}
 
 DecoderProcesses::DecoderProcesses(QString program, int maxProcesses)
     : m_program(std::move(program)), m_maxProcesses(maxProcesses) {}

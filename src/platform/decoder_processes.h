@@ -2,8 +2,9 @@
 // Photos from disk decode in a few helper processes, each under an address-space
 // limit and a CPU-time limit that the system enforces: a decoding library that
 // allocates gigabytes from a kilobyte, spins, or crashes costs one refused photo
-// (too large or damaged), never the window or the machine. A helper is this
-// program started again with kDecoderWorkerArgument; helpers start on first use,
+// (too large or damaged), never the window or the machine. A helper is the
+// small decoder program beside this one (or, without it, this program started
+// again) given kDecoderWorkerArgument; helpers start on first use,
 // serve one decode at a time, stay for the next, and are replaced when one dies.
 // Pixels come back through shared memory. A cancelled decode
 // ends its helper at once, so superseded work never runs to its end.
@@ -26,6 +27,14 @@ namespace glimra {
 
 // argv[1] of a helper; argv[2] is the number of its socket.
 inline constexpr char kDecoderWorkerArgument[] = "--decoder-worker";
+
+// The decoder program installed beside the viewer's executable.
+inline constexpr char kDecoderProgramName[] = "glimra-decoder";
+
+// The program helpers run: kDecoderProgramName in the folder when it is an
+// executable file there, else this process's own executable (which serves as a
+// helper too).
+QString decoderHelperProgram(const QString& executableFolder);
 
 // Room for the largest decode allowed (kMaxSourcePixels at four bytes a pixel,
 // with its shrunk copy) and for the libraries of the program mapped into it.

@@ -5,6 +5,7 @@
 
 #include "edit/photo_editor.h"
 
+#include "media/file_name_rules.h"
 #include "media/photo_fixtures.h"
 #include "media/temporary_files.h"
 #include "platform/file_paths.h"
@@ -332,7 +333,7 @@ TEST(PhotoEditorSave, CopiesTakeTheNextFreeNumberAndNeverReplaceOne) {
     EXPECT_EQ(*second, dir.file(QStringLiteral("Beach edited 2.jpg")));
     EXPECT_EQ(readFile(dir.file(QStringLiteral("Beach edited.jpg"))), "first");
 
-    for (int n = 3; n <= PhotoEditor::kMaxCopyNumber; ++n) dir.write(QStringLiteral("Beach edited %1.jpg").arg(n), "taken");
+    for (int n = 3; n <= kMaxCopyNumber; ++n) dir.write(QStringLiteral("Beach edited %1.jpg").arg(n), "taken");
     const auto none = PhotoEditor::saveCopy(kWhole, photo);
     ASSERT_FALSE(none);
     EXPECT_EQ(PhotoEditor::description(none.error()), QStringLiteral("The edited photo could not be saved."));

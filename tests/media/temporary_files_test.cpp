@@ -1,5 +1,7 @@
 #include "media/temporary_files.h"
 
+#include "media/file_name_rules.h"
+
 #include "support/child_process.h"
 #include "support/fake_trash.h"
 #include "support/temp_dir.h"
@@ -239,6 +241,80 @@ TEST(TemporaryFiles, ATemporaryFileIsHiddenExclusiveAndGoneUnlessHandedOn) {
         file.value().release();
     }
     EXPECT_EQ(readFile(kept), "copy");
+}
+
+TEST(TemporaryFiles, AFinishedFileTakesTheFirstFreeNumberedNameAndNeverAnotherFile) {
+    const QString longStem(250, QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        QStringList taken;  // "-> target" makes a link to target
+        QString stem, suffix, extension;
+        QString expected;  // empty: refused
+        int code = 0;
+    };
+    const Case cases[] = {
+        {"first name free", {}, "beach", " edited", "jpg", "beach edited.jpg"},
+        {"first two taken", {"beach copy.JPG", "beach copy 2.JPG"}, "beach", " copy", "JPG", "beach copy 3.JPG"},
+        {"a gap is filled", {"beach copy.jpg", "beach copy 3.jpg"}, "beach", " copy", "jpg", "beach copy 2.jpg"},
+        {"a dangling link is a taken name", {"beach copy.jpg -> gone"}, "beach", " copy", "jpg", "beach copy 2.jpg"},
+        {"no extension", {"notes copy"}, "notes", " copy", "", "notes copy 2"},
+        {"a name too long for the volume", {}, longStem, " edited", "jpg", "", ENAMETOOLONG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        for (const QString& entry : c.taken) {
+            const QStringList link = entry.split(QStringLiteral(" -> "));
+            if (link.size() == 2)
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(link[1]).constData(), QFile::encodeName(dir.file(link[0])).constData()),
+                    0);
+            else
+                dir.write(entry, "theirs");
+        }
+        auto file = TemporaryFile::create(dir.path(), kCopyPrefix, c.extension);
+        ASSERT_TRUE(file);
+        ASSERT_FALSE(file.value().writeAndSync("mine"));
+        const auto published = publishUnderFreeName(file->path(), c.stem, c.suffix, c.extension);
+        file.value().release();
+        QStringList expectedEntries;
+        for (const QString& entry : c.taken) expectedEntries << entry.split(QStringLiteral(" -> "))[0];
+        if (c.expected.isEmpty()) {
+            ASSERT_FALSE(published);
+            EXPECT_EQ(published.error().code, c.code);
+        } else {
+            ASSERT_TRUE(published);
+            EXPECT_EQ(*published, dir.file(c.expected));
+            EXPECT_EQ(readFile(*published), "mine");
+            expectedEntries << c.expected;
+        }
+        for (const QString& entry : c.taken) {
+            if (!entry.contains(QStringLiteral(" -> "))) EXPECT_EQ(readFile(dir.file(entry)), "theirs");
+        }
+        // The hidden file is gone either way.
+        auto listed = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+        std::sort(listed.begin(), listed.end());
+        std::sort(expectedEntries.begin(), expectedEntries.end());
+        EXPECT_EQ(listed, expectedEntries);
+    }
+}
+
+TEST(TemporaryFiles, WithEveryNumberedNameTakenNothingIsPublishedOrLeftBehind) {
+    test::TempDir dir;
+    for (int n = 1; n <= kMaxCopyNumber; ++n)
+        dir.write(numberedName(QStringLiteral("beach"), QStringLiteral(" copy"), n, QStringLiteral("jpg")), "theirs");
+    auto file = TemporaryFile::create(dir.path(), kCopyPrefix, QStringLiteral("jpg"));
+    ASSERT_TRUE(file);
+    ASSERT_FALSE(file.value().writeAndSync("mine"));
+    const auto refused =
+        publishUnderFreeName(file->path(), QStringLiteral("beach"), QStringLiteral(" copy"), QStringLiteral("jpg"));
+    file.value().release();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, EEXIST);
+    EXPECT_EQ(refused.error().description, QStringLiteral("“beach copy 999.jpg” couldn’t be saved."));
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("beach copy 999.jpg"))), "theirs");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              kMaxCopyNumber);
 }
 
 TEST(TemporaryFiles, AFullDiskLeavesNoTemporaryFileBehind) {

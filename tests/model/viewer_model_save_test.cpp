@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QSignalSpy>
 
+#include "media/file_name_rules.h"
 #include "model_test_support.h"
 #include "platform/text_helpers.h"
 #include "support/fake_trash.h"
@@ -230,7 +231,7 @@ TEST_F(SaveEditsTest, AFailedSaveKeepsThePhotoAndTheEditAndSaysWhy) {
          [&] {
              photo(QStringLiteral("beach.jpg"));
              dir.write("Holiday/beach edited.jpg", "taken");
-             for (int n = 2; n <= PhotoEditor::kMaxCopyNumber; ++n)
+             for (int n = 2; n <= kMaxCopyNumber; ++n)
                  dir.write(QStringLiteral("Holiday/beach edited %1.jpg").arg(n), "taken");
              return QStringLiteral("beach.jpg");
          },

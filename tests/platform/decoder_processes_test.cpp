@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <vector>
 #include <future>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -57,10 +59,17 @@ struct OneHelper {
     }();
 };
 
-TEST(DecoderProcesses, DecodeInAHelperAsInTheProgramAndStayForTheNext) {
+// The helper program is this test binary started again, and the small decoder
+// program the viewer ships beside itself.
+class DecodeInAHelper : public ::testing::TestWithParam<QString> {};
+
+INSTANTIATE_TEST_SUITE_P(Programs, DecodeInAHelper,
+                         ::testing::Values(thisProgram(), QStringLiteral(GLIMRA_DECODER_PROGRAM)));
+
+TEST_P(DecodeInAHelper, AsInTheProgramAndStayForTheNext) {
     test::TempDir dir;
     const QString path = writeJpeg(dir);
-    DecoderProcesses helpers(thisProgram());
+    DecoderProcesses helpers(GetParam());
 
     const auto decoded = helpers.decode(path, 60);
     ASSERT_TRUE(decoded);
@@ -140,6 +149,33 @@ TEST(DecoderProcesses, AfterShutDownNoDecodeRuns) {
     EXPECT_EQ(pending.get()->image.failureIfAny(), DecodeFailure::cancelled);
     EXPECT_EQ(helpers.decode(path, 60)->image.failureIfAny(), DecodeFailure::cancelled);
     EXPECT_TRUE(helperIds().isEmpty());
+}
+
+TEST(DecoderProcesses, TheDecoderProgramBesideTheExecutableIsTakenWhenItCanRun) {
+    test::TempDir dir;
+    const QString named = dir.file(QLatin1String(kDecoderProgramName));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"none beside it", [] {}, false},
+        {"a file that cannot run", [&] { dir.write(QLatin1String(kDecoderProgramName), "#!/bin/sh\n"); }, false},
+        {"an executable", [&] { QFile::setPermissions(named, QFile::ReadOwner | QFile::ExeOwner); }, true},
+        {"a folder of that name",
+         [&] {
+             QFile::remove(named);
+             QDir(dir.path()).mkdir(QLatin1String(kDecoderProgramName));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        EXPECT_EQ(decoderHelperProgram(dir.path()), c.taken ? named : thisProgram());
+    }
+    EXPECT_EQ(decoderHelperProgram(QString()), thisProgram());
 }
 
 // A helper that cannot be started leaves the decode to the caller.

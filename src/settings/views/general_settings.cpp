@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "media/recent_folders.h"
+#include "platform/announcer.h"
 #include "model/dialog_request.h"
 #include "platform/preferences.h"
 #include "settings/views/restore_defaults.h"
@@ -155,7 +156,19 @@ void GeneralSettings::bindControls() {
 
 QWidget* GeneralSettings::buildDefaultGrid() {
     auto* holder = new QWidget;
-    m_grid = new QGridLayout(holder);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_grid = new QGridLayout;
+    column->addLayout(m_grid);
+    m_defaultFailure = new QLabel;
+    m_defaultFailure->setFont(settingsFont());
+    m_defaultFailure->setProperty(kSecondaryTextProperty, true);
+    m_defaultFailure->setWordWrap(true);
+    m_defaultFailure->setContentsMargins(SettingsFormLook::kRowHorizontalPadding, 0,
+                                         SettingsFormLook::kRowHorizontalPadding, SettingsFormLook::kRowVerticalPadding);
+    m_defaultFailure->hide();
+    column->addWidget(m_defaultFailure);
     m_grid->setContentsMargins(SettingsFormLook::kRowHorizontalPadding, SettingsFormLook::kRowVerticalPadding + 2,
                                SettingsFormLook::kRowHorizontalPadding, SettingsFormLook::kRowVerticalPadding + 2);
     m_grid->setHorizontalSpacing(kGridColumnSpacing);
@@ -220,20 +233,35 @@ void GeneralSettings::updateCells() {
 void GeneralSettings::makeGroupDefault(const DefaultViewer::HandlerStatus& group) {
     QList<ContentType> types = group.types;
     if (types.isEmpty()) types.append(group.type);
-    makeNextDefault(std::move(types));
+    m_defaultFailure->hide();
+    makeNextDefault(std::move(types), group.label, false);
+}
+
+QString GeneralSettings::defaultFailureText() const {
+    return m_defaultFailure && !m_defaultFailure->isHidden() ? m_defaultFailure->text() : QString();
 }
 
 // One type after the other, never two at once; whatever each answers, the next
 // follows, and the cells are read back from the desktop after the last.
-void GeneralSettings::makeNextDefault(QList<ContentType> remaining) {
+// A switch the desktop refused is said under the grid (the cell alone would
+// look as if the click did nothing).
+void GeneralSettings::makeNextDefault(QList<ContentType> remaining, QString label, bool failed) {
     if (remaining.isEmpty() || !m_services.makeDefault) {
         refreshStatuses();
+        if (failed) {
+            const QString text = QStringLiteral("Glimra couldn\u2019t become the default for ") + label +
+                                 QStringLiteral(" files: the desktop\u2019s application settings could not be written.");
+            m_defaultFailure->setText(text);
+            m_defaultFailure->setAccessibleName(text);
+            m_defaultFailure->show();
+            announce(text);
+        }
         return;
     }
     const ContentType type = remaining.takeFirst();
     QPointer<GeneralSettings> self(this);
-    m_services.makeDefault(type, this, [self, remaining = std::move(remaining)](bool) mutable {
-        if (self) self->makeNextDefault(std::move(remaining));
+    m_services.makeDefault(type, this, [self, remaining = std::move(remaining), label, failed](bool ok) mutable {
+        if (self) self->makeNextDefault(std::move(remaining), label, failed || !ok);
     });
 }
 

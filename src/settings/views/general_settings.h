@@ -54,6 +54,8 @@ public:
     // The text a group's cell shows at its trailing end: "Default" or "Make default".
     QString cellState(const QString& label) const;
     QWidget* gridRowFiller() const { return m_filler; }
+    // The text under the grid after a Make Default that did not take; empty when none.
+    QString defaultFailureText() const;
     QPushButton* clearRecentsButton() const { return m_clearRecents; }
     QPushButton* clearDataButton() const { return m_clearData; }
     QPushButton* restoreDefaultsButton() const { return m_restore; }
@@ -72,13 +74,15 @@ private:
     QWidget* buildDefaultGrid();
     void updateCells();
     void bindControls();
-    void makeNextDefault(QList<ContentType> remaining);
+    void makeNextDefault(QList<ContentType> remaining, QString label, bool failed);
     void endConfirmation();
 
     SettingsServices m_services;
     QList<DefaultViewer::HandlerStatus> m_status;
     QList<Cell> m_cells;
     QGridLayout* m_grid = nullptr;
+    // Says why a Make Default left the format as it was; hidden otherwise.
+    QLabel* m_defaultFailure = nullptr;
     QWidget* m_filler = nullptr;
     SettingsTab* m_tab = nullptr;
     SettingsPicker* m_mouseWheel = nullptr;

@@ -15,20 +15,22 @@
 
 namespace glimra {
 
-namespace {
-
-// Window icon sizes: title bars, task switchers and docks pick among them.
-constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
-
-}  // namespace
-
 QByteArray applicationIconSvg() {
     QFile file(QStringLiteral(":/glimra/glimra-icon.svg"));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }
 
+QString drawnApplicationIconName(int pixels) { return QStringLiteral("glimra-icon-%1.png").arg(pixels); }
+
 QImage applicationIconPicture(int pixels) {
+    if (pixels <= 0) return {};
+    QImage drawn(QLatin1String(kDrawnPicturesFolder) + u'/' + drawnApplicationIconName(pixels));
+    if (!drawn.isNull()) return drawn;
+    return drawApplicationIcon(pixels);
+}
+
+QImage drawApplicationIcon(int pixels) {
     if (pixels <= 0) return {};
     const auto document = SvgDocument::fromData(applicationIconSvg());
     if (!document) return {};

@@ -7,12 +7,26 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QString>
 
 namespace glimra {
 
+// Window icon sizes: title bars, task switchers and docks pick among them.
+inline constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// Pictures drawn from the program's SVGs when it was built (main/draw_pictures.cpp)
+// live in this resource folder, so that a launch does not load the SVG library
+// for them. Whatever is missing there (other sizes, the tests) is drawn.
+inline constexpr char kDrawnPicturesFolder[] = ":/glimra/drawn";
+// The file name of the icon drawn at the size in pixels.
+QString drawnApplicationIconName(int pixels);
+// The icon drawn now at the size in pixels, from its SVG.
+QImage drawApplicationIcon(int pixels);
+
 // The icon's SVG source; empty when it is missing from the build.
 QByteArray applicationIconSvg();
-// The icon drawn square at the size in pixels; null when it cannot be drawn.
+// The icon square at the size in pixels, drawn at build time or else now; null
+// when it cannot be drawn.
 QImage applicationIconPicture(int pixels);
 // The icon in a square of `side` device-independent pixels at the ratio, kept
 // per pixel size; null when the resource is missing or cannot be drawn.

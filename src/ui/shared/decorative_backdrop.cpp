@@ -224,17 +224,20 @@ void DecorativeBackdrop::setTranslucent(bool translucent) {
     update();
 }
 
-void DecorativeBackdrop::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const AppearanceTraits traits = m_appearance.traits();
-    const QRectF all = rect();
+void paintDecorativeBackdrop(QPainter& painter, const QRectF& rect, const AppearanceTraits& traits, double share,
+                             bool translucent) {
     if (traits.reduceTransparency || traits.increasedContrast) {
-        painter.fillRect(all, traits.dark ? SystemColours::darkSurface() : SystemColours::windowBackground(traits));
+        painter.fillRect(rect, SystemColours::windowBackground(traits));
         return;
     }
-    if (!m_translucent) painter.fillRect(all, traits.dark ? SystemColours::darkSurface() : lightGround());
-    paintGlowBackdrop(painter, all, traits.dark, m_share, 1.0);
-    if (m_translucent) paintEdgeHighlight(painter, all, traits.dark);
+    if (!translucent) painter.fillRect(rect, traits.dark ? SystemColours::darkSurface() : lightGround());
+    paintGlowBackdrop(painter, rect, traits.dark, share, 1.0);
+    if (translucent) paintEdgeHighlight(painter, rect, traits.dark);
+}
+
+void DecorativeBackdrop::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintDecorativeBackdrop(painter, rect(), m_appearance.traits(), m_share, m_translucent);
 }
 
 GlowBackdrop::GlowBackdrop(bool dark, double share, double sizeFraction, QWidget* parent)

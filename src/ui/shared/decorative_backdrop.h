@@ -33,6 +33,10 @@ QVector<QPointF> ditherPoints(QSizeF size);
 // A 1 pt line just inside the rectangle.
 void paintEdgeHighlight(QPainter& painter, const QRectF& rect, bool dark);
 
+// The window backdrop in `rect`: see DecorativeBackdrop.
+void paintDecorativeBackdrop(QPainter& painter, const QRectF& rect, const AppearanceTraits& traits, double share,
+                             bool translucent);
+
 // The viewer window's backdrop: the tinted ground (clear when the window is
 // translucent), the glow at `share` and, when translucent, the light edge; a
 // plain opaque colour under Reduce Transparency or increased contrast.

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "platform/svg_document.h"
+#include "ui/shared/application_icon.h"
 
 namespace glimra {
 
@@ -13,6 +14,7 @@ namespace {
 const QString kName = QStringLiteral("slideshow-image-play.svg");
 constexpr int kToolbarStrokeWidth = 14;
 constexpr int kIconSide = 22;
+constexpr int kScales[] = {1, 2};
 
 }  // namespace
 
@@ -42,8 +44,21 @@ QList<QImage> slideshowToolbarPictures(const std::optional<QUrl>& url) {
     const std::optional<QSizeF> size = document->intrinsicSize();
     if (!size || size->isEmpty()) return {};
     QList<QImage> pictures;
-    for (const int scale : {1, 2}) {
+    for (const int scale : kScales) {
         QImage image = document->rasterize(QSize(kIconSide * scale, kIconSide * scale), *size);
+        if (image.isNull()) return {};
+        image.setDevicePixelRatio(scale);
+        pictures.append(image);
+    }
+    return pictures;
+}
+
+QString drawnSlideshowToolbarName(int scale) { return QStringLiteral("slideshow-toolbar-%1x.png").arg(scale); }
+
+QList<QImage> drawnSlideshowToolbarPictures() {
+    QList<QImage> pictures;
+    for (const int scale : kScales) {
+        QImage image(QLatin1String(kDrawnPicturesFolder) + u'/' + drawnSlideshowToolbarName(scale));
         if (image.isNull()) return {};
         image.setDevicePixelRatio(scale);
         pictures.append(image);

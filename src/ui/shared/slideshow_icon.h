@@ -29,5 +29,11 @@ std::optional<QIcon> slideshowToolbarIcon(const std::optional<QUrl>& url);
 // the drawing cannot be read or drawn. The icon is made of them on the main thread.
 QList<QImage> slideshowToolbarPictures(const std::optional<QUrl>& url);
 QIcon slideshowToolbarIconOf(const QList<QImage>& pictures);
+// The file name of the toolbar picture at the scale (1 or 2), as drawn at
+// build time into kDrawnPicturesFolder (ui/shared/application_icon.h).
+QString drawnSlideshowToolbarName(int scale);
+// The toolbar's pictures drawn at build time; empty when the program was built
+// without them.
+QList<QImage> drawnSlideshowToolbarPictures();
 
 }  // namespace glimra

@@ -16,6 +16,7 @@
 #include "ui/shared/slideshow_icon.h"
 #include "ui/shared/symbol_icons.h"
 #include "ui/shared/system_colours.h"
+#include "ui/shared/window_base.h"
 #include "ui/viewer/file_name_label.h"
 #include "ui/viewer/toolbar_button.h"
 #include "ui/viewer/viewer_view.h"
@@ -70,7 +71,8 @@ ViewerToolbar::ViewerToolbar(ViewerView* view, FolderSearchField::CropStopFocus 
             *pool, WorkPriority::utility, this,
             [] {
                 lowerToUtilityPriority();
-                return slideshowToolbarPictures(slideshowIconURL());
+                QList<QImage> pictures = drawnSlideshowToolbarPictures();
+                return pictures.isEmpty() ? slideshowToolbarPictures(slideshowIconURL()) : pictures;
             },
             [this](const QList<QImage>& pictures) {
                 if (!pictures.isEmpty()) button(tbSlideshow)->setCustomIcon(slideshowToolbarIconOf(pictures));
@@ -306,7 +308,7 @@ void ViewerToolbar::resizeEvent(QResizeEvent* event) {
 void ViewerToolbar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const AppearanceTraits traits = m_view->traits();
-    painter.fillRect(rect(), SystemColours::windowBackground(traits));
+    if (!m_view->drawsTranslucent()) painter.fillRect(rect(), windowGround(traits));
     painter.setPen(SystemColours::separator(traits));
     painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
 }

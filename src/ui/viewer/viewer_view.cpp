@@ -12,7 +12,6 @@
 #include "media/recent_folders.h"
 #include "media/thumbnail_loader.h"
 #include "model/viewer_model.h"
-#include "platform/file_manager.h"
 #include "platform/preferences.h"
 #include "ui/shared/animated_image_view.h"
 #include "ui/shared/toolbar_visibility.h"
@@ -30,7 +29,6 @@ ViewerViewServices ViewerViewServices::standard() {
         return targetPixelSize(window ? window->windowHandle() : nullptr);
     };
     services.thumbnails = &ThumbnailLoader::shared();
-    services.showInFolder = [](const QString& path) { revealInFileManager(path); };
     services.recents = &RecentFolders::shared();
     return services;
 }
@@ -58,10 +56,14 @@ ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices s
         readSettings();
         update();
         m_canvas->update();
+        scheduleRender();
     };
     m_services.preferences->onChange(prefs::mouseWheelMode, this, settingChanged);
     m_services.preferences->onChange(prefs::translucentWindow, this, settingChanged);
-    connect(appearance, &Appearance::changed, this, [this] { m_canvas->update(); });
+    connect(appearance, &Appearance::changed, this, [this] {
+        m_canvas->update();
+        scheduleRender();
+    });
     connectModel();
     scheduleRender();
 }
@@ -145,6 +147,7 @@ void ViewerView::render() {
 
     applyContentState();
     applyMedia();
+    applyWindowGround();
     if (m_toolbarVisibility->toolbarHidden() != toolbarHiddenNow()) m_toolbarVisibility->setHidden(toolbarHiddenNow());
 
     // Zoom requests are carried out by the photo branch only, once per id.
@@ -189,6 +192,23 @@ bool ViewerView::isTranslucent() const {
     const AppearanceTraits t = traits();
     return m_translucentSetting && !m_fullScreen && !m_model->slideshow() && !t.reduceTransparency &&
            !t.increasedContrast;
+}
+
+void ViewerView::setWindowComposited(bool composited) {
+    if (composited == m_windowComposited) return;
+    m_windowComposited = composited;
+    scheduleRender();
+}
+
+// The window paints its ground behind everything; the view and its top bar
+// leave it clear while it is translucent.
+void ViewerView::applyWindowGround() {
+    const bool translucent = drawsTranslucent();
+    if (translucent == m_drawnTranslucent) return;
+    m_drawnTranslucent = translucent;
+    window()->update();
+    update();
+    m_toolbar->update();
 }
 
 bool ViewerView::infoPanelVisible() const {

@@ -95,8 +95,6 @@ struct ViewerViewServices {
     // Moves the keyboard to a crop handle stop of the window (0 first, 7 last);
     // Tab in the search field tries it first while cropping.
     std::function<bool(int index, QWidget* window)> focusCropStop;
-    // Shows the file in the file manager (the unreadable-photo panel's button).
-    std::function<void(const QString& path)> showInFolder;
     // The program's Open dialog (the empty window's Open button); without it the
     // button does nothing.
     std::function<void()> showOpenPanel;
@@ -218,6 +216,10 @@ public:
     // ---- Derived values (viewer_view.cpp) ----
 
     bool isTranslucent() const;
+    // The window is drawn translucent: it wants to be and the window system
+    // composes it (the window says so).
+    bool drawsTranslucent() const { return m_windowComposited && isTranslucent(); }
+    void setWindowComposited(bool composited);
     // In full screen outside a slideshow the top bar, the filmstrip and the
     // status row come and go with the floating bars, over the photo.
     bool barsHideInFullScreen() const;
@@ -438,6 +440,7 @@ private:
 
     // viewer_view_media.cpp
     void applyMedia();
+    void applyWindowGround();
     // The animation over the photo as displayed, zoom and pan included.
     void placeAnimation();
 
@@ -556,6 +559,9 @@ private:
     // Settings.
     QString m_mouseWheelMode;
     bool m_translucentSetting = true;
+    bool m_windowComposited = false;
+    // What the window's ground was last drawn as; the window repaints on a change.
+    bool m_drawnTranslucent = false;
 
     // The render pass and the values it last acted on.
     bool m_renderPending = false;

@@ -15,6 +15,7 @@
 #include "ui/shared/dark_scrim_layer.h"
 #include "ui/shared/system_colours.h"
 #include "ui/shared/toolbar_visibility.h"
+#include "ui/shared/window_base.h"
 #include "ui/viewer/navigation_arrows.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/drop_overlay.h"
@@ -132,7 +133,8 @@ void ViewerView::buildUnreadableView() {
     m_unreadable = new UnreadableImageView(m_appearance.appearance(), this);
     placeOverCanvas(m_unreadable);
     connect(m_unreadable, &UnreadableImageView::revealRequested, this, [this] {
-        if (failedURL() && m_services.showInFolder) m_services.showInFolder(*failedURL());
+        // Through the model, which says so when nothing can show folders.
+        if (failedURL()) m_model->revealInFinder(*failedURL());
     });
     connect(m_unreadable, &UnreadableImageView::skipRequested, this, [this] { m_model->step(+1); });
 }
@@ -143,9 +145,8 @@ void ViewerView::paintBackdrop(QPainter& painter) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // The translucent window's decorative backdrop draws here once it exists;
-    // until then the opaque ground stands in for it.
-    painter.fillRect(rect(), SystemColours::windowBackground(t));
+    // A translucent window's ground (ViewerWindow's) shows through.
+    if (!drawsTranslucent()) painter.fillRect(rect(), windowGround(t));
     if (hasNoPicture() && t.dark) DarkScrimLayer::paint(painter, rect());
 }
 

@@ -135,6 +135,8 @@ bool ViewerView::eventFilter(QObject* watched, QEvent* event) {
                     applyNavigationArrows();
                     update();
                     m_canvas->update();
+                    // A full-screen window is drawn opaque.
+                    scheduleRender();
                 }
                 updatePanelWindowWidth();
                 break;

@@ -205,6 +205,7 @@ TEST(GeneralSettings, TheGridShowsEachGroupAndMakesGlimraTheDefaultForOne) {
     png->click();
     QTRY_COMPARE_WITH_TIMEOUT(tab.cellState("PNG"), QStringLiteral("Default"), 5000);
     EXPECT_TRUE(f.viewer().isDefault(ContentType::png));
+    EXPECT_EQ(tab.defaultFailureText(), QString());
     // The user's list keeps its comment and gains only the type's line.
     EXPECT_TRUE(test::XdgFixture::read(f.xdg().userList()).startsWith("# mine\n[Default Applications]\n"));
 
@@ -289,6 +290,10 @@ TEST(GeneralSettings, AFailedSwitchKeepsMakeDefaultAndLosesNothing) {
         EXPECT_EQ(lastAnswer, false);
         EXPECT_EQ(tab.cellState("PNG"), "Make default");
         EXPECT_NE(tab.makeDefaultButton("PNG"), nullptr);
+        // Said under the grid, not left to look like a click that did nothing.
+        EXPECT_EQ(tab.defaultFailureText(), QStringLiteral("Glimra couldn\u2019t become the default for PNG files: "
+                                                           "the desktop\u2019s application settings could not be "
+                                                           "written."));
         EXPECT_FALSE(QFile::exists(f.xdg().userList()));
         if (c.configIsAFile || c.dataIsAFile) EXPECT_EQ(test::XdgFixture::read(blocked), "not a folder");
     }

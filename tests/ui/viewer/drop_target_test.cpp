@@ -56,6 +56,12 @@ TEST(DroppedFileTest, OnlyLocalFilesAndFoldersAreTaken) {
 
 class DropTargetTest : public ViewerTest {
 protected:
+    // A drag a test lets in without a leave or drop keeps the window as Qt's
+    // drop target after it is gone; the next test's drop would reach it.
+    void TearDown() override {
+        if (view) leave();
+        ViewerTest::TearDown();
+    }
     // A drag entering the window; true when the window takes it.
     bool enter(const QMimeData& data) {
         QDragEnterEvent event(QPoint(550, 320), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -187,6 +187,8 @@ TEST_F(ViewerLoadingTest, TheUnreadablePhotoPanelSaysWhy) {
         {"gone", DecodeFailure::vanished, QStringLiteral("“b.png” is no longer available.")},
     };
     QStringList revealed;
+    services.revealInFileManager = [&](const QString& path, const std::function<void()>&) { revealed.append(path); };
+    model = makeModel();
     // Files on disk, so that a step finds them there; their pixels are made up.
     test::TempDir dir;
     for (const auto& c : cases) {
@@ -197,7 +199,6 @@ TEST_F(ViewerLoadingTest, TheUnreadablePhotoPanelSaysWhy) {
         photos.add(good, {});
         list({good, failing}, 1);
         auto services = viewServices();
-        services.showInFolder = [&](const QString& path) { revealed.append(path); };
         view = std::make_unique<ViewerView>(model.get(), false, services, &appearance);
         view->resize(kWidth, kHeight);
         view->show();
@@ -218,6 +219,13 @@ TEST_F(ViewerLoadingTest, TheUnreadablePhotoPanelSaysWhy) {
 }
 
 TEST_F(ViewerLoadingTest, TheUnreadablePanelOfALoneFileOffersOnlyItsFolderWithTheNote) {
+    // Nothing on this desktop can show a folder: the button says so.
+    QStringList revealed;
+    services.revealInFileManager = [&](const QString& path, const std::function<void()>& failed) {
+        revealed.append(path);
+        failed();
+    };
+    model = makeModel();
     const QString psd = QStringLiteral("/p/layers.psd");
     photos.setFails(psd, DecodeFailure::unsupported);
     opensAsImage.insert(psd);
@@ -231,6 +239,10 @@ TEST_F(ViewerLoadingTest, TheUnreadablePanelOfALoneFileOffersOnlyItsFolderWithTh
     EXPECT_FALSE(panel.skipButton());
     ASSERT_TRUE(panel.revealButton());
     EXPECT_TRUE(panel.revealButton()->isVisible());
+    panel.revealButton()->click();
+    EXPECT_EQ(revealed, QStringList{psd});
+    ASSERT_TRUE(model->toast());
+    EXPECT_EQ(model->toast()->text, QStringLiteral("No file manager is set up to show \u201Clayers.psd\u201D"));
     // Every line of the texts is shown, none cut off.
     const QList<QLabel*> texts = panel.findChildren<QLabel*>();
     ASSERT_EQ(texts.size(), 2);
