@@ -15,6 +15,7 @@
 //                 the program's executable and libraries is the same pages as
 //                 the program's, so only its private pages are added.
 //   peak-main     the program's own peak resident memory (VmHWM), helpers left out
+//   peak-helpers  the helpers' part of the peak (helpers-at-peak: how many)
 //   peak-bound    the program's and every helper's own peaks added up, libraries
 //                 counted again in each helper: a bound no sample can pass
 //   resident      the whole program's memory, as for peak, after the settle time
@@ -23,7 +24,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <linux/kcmp.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -112,14 +115,19 @@ std::vector<pid_t> childrenOf(pid_t pid) {
 
 // The whole program's memory now: its own resident memory plus its helpers'
 // private pages. Adds the helpers' own peaks to *helperPeaks when asked.
-double programMiB(pid_t pid, double* helperPeaks = nullptr, int* helperCount = nullptr) {
+double programMiB(pid_t pid, double* helperPeaks = nullptr, int* helperCount = nullptr, double* own = nullptr) {
     double total = statusMiB(pid, "VmRSS:");
     if (total < 0) return -1;
+    if (own) *own = total;
     int count = 0;
     for (const pid_t helper : childrenOf(pid)) {
-        const double own = privateMiB(helper);
-        if (own <= 0) continue;
-        total += own;
+        // A helper being started shares the program's memory until it runs its
+        // own executable (posix_spawn is a vfork): its pages are the program's,
+        // already counted, not private pages of a helper.
+        if (::syscall(SYS_kcmp, pid, helper, KCMP_VM, 0, 0) == 0) continue;
+        const double pages = privateMiB(helper);
+        if (pages <= 0) continue;
+        total += pages;
         ++count;
         if (helperPeaks) *helperPeaks += statusMiB(helper, "VmHWM:");
     }
@@ -137,18 +145,29 @@ public:
         if (m_thread.joinable()) m_thread.join();
     }
     double peak() const { return m_peak; }
+    // The helpers' part of the peak, and how many there were then.
+    double peakHelpers() const { return m_peakHelpers; }
+    int peakHelperCount() const { return m_peakHelperCount; }
 
 private:
     void run() {
         while (!m_stop) {
-            const double now = programMiB(m_pid);
-            if (now > m_peak) m_peak = now;
+            double own = 0;
+            int helpers = 0;
+            const double now = programMiB(m_pid, nullptr, &helpers, &own);
+            if (now > m_peak) {
+                m_peak = now;
+                m_peakHelpers = now - own;
+                m_peakHelperCount = helpers;
+            }
             std::this_thread::sleep_for(kMemorySampleInterval);
         }
     }
     pid_t m_pid;
     std::atomic<bool> m_stop{false};
     std::atomic<double> m_peak{0};
+    std::atomic<double> m_peakHelpers{0};
+    std::atomic<int> m_peakHelperCount{0};
     std::thread m_thread;
 };
 
@@ -213,8 +232,11 @@ int main(int argc, char** argv) {
     const double resident = programMiB(child, &helperPeaks, &helpers);
     const double helpersNow = resident - statusMiB(child, "VmRSS:");
     const double peak = std::max(sampler.peak(), ownPeak + helpersNow);
-    std::printf("peak %.1f\npeak-main %.1f\npeak-bound %.1f\nresident %.1f\nhelpers %d\n", peak, ownPeak,
-                ownPeak + helperPeaks, resident, helpers);
+    const bool sampled = sampler.peak() >= ownPeak + helpersNow;
+    std::printf("peak %.1f\npeak-main %.1f\npeak-helpers %.1f\npeak-bound %.1f\nresident %.1f\nhelpers %d\n"
+                "helpers-at-peak %d\n",
+                peak, ownPeak, sampled ? sampler.peakHelpers() : helpersNow, ownPeak + helperPeaks, resident, helpers,
+                sampled ? sampler.peakHelperCount() : helpers);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     XCloseDisplay(display);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 #include "app/glimra_app.h"
 #include "app/launch_arguments.h"
@@ -20,11 +21,20 @@
 #include "platform/termination_signals.h"
 #include "platform/worker_pools.h"
 
+namespace {
+
+constexpr int kMallocArenas = 2;
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // A helper that decodes photos for the program (platform/decoder_processes.h).
     if (argc == 3 && std::strcmp(argv[1], glimra::kDecoderWorkerArgument) == 0)
         return glimra::runDecoderWorker(std::atoi(argv[2]));
     glimra::markLaunchStep("libraries loaded, main() entered");
+    // Two heaps for all threads: the pools' threads allocate little (photos
+    // decode in the helpers), and a heap each kept megabytes they had freed.
+    ::mallopt(M_ARENA_MAX, kMallocArenas);
     QApplication app(argc, argv);
     glimra::markLaunchStep("application object (display connection, platform plugin)");
     QApplication::setApplicationName(QString::fromLatin1(glimra::buildinfo::kProductName));

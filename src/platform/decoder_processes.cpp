@@ -1,6 +1,7 @@
 #include "platform/decoder_processes.h"
 
 #include "platform/image_source.h"
+#include "platform/thread_priority.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -279,8 +280,8 @@ void DecoderProcesses::shutDown() {
         m_shutDown = true;
         idle.swap(m_idle);
         // A decode under way sees its helper end and gives up.
-        for (const pid_t pid : m_busy)
-            if (pid > 0) ::kill(pid, SIGKILL);  // never -1: that would signal every process
+        for (const Busy& busy : m_busy)
+            if (busy.pid > 0) ::kill(busy.pid, SIGKILL);  // never -1: that would signal every process
     }
     m_changed.notify_all();
     for (const Helper& helper : idle) end(helper, true);
@@ -310,7 +311,7 @@ std::optional<DecoderProcesses::Helper> DecoderProcesses::start() {
         ::close(pair[0]);
         return std::nullopt;
     }
-    return Helper{pid, pair[0]};
+    return Helper{pid, pair[0], runsLowered()};
 }
 
 void DecoderProcesses::startAhead() {
@@ -327,28 +328,39 @@ void DecoderProcesses::startAhead() {
     end(*helper, true);
 }
 
+int DecoderProcesses::busyCount(bool lowered) const {
+    return int(std::count_if(m_busy.begin(), m_busy.end(), [lowered](const Busy& busy) {
+        return busy.lowered == lowered;
+    }));
+}
+
 std::optional<DecoderProcesses::Helper> DecoderProcesses::take(const CancelFlag& cancel) {
+    const bool lowered = runsLowered();
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_shutDown || cancel.isCancelled()) return std::nullopt;
-        if (!m_idle.empty()) {
-            const Helper helper = m_idle.back();
-            m_idle.pop_back();
-            m_busy.push_back(helper.pid);
+        const auto idle = std::find_if(m_idle.rbegin(), m_idle.rend(),
+                                       [lowered](const Helper& helper) { return helper.lowered == lowered; });
+        if (idle != m_idle.rend()) {
+            const Helper helper = *idle;
+            m_idle.erase(std::next(idle).base());
+            m_busy.push_back({helper.pid, lowered});
             return helper;
         }
-        if (int(m_busy.size()) < m_maxProcesses) break;
+        if (busyCount(lowered) < m_maxProcesses) break;
         m_changed.wait_for(lock, std::chrono::milliseconds(kPollSliceMs));
     }
     // Started outside the lock: a spawn takes a few milliseconds.
-    m_busy.push_back(-1);
+    m_busy.push_back({pid_t(-1), lowered});
     lock.unlock();
     const auto helper = start();
     lock.lock();
-    m_busy.erase(std::find(m_busy.begin(), m_busy.end(), pid_t(-1)));
+    m_busy.erase(std::find_if(m_busy.begin(), m_busy.end(), [lowered](const Busy& busy) {
+        return busy.pid == -1 && busy.lowered == lowered;
+    }));
     if (helper) {
         ++m_started;
-        m_busy.push_back(helper->pid);
+        m_busy.push_back({helper->pid, lowered});
     }
     m_changed.notify_all();
     return helper;
@@ -357,7 +369,9 @@ std::optional<DecoderProcesses::Helper> DecoderProcesses::take(const CancelFlag&
 void DecoderProcesses::giveBack(const Helper& helper) {
     {
         const std::lock_guard lock(m_mutex);
-        m_busy.erase(std::remove(m_busy.begin(), m_busy.end(), helper.pid), m_busy.end());
+        m_busy.erase(std::remove_if(m_busy.begin(), m_busy.end(),
+                                    [&helper](const Busy& busy) { return busy.pid == helper.pid; }),
+                     m_busy.end());
         if (!m_shutDown) {
             m_idle.push_back(helper);
             m_changed.notify_all();
@@ -375,7 +389,9 @@ int DecoderProcesses::end(const Helper& helper, bool kill) {
     }
     {
         const std::lock_guard lock(m_mutex);
-        m_busy.erase(std::remove(m_busy.begin(), m_busy.end(), helper.pid), m_busy.end());
+        m_busy.erase(std::remove_if(m_busy.begin(), m_busy.end(),
+                                    [&helper](const Busy& busy) { return busy.pid == helper.pid; }),
+                     m_busy.end());
     }
     m_changed.notify_all();
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -453,6 +469,9 @@ int runDecoderWorker(int socket) {
     ::setrlimit(RLIMIT_AS, &memory);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    // One heap for the helper's threads (Qt's image scaling runs on several):
+    // a heap each kept their first pages for the helper's whole life.
+    ::mallopt(M_ARENA_MAX, 1);
     int argc = 1;
     std::array<char*, 2> argv{const_cast<char*>("glimra-decoder"), nullptr};
     const QCoreApplication app(argc, argv.data());

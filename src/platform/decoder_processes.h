@@ -43,8 +43,13 @@ inline constexpr qint64 kDecoderAddressSpaceBytes = qint64(4) << 30;
 inline constexpr int kDecoderCpuSeconds = 15;
 // Time on the clock one decode may take (a file on a stalled network mount).
 inline constexpr int kDecoderWallSeconds = 30;
-// Helpers at most at once: the photo's decode, its neighbours and thumbnails.
-inline constexpr int kMaxDecoderProcesses = 6;
+// Helpers at most at once per class. Helpers come in two classes by the
+// priority of the thread that asks: a helper runs at the priority of the thread
+// that started it, so the photo and its neighbours (normal threads) and the
+// thumbnails (lowered threads) each have their own, and a photo never decodes
+// in a lowered helper while the machine is busy. Two each: the photo and a
+// neighbour, two thumbnails; every helper costs memory of its own.
+inline constexpr int kMaxDecoderProcesses = 2;
 
 // What a helper gives for one file.
 struct HelperDecode {
@@ -58,6 +63,7 @@ class DecoderProcesses {
 public:
     // program: the executable to start, which runs runDecoderWorker when given
     // kDecoderWorkerArgument and a socket's number.
+    // maxProcesses: helpers at most at once in each class.
     explicit DecoderProcesses(QString program, int maxProcesses = kMaxDecoderProcesses);
     DecoderProcesses(const DecoderProcesses&) = delete;
     DecoderProcesses& operator=(const DecoderProcesses&) = delete;
@@ -68,8 +74,8 @@ public:
     // when no helper can be started: the caller decodes in its own process.
     std::optional<HelperDecode> decode(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 
-    // Starts one helper now, to be ready for the first decode: it loads its
-    // libraries while the program builds its window.
+    // Starts one helper of the calling thread's class now, to be ready for the
+    // first decode: it loads its libraries while the program builds its window.
     void startAhead();
 
     // Ends every helper now and every later decode gives none: the program is
@@ -86,8 +92,14 @@ private:
     struct Helper {
         pid_t pid = -1;
         int socket = -1;
+        bool lowered = false;  // started by a thread at utility priority
+    };
+    struct Busy {
+        pid_t pid = -1;  // -1 while it starts
+        bool lowered = false;
     };
     std::optional<Helper> take(const CancelFlag& cancel);
+    int busyCount(bool lowered) const;
     void giveBack(const Helper& helper);
     // Kills (when asked) and reaps the helper; gives the signal that ended it, 0 if none.
     int end(const Helper& helper, bool kill);
@@ -99,7 +111,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Helper> m_idle;
-    std::vector<pid_t> m_busy;
+    std::vector<Busy> m_busy;
     int m_started = 0;
     bool m_shutDown = false;
 };

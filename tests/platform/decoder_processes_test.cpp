@@ -5,6 +5,7 @@
 #include "platform/decoder_processes.h"
 
 #include "platform/image_source.h"
+#include "platform/thread_priority.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <vector>
 #include <future>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +109,43 @@ TEST(DecoderProcesses, AHelperThatEndedIsReplaced) {
     EXPECT_TRUE(decoded->image);
     EXPECT_EQ(helpers.startedCount(), 2);
     EXPECT_FALSE(helperIds().contains(f.helper));  // reaped
+}
+
+// Thumbnails decode on lowered threads: their helpers run lowered too, and a
+// photo's decode (a normal thread) never lands in one of them.
+TEST(DecoderProcesses, PhotosAndThumbnailsDecodeInHelpersAtTheirOwnPriority) {
+    test::TempDir dir;
+    const QString path = writeJpeg(dir);
+    DecoderProcesses helpers(thisProgram());
+    const int normal = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+    const auto decodeLowered = [&] {
+        return std::async(std::launch::async, [&] {
+                   lowerToUtilityPriority();
+                   const auto decoded = helpers.decode(path, 60);
+                   return decoded && decoded->image;
+               })
+            .get();
+    };
+    const auto decode = [&] {
+        const auto decoded = helpers.decode(path, 60);
+        return decoded && decoded->image;
+    };
+
+    ASSERT_TRUE(decodeLowered());
+    const QList<pid_t> lowered = helperIds();
+    ASSERT_EQ(lowered.size(), 1);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(lowered[0])), normal + kUtilityNiceness);
+
+    ASSERT_TRUE(decode());
+    QList<pid_t> photos = helperIds();
+    photos.removeAll(lowered[0]);
+    ASSERT_EQ(photos.size(), 1);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(photos[0])), normal);
+
+    // Each class serves on in its own helper.
+    EXPECT_TRUE(decodeLowered());
+    EXPECT_TRUE(decode());
+    EXPECT_EQ(helpers.startedCount(), 2);
 }
 
 // A decode that stops responding (its helper stopped here) gives up as soon as

@@ -41,6 +41,8 @@ const QColor kDarkGlowBottom = QColor(70, 90, 200, int(std::lround(0.6 * 255)));
 constexpr std::array<std::pair<double, double>, 7> kDarkGlowFade{
     {{0, 1.0}, {0.18, 0.82}, {0.36, 0.55}, {0.54, 0.3}, {0.7, 0.13}, {0.84, 0.04}, {1.0, 0}}};
 
+}  // namespace
+
 // Three box blurs in a row come close to a Gaussian.
 void boxBlur(QImage& image, int radius) {
     if (radius < 1) return;
@@ -80,6 +82,16 @@ void boxBlur(QImage& image, int radius) {
     }
 }
 
+void blurImage(QImage& image, double radiusPixels) {
+    // For three boxes of width w: deviation^2 = 3 (w^2 - 1) / 12.
+    const double deviation = radiusPixels * kBlurDeviationPerRadius;
+    boxBlur(image, int(std::lround((std::sqrt(4 * deviation * deviation + 1) - 1) / 2)));
+}
+
+double blurSpread(double radius) { return 3 * radius * kBlurDeviationPerRadius; }
+
+namespace {
+
 template <size_t N>
 QImage blurredCircle(const std::array<RGB, N>& palette, double opacity, double blurRadius) {
     // Drawn in a square of kGlowPixels for the circle plus room for the spread.
@@ -100,9 +112,7 @@ QImage blurredCircle(const std::array<RGB, N>& palette, double opacity, double b
         p.setBrush(gradient);
         p.drawEllipse(circle);
     }
-    // For three boxes of width w: deviation^2 = 3 (w^2 - 1) / 12.
-    const double deviationPixels = deviation * diameter;
-    boxBlur(image, int(std::lround((std::sqrt(4 * deviationPixels * deviationPixels + 1) - 1) / 2)));
+    blurImage(image, blurRadius * diameter);
     return image;
 }
 

@@ -33,6 +33,12 @@ QVector<QPointF> ditherPoints(QSizeF size);
 // A 1 pt line just inside the rectangle.
 void paintEdgeHighlight(QPainter& painter, const QRectF& rect, bool dark);
 
+// Blurs an ARGB32 premultiplied image in place with a blur of that radius
+// (a Gaussian of half its deviation, made of three box blurs).
+void blurImage(QImage& image, double radiusPixels);
+// How far a blur of that radius spreads beyond what it blurs.
+double blurSpread(double radius);
+
 // The window backdrop in `rect`: see DecorativeBackdrop.
 void paintDecorativeBackdrop(QPainter& painter, const QRectF& rect, const AppearanceTraits& traits, double share,
                              bool translucent);

@@ -4,6 +4,7 @@
 #include "ui/shared/tolo_walk_view.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QShowEvent>
 
@@ -27,12 +28,43 @@ const RGB kFloorGlowColour{1.0, 0.878, 0.788};
 constexpr double kGlowSpreadX = 200;
 constexpr double kGlowSpreadY = 90;
 
+// The floor glow drawn once per pixel density: a blur is too dear for each paint.
+const QImage& floorGlowFor(qreal dpr) {
+    static QHash<qreal, QImage> kept;
+    auto found = kept.find(dpr);
+    if (found == kept.end()) found = kept.insert(dpr, toloFloorGlow(dpr));
+    return found.value();
+}
+
 double pictureAspect(MascotArt& art, const QString& name) {
     const auto size = art.size(name);
     return size ? size->width() / size->height() : kMissingPictureAspect;
 }
 
 }  // namespace
+
+QImage toloFloorGlow(qreal dpr) {
+    const double pad = blurSpread(kFloorGlowBlur);
+    const QSizeF size(kFloorGlowWidth + 2 * pad, kFloorGlowHeight + 2 * pad);
+    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        const QRectF ellipse(pad, pad, kFloorGlowWidth, kFloorGlowHeight);
+        QRadialGradient wash(ellipse.center(), kFloorGlowRadius);
+        wash.setColorAt(0, kFloorGlowColour.toColor(kFloorGlowOpacity));
+        wash.setColorAt(1, kFloorGlowColour.toColor(0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(wash);
+        p.drawEllipse(ellipse);
+    }
+    blurImage(image, kFloorGlowBlur * dpr);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
 
 ToloIllustration::ToloIllustration(ToloState state, double height, MascotArt& art, QWidget* parent)
     : QWidget(parent), m_state(state), m_height(height), m_art(art) {
@@ -80,18 +112,10 @@ protected:
         }
         const QRectF overlay(centre - QPointF(pw * kGlowWidthFactor / 2, h / 2), QSizeF(pw * kGlowWidthFactor, h));
         paintGlowBackdrop(painter, overlay, false, 1.0, 1.0);
-        // The floor glow: a radial wash, its spread standing in for the blur.
         const QPointF floor = overlay.topLeft() + QPointF(pw * 0.5, h - kFloorGlowRaise);
-        const QRectF ellipse(floor - QPointF(kFloorGlowWidth / 2, kFloorGlowHeight / 2),
-                             QSizeF(kFloorGlowWidth, kFloorGlowHeight));
-        painter.save();
-        painter.setPen(Qt::NoPen);
-        QRadialGradient wash(floor, kFloorGlowRadius + kFloorGlowBlur);
-        wash.setColorAt(0, kFloorGlowColour.toColor(kFloorGlowOpacity));
-        wash.setColorAt(1, kFloorGlowColour.toColor(0));
-        painter.setBrush(wash);
-        painter.drawEllipse(ellipse.adjusted(-kFloorGlowBlur, -kFloorGlowBlur, kFloorGlowBlur, kFloorGlowBlur));
-        painter.restore();
+        const QImage& glow = floorGlowFor(painter.device()->devicePixelRatioF());
+        const QSizeF size = glow.deviceIndependentSize();
+        painter.drawImage(QRectF(floor - QPointF(size.width() / 2, size.height() / 2), size), glow);
     }
 
 private:

@@ -19,6 +19,10 @@ class ToloWalkView;
 // The picture's width for a height when the picture is missing.
 inline constexpr double kMissingPictureAspect = 0.85;
 
+// The warm floor under the walking mascot in light appearance: an ellipse of a
+// radial wash, blurred, with room for the blur around it; drawn for `dpr`.
+QImage toloFloorGlow(qreal dpr);
+
 // A still picture of a state, `height` high, as wide as the picture's own
 // aspect ratio makes it; nothing when the picture is missing.
 class ToloIllustration : public QWidget {

@@ -133,6 +133,38 @@ TEST(ToloStage, GlowLiesBehindTakesNoClicksAndGoesUnderReduceTransparency) {
     EXPECT_EQ(stage->size(), before);
 }
 
+// The warm floor under the walking mascot fades out softly on every side: no
+// line where its ellipse ends.
+TEST(ToloStage, TheFloorGlowHasABlurredEdge) {
+    StageFixture f;
+    Appearance light;
+    QWidget window;
+    window.resize(900, 700);
+    auto* stage = new ToloStage(ToloState::empty, 300, true, true, f.services(), &window);
+    stage->setAppearance(&light);
+    stage->move(250, 150);
+    window.show();
+    QWidget* layer = stage->glowLayer();
+    ASSERT_NE(layer, nullptr);
+    // Painted alone on a clear image: its alpha is the glow.
+    QImage image(layer->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    layer->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    // The floor's centre: half the picture's width in from the glow frame's left
+    // (1.2 picture widths, centred on the stage), 4 pt above the stage's foot.
+    const QPoint stageCentre = layer->mapFrom(&window, stage->geometry().center());
+    const double pw = stage->pictureWidth();
+    const int x = int(std::lround(stageCentre.x() - 0.6 * pw + 0.5 * pw));
+    const int foot = layer->mapFrom(&window, QPoint(0, stage->geometry().bottom())).y();
+    int steepest = 0;
+    for (int y = foot - 120; y < foot + 85; ++y) {
+        steepest = std::max(steepest, std::abs(qAlpha(image.pixel(x, y + 1)) - qAlpha(image.pixel(x, y))));
+    }
+    EXPECT_LE(steepest, 12);
+    // Its spread reaches below the ellipse's lower end (60 pt under its centre).
+    EXPECT_GT(qAlpha(image.pixel(x, foot - 4 + 64)), 0);
+}
+
 TEST(DecorativeBackdrop, OpaqueFallbacksTheEdgeAndTheGlowsStrength) {
     struct Case {
         const char* name;
