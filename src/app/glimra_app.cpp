@@ -19,6 +19,7 @@
 #include "platform/launch_timing.h"
 #include "ui/shared/application_icon.h"
 #include "ui/shared/first_photo_gate.h"
+#include "ui/shared/window_metrics.h"
 #include "ui/viewer/photo_menu.h"
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/viewer_view.h"
@@ -41,7 +42,7 @@ GlimraApp::GlimraApp(AppDelegateServices services, QObject* parent)
 ViewerWindow* GlimraApp::openWindow() {
     auto* window = new ViewerWindow(m_delegate->windows(), [this] { openWindow(); });
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->resize(kDefaultWidth, kDefaultHeight);
+    window->resize(kDefaultWindowSize);
     window->addQuitAction(m_delegate->quitAction());
     markLaunchStep("window built");
     if (launchTimingEnabled()) {
@@ -74,7 +75,7 @@ void GlimraApp::launch(const QStringList& paths) {
     // own starts decoding, and a folder is listed and its first photo decoded
     // as soon as the listing names it; the window's open takes both over.
     if (urls.size() == 1) {
-        const int bound = targetPixelSize(QSizeF(kDefaultWidth, kDefaultHeight), qApp->devicePixelRatio());
+        const int bound = targetPixelSize(QSizeF(kDefaultWindowSize), qApp->devicePixelRatio());
         if (!isDirectory(urls.first())) {
             decodeAhead(urls.first(), bound);
         } else {

@@ -16,8 +16,6 @@ class ViewerWindow;
 class GlimraApp : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kDefaultWidth = 1100;
-    static constexpr int kDefaultHeight = 760;
     // The launch's work that the first photo does not need starts when the
     // photo is on screen, or after this long without one.
     static constexpr std::chrono::milliseconds kFirstPhotoWait{1500};

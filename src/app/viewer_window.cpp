@@ -34,6 +34,7 @@
 #include "platform/preferences.h"
 #include "platform/window_compositing.h"
 #include "ui/shared/window_base.h"
+#include "ui/shared/window_metrics.h"
 #include "ui/viewer/file_name_label.h"
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/viewer_toolbar.h"
@@ -72,7 +73,7 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     markLaunchStep("window: model");
     m_root = new RootView(m_model, !m_appeared, std::move(services), &sharedAppearance(), this);
     markLaunchStep("window: viewer views");
-    m_root->setMinimumContentSize(QSize(kMinimumContentWidth, kMinimumContentHeight));
+    m_root->setMinimumContentSize(QSize(kMinimumWindowWidth, kMinimumContentHeight));
     setCentralWidget(m_root);
     ViewerCommandServices commands =
         m_windows.services().commands ? m_windows.services().commands() : ViewerCommandServices();

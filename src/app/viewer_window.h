@@ -30,7 +30,6 @@ class WindowFrameKeeper;
 class ViewerWindow : public QMainWindow, public ModelWindow {
     Q_OBJECT
 public:
-    static constexpr int kMinimumContentWidth = 680;
     static constexpr int kMinimumContentHeight = 500;
 
     // openWindow opens one more "main" window (the scene's open-window action);

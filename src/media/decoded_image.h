@@ -15,6 +15,11 @@
 
 namespace glimra {
 
+// Bounds up to this are thumbnail requests (filmstrip 128, transparency 256): the
+// image is laid out at its own pixel size, and a video gives its thumbnail
+// rather than its poster frame. Above it, at the photo's full size.
+inline constexpr int kThumbnailBoundLimit = 512;
+
 struct DecodedImage {
     // Upright, its long side within the requested bound.
     QImage bitmap;

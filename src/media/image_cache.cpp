@@ -131,7 +131,7 @@ DecodedImage ImageCache::decode(const QString& path, int maxPixel, const CancelF
     const QString extension = lowercasedExtension(path);
     DecodedImage image;
     if (isVideoExtension(extension)) {
-        if (maxPixel > kThumbnailBound) {
+        if (maxPixel > kThumbnailBoundLimit) {
             image = m_roads.posterFrame(path, maxPixel, cancel);
         } else {
             image = m_roads.videoThumbnail(path, maxPixel, cancel);

@@ -40,8 +40,6 @@ public:
     static constexpr qint64 kTotalCostLimit = qint64(256) * 1024 * 1024;
     // An SVG drawing that takes longer gives no image.
     static constexpr std::chrono::milliseconds kSvgTimeLimit{2000};
-    // Bounds above this show a video's poster frame rather than its thumbnail.
-    static constexpr int kThumbnailBound = 512;
 
     // The ways a file becomes an image. Each is blocking and thread-safe; a failure
     // gives a null image with its reason, and a road stops early once the flag is

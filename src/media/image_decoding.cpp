@@ -56,12 +56,12 @@ std::optional<QSizeF> orientedPixelSize(const QString& path) {
 int targetPixelSize(QSizeF contentSize, qreal devicePixelRatio) {
     const double longest = std::ceil(qMax(contentSize.width(), contentSize.height()) * devicePixelRatio);
     if (!(longest > kMinWindowBound)) return kMinWindowBound;
-    if (longest >= kMaxWindowBound) return kMaxWindowBound;
+    if (longest >= kLargestDecodeBound) return kLargestDecodeBound;
     return int(longest);
 }
 
 int targetPixelSize(const QWindow* window) {
-    if (!window) return kMaxWindowBound;
+    if (!window) return kLargestDecodeBound;
     return targetPixelSize(QSizeF(window->size()), window->devicePixelRatio());
 }
 

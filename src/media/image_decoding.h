@@ -15,12 +15,10 @@ class QWindow;
 
 namespace glimra {
 
-// Bounds up to this are thumbnail requests (filmstrip 128, transparency 256): the
-// image is laid out at its own pixel size. Above it, at the photo's full size.
-inline constexpr int kThumbnailBoundLimit = 512;
-// A viewer window decodes no smaller and no larger than these.
+// A viewer window decodes no smaller than this; no decode, a window's or one at
+// the photo's own size, is larger than the largest bound.
 inline constexpr int kMinWindowBound = 1024;
-inline constexpr int kMaxWindowBound = 6144;
+inline constexpr int kLargestDecodeBound = 6144;
 
 // Decodes image 0 of a raster photo (not SVG, not video) from the full image,
 // upright, no larger than maxPixel on its long side and never enlarged. A PSD

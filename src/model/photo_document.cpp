@@ -45,7 +45,7 @@ PhotoDocument::~PhotoDocument() {
 
 int PhotoDocument::fullResolutionBound(const std::optional<QSizeF>& size) {
     if (!size) return kUnknownSizeBound;
-    return std::min(int(longSide(*size)), kLargestBound);
+    return std::min(int(longSide(*size)), kLargestDecodeBound);
 }
 
 QSize PhotoDocument::drawingSize(QSizeF naturalSize, QSizeF devicePixels) {

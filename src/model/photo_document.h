@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "media/decoded_image.h"
+#include "media/image_decoding.h"
 #include "media/pixel_dimensions.h"
 #include "media/transparency_info.h"
 #include "model/photo_load_key.h"
@@ -43,13 +44,12 @@ using DimensionsAnswer = std::optional<std::pair<PhotoLoadKey, std::optional<Pix
 class PhotoDocument : public QObject {
     Q_OBJECT
 public:
-    // The bound of a decode at the photo's own size: its long side, capped; and
-    // the bound when that size cannot be read.
-    static constexpr int kLargestBound = 6144;
+    // The bound of a decode at the photo's own size is its long side, capped at
+    // kLargestDecodeBound; this when that size cannot be read.
     static constexpr int kUnknownSizeBound = 4096;
     // A drawing drawn again for a zoom holds no more pixels than the largest
     // full-size photo decode.
-    static constexpr qint64 kMaxDrawingPixels = qint64(kLargestBound) * kLargestBound;
+    static constexpr qint64 kMaxDrawingPixels = qint64(kLargestDecodeBound) * kLargestDecodeBound;
     // A drawing is drawn this much larger than needed, so that a zoom under way
     // does not draw it again at every step.
     static constexpr double kDrawingHeadroom = 1.5;
@@ -166,7 +166,7 @@ private:
     // Something was asked for: even no file is an answer to give once.
     bool m_asked = false;
     double m_zoom = 1.0;
-    int m_windowBound = kLargestBound;
+    int m_windowBound = kLargestDecodeBound;
     QStringList m_neighbours;
 
     std::optional<DecodedImage> m_image;

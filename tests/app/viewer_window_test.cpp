@@ -14,6 +14,7 @@
 
 #include "model/model_test_support.h"
 #include "platform/defaults_store.h"
+#include "ui/shared/window_metrics.h"
 #include "ui/shared/window_placement.h"
 #include "ui/viewer/root_view.h"
 
@@ -97,16 +98,16 @@ TEST_F(ViewerWindowTest, SizesOfTheSceneWindow) {
     const QRect area = window->screen()->availableGeometry();
     const QSize decorations = window->frameGeometry().size() - window->size();
     EXPECT_EQ(window->frameGeometry().size(),
-              QSize(std::min(GlimraApp::kDefaultWidth + decorations.width(), area.width() - int(kScreenMargin)),
-                    std::min(GlimraApp::kDefaultHeight + decorations.height(), area.height() - int(kScreenMargin))));
+              QSize(std::min(kDefaultWindowSize.width() + decorations.width(), area.width() - int(kScreenMargin)),
+                    std::min(kDefaultWindowSize.height() + decorations.height(), area.height() - int(kScreenMargin))));
     EXPECT_NEAR(window->frameGeometry().center().x(), area.center().x(), 1);
     EXPECT_NEAR(window->frameGeometry().center().y(), area.center().y(), 1);
     EXPECT_EQ(window->windowTitle(), "Glimra");
-    EXPECT_GE(window->minimumSizeHint().width(), ViewerWindow::kMinimumContentWidth);
+    EXPECT_GE(window->minimumSizeHint().width(), kMinimumWindowWidth);
     EXPECT_GE(window->minimumSizeHint().height(), ViewerWindow::kMinimumContentHeight);
     window->resize(300, 200);
     QCoreApplication::processEvents();
-    EXPECT_GE(window->width(), ViewerWindow::kMinimumContentWidth);
+    EXPECT_GE(window->width(), kMinimumWindowWidth);
     EXPECT_GE(window->height(), ViewerWindow::kMinimumContentHeight);
     window->close();  // deletes itself
 }

@@ -16,6 +16,7 @@
 #include "edit/crop_drag.h"
 #include "edit/crop_session.h"
 #include "ui/shared/appearance_follower.h"
+#include "ui/shared/focus_ring.h"
 
 namespace glimra {
 
@@ -33,7 +34,6 @@ public:
     static constexpr double kMarkRadius = 2;
     static constexpr double kFocusRingSide = 18;
     static constexpr double kFocusRingRadius = 3;
-    static constexpr double kFocusRingWidth = 2;
     static constexpr double kSizeLabelGap = 18;  // from the box's bottom edge to the label's centre
     static constexpr int kSizeLabelFontSize = 12;
     static constexpr int kSizeLabelHorizontalPadding = 10;

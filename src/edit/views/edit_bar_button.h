@@ -8,6 +8,7 @@
 #include <QFont>
 
 #include "ui/shared/appearance_follower.h"
+#include "ui/shared/focus_ring.h"
 #include "ui/shared/symbol_icons.h"
 
 namespace glimra {
@@ -50,7 +51,6 @@ public:
     static constexpr qreal kTintOpacity = 0.08;
     static constexpr qreal kDisabledOpacity = 0.4;
     static constexpr qreal kPressedOpacity = 0.7;
-    static constexpr qreal kFocusRingWidth = 2;
 
     explicit EditBarButton(Look look, QWidget* parent = nullptr);
 

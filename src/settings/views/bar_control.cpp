@@ -104,9 +104,9 @@ void BarFocusRing::paint(QPainter& painter, const QRectF& outline, qreal radius)
         painter.setPen(QPen(colour, width));
         painter.drawPath(roundedOutline(outline.adjusted(-growth, -growth, growth, growth), radius));
     };
-    stroke(kInnerGrowth, kInnerWidth, SystemColours::accent());
+    stroke(kInnerGrowth, kFocusRingWidth, SystemColours::accent());
     // The bars are always dark, so the label colour is the dark scheme's.
-    stroke(kOuterGrowth, kOuterWidth, SystemColours::label({.dark = true}));
+    stroke(kOuterGrowth, kFocusRingContrastWidth, SystemColours::label({.dark = true}));
     painter.restore();
 }
 

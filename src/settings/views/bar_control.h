@@ -4,6 +4,8 @@
 // whether they are buttons or links and whether the window's keyboard walk is on
 // them (selected), and the bar draws the focus ring around them.
 
+#include "ui/shared/focus_ring.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -44,9 +46,7 @@ public:
 // bars), 1 pt wide, along the outline grown by 4 pt.
 struct BarFocusRing {
     static constexpr qreal kInnerGrowth = 2;
-    static constexpr qreal kInnerWidth = 2;
     static constexpr qreal kOuterGrowth = 4;
-    static constexpr qreal kOuterWidth = 1;
 
     static void paint(QPainter& painter, const QRectF& outline, qreal radius);
 };

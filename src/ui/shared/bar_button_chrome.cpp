@@ -40,8 +40,8 @@ protected:
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(ringCircle(button, outset));
         };
-        ring(SystemColours::accent(), kInnerRingWidth, kInnerRingOutset);
-        ring(SystemColours::label(appearance.traits()), kOuterRingWidth, kOuterRingOutset);
+        ring(SystemColours::accent(), kFocusRingWidth, kInnerRingOutset);
+        ring(SystemColours::label(appearance.traits()), kFocusRingContrastWidth, kOuterRingOutset);
     }
 };
 

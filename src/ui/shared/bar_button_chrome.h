@@ -6,6 +6,7 @@
 // layer of the window rather than inside the button or its bar.
 
 #include "ui/shared/appearance_follower.h"
+#include "ui/shared/focus_ring.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,9 +22,7 @@ class BarButtonChrome : public QObject {
     Q_OBJECT
 public:
     static constexpr qreal kInnerRingOutset = 2;
-    static constexpr qreal kInnerRingWidth = 2;
     static constexpr qreal kOuterRingOutset = 4;
-    static constexpr qreal kOuterRingWidth = 1;
 
     explicit BarButtonChrome(QAbstractButton* button);
     ~BarButtonChrome() override;

@@ -17,6 +17,7 @@
 
 #include "media/recent_folders.h"
 #include "ui/shared/appearance_follower.h"
+#include "ui/shared/focus_ring.h"
 #include "ui/shared/tolo_stage.h"
 
 class QLabel;
@@ -109,7 +110,6 @@ public:
     static constexpr double kDashOn = 8;
     static constexpr double kDashOff = 6;
     static constexpr double kBorderOpacity = 0.55;
-    static constexpr double kFocusRingWidth = 2;
     static constexpr double kFocusRingOutset = 4;
     static constexpr double kBackdropFraction = 0.85;
     static constexpr int kTargetAnimationMs = 150;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "ui/shared/focus_ring.h"
 #include "ui/shared/symbol_icons.h"
 #include "ui/shared/system_colours.h"
 
@@ -17,7 +18,6 @@ namespace {
 const QColor kPrimaryFill = QColor::fromRgbF(0.231f, 0.525f, 0.969f);
 constexpr qreal kSecondaryDarkOpacity = 0.14;
 constexpr qreal kSecondaryLightOpacity = 0.1;
-constexpr qreal kFocusRingWidth = 2;
 
 }  // namespace
 

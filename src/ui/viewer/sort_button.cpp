@@ -109,8 +109,8 @@ void SortButton::paintEvent(QPaintEvent*) {
         painter.drawPath(
             rounded(bounds.adjusted(inset, inset, -inset, -inset), std::max(0.0, kRingRadius - inset)));
     };
-    ring(kInnerRingInset, kInnerRingWidth, SystemColours::accent());
-    ring(kOuterRingInset, kOuterRingWidth, label);
+    ring(kInnerRingInset, kFocusRingWidth, SystemColours::accent());
+    ring(kOuterRingInset, kFocusRingContrastWidth, label);
 }
 
 void SortButton::enterEvent(QEnterEvent* event) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "ui/shared/appearance_follower.h"
+#include "ui/shared/focus_ring.h"
 
 namespace glimra {
 
@@ -28,9 +29,7 @@ public:
     // The focus ring: two strokes of a rounded rectangle inside the button.
     static constexpr double kRingRadius = 6;
     static constexpr double kInnerRingInset = 1;
-    static constexpr double kInnerRingWidth = 2;
     static constexpr double kOuterRingInset = 3;
-    static constexpr double kOuterRingWidth = 1;
     static constexpr double kDisabledOpacity = 0.3;
 
     SortButton(ViewerModel* model, Appearance* appearance, QWidget* parent = nullptr);

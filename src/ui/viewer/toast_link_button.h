@@ -3,6 +3,8 @@
 // while pressed; the whole label is the hit area. A link with keyboard focus
 // draws a ring around its label.
 
+#include "ui/shared/focus_ring.h"
+
 #include <QAbstractButton>
 
 namespace glimra {
@@ -12,7 +14,6 @@ class ToastLinkButton : public QAbstractButton {
 public:
     static constexpr qreal kPressedOpacity = 0.7;
     static constexpr int kFocusMargin = 3;
-    static constexpr qreal kFocusRingWidth = 2;
 
     explicit ToastLinkButton(const QString& title, QWidget* parent = nullptr);
 

@@ -142,8 +142,8 @@ void ToolbarButton::paintEvent(QPaintEvent*) {
         painter.setPen(ringPen(colour, width));
         painter.drawPath(rounded(bounds.adjusted(inset, inset, -inset, -inset), std::max(0.0, kRingRadius - inset)));
     };
-    ring(kInnerRingInset, kInnerRingWidth, accent);
-    ring(kOuterRingInset, kOuterRingWidth, label);
+    ring(kInnerRingInset, kFocusRingWidth, accent);
+    ring(kOuterRingInset, kFocusRingContrastWidth, label);
 }
 
 void ToolbarButton::enterEvent(QEnterEvent* event) {

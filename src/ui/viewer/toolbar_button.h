@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "ui/shared/appearance_follower.h"
+#include "ui/shared/focus_ring.h"
 
 namespace glimra {
 
@@ -28,9 +29,7 @@ public:
     // The focus ring: two strokes of a rounded rectangle inside the button.
     static constexpr double kRingRadius = 8;
     static constexpr double kInnerRingInset = 1;
-    static constexpr double kInnerRingWidth = 2;
     static constexpr double kOuterRingInset = 3;
-    static constexpr double kOuterRingWidth = 1;
 
     explicit ToolbarButton(Appearance* appearance, QWidget* parent = nullptr);
 

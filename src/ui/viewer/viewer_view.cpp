@@ -45,7 +45,7 @@ ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices s
       m_clock(*model->services().clock),
       m_holdsBlank(holdsBlank) {
     m_appearance.setAppearance(appearance);
-    setMinimumWidth(kMinimumWidth);
+    setMinimumWidth(kMinimumWindowWidth);
     m_presented = {m_model->zoom(), {}};
 
     m_zoomAnimation = new QVariantAnimation(this);

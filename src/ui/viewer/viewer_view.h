@@ -48,6 +48,7 @@
 #include "platform/appearance.h"
 #include "platform/clock.h"
 #include "ui/shared/appearance_follower.h"
+#include "ui/shared/window_metrics.h"
 #include "ui/viewer/photo_load_key.h"
 #include "ui/viewer/pointer_tracker.h"
 #include "ui/viewer/scroll_event.h"
@@ -121,12 +122,10 @@ public:
     static constexpr double kBottomBarHeight = 120;
     static constexpr double kEditBarInset = 72;
     static constexpr double kVideoBarInset = 64;
-    static constexpr int kMinimumWidth = 680;
     static constexpr int kMinimumWidthWithPanel = 960;
     // The info panel at the trailing edge and the divider before it.
     static constexpr int kInfoPanelWidth = 280;
     static constexpr int kInfoDividerWidth = 1;
-    static constexpr double kInitialContentWidth = 1100;
     // The top bar collapses below the first width and expands again only at the second.
     static constexpr double kToolbarCollapseBelow = 909;
     static constexpr double kToolbarExpandAt = 929;
@@ -537,7 +536,7 @@ private:
 
     // Window-local state.
     bool m_holdsBlank;
-    double m_contentWidth = kInitialContentWidth;
+    double m_contentWidth = kDefaultWindowSize.width();
     bool m_collapsedToolbar = false;
     std::optional<double> m_panelWindowWidth;
     QPointF m_offset;

@@ -39,7 +39,7 @@ void ViewerView::applyInfoPanel() {
     const bool visible = infoPanelVisible();
     // The wider minimum is set by the fitting step, so that the window grows
     // there, kept on the screen, and not by the layout first.
-    if (!visible) setMinimumWidth(kMinimumWidth);
+    if (!visible) setMinimumWidth(kMinimumWindowWidth);
     if (m_infoPanel && m_infoPanel->isVisible() != visible) m_infoPanel->setVisible(visible);
     if (visible == m_seenInfoPanelVisible) return;
     m_seenInfoPanelVisible = visible;
@@ -84,7 +84,7 @@ void ViewerView::fitWindowToPanel(bool open) {
     if (!host) return;
     // The layout carries the view's minimum up to the window; the window's own
     // minimum height (500 or more) is the root view's and stays as it is.
-    const int minimum = open ? kMinimumWidthWithPanel : kMinimumWidth;
+    const int minimum = open ? kMinimumWidthWithPanel : kMinimumWindowWidth;
     // The layout would widen the window itself before the frame is fitted:
     // the frame goes first, then the minimum.
     if (!open || host->isFullScreen()) {

@@ -17,7 +17,7 @@ namespace glimra {
 PhotoDocument* ViewerView::document() const { return m_model->photo(); }
 
 int ViewerView::windowBound() const {
-    return m_services.windowBound ? m_services.windowBound(window()) : PhotoDocument::kLargestBound;
+    return m_services.windowBound ? m_services.windowBound(window()) : kLargestDecodeBound;
 }
 
 void ViewerView::connectDocument() {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "model/viewer_model.h"
+#include "ui/shared/window_metrics.h"
 #include "viewer_test_support.h"
 
 namespace glimra {
@@ -84,7 +85,7 @@ TEST_F(ViewerViewInfoTest, ThePanelSitsBesideThePhotoAndTheWindowWidensForIt) {
     showWindow(720);
     EXPECT_TRUE(view->hostsInfoPanel());
     EXPECT_FALSE(view->infoPanelVisible());
-    EXPECT_EQ(view->minimumWidth(), ViewerView::kMinimumWidth);
+    EXPECT_EQ(view->minimumWidth(), kMinimumWindowWidth);
 
     model->toggleInfoPanel(true);
     ASSERT_TRUE(settle([&] { return panel->isVisible() && view->width() >= ViewerView::kMinimumWidthWithPanel; }));
@@ -103,7 +104,7 @@ TEST_F(ViewerViewInfoTest, ThePanelSitsBesideThePhotoAndTheWindowWidensForIt) {
     ASSERT_TRUE(settle([&] { return !panel->isVisible(); }));
     EXPECT_FALSE(model->infoShown());
     EXPECT_FALSE(preferences.preferences().value(prefs::infoPanelShown));
-    ASSERT_TRUE(settle([&] { return view->minimumWidth() == ViewerView::kMinimumWidth; }));
+    ASSERT_TRUE(settle([&] { return view->minimumWidth() == kMinimumWindowWidth; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(window->width(), widened);
     EXPECT_EQ(view->canvas()->width(), view->width());
@@ -174,7 +175,7 @@ TEST_F(ViewerViewInfoTest, AWindowWithoutAPanelShowsNoneAndKeepsItsMinimum) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->hostsInfoPanel());
     EXPECT_FALSE(view->infoPanelVisible());
-    EXPECT_EQ(view->minimumWidth(), ViewerView::kMinimumWidth);
+    EXPECT_EQ(view->minimumWidth(), kMinimumWindowWidth);
     EXPECT_EQ(window->width(), 720);
 }
 
