@@ -99,25 +99,61 @@ TEST(ToloWalk, AWalkOnScreenHasItsPicturesDrawnInTheBackgroundOnce) {
     second->move(0, 90);
     window.resize(200, 200);
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(first->isVisible() && second->isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isVisible() && second->isVisible(); }, 2000));
     EXPECT_EQ(f.art.drawings(), 0);  // nothing drawn here, nor by the shared art
     EXPECT_TRUE(f.frames.drawing());
-    QTRY_VERIFY_WITH_TIMEOUT(first->frameCount() == kWalkFrameCount && second->frameCount() == kWalkFrameCount, 10000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return first->frameCount() == kWalkFrameCount && second->frameCount() == kWalkFrameCount; }, 10000));
     EXPECT_FALSE(f.frames.drawing());
     EXPECT_EQ(first->shownFrame(), 0);
     f.clock.advance(0.3);
     EXPECT_EQ(second->shownFrame(), 2);
     // The kept pictures serve a later walk at once, and the synchronous road.
-    EXPECT_EQ(f.frames.frames(walkPixelHeight(80)).size(), kWalkFrameCount);
+    EXPECT_EQ(f.frames.frames(walkPixelHeight(80, 1.0)).size(), kWalkFrameCount);
     EXPECT_EQ(f.art.drawings(), 0);
 
     // A view gone before its pictures come is not called.
     f.frames.releaseNow();
     auto* gone = new ToloWalkView(80, f.frames, f.art, f.clock, &window);
     gone->show();
-    QTRY_VERIFY_WITH_TIMEOUT(gone->isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone->isVisible(); }, 2000));
     delete gone;
-    QTRY_VERIFY_WITH_TIMEOUT(f.frames.holdsFrames(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.frames.holdsFrames(); }, 10000));
+}
+
+// The loading screen shows the mascot at once: the first picture is drawn and
+// handed over before the eleven others, and under Reduce Motion the still goes
+// before all of them. The pictures are drawn for the screen's pixels (here 1
+// per point).
+TEST(ToloWalk, TheFirstPictureOrTheStillComesBeforeTheRestOfTheWalk) {
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        WalkFixture f;
+        Appearance appearance(AppearanceTraits{.reduceMotion = reduceMotion});
+        QWidget window;
+        auto* view = new ToloWalkView(170, f.frames, f.art, f.clock, &window);
+        view->setAppearance(&appearance);
+        window.resize(view->sizeHint());
+        window.show();
+        ASSERT_TRUE(view->isVisible());
+        ASSERT_TRUE(f.frames.drawing());
+        // Told after the view, which asked first: what the view shows by then.
+        QStringList seen;
+        QObject probe;
+        f.frames.framesOrDraw(170, &probe, [&] {
+            seen << QStringLiteral("%1: picture %2 of %3%4")
+                        .arg(f.frames.holdsFrames() ? "all" : "first")
+                        .arg(view->shownFrame() + 1)
+                        .arg(view->frameCount())
+                        .arg(view->hasStill() ? ", still" : "");
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000));
+        const QString still = reduceMotion ? QStringLiteral(", still") : QString();
+        EXPECT_EQ(seen, QStringList({"first: picture 1 of 1" + still, "all: picture 1 of 12" + still}));
+        EXPECT_EQ(f.frames.firstFrame(170).height(), 170);
+        EXPECT_EQ(f.frames.frames(170).size(), kWalkFrameCount);
+        EXPECT_EQ(f.art.drawings(), 0);  // nothing drawn on this thread
+    }
 }
 
 TEST(ToloWalk, MissingPicturesShortenTheLoopAndNoneShowsNothing) {
@@ -149,20 +185,20 @@ TEST(ToloWalk, RunsOnlyWhileItsWindowCanBeSeen) {
     auto* view = new ToloWalkView(60, f.frames, f.art, f.clock, &window);
     window.resize(200, 100);
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
     EXPECT_TRUE(view->isRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(view->frameCount(), kWalkFrameCount, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->frameCount() == kWalkFrameCount; }, 10000));
     EXPECT_EQ(view->shownFrame(), 0);
     f.clock.advance(0.45);
     EXPECT_EQ(view->shownFrame(), 3);
 
     // Minimised: no ticks wait, and the walk time stands still.
     window.setWindowState(Qt::WindowMinimized);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isRunning(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isRunning(); }, 2000));
     EXPECT_EQ(f.clock.pendingCount(), f.frames.releasePending() ? 1 : 0);  // no tick waits
     f.clock.advance(10);
     window.setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isRunning(); }, 2000));
     EXPECT_EQ(view->shownFrame(), 3);  // resumes at the picture it stopped on
     f.clock.advance(0.15);
     EXPECT_EQ(view->shownFrame(), 4);
@@ -189,11 +225,11 @@ TEST(ToloWalk, ReduceMotionShowsTheStillOfTheAppearanceButStillAsksForThePicture
         window.resize(view->sizeHint());
         const int drawings = f.art.drawings();
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.frames.holdsFrames() && view->hasStill(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.frames.holdsFrames() && view->hasStill(); }, 10000));
         EXPECT_EQ(f.art.drawings(), drawings);
         const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QImage still = walkStillFrame(f.art, dark, walkPixelHeight(100))
+        const QImage still = walkStillFrame(f.art, dark, walkPixelHeight(100, 1.0))
                                  .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         ASSERT_FALSE(still.isNull());
         // Same picture: compare a pixel of the body in the middle.
