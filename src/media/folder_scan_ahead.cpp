@@ -18,6 +18,8 @@ constexpr std::chrono::milliseconds kCancelCheck{50};
 
 struct Listing {
     QString folder;
+    // Read by the open that waits for the listing.
+    ProgressSink progress;
     bool done = false;
     FolderScan scan;
     std::chrono::steady_clock::time_point finished;
@@ -40,7 +42,7 @@ FolderScanAhead& FolderScanAhead::shared() {
     return ahead;
 }
 
-void FolderScanAhead::start(const QString& folder, std::function<void(const FolderScan&)> listed) {
+void FolderScanAhead::start(const QString& folder, std::function<void(const FolderScan&)> listed, Lister list) {
     auto listing = std::make_shared<Listing>();
     listing->folder = standardizedPath(folder);
     {
@@ -48,12 +50,11 @@ void FolderScanAhead::start(const QString& folder, std::function<void(const Fold
         m_state->listing = listing;
     }
     scanPool().start(
-        [state = m_state, listing, listed = std::move(listed)] {
+        [state = m_state, listing, listed = std::move(listed), list = std::move(list)] {
             FolderScan::Request request;
             request.first = listing->folder;
             request.isFolder = true;
-            ProgressSink unread;
-            FolderScan scan(request, unread, false);
+            const FolderScan scan = list ? list(request, listing->progress) : FolderScan(request, listing->progress, false);
             {
                 const std::lock_guard lock(state->mutex);
                 listing->scan = scan;
@@ -66,15 +67,18 @@ void FolderScanAhead::start(const QString& folder, std::function<void(const Fold
         int(WorkPriority::userInitiated));
 }
 
-std::optional<FolderScan> FolderScanAhead::take(const FolderScan::Request& request, bool byName,
-                                                std::chrono::milliseconds freshFor) {
+std::optional<FolderScan> FolderScanAhead::take(const FolderScan::Request& request, ProgressSink& progress,
+                                                bool byName, std::chrono::milliseconds freshFor) {
     if (byName || !request.isFolder || !request.extras.isEmpty()) return std::nullopt;
     std::unique_lock lock(m_state->mutex);
     const std::shared_ptr<Listing> listing = m_state->listing;
     if (!listing || listing->folder != standardizedPath(request.first)) return std::nullopt;
     // Handed over once; a later open lists afresh.
     m_state->listing.reset();
-    while (!listing->done && !request.cancel.isCancelled()) m_state->finished.wait_for(lock, kCancelCheck);
+    while (!listing->done && !request.cancel.isCancelled()) {
+        if (std::optional<ScanProgress> latest = listing->progress.take()) progress.post(*latest);
+        m_state->finished.wait_for(lock, kCancelCheck);
+    }
     if (request.cancel.isCancelled()) return std::nullopt;
     if (std::chrono::steady_clock::now() - listing->finished > freshFor) return std::nullopt;
     return listing->scan;

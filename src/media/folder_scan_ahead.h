@@ -2,8 +2,9 @@
 // A folder opened at launch is listed while the window that will show it is
 // being built, and the photo it will show first starts decoding as soon as the
 // listing names it, as a photo opened on its own does. The window's open then
-// takes that listing instead of listing the folder again. A listing is handed
-// over once, only to an open of the same folder, and only while it is fresh.
+// takes that listing instead of listing the folder again, and while it waits
+// for it shows the listing's progress as its own. A listing is handed over
+// once, only to an open of the same folder, and only while it is fresh.
 
 #include <QString>
 
@@ -26,14 +27,18 @@ public:
     ~FolderScanAhead();
     static FolderScanAhead& shared();
 
+    // How a folder is listed: FolderScan's own listing, or a test's.
+    using Lister = std::function<FolderScan(const FolderScan::Request& request, ProgressSink& progress)>;
+
     // Lists the folder (in its remembered order) on the scan threads, then runs
     // listed with the listing on that thread. Replaces a listing started before.
-    void start(const QString& folder, std::function<void(const FolderScan&)> listed = {});
+    void start(const QString& folder, std::function<void(const FolderScan&)> listed = {}, Lister list = {});
 
     // The listing started for this request, once: when it is still under way the
-    // caller waits for it (off the main thread) unless the request's flag is
-    // raised. None when no listing of that folder waits, or it is stale.
-    std::optional<FolderScan> take(const FolderScan::Request& request, bool byName,
+    // caller waits for it (off the main thread), passing its progress on to
+    // `progress`, unless the request's flag is raised. None when no listing of
+    // that folder waits, or it is stale.
+    std::optional<FolderScan> take(const FolderScan::Request& request, ProgressSink& progress, bool byName,
                                    std::chrono::milliseconds freshFor = kFreshFor);
 
 private:

@@ -38,7 +38,7 @@ ModelServices ModelServices::standard() {
     ModelServices services;
     services.scanFolder = [](const FolderScan::Request& request, ProgressSink& sink, bool byName) {
         // A folder opened at launch was listed while its window was being built.
-        if (std::optional<FolderScan> ahead = FolderScanAhead::shared().take(request, byName)) {
+        if (std::optional<FolderScan> ahead = FolderScanAhead::shared().take(request, sink, byName)) {
             const int n = int(ahead->files.size());
             sink.post({ScanProgress::Stage::listing, n, std::nullopt, 0});
             return std::move(*ahead);

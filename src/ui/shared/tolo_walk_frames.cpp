@@ -4,6 +4,7 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -32,7 +33,9 @@ QThreadPool& walkDrawingPool() {
 }
 
 // Runs draw(MascotArt) on that thread with its own copy of the pictures of
-// `art`'s folder, and done with the result on the main thread while context lives.
+// `art`'s folder, and done with the result on the main thread while context
+// lives. Drawings run in the order asked (all at one priority: the pool would
+// put a drawing handed to an idle thread behind later ones of a higher priority).
 template <typename Draw, typename Done>
 void drawOnWalkThread(const MascotArt& art, QObject* context, Draw draw, Done done) {
     runInBackground(
@@ -45,9 +48,10 @@ void drawOnWalkThread(const MascotArt& art, QObject* context, Draw draw, Done do
         std::move(done));
 }
 
-QList<QImage> drawWalk(const MascotArt& art, int pixelHeight) {
+// Pictures `from` to `to` (1...12) of the walk.
+QList<QImage> drawWalk(const MascotArt& art, int pixelHeight, int from = 1, int to = kWalkFrameCount) {
     QList<QImage> pictures;
-    for (int n = 1; n <= kWalkFrameCount; ++n) {
+    for (int n = from; n <= to; ++n) {
         QImage picture = art.cropped(walkFrameName(n), walkPixels(pixelHeight), kWalkCropRect);
         if (!picture.isNull()) pictures.append(picture);
     }
@@ -56,7 +60,9 @@ QList<QImage> drawWalk(const MascotArt& art, int pixelHeight) {
 
 }  // namespace
 
-int walkPixelHeight(double height) { return int(std::lround(height * kWalkPixelScale)); }
+int walkPixelHeight(double height, double pixelRatio) {
+    return int(std::lround(height * std::max(pixelRatio, 1.0)));
+}
 
 void ToloWalkPlayer::resume(double now) {
     if (!runStart) runStart = std::isfinite(now) ? now : 0.0;
@@ -99,22 +105,47 @@ std::optional<QList<QImage>> ToloWalkFrames::framesOrDraw(int pixelHeight, QObje
                                                           std::function<void()> drawn) {
     m_releaseTask.cancel();
     if (m_decoded && m_decodedHeight == pixelHeight) return *m_decoded;
-    m_waiting.push_back({QPointer<QObject>(context), std::move(drawn)});
+    const auto same = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                   [context](const Waiting& waiting) { return waiting.context == context; });
+    if (same != m_waiting.end())
+        same->drawn = std::move(drawn);
+    else
+        m_waiting.push_back({QPointer<QObject>(context), std::move(drawn)});
     if (m_drawingHeight == pixelHeight) return std::nullopt;
     m_drawingHeight = pixelHeight;
+    m_first = QImage();
     const int generation = ++m_drawGeneration;
+    // Two drawings on the one walk thread, in this order: the first picture, then the rest.
     drawOnWalkThread(
-        m_art, &m_context, [pixelHeight](MascotArt& art) { return drawWalk(art, pixelHeight); },
-        [this, generation, pixelHeight](QList<QImage> pictures) {
+        m_art, &m_context, [pixelHeight](MascotArt& art) { return drawWalk(art, pixelHeight, 1, 1).value(0); },
+        [this, generation](QImage first) {
             // A drawing for a height asked after this one is under way.
+            if (generation != m_drawGeneration || first.isNull()) return;
+            m_first = std::move(first);
+            tellWaiting(false);
+        });
+    drawOnWalkThread(
+        m_art, &m_context, [pixelHeight](MascotArt& art) { return drawWalk(art, pixelHeight, 2); },
+        [this, generation, pixelHeight](QList<QImage> rest) {
             if (generation != m_drawGeneration) return;
             m_drawingHeight = 0;
-            keep(std::move(pictures), pixelHeight);
-            // Each one asks again for the height it now wants.
-            for (Waiting& waiting : std::exchange(m_waiting, {}))
-                if (waiting.context && waiting.drawn) waiting.drawn();
+            if (!m_first.isNull()) rest.prepend(std::exchange(m_first, QImage()));
+            keep(std::move(rest), pixelHeight);
+            tellWaiting(true);
         });
     return std::nullopt;
+}
+
+// Each one asks again for the height it now wants.
+void ToloWalkFrames::tellWaiting(bool last) {
+    std::vector<Waiting> waiting = last ? std::exchange(m_waiting, {}) : m_waiting;
+    for (Waiting& one : waiting)
+        if (one.context && one.drawn) one.drawn();
+}
+
+QImage ToloWalkFrames::firstFrame(int pixelHeight) const {
+    if (m_decoded && m_decodedHeight == pixelHeight) return m_decoded->value(0);
+    return m_drawingHeight == pixelHeight ? m_first : QImage();
 }
 
 void ToloWalkFrames::keep(QList<QImage> pictures, int pixelHeight) {

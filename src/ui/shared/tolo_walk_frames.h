@@ -3,8 +3,10 @@
 // a folder opens. The pictures are drawn once per pixel height and shared by
 // every window; they are given back a minute after the last walk left the
 // screen. The walk on screen has them drawn off the main thread: drawing twelve
-// large SVG pictures takes long enough on a busy machine to hold up the photo
-// the loading screen waits for. The picture on screen always follows a clock that counts only the
+// SVG pictures takes long enough on a busy machine to hold up the photo the
+// loading screen waits for. The first picture is drawn and handed over before
+// the others, so the loading screen shows the mascot at once and walks when the
+// rest come. The picture on screen always follows a clock that counts only the
 // time the walk was really visible, so a late timer tick skips a picture
 // instead of slowing the walk, and a hidden walk resumes where it stopped.
 
@@ -31,11 +33,10 @@ inline constexpr double kWalkAspect = 1224.0 / 1024.0;
 inline constexpr double kWalkFrameSeconds = 0.15;
 inline constexpr int kWalkFrameCount = 12;
 inline constexpr double kWalkReleaseSeconds = 60.0;
-// Walk pictures are drawn for a scale of 2 whatever the screen's.
-inline constexpr double kWalkPixelScale = 2.0;
-
-// The pixel height the pictures of a walk `height` points high are drawn at.
-int walkPixelHeight(double height);
+// The pixel height the pictures of a walk `height` points high are drawn at, on
+// a screen of that device pixel ratio (below 1 counts as 1): drawn for the
+// pixels shown, never more, since each picture drawn costs its pixels' worth.
+int walkPixelHeight(double height, double pixelRatio);
 
 // The walk clock: time of earlier runs plus the current run, if any.
 struct ToloWalkPlayer {
@@ -66,9 +67,13 @@ public:
     QList<QImage> frames(int pixelHeight);
     // The same without drawing on this thread: the kept pictures when they are of
     // that height (cancelling a pending release); otherwise none, and the pictures
-    // are drawn in the background, once however many ask, after which `drawn`
-    // runs on the main thread unless the context is gone by then.
+    // are drawn in the background, once however many ask. `drawn` runs on the
+    // main thread when the first picture is there (see firstFrame) and again when
+    // all are, unless the context is gone by then; one call per context is kept.
     std::optional<QList<QImage>> framesOrDraw(int pixelHeight, QObject* context, std::function<void()> drawn);
+    // The first picture at that height once drawn, before the others are; null
+    // until then.
+    QImage firstFrame(int pixelHeight) const;
     // Forgets the kept pictures now (memory pressure, tests).
     void releaseNow();
     // Forgets them after `seconds`, unless asked for frames before.
@@ -86,6 +91,8 @@ private:
         std::function<void()> drawn;
     };
     void keep(QList<QImage> pictures, int pixelHeight);
+    // Runs the waiting calls; the last time (all pictures there) forgets them.
+    void tellWaiting(bool last);
 
     MascotArt& m_art;
     Clock& m_clock;
@@ -95,6 +102,8 @@ private:
     int m_drawingHeight = 0;
     int m_drawGeneration = 0;
     std::vector<Waiting> m_waiting;
+    // The first picture of the drawing under way.
+    QImage m_first;
     TimerHandle m_releaseTask;
     QObject m_context;
 };

@@ -35,21 +35,31 @@ QSize ToloWalkView::sizeHint() const {
 void ToloWalkView::setWalkHeight(double height) {
     height = std::max(height, 0.0);
     if (height == m_height) return;
-    const int before = walkPixelHeight(m_height);
+    const int before = pixelHeight();
     m_height = height;
     setFixedSize(sizeHint());
-    if (m_onScreen && walkPixelHeight(m_height) != before) takeFrames();
+    if (m_onScreen && pixelHeight() != before) takeFrames();
     update();
 }
 
+int ToloWalkView::pixelHeight() const { return walkPixelHeight(m_height, devicePixelRatioF()); }
+
 void ToloWalkView::takeFrames() {
-    const int token = walkPixelHeight(m_height);
-    // Until the pictures are drawn the walk shows nothing; it starts where its
-    // clock is once they come.
+    const int token = pixelHeight();
+    // Until the pictures are drawn the walk shows the first one as soon as it is
+    // there; it starts where its clock is once they all come.
     std::optional<QList<QImage>> drawn = m_walkFrames.framesOrDraw(token, this, [this] {
         if (m_onScreen) takeFrames();
     });
-    if (!drawn) return;
+    if (!drawn) {
+        const QImage first = m_walkFrames.firstFrame(token);
+        if (first.isNull() || (m_token == kFirstOnly && !m_frames.isEmpty())) return;
+        m_token = kFirstOnly;
+        m_frames = {first};
+        m_shownFrame = 0;
+        update();
+        return;
+    }
     QList<QImage> frames = std::move(*drawn);
     if (token == m_token && frames.size() == m_frames.size()) return;
     // New pictures go on at the same point of the loop.
@@ -63,6 +73,8 @@ void ToloWalkView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_onScreen = true;
     watchWindow();
+    // Asked first, the still is drawn before the walk's pictures.
+    if (m_appearance.traits().reduceMotion) requestStill();
     takeFrames();
     report();
 }
@@ -126,31 +138,43 @@ void ToloWalkView::showCurrentFrame() {
     update();
 }
 
+// Drawn off the main thread like the walk: the loading screen comes up while a
+// photo is on its way, which must not wait for the picture. The last still stays
+// on screen until the new one comes.
+void ToloWalkView::requestStill() {
+    const int pixels = pixelHeight();
+    const bool dark = m_appearance.traits().dark;
+    const std::pair wanted(pixels, dark);
+    if (m_stillKey == wanted || m_stillDrawing == wanted) return;
+    m_stillDrawing = wanted;
+    drawWalkStill(m_art, dark, pixels, this, [this, wanted](QImage still) {
+        if (m_stillDrawing != wanted) return;
+        m_stillDrawing = {-1, false};
+        m_still = std::move(still);
+        m_stillKey = wanted;
+        update();
+    });
+}
+
 void ToloWalkView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF target(QPointF(0, 0), QSizeF(m_height * kWalkAspect, m_height));
+    // Pictures are drawn for this screen's pixels: put pixel on pixel, unless
+    // they are of another height (the screen changed), then stretched.
+    const qreal ratio = std::max(devicePixelRatioF(), 1.0);
+    const auto target = [&](const QImage& picture) {
+        if (picture.height() == pixelHeight()) return QRectF(QPointF(0, 0), QSizeF(picture.size()) / ratio);
+        return QRectF(QPointF(0, 0), QSizeF(m_height * kWalkAspect, m_height));
+    };
     if (m_appearance.traits().reduceMotion) {
-        const int pixels = walkPixelHeight(m_height);
-        const bool dark = m_appearance.traits().dark;
-        const std::pair wanted(pixels, dark);
-        // Drawn off the main thread like the walk: the loading screen comes up
-        // while a photo is on its way, which must not wait for the picture.
-        // The last still stays on screen until the new one comes.
-        if (m_stillKey != wanted && m_stillDrawing != wanted) {
-            m_stillDrawing = wanted;
-            drawWalkStill(m_art, dark, pixels, this, [this, wanted](QImage still) {
-                if (m_stillDrawing != wanted) return;
-                m_stillDrawing = {-1, false};
-                m_still = std::move(still);
-                m_stillKey = wanted;
-                update();
-            });
-        }
-        if (!m_still.isNull()) painter.drawImage(target, m_still);
+        requestStill();
+        if (!m_still.isNull()) painter.drawImage(target(m_still), m_still);
         return;
     }
-    if (m_shownFrame >= 0 && m_shownFrame < m_frames.size()) painter.drawImage(target, m_frames.at(m_shownFrame));
+    if (m_shownFrame >= 0 && m_shownFrame < m_frames.size()) {
+        const QImage& picture = m_frames.at(m_shownFrame);
+        painter.drawImage(target(picture), picture);
+    }
 }
 
 }  // namespace glimra

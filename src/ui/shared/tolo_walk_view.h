@@ -49,6 +49,9 @@ protected:
 
 private:
     void takeFrames();
+    void requestStill();
+    // The pixel height the pictures are drawn at on this view's screen.
+    int pixelHeight() const;
     void report();
     void setRunning(bool visible);
     void tick();
@@ -60,6 +63,8 @@ private:
     Clock& m_clock;
     double m_height;
     QList<QImage> m_frames;
+    // The pixel height of the pictures shown; kFirstOnly while only the first is.
+    static constexpr int kFirstOnly = -1;
     int m_token = 0;
     ToloWalkPlayer m_player;
     TimerHandle m_timer;

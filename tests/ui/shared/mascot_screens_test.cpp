@@ -25,6 +25,7 @@
 #include "ui/shared/tolo_button.h"
 #include "ui/shared/tolo_button_pair.h"
 #include "ui/shared/tolo_walk_frames.h"
+#include "ui/shared/tolo_walk_view.h"
 
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
@@ -411,6 +412,10 @@ TEST(MascotScreensGallery, LoadingAndEmptyScreensInBothAppearances) {
         loading->setGeometry(loadingWindow.rect());
         loadingWindow.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&loadingWindow));
+        // The mascot is there as soon as its first picture is.
+        const auto* walk = loading->stage()->findChild<ToloWalkView*>();
+        ASSERT_NE(walk, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(walk->frameCount() > 0, 10000);
         saveBothScales(loadingWindow, QStringLiteral("loading-screen-") + look);
 
         RecentsFixture f;

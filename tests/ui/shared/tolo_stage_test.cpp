@@ -274,7 +274,7 @@ TEST(ToloGallery, EveryPoseInBothAppearances) {
             ASSERT_NE(walk, nullptr);
             QImage strip(walk->width() * 6, walk->height() * 2, QImage::Format_ARGB32_Premultiplied);
             strip.fill(lightGround());
-            const QList<QImage> frames = ToloWalkFrames::shared().frames(walkPixelHeight(walk->walkHeight()));
+            const QList<QImage> frames = ToloWalkFrames::shared().frames(walkPixelHeight(walk->walkHeight(), walk->devicePixelRatioF()));
             QPainter p(&strip);
             for (int i = 0; i < frames.size(); ++i)
                 p.drawImage(QRectF((i % 6) * walk->width(), (i / 6) * walk->height(), walk->width(), walk->height()),

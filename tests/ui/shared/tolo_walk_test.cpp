@@ -108,7 +108,7 @@ TEST(ToloWalk, AWalkOnScreenHasItsPicturesDrawnInTheBackgroundOnce) {
     f.clock.advance(0.3);
     EXPECT_EQ(second->shownFrame(), 2);
     // The kept pictures serve a later walk at once, and the synchronous road.
-    EXPECT_EQ(f.frames.frames(walkPixelHeight(80)).size(), kWalkFrameCount);
+    EXPECT_EQ(f.frames.frames(walkPixelHeight(80, 1.0)).size(), kWalkFrameCount);
     EXPECT_EQ(f.art.drawings(), 0);
 
     // A view gone before its pictures come is not called.
@@ -118,6 +118,41 @@ TEST(ToloWalk, AWalkOnScreenHasItsPicturesDrawnInTheBackgroundOnce) {
     QTRY_VERIFY_WITH_TIMEOUT(gone->isVisible(), 2000);
     delete gone;
     QTRY_VERIFY_WITH_TIMEOUT(f.frames.holdsFrames(), 10000);
+}
+
+// The loading screen shows the mascot at once: the first picture is drawn and
+// handed over before the eleven others, and under Reduce Motion the still goes
+// before all of them. The pictures are drawn for the screen's pixels (here 1
+// per point).
+TEST(ToloWalk, TheFirstPictureOrTheStillComesBeforeTheRestOfTheWalk) {
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        WalkFixture f;
+        Appearance appearance(AppearanceTraits{.reduceMotion = reduceMotion});
+        QWidget window;
+        auto* view = new ToloWalkView(170, f.frames, f.art, f.clock, &window);
+        view->setAppearance(&appearance);
+        window.resize(view->sizeHint());
+        window.show();
+        ASSERT_TRUE(view->isVisible());
+        ASSERT_TRUE(f.frames.drawing());
+        // Told after the view, which asked first: what the view shows by then.
+        QStringList seen;
+        QObject probe;
+        f.frames.framesOrDraw(170, &probe, [&] {
+            seen << QStringLiteral("%1: picture %2 of %3%4")
+                        .arg(f.frames.holdsFrames() ? "all" : "first")
+                        .arg(view->shownFrame() + 1)
+                        .arg(view->frameCount())
+                        .arg(view->hasStill() ? ", still" : "");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() == 2, 10000);
+        const QString still = reduceMotion ? QStringLiteral(", still") : QString();
+        EXPECT_EQ(seen, QStringList({"first: picture 1 of 1" + still, "all: picture 1 of 12" + still}));
+        EXPECT_EQ(f.frames.firstFrame(170).height(), 170);
+        EXPECT_EQ(f.frames.frames(170).size(), kWalkFrameCount);
+        EXPECT_EQ(f.art.drawings(), 0);  // nothing drawn on this thread
+    }
 }
 
 TEST(ToloWalk, MissingPicturesShortenTheLoopAndNoneShowsNothing) {
@@ -193,7 +228,7 @@ TEST(ToloWalk, ReduceMotionShowsTheStillOfTheAppearanceButStillAsksForThePicture
         QTRY_VERIFY_WITH_TIMEOUT(f.frames.holdsFrames() && view->hasStill(), 10000);
         EXPECT_EQ(f.art.drawings(), drawings);
         const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QImage still = walkStillFrame(f.art, dark, walkPixelHeight(100))
+        const QImage still = walkStillFrame(f.art, dark, walkPixelHeight(100, 1.0))
                                  .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         ASSERT_FALSE(still.isNull());
         // Same picture: compare a pixel of the body in the middle.
