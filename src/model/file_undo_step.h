@@ -1,10 +1,14 @@
 #pragma once
-// One file action on a window's history (a rename, a move to the Bin). Undo
-// passes over a step that was taken back another way, and a step that could
-// not be taken back (it said why) stays the latest, so the next Undo tries it
-// again.
+// One file action on a window's history (a rename, a move to the Bin). Its file
+// work runs as a job: the model first asks the step to take its file back (or
+// forward again), and only once that is done moves the stack, so the stack never
+// says a file is back before it is. Undo passes over a step that was taken back
+// another way; a step that could not be taken back (it said why) stays the
+// latest, so the next Undo tries it again, unless it is used up by the failure.
 
 #include <QUndoCommand>
+
+#include <functional>
 
 namespace glimra {
 
@@ -14,14 +18,21 @@ public:
 
     // Taken back another way: nothing is left for Undo to do.
     virtual bool usedUp() const { return false; }
-    // The last undo of this step failed.
-    bool failed() const { return m_failed; }
+    // Starts moving the file back; done(true) once it is back, done(false) when
+    // it could not be. The stack has not moved yet.
+    virtual void takeBack(std::function<void(bool)> done) = 0;
+    // The same for Redo.
+    virtual void bringBack(std::function<void(bool)> done) { done(false); }
+    // The file could not be moved back: a step that cannot be tried again
+    // becomes used up.
+    virtual void couldNotMove() {}
 
-protected:
-    void setFailed(bool failed) { m_failed = failed; }
+    // Names the step while the model waits for its file, which may outlive it.
+    int serial() const { return m_serial; }
 
 private:
-    bool m_failed = false;
+    static inline int s_serials = 0;
+    int m_serial = ++s_serials;
 };
 
 }  // namespace glimra

@@ -433,18 +433,26 @@ public:
     // Carries out a name that passed the checks.
     void applyRename(const QString& target, const QString& name);
     void performRename(const QString& target, const QString& name);
+    // The rename's move is done (error 0) or failed: listed and put on the
+    // history, or reported.
+    void finishRename(const QString& target, const QString& destination, int error);
     // A move from old to new happened: the window's undo stack can take it back.
     void registerRenameUndo(const QString& oldURL, const QString& newURL);
-    // Moves the file from current back to back (an undo, or a redo); false when
-    // the file was changed or moved meanwhile or the move failed.
-    bool renameUndoHandler(const QString& current, const QString& back, bool undoing);
+    // Moves the file from current back to back (an undo, or a redo) on the file
+    // pool; done(false) when the file was changed or moved meanwhile or the move
+    // failed (said with a toast).
+    void renameUndoHandler(const QString& current, const QString& back, bool undoing,
+                           std::function<void(bool)> done = {});
     void updateRenameUndoTitle();
     // The window's undo stack: renames, moves to the Bin, and the markup of a session.
     QUndoStack* undoStack() const { return m_undoStack; }
     // The step Undo takes back now: the newest with something left to do.
     const QUndoCommand* latestUndoStep() const;
-    // Undo: takes back that step, passing over the used-up ones above it.
+    // Undo: takes back that step, passing over the used-up ones above it. A
+    // file step leaves the stack once its file is back.
     void undoLatest();
+    // Redo: the step above the stack's index, once its file has moved again.
+    void redoLatest();
 
     // ---- The Bin (viewer_model_bin.cpp) and the other file commands (viewer_model_files.cpp) ----
 
@@ -452,11 +460,13 @@ public:
     void moveCurrentToBin();
     // Moves that file, which must be the current one, to the Bin.
     void moveToBin(const QString& url);
-    // Puts the newest moved file back (the Bin toast's Undo, the Undo key).
-    void undoMoveToBin();
+    // Puts the newest moved file back (the Bin toast's Undo, the Undo key);
+    // done(true) once it is back, done(false) when nothing was restored.
+    void undoMoveToBin(std::function<void(bool)> done = {});
     // Moves the entry's file back to where it was, or beside it as
     // "NAME restored.EXT" when that name was taken meanwhile.
-    Expected<QString, FileError> restoreFromBin(const TrashedItem& entry);
+    // Runs on the file pool.
+    static Expected<QString, FileError> restoreFromBin(Trash& trash, const TrashedItem& entry);
     const QList<TrashedItem>& binHistory() const { return m_binHistory; }
     // A copy of the current file beside it ("beach copy.jpg", "beach copy 2.jpg").
     void duplicate();
@@ -469,8 +479,9 @@ public:
     void share();
     // Shows the current file in the file manager.
     void showInFinder();
-    // A file command's work runs on the file pool meanwhile.
-    bool fileJobsRunning() const { return !m_fileJobs.empty(); }
+    // A file command's work runs on the file pool meanwhile (or waits for the
+    // one before it).
+    bool fileJobsRunning() const { return !m_fileJobs.empty() || !m_waitingFileCommands.isEmpty(); }
     // A copy that takes longer than this says that it is under way.
     static constexpr double kSlowCopySeconds = 1.0;
     // The current file's folder cannot be written (no current file: false).
@@ -789,6 +800,26 @@ private:
                 done(job, std::move(result));
             });
     }
+    // A command that moves or renames the user's file: one at a time, in the
+    // order they were given, so each sees the list its predecessor left (two
+    // quick Deletes bin two files, an Undo right after a Bin takes it back).
+    template <typename Work, typename Done>
+    void runFileCommand(Work work, Done done) {
+        m_fileCommandUnderWay = true;
+        runFileJob(std::move(work), [this, done = std::move(done)](const FileJob& job, auto result) mutable {
+            m_fileCommandUnderWay = false;
+            done(job, std::move(result));
+            runWaitingFileCommands();
+        });
+    }
+    // Runs the action now, or after the file command under way has been applied.
+    void afterFileCommands(std::function<void()> action);
+    void runWaitingFileCommands();
+    // Takes the stack back past the file step, passing over used-up steps above
+    // it (never over a step that still has work).
+    void takeStackPast(const QUndoCommand* step);
+    // A finished move to the Bin: on the history, or back in the list it left.
+    void finishMoveToBin(const FileJob& job, const QString& url, const Expected<TrashedItem, FileError>& moved);
     // A finished duplicate: listed when its list is still shown, and reported.
     void finishDuplicate(const FileJob& job, const QString& source, const Expected<QString, int>& copy);
 
@@ -890,6 +921,9 @@ private:
     // File commands under way, by their cancel flags.
     std::vector<CancelFlag> m_fileJobs;
     TimerHandle m_copyUnderWay;
+    // A Bin, restore or rename under way, and the commands given meanwhile.
+    bool m_fileCommandUnderWay = false;
+    QList<std::function<void()>> m_waitingFileCommands;
 
     // Bin and rename.
     bool m_canUndoBin = false;

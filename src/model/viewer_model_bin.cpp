@@ -2,6 +2,8 @@
 // Bin is the desktop's (ModelServices::trash); a restore never replaces the
 // file that took the old name meanwhile.
 
+#include <cerrno>
+
 #include "media/file_name_rules.h"
 #include "model/file_undo_step.h"
 #include "model/viewer_model.h"
@@ -30,17 +32,13 @@ public:
         return !m_model || m_model->binHistory().isEmpty() || !(m_model->binHistory().last() == m_item);
     }
     // A failed restore says why and keeps the step for the next Undo.
-    void undo() override {
-        if (usedUp()) {
-            setObsolete(true);
-            return;
-        }
-        m_model->undoMoveToBin();
-        const bool restored = usedUp();
-        setFailed(!restored);
-        setObsolete(restored);
+    void takeBack(std::function<void(bool)> done) override {
+        if (usedUp()) return done(true);
+        m_model->undoMoveToBin(std::move(done));
     }
-    void redo() override { setFailed(false); }
+    // The stack moves past it only once the file is back: it leaves the stack.
+    void undo() override { setObsolete(true); }
+    void redo() override {}
 
 private:
     QPointer<ViewerModel> m_model;
@@ -52,21 +50,52 @@ private:
 void ViewerModel::setCanUndoBin(bool can) { assign(m_canUndoBin, can, &ViewerModel::canUndoBinChanged); }
 
 void ViewerModel::moveCurrentToBin() {
-    const std::optional<QString> current = currentURL();
-    if (!current || listState() != ListState::complete || m_cropSession) return;
-    // A folder the user cannot write to refuses before anything moves, even for
-    // a file that could be deleted.
-    if (!m_services.isWritableFolder(parentPath(*current))) {
-        reportFailure(readOnlyFolderMessage(FileAction::moveToBin, *current), kErrorSymbol);
-        return;
-    }
-    moveToBin(*current);
+    // After a Bin under way: the file it leaves current is the one asked about.
+    afterFileCommands([this] {
+        const std::optional<QString> current = currentURL();
+        if (!current || listState() != ListState::complete || m_cropSession) return;
+        // A folder the user cannot write to refuses before anything moves, even for
+        // a file that could be deleted.
+        if (!m_services.isWritableFolder(parentPath(*current))) {
+            reportFailure(readOnlyFolderMessage(FileAction::moveToBin, *current), kErrorSymbol);
+            return;
+        }
+        moveToBin(*current);
+    });
 }
 
 void ViewerModel::moveToBin(const QString& url) {
-    if (currentURL() != url) return;
-    const Expected<TrashedItem, FileError> moved = m_services.trash().moveToTrash(url);
+    afterFileCommands([this, url] {
+        if (currentURL() != url) return;
+        // The file leaves the list at once, so the window moves on as the user
+        // expects; the move itself runs on the file pool (a Bin on another
+        // device copies) and a failure puts the file back in its list. The file
+        // that takes its place becomes current (the one before it when it was
+        // the last), fitted and unturned.
+        if (m_rename->target() == url) endRename();
+        m_list->remove({url});
+        requestFit();
+        setRotation(0);
+        setFlipped(false);
+        Trash* trash = &m_services.trash();
+        runFileCommand(
+            [trash, url](const CancelFlag& cancel) -> Expected<TrashedItem, FileError> {
+                // A window closed before the move began moves nothing.
+                if (cancel.isCancelled()) return unexpected(FileError::fromErrno(ECANCELED, QString()));
+                return trash->moveToTrash(url);
+            },
+            [this, url](const FileJob& job, const Expected<TrashedItem, FileError>& moved) {
+                finishMoveToBin(job, url, moved);
+            });
+    });
+}
+
+void ViewerModel::finishMoveToBin(const FileJob& job, const QString& url,
+                                  const Expected<TrashedItem, FileError>& moved) {
     if (!moved) {
+        // Back in the list it left, by name, and current again; a list shown
+        // since (another folder) is left alone.
+        if (job.generation == m_list->generation() && !m_list->lists(url)) m_list->insert({url}, url);
         if (const auto readOnly =
                 readOnlyMessageIfNeeded(moved.error(), FileAction::moveToBin, url, m_services.isWritableFolder)) {
             reportFailure(*readOnly, kErrorSymbol);
@@ -75,43 +104,53 @@ void ViewerModel::moveToBin(const QString& url) {
         }
         return;
     }
+    // On the history even when the window shows another folder by now: Undo
+    // still puts the file back on disk.
     m_binHistory.append(*moved);
     setCanUndoBin(true);
     m_undoStack->push(new BinUndoCommand(this, *moved));
-    if (m_rename->target() == url) endRename();
-
-    // The file that takes its place becomes current (the one before it when it
-    // was the last).
-    m_list->remove({url});
-    requestFit();
-    setRotation(0);
-    setFlipped(false);
     reportSuccess(QStringLiteral("Moved to ") + binDisplayName(), kBinSymbol, kUndoTitle);
 }
 
-void ViewerModel::undoMoveToBin() {
-    if (m_cropSession || m_binHistory.isEmpty()) return;
-    const TrashedItem entry = m_binHistory.last();
-    const Expected<QString, FileError> restored = restoreFromBin(entry);
-    if (!restored) {
-        // The entry stays: the next Undo tries the same file again.
-        presentErrorDialog(restored.error());
-        return;
-    }
-    m_binHistory.removeLast();
-    setCanUndoBin(!m_binHistory.isEmpty());
-    if (folder() && standardizedPath(parentPath(entry.original)) == standardizedPath(*folder())) {
-        m_list->insert({*restored}, *restored);
-    }
-    reportSuccess(kRestoredText, kRestoredSymbol);
+void ViewerModel::undoMoveToBin(std::function<void(bool)> done) {
+    afterFileCommands([this, done = std::move(done)]() mutable {
+        const auto answer = [&done](bool back) {
+            if (done) done(back);
+        };
+        if (m_cropSession || m_binHistory.isEmpty()) return answer(false);
+        const TrashedItem entry = m_binHistory.last();
+        Trash* trash = &m_services.trash();
+        runFileCommand(
+            [trash, entry](const CancelFlag& cancel) -> Expected<QString, FileError> {
+                if (cancel.isCancelled()) return unexpected(FileError::fromErrno(ECANCELED, QString()));
+                return restoreFromBin(*trash, entry);
+            },
+            [this, entry, done = std::move(done)](const FileJob& job, const Expected<QString, FileError>& restored) {
+                const bool back = restored.hasValue();
+                if (!restored) {
+                    // The entry stays: the next Undo tries the same file again.
+                    presentErrorDialog(restored.error());
+                } else {
+                    if (!m_binHistory.isEmpty() && m_binHistory.last() == entry) m_binHistory.removeLast();
+                    setCanUndoBin(!m_binHistory.isEmpty());
+                    // Listed again only in the folder's own list it was taken from.
+                    if (job.generation == m_list->generation() && folder() &&
+                        standardizedPath(parentPath(entry.original)) == standardizedPath(*folder())) {
+                        m_list->insert({*restored}, *restored);
+                    }
+                    reportSuccess(kRestoredText, kRestoredSymbol);
+                }
+                if (done) done(back);
+            });
+    });
 }
 
-Expected<QString, FileError> ViewerModel::restoreFromBin(const TrashedItem& entry) {
+Expected<QString, FileError> ViewerModel::restoreFromBin(Trash& trash, const TrashedItem& entry) {
     QString destination = entry.original;
     // A file that took the old name meanwhile stays; the restored one goes beside it.
     if (pathExists(destination) || isSymbolicLink(destination))
         destination = freeSiblingPath(entry.original, QStringLiteral("restored"));
-    return m_services.trash().restore(entry, destination);
+    return trash.restore(entry, destination);
 }
 
 }  // namespace glimra

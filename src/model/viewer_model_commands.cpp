@@ -5,6 +5,8 @@
 
 #include <QUndoStack>
 
+#include <algorithm>
+
 #include "media/file_name_rules.h"
 #include "model/file_undo_step.h"
 #include "model/viewer_model.h"
@@ -63,19 +65,77 @@ const QUndoCommand* ViewerModel::latestUndoStep() const {
     return nullptr;
 }
 
-void ViewerModel::undoLatest() {
-    if (!latestUndoStep()) return;
-    // Steps with nothing left to do leave the stack on their way (an undone used-up step removes itself).
+namespace {
+
+// The file step with that serial in [from, to) of the stack, if it is still there.
+FileUndoStep* fileStepOf(const QUndoStack& stack, int serial, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        auto* step = dynamic_cast<FileUndoStep*>(const_cast<QUndoCommand*>(stack.command(i)));
+        if (step && step->serial() == serial) return step;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ViewerModel::takeStackPast(const QUndoCommand* step) {
     while (m_undoStack->canUndo()) {
-        const bool passOver = usedUp(m_undoStack->command(m_undoStack->index() - 1));
+        const QUndoCommand* top = m_undoStack->command(m_undoStack->index() - 1);
+        if (top != step && !usedUp(top)) return;
         m_undoStack->undo();
-        if (!passOver) break;
+        if (top == step) return;
     }
-    // A step that could not be taken back (it said why) stays the latest.
-    if (m_undoStack->canRedo()) {
-        const auto* undone = dynamic_cast<const FileUndoStep*>(m_undoStack->command(m_undoStack->index()));
-        if (undone && undone->failed()) m_undoStack->redo();
+}
+
+void ViewerModel::undoLatest() {
+    afterFileCommands([this] {
+        const QUndoCommand* latest = latestUndoStep();
+        if (!latest) return;
+        auto* file = dynamic_cast<FileUndoStep*>(const_cast<QUndoCommand*>(latest));
+        if (!file) {
+            takeStackPast(latest);
+            return;
+        }
+        // The stack moves once the file is back; a step that could not be taken
+        // back (it said why) stays the latest unless that used it up.
+        file->takeBack([this, serial = file->serial()](bool back) {
+            FileUndoStep* step = fileStepOf(*m_undoStack, serial, 0, m_undoStack->index());
+            if (!step) return;
+            if (!back) step->couldNotMove();
+            if (back || step->usedUp()) takeStackPast(step);
+        });
+    });
+}
+
+void ViewerModel::redoLatest() {
+    afterFileCommands([this] {
+        if (!m_undoStack->canRedo()) return;
+        auto* file = dynamic_cast<FileUndoStep*>(const_cast<QUndoCommand*>(m_undoStack->command(m_undoStack->index())));
+        if (!file) {
+            m_undoStack->redo();
+            return;
+        }
+        file->bringBack([this, serial = file->serial()](bool forward) {
+            const int next = m_undoStack->index();
+            FileUndoStep* step = fileStepOf(*m_undoStack, serial, next, std::min(next + 1, m_undoStack->count()));
+            if (!step) return;
+            // A step that could not be redone leaves the stack.
+            if (!forward) step->couldNotMove();
+            m_undoStack->redo();
+        });
+    });
+}
+
+void ViewerModel::afterFileCommands(std::function<void()> action) {
+    if (m_fileCommandUnderWay) {
+        m_waitingFileCommands.append(std::move(action));
+        return;
     }
+    action();
+}
+
+void ViewerModel::runWaitingFileCommands() {
+    while (!m_fileCommandUnderWay && !m_waitingFileCommands.isEmpty()) m_waitingFileCommands.takeFirst()();
 }
 
 WindowMode ViewerModel::mode() const {
@@ -225,7 +285,7 @@ void ViewerModel::run(Command command) {
             undoLatest();
             return;
         case Command::redo:
-            m_undoStack->redo();
+            redoLatest();
             return;
         case Command::copyPhoto:
             tools.copyPhoto ? tools.copyPhoto(*this) : copyPhoto();

@@ -28,7 +28,8 @@ const QString kFailureSymbol = QStringLiteral("exclamationmark.triangle");
 QString siblingPath(const QString& target, const QString& name) { return parentPath(target) + QLatin1Char('/') + name; }
 
 // One rename on the window's undo stack: undo moves the file back, redo forward
-// again. A step whose file has gone or whose place is taken is used up.
+// again, each as a job; the stack follows once the file has moved. A step whose
+// file has gone or whose place is taken is used up.
 class RenameUndoCommand : public FileUndoStep {
 public:
     RenameUndoCommand(ViewerModel* model, QString oldURL, QString newURL)
@@ -37,8 +38,20 @@ public:
           m_old(std::move(oldURL)),
           m_new(std::move(newURL)) {}
 
+    bool usedUp() const override { return m_usedUp; }
+    void takeBack(std::function<void(bool)> done) override {
+        if (!m_model) return done(false);
+        m_model->renameUndoHandler(m_new, m_old, true, std::move(done));
+    }
+    void bringBack(std::function<void(bool)> done) override {
+        if (!m_model) return done(false);
+        m_model->renameUndoHandler(m_old, m_new, false, std::move(done));
+    }
+    void couldNotMove() override { m_usedUp = true; }
+
+    // The file has already moved when the stack gets here.
     void undo() override {
-        if (m_model && !m_model->renameUndoHandler(m_new, m_old, true)) setObsolete(true);
+        if (m_usedUp) setObsolete(true);
     }
     void redo() override {
         // Pushing runs redo once: the rename itself has already happened.
@@ -46,7 +59,7 @@ public:
             m_pushed = false;
             return;
         }
-        if (m_model && !m_model->renameUndoHandler(m_old, m_new, false)) setObsolete(true);
+        if (m_usedUp) setObsolete(true);
     }
 
 private:
@@ -54,7 +67,18 @@ private:
     QString m_old;
     QString m_new;
     bool m_pushed = true;
+    bool m_usedUp = false;
 };
+
+// The rename's move on the file pool: 0, or the error number. A window closed
+// before it began moves nothing.
+int renameJob(const CancelFlag& cancel, const QString& from, const QString& to) {
+    if (cancel.isCancelled()) return ECANCELED;
+    return renameInPlace(from, to);
+}
+
+// The undo's file was changed or moved meanwhile.
+constexpr int kChangedMeanwhile = -1;
 
 }  // namespace
 
@@ -165,8 +189,17 @@ void ViewerModel::performRename(const QString& target, const QString& name) {
         return;
     }
     const QString destination = siblingPath(target, name);
+    // The move runs on the file pool; undo takes it back only once it happened.
+    afterFileCommands([this, target, destination] {
+        runFileCommand([target, destination](const CancelFlag& cancel) { return renameJob(cancel, target, destination); },
+                       [this, target, destination](const FileJob&, int error) {
+                           finishRename(target, destination, error);
+                       });
+    });
+}
+
+void ViewerModel::finishRename(const QString& target, const QString& destination, int error) {
     // Never over another file: a name that appeared meanwhile is reported.
-    const int error = renameInPlace(target, destination);
     if (error) {
         const FileError failure =
             FileError::fromErrno(error, quotedName(fileNameOf(target)) + QStringLiteral(" couldn’t be renamed."));
@@ -189,25 +222,33 @@ void ViewerModel::registerRenameUndo(const QString& oldURL, const QString& newUR
     updateRenameUndoTitle();
 }
 
-bool ViewerModel::renameUndoHandler(const QString& current, const QString& back, bool undoing) {
-    if (!canMoveItem(current, back)) {
-        reportFailure(kCannotUndoMessage, kFailureSymbol);
-        updateRenameUndoTitle();
-        return false;
-    }
-    if (const int error = renameInPlace(current, back)) {
-        // Taken between the test and the move: reported like a changed file.
-        const FileError failure =
-            FileError::fromErrno(error, quotedName(fileNameOf(current)) + QStringLiteral(" couldn’t be renamed."));
-        reportFailure(error == EEXIST ? kCannotUndoMessage : failure.description + QLatin1Char(' ') + failure.reason,
-                      kFailureSymbol);
-        return false;
-    }
-    // A rename made in a folder shown earlier moves the file back on disk and
-    // leaves the shown list alone.
-    m_list->rename(current, back);
-    reportSuccess(undoing ? kRenameUndoneText : kRenamedText, kSuccessSymbol);
-    return true;
+void ViewerModel::renameUndoHandler(const QString& current, const QString& back, bool undoing,
+                                    std::function<void(bool)> done) {
+    runFileCommand(
+        [current, back](const CancelFlag& cancel) {
+            if (!cancel.isCancelled() && !canMoveItem(current, back)) return kChangedMeanwhile;
+            return renameJob(cancel, current, back);
+        },
+        [this, current, back, undoing, done = std::move(done)](const FileJob&, int error) {
+            const bool moved = error == 0;
+            if (error == kChangedMeanwhile) {
+                reportFailure(kCannotUndoMessage, kFailureSymbol);
+                updateRenameUndoTitle();
+            } else if (error) {
+                // Taken between the test and the move: reported like a changed file.
+                const FileError failure = FileError::fromErrno(
+                    error, quotedName(fileNameOf(current)) + QStringLiteral(" couldn’t be renamed."));
+                reportFailure(
+                    error == EEXIST ? kCannotUndoMessage : failure.description + QLatin1Char(' ') + failure.reason,
+                    kFailureSymbol);
+            } else {
+                // A rename made in a folder shown earlier moves the file back on
+                // disk and leaves the shown list alone.
+                m_list->rename(current, back);
+                reportSuccess(undoing ? kRenameUndoneText : kRenamedText, kSuccessSymbol);
+            }
+            if (done) done(moved);
+        });
 }
 
 void ViewerModel::updateRenameUndoTitle() {

@@ -138,6 +138,7 @@ TEST_F(ContextMenusTest, ACommandWaitsForTheUnsavedEditsQuestionAndIsDroppedWhen
         EXPECT_TRUE(onDisk().contains(QStringLiteral("a.jpg")));
         EXPECT_TRUE(onDisk().contains(QStringLiteral("b.png")));
         std::exchange(pendingAnswer, nullptr)(answer);
+        ASSERT_TRUE(settle([&] { return !model->fileJobsRunning(); }));
         EXPECT_TRUE(onDisk().contains(QStringLiteral("a.jpg")));
         EXPECT_EQ(onDisk().contains(QStringLiteral("b.png")), answer == UnsavedEditsAnswer::cancel);
     }
@@ -158,6 +159,7 @@ TEST_F(ContextMenusTest, TheClickedFileIsLookedUpAgainWhenTheQuestionIsAnswered)
     // The list changed under the question: b.png is elsewhere now.
     Access::setListQuietly(*model, {files[0], files[2], files[1]}, 0);
     std::exchange(pendingAnswer, nullptr)(UnsavedEditsAnswer::dontSave);
+    ASSERT_TRUE(settle([&] { return !model->fileJobsRunning(); }));
     EXPECT_FALSE(onDisk().contains(QStringLiteral("b.png")));
     EXPECT_TRUE(onDisk().contains(QStringLiteral("c.GIF")));
 }

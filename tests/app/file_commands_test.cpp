@@ -44,6 +44,8 @@ protected:
         ModelTest::TearDown();
     }
     QStringList onDisk() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    // Waits until the file commands given so far have been applied.
+    void settleFiles() { ASSERT_TRUE(settle([this] { return !model->fileJobsRunning(); })); }
     QAction* item(QMenu* menu, const QString& title) const {
         for (QAction* action : menu->actions())
             if (action->text() == title) return action;
@@ -66,11 +68,13 @@ TEST_F(FileCommandsWindowTest, TheWindowsKeysActOnItsModel) {
     EXPECT_EQ(onDisk(), QStringList({"a copy.jpg", "a.jpg", "b.jpg"}));
 
     QTest::keyClick(window.get(), Qt::Key_Delete);
+    settleFiles();
     EXPECT_EQ(onDisk(), QStringList({"a copy.jpg", "b.jpg"}));
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_EQ(model->toast()->text, QStringLiteral("Moved to Bin"));
 
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    settleFiles();
     EXPECT_EQ(onDisk(), QStringList({"a copy.jpg", "a.jpg", "b.jpg"}));
     EXPECT_FALSE(model->canUndoBin());
 }
@@ -80,14 +84,19 @@ TEST_F(FileCommandsWindowTest, UndoTakesBackARenameBeforeAMoveToTheBinAndRedoRep
     model->beginRename();
     model->updateRenameDraft(QStringLiteral("c.jpg"));
     model->submitRename();
+    settleFiles();
     ASSERT_EQ(onDisk(), QStringList({"c.jpg"}));
 
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    settleFiles();
     EXPECT_EQ(onDisk(), QStringList({"b.jpg"}));
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    settleFiles();
     EXPECT_EQ(onDisk(), QStringList({"c.jpg"}));
+    // Two at once: the second waits for the first.
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    settleFiles();
     EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg"}));
 }
 
@@ -101,6 +110,7 @@ TEST_F(FileCommandsWindowTest, DeleteIsLeftToAQuestionCard) {
     EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg"}));
     model->setDialog(std::nullopt);
     QTest::keyClick(window.get(), Qt::Key_Delete);
+    settleFiles();
     EXPECT_EQ(onDisk(), QStringList({"b.jpg"}));
 }
 

@@ -189,6 +189,7 @@ TEST_F(ViewerCommandsTest, TitlesFollowTheModel) {
     readOnly.clear();
 
     model->moveCurrentToBin();
+    ASSERT_TRUE(settle([&] { return !model->fileJobsRunning(); }));
     EXPECT_EQ(item("undo")->text(), QStringLiteral("Undo Move to Bin"));
     model->setDefaultOffer(DefaultOfferFormat::png);
     EXPECT_EQ(item("acceptDefaultOffer")->text(), QStringLiteral("Make Glimra Default for PNG"));

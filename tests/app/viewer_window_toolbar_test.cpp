@@ -96,6 +96,7 @@ TEST_F(ViewerWindowToolbarTest, ReturnThroughTheExtensionQuestionEndsTheRename) 
     QTest::keyClicks(field, QStringLiteral("sunset"));
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(settle([&] { return QFileInfo::exists(dir.file(QStringLiteral("sunset.png"))); }));
+    ASSERT_TRUE(settle([&] { return !model().fileJobsRunning(); }));
     ASSERT_TRUE(settle([&] { return !QApplication::activeModalWidget(); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(name->isEditingHere());

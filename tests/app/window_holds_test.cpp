@@ -457,6 +457,7 @@ TEST_F(WindowHoldsTest, UndoTakesBackTheNewestFileActionAndSaysWhyWhenItCannot) 
     ASSERT_TRUE(settle([&] { return QFileInfo::exists(dir.file(QStringLiteral("sea.png"))); }));
     model().select(int(model().files().indexOf(dir.file(QStringLiteral("garden.png")))));
     clickAt(centreOf(toolbar()->button(HoverTool::tbTrash)));
+    ASSERT_TRUE(settle([&] { return !model().fileJobsRunning(); }));
     ASSERT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("garden.png"))));
     window->commands()->refresh();
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Move to Bin"));
@@ -466,6 +467,7 @@ TEST_F(WindowHoldsTest, UndoTakesBackTheNewestFileActionAndSaysWhyWhenItCannot) 
     const QString aside = otherDir.file(QStringLiteral("aside.png"));
     ASSERT_TRUE(QFile::rename(trashed, aside));
     key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(settle([&] { return !model().fileJobsRunning(); }));
     ASSERT_TRUE(model().dialog().has_value());
     model().setDialog(std::nullopt);
     window->commands()->refresh();
@@ -474,10 +476,12 @@ TEST_F(WindowHoldsTest, UndoTakesBackTheNewestFileActionAndSaysWhyWhenItCannot) 
 
     ASSERT_TRUE(QFile::rename(aside, trashed));
     key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(settle([&] { return !model().fileJobsRunning(); }));
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("garden.png"))));
     window->commands()->refresh();
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Rename"));
     key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(settle([&] { return !model().fileJobsRunning(); }));
     EXPECT_EQ(onDisk(), QStringList({"beach.png", "garden.png", "harbour.png"}));
     window->commands()->refresh();
     EXPECT_FALSE(undo->isEnabled());

@@ -79,7 +79,7 @@ TEST_F(WindowTranslucencyTest, AComposedWindowGetsASurfaceWithAlphaAndPaintsItSe
     ASSERT_NE(window->windowHandle(), nullptr);
     EXPECT_TRUE(window->windowHandle()->requestedFormat().hasAlpha());
     EXPECT_TRUE(window->rootView()->viewer()->drawsTranslucent());
-    QTRY_COMPARE(groundAlpha(), kTranslucent);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return groundAlpha() == kTranslucent; }, 5000)) << groundAlpha();
 
     // For people to look at: the window laid over a pattern, as a compositor shows it.
     for (const bool dark : {false, true}) {
@@ -98,7 +98,7 @@ TEST_F(WindowTranslucencyTest, AComposedWindowGetsASurfaceWithAlphaAndPaintsItSe
 
 TEST_F(WindowTranslucencyTest, TheWindowTurnsOpaqueLiveWhenAskedAndBackAgain) {
     openWindow();
-    QTRY_COMPARE(groundAlpha(), kTranslucent);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return groundAlpha() == kTranslucent; }, 5000)) << groundAlpha();
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -118,10 +118,10 @@ TEST_F(WindowTranslucencyTest, TheWindowTurnsOpaqueLiveWhenAskedAndBackAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make();
-        QTRY_COMPARE(groundAlpha(), kOpaque);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return groundAlpha() == kOpaque; }, 5000)) << groundAlpha();
         EXPECT_FALSE(window->rootView()->viewer()->drawsTranslucent());
         c.undo();
-        QTRY_COMPARE(groundAlpha(), kTranslucent);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return groundAlpha() == kTranslucent; }, 5000)) << groundAlpha();
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(WindowTranslucencyTest, WithoutACompositorTheWindowIsOpaqueForItsWholeLif
     openWindow();
     EXPECT_FALSE(window->testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_FALSE(window->windowHandle()->requestedFormat().hasAlpha());
-    QTRY_COMPARE(groundAlpha(), kOpaque);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return groundAlpha() == kOpaque; }, 5000)) << groundAlpha();
     // A compositor that starts later cannot give this window alpha: it stays opaque.
     composing = true;
     compositing->recheck();

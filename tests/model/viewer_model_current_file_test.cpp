@@ -43,10 +43,23 @@ protected:
     }
     QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
     QString currentName() const { return model->currentURL() ? fileNameOf(*model->currentURL()) : QString(); }
+    // Waits until the file commands given so far have been applied.
+    void settleFiles() {
+        ASSERT_TRUE(settle([this] { return !model->fileJobsRunning(); }));
+    }
     void rename(const QString& text) {
         model->beginRename();
         model->updateRenameDraft(text);
         model->submitRename();
+        settleFiles();
+    }
+    void bin() {
+        model->moveCurrentToBin();
+        settleFiles();
+    }
+    void undo() {
+        model->undoLatest();
+        settleFiles();
     }
     FolderRescan rescanOf(const QStringList& names) const {
         FolderRescan r;
@@ -81,14 +94,14 @@ TEST_F(CurrentFileTest, EveryOperationThatMovesTheCurrentFileRunsTheStepOnce) {
     const Case table[] = {
         {"step", abc, 0, {}, [this] { model->step(+1); }, "b.jpg", 1, true},
         {"select", abc, 0, {}, [this] { model->select(2); }, "c.jpg", 2, true},
-        {"Bin of the first", abc, 0, {}, [this] { model->moveCurrentToBin(); }, "b.jpg", 0, true},
-        {"Bin of the middle", abc, 1, {}, [this] { model->moveCurrentToBin(); }, "c.jpg", 1, true},
-        {"Bin of the last", abc, 2, {}, [this] { model->moveCurrentToBin(); }, "b.jpg", 1, true},
-        {"undo of a Bin", abc, 0, [this] { model->moveCurrentToBin(); },
-         [this] { model->undoMoveToBin(); }, "a.jpg", 0, true},
+        {"Bin of the first", abc, 0, {}, [this] { bin(); }, "b.jpg", 0, true},
+        {"Bin of the middle", abc, 1, {}, [this] { bin(); }, "c.jpg", 1, true},
+        {"Bin of the last", abc, 2, {}, [this] { bin(); }, "b.jpg", 1, true},
+        {"undo of a Bin", abc, 0, [this] { bin(); },
+         [this] { undo(); }, "a.jpg", 0, true},
         {"rename that re-sorts", abc, 0, {}, [this] { rename(QStringLiteral("zed.jpg")); }, "zed.jpg", 2, true},
         {"undo of a rename", abc, 0, [this] { rename(QStringLiteral("zed.jpg")); },
-         [this] { model->undoStack()->undo(); }, "a.jpg", 0, true},
+         [this] { undo(); }, "a.jpg", 0, true},
         {"rescan that inserts before it", {"a.jpg", "c.jpg"}, 1, [this] { dir.writeImage(fileNameOf(folder) + "/b.jpg", 8, 6); },
          [this] {
              FolderRescan r = rescanOf({"a.jpg", "b.jpg", "c.jpg"});
@@ -141,7 +154,7 @@ TEST_F(CurrentFileTest, UndoingARenameMadeInAFolderShownEarlierLeavesTheShownPho
     Access::listFolder(*model, other, {"m.jpg", "n.jpg", "o.jpg"}, 1);
     QSignalSpy steps(model->fileList(), &FileList::currentChanged);
 
-    model->undoStack()->undo();
+    undo();
     EXPECT_TRUE(QFile::exists(first + "/a.jpg"));
     EXPECT_FALSE(QFile::exists(first + "/zed.jpg"));
     EXPECT_EQ(model->currentURL(), other + "/n.jpg");

@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <cerrno>
+#include <future>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -69,11 +71,33 @@ protected:
         model->duplicate();
         ASSERT_TRUE(settle([this] { return !model->fileJobsRunning(); }));
     }
-    // Opens the field, types the text and presses Return.
+    // Waits until the file commands given so far have been applied.
+    void settleFiles() {
+        ASSERT_TRUE(settle([this] { return !model->fileJobsRunning(); }));
+    }
+    // Opens the field, types the text, presses Return and waits for the rename.
     void rename(const QString& text) {
         model->beginRename();
         model->updateRenameDraft(text);
         model->submitRename();
+        settleFiles();
+    }
+    // The Bin, its undo, and the window's Undo and Redo, each waited for.
+    void bin() {
+        model->moveCurrentToBin();
+        settleFiles();
+    }
+    void undoBin() {
+        model->undoMoveToBin();
+        settleFiles();
+    }
+    void undo() {
+        model->undoLatest();
+        settleFiles();
+    }
+    void redo() {
+        model->redoLatest();
+        settleFiles();
     }
 
     test::TempDir dir;
@@ -97,6 +121,7 @@ TEST_F(FileCommandsTest, RenameMovesTheFileKeepsItCurrentAtItsSortedPlaceAndUndo
     ASSERT_EQ(model->renameDraft(), QStringLiteral("a.jpg"));
     model->updateRenameDraft(QStringLiteral(" z.jpg\n"));
     model->submitRename();
+    settleFiles();
 
     EXPECT_FALSE(model->renameDraft().has_value());
     EXPECT_EQ(onDisk(), QStringList({"b.jpg", "c.jpg", "z.jpg"}));
@@ -105,16 +130,16 @@ TEST_F(FileCommandsTest, RenameMovesTheFileKeepsItCurrentAtItsSortedPlaceAndUndo
     EXPECT_EQ(toastText(), "Renamed");
     EXPECT_EQ(model->renameUndoTitle(), QStringLiteral("Undo Rename"));
 
-    model->undoStack()->undo();
+    undo();
     EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(names(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(currentName(), "a.jpg");
     EXPECT_EQ(toastText(), "Rename undone");
 
-    model->undoStack()->redo();
+    redo();
     EXPECT_EQ(onDisk(), QStringList({"b.jpg", "c.jpg", "z.jpg"}));
     EXPECT_EQ(toastText(), "Renamed");
-    model->undoStack()->undo();
+    undo();
     EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
 }
 
@@ -154,6 +179,7 @@ TEST_F(FileCommandsTest, RefusedNamesKeepTheFieldOpenAndStopNavigation) {
     const QString longest = QString(251, QLatin1Char('n')) + QStringLiteral(".jpg");
     model->updateRenameDraft(longest);
     EXPECT_TRUE(model->commitRename());
+    settleFiles();
     EXPECT_EQ(onDisk(), QStringList({longest, "other.jpg"}));
 }
 
@@ -253,7 +279,7 @@ TEST_F(FileCommandsTest, ANameIsTheSameFileOnlyInAnotherLetterCase) {
         }
         EXPECT_EQ(toastText(), "Renamed");
         EXPECT_EQ(currentName(), QString::fromUtf8(c.typed));
-        model->undoStack()->undo();
+        undo();
         EXPECT_EQ(toastText(), "Rename undone");
         EXPECT_EQ(onDisk(), QStringList({"a.jpg"}));
         EXPECT_EQ(names(), QStringList({"a.jpg"}));
@@ -267,6 +293,7 @@ TEST_F(FileCommandsTest, ARenameOntoAnotherLinkIsReportedAndListsEachNameOnce) {
     ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(path("b.jpg")).constData()), 0);
     list({"a.jpg", "b.jpg"}, 0);
     model->performRename(a, QStringLiteral("b.jpg"));
+    settleFiles();
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_TRUE(model->toast()->isError);
     EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg"}));
@@ -282,6 +309,7 @@ TEST_F(FileCommandsTest, ANameThatAppearsBeforeTheMoveIsReportedNotOverwritten) 
     model->updateRenameDraft(QStringLiteral("taken.jpg"));
     make("taken.jpg", "theirs");
     model->performRename(path("photo.jpg"), QStringLiteral("taken.jpg"));
+    settleFiles();
     EXPECT_EQ(test::readFile(path("taken.jpg")), QByteArray("theirs"));
     EXPECT_EQ(test::readFile(path("photo.jpg")), QByteArray("mine"));
     ASSERT_TRUE(model->toast().has_value());
@@ -296,6 +324,7 @@ TEST_F(FileCommandsTest, AFileRemovedWhileTheFieldIsOpenIsReportedAndNothingIsMa
     model->updateRenameDraft(QStringLiteral("new.jpg"));
     QFile::remove(path("photo.jpg"));
     model->submitRename();
+    settleFiles();
     EXPECT_FALSE(model->renameDraft().has_value());
     ASSERT_TRUE(model->toast().has_value());
     EXPECT_TRUE(model->toast()->isError);
@@ -307,18 +336,20 @@ TEST_F(FileCommandsTest, ARenameTheFolderRefusesGivesTheReadOnlySentence) {
     list({"photo.jpg"}, 0);
     model->beginRename();
     model->updateRenameDraft(QStringLiteral("new.jpg"));
-    // Root ignores the folder's mode: the rename runs in a child without root's rights.
+    // Root ignores the folder's mode: the rename runs without root's rights (in
+    // this process, since the move runs on a worker thread).
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
-    const test::ChildOutcome outcome = test::runInChild([&] {
-        if (!test::dropToUnprivilegedUser()) return 2;
+    {
+        const test::UnprivilegedScope nobody;
+        ASSERT_TRUE(nobody.active());
         model->submitRename();
-        const bool said = toastText() == readOnlyFolderMessage(FileAction::rename, path("photo.jpg"));
-        return said && QFile::exists(path("photo.jpg")) && !model->renameDraft() ? 0 : 1;
-    });
+        settleFiles();
+    }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(toastText(), readOnlyFolderMessage(FileAction::rename, path("photo.jpg")));
+    EXPECT_TRUE(QFile::exists(path("photo.jpg")));
+    EXPECT_FALSE(model->renameDraft().has_value());
 }
 
 TEST_F(FileCommandsTest, UndoAfterTheFileChangedIsRefusedAndLeavesBothFilesAlone) {
@@ -327,7 +358,7 @@ TEST_F(FileCommandsTest, UndoAfterTheFileChangedIsRefusedAndLeavesBothFilesAlone
     rename(QStringLiteral("b.jpg"));
     // Another file takes the old name.
     make("a.jpg", "other");
-    model->undoStack()->undo();
+    undo();
     EXPECT_EQ(toastText(), "Can't undo the rename: the file was changed or moved.");
     EXPECT_EQ(test::readFile(path("a.jpg")), QByteArray("other"));
     EXPECT_EQ(test::readFile(path("b.jpg")), QByteArray("a"));
@@ -337,7 +368,7 @@ TEST_F(FileCommandsTest, UndoAfterTheFileChangedIsRefusedAndLeavesBothFilesAlone
 
     rename(QStringLiteral("c.jpg"));
     QFile::remove(path("c.jpg"));
-    model->undoStack()->undo();
+    undo();
     EXPECT_EQ(toastText(), "Can't undo the rename: the file was changed or moved.");
 }
 
@@ -381,7 +412,7 @@ TEST_F(FileCommandsTest, MoveToBinRemovesTheFileAndUndoPutsItBackInReverseOrder)
     make("a.jpg", "a"), make("b.jpg", "b"), make("c.jpg", "c");
     list({"a.jpg", "b.jpg", "c.jpg"}, 0);
 
-    model->moveCurrentToBin();
+    bin();
     EXPECT_EQ(onDisk(), QStringList({"b.jpg", "c.jpg"}));
     EXPECT_EQ(names(), QStringList({"b.jpg", "c.jpg"}));
     EXPECT_EQ(currentName(), "b.jpg");
@@ -394,15 +425,15 @@ TEST_F(FileCommandsTest, MoveToBinRemovesTheFileAndUndoPutsItBackInReverseOrder)
     EXPECT_TRUE(QFile::exists(homeBin + "/info/a.jpg.trashinfo"));
 
     model->select(1);
-    model->moveCurrentToBin();  // the last of several: the new last one is current
+    bin();  // the last of several: the new last one is current
     EXPECT_EQ(currentName(), "b.jpg");
 
-    model->undoMoveToBin();
+    undoBin();
     EXPECT_EQ(onDisk(), QStringList({"b.jpg", "c.jpg"}));
     EXPECT_EQ(currentName(), "c.jpg");
     EXPECT_EQ(toastText(), "Restored");
     EXPECT_FALSE(QFile::exists(homeBin + "/info/c.jpg.trashinfo"));
-    model->undoMoveToBin();
+    undoBin();
     EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(names(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(currentName(), "a.jpg");
@@ -413,7 +444,7 @@ TEST_F(FileCommandsTest, MoveToBinRemovesTheFileAndUndoPutsItBackInReverseOrder)
 TEST_F(FileCommandsTest, MovingTheOnlyFileLeavesAnEmptyList) {
     make("a.jpg");
     list({"a.jpg"}, 0);
-    model->moveCurrentToBin();
+    bin();
     EXPECT_TRUE(model->files().isEmpty());
     EXPECT_EQ(model->index(), 0);
     EXPECT_FALSE(model->currentURL().has_value());
@@ -436,9 +467,9 @@ TEST_F(FileCommandsTest, RestoreTakesAFreeRestoredNameWhenTheOldOneIsTaken) {
         QDir().mkpath(folder);
         make(QString::fromUtf8(c.name), "mine");
         list({QString::fromUtf8(c.name)}, 0);
-        model->moveCurrentToBin();
+        bin();
         for (const QString& taker : c.takers) make(taker, "theirs");
-        model->undoMoveToBin();
+        undoBin();
         EXPECT_EQ(test::readFile(path(QString::fromUtf8(c.restoredAs))), QByteArray("mine"));
         EXPECT_EQ(test::readFile(path(QString::fromUtf8(c.name))), QByteArray("theirs"));
         EXPECT_EQ(currentName(), QString::fromUtf8(c.restoredAs));
@@ -448,12 +479,12 @@ TEST_F(FileCommandsTest, RestoreTakesAFreeRestoredNameWhenTheOldOneIsTaken) {
 TEST_F(FileCommandsTest, UndoAfterOpeningAnotherFolderRestoresOnDiskOnly) {
     make("a.jpg");
     list({"a.jpg"}, 0);
-    model->moveCurrentToBin();
+    bin();
     const QString elsewhere = dir.mkdir(QStringLiteral("Elsewhere"));
     const QString other = dir.write(QStringLiteral("Elsewhere/x.jpg"));
     Access::setFolder(*model, elsewhere);
     Access::setListQuietly(*model, {other}, 0);
-    model->undoMoveToBin();
+    undoBin();
     EXPECT_EQ(onDisk(), QStringList({"a.jpg"}));
     EXPECT_EQ(toastText(), "Restored");
     EXPECT_EQ(model->files(), QStringList({other}));
@@ -479,13 +510,16 @@ TEST_F(FileCommandsTest, OneHistoryTakesBackTheNewestFileActionFirst) {
         rename(QStringLiteral("x.jpg"));
         model->select(int(model->files().indexOf(path(QString::fromLatin1(c.binned)))));
         model->run(Command::moveToBin);
+        settleFiles();
         ASSERT_FALSE(onDisk().contains(QString::fromLatin1(c.binned)));
         EXPECT_EQ(model->commandTitle(Command::undo), QStringLiteral("Undo Move to ") + binDisplayName());
 
         model->run(Command::undo);
+        settleFiles();
         EXPECT_EQ(onDisk(), QStringList({"b.jpg", "x.jpg"}));
         EXPECT_EQ(model->commandTitle(Command::undo), QStringLiteral("Undo Rename"));
         model->run(Command::undo);
+        settleFiles();
         EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg"}));
         EXPECT_FALSE(model->canRun(Command::undo));
     }
@@ -510,6 +544,7 @@ TEST_F(FileCommandsTest, TheBinDuringMarkupAsksAboutTheMarksFirst) {
 
     model->run(Command::moveToBin);
     window.pendingAnswer(UnsavedEditsAnswer::dontSave);
+    settleFiles();
     EXPECT_EQ(onDisk(), QStringList({"b.png"}));
     EXPECT_EQ(model->markupSession(), nullptr);
 }
@@ -517,17 +552,17 @@ TEST_F(FileCommandsTest, TheBinDuringMarkupAsksAboutTheMarksFirst) {
 TEST_F(FileCommandsTest, AFailedRestoreKeepsTheEntryForTheNextUndo) {
     make("a.jpg");
     list({"a.jpg"}, 0);
-    model->moveCurrentToBin();
+    bin();
     const QString trashed = model->binHistory().last().trashed;
     const QString aside = dir.file(QStringLiteral("aside"));
     ASSERT_TRUE(QFile::rename(trashed, aside));  // emptied from the Bin meanwhile
-    model->undoMoveToBin();
+    undoBin();
     ASSERT_TRUE(model->dialog().has_value());
     EXPECT_EQ(model->dialog()->primaryTitle, QStringLiteral("OK"));
     EXPECT_TRUE(model->canUndoBin());
     model->setDialog(std::nullopt);
     ASSERT_TRUE(QFile::rename(aside, trashed));
-    model->undoMoveToBin();
+    undoBin();
     EXPECT_EQ(onDisk(), QStringList({"a.jpg"}));
     EXPECT_FALSE(model->canUndoBin());
 }
@@ -538,7 +573,7 @@ TEST_F(FileCommandsTest, AReadOnlyFolderRefusesTheBinDuplicateAndSaysSo) {
     readOnlyFolders.append(folder);
     EXPECT_TRUE(model->currentFolderIsReadOnly());
 
-    model->moveCurrentToBin();
+    bin();
     EXPECT_EQ(toastText(), QString::fromUtf8("Couldn’t move “a.jpg” to the Bin: the folder “Holiday” is read-only."));
     EXPECT_TRUE(model->toast()->isError);
     model->duplicate();
@@ -559,14 +594,14 @@ TEST_F(FileCommandsTest, ABinThatFailsLeavesTheListAndShowsTheReason) {
 
     fake.failMoves(FileError{0, QStringLiteral("“a.jpg” couldn’t be moved to the Bin."),
                              QStringLiteral("Its volume has no Bin you can use, so nothing was moved.")});
-    model->moveCurrentToBin();
+    bin();
     ASSERT_TRUE(model->dialog().has_value());
     EXPECT_EQ(model->dialog()->message, QStringLiteral("Its volume has no Bin you can use, so nothing was moved."));
     EXPECT_EQ(names(), QStringList({"a.jpg"}));
 
     model->setDialog(std::nullopt);
     fake.failMoves(FileError::fromErrno(EACCES, QStringLiteral("x")));
-    model->moveCurrentToBin();
+    bin();
     EXPECT_EQ(toastText(), readOnlyFolderMessage(FileAction::moveToBin, path("a.jpg")));
     EXPECT_EQ(onDisk(), QStringList({"a.jpg"}));
     EXPECT_FALSE(model->canUndoBin());
@@ -575,11 +610,149 @@ TEST_F(FileCommandsTest, ABinThatFailsLeavesTheListAndShowsTheReason) {
 TEST_F(FileCommandsTest, UndoInCropModeDoesNothing) {
     make("a.jpg");
     list({"a.jpg"}, 0);
-    model->moveCurrentToBin();
+    bin();
     Access::setCropSession(*model, new CropSession(QSizeF(100, 100)));
-    model->undoMoveToBin();
+    undoBin();
     EXPECT_TRUE(onDisk().isEmpty());
     EXPECT_TRUE(model->canUndoBin());
+}
+
+// A move to the Bin runs on the file pool: a slow one (another device, a busy
+// disk) never holds the window, and commands given meanwhile wait their turn.
+TEST_F(FileCommandsTest, ASlowBinKeepsTheWindowAnsweringAndLaterCommandsWaitTheirTurn) {
+    make("a.jpg"), make("b.jpg"), make("c.jpg");
+    test::FakeTrash fake(dir.file(QStringLiteral("fake")));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> moving = 0;
+    fake.beforeMove = [&] {
+        moving += 1;
+        released.wait();
+    };
+    services.trash = [&fake]() -> Trash& { return fake; };
+    model = makeModel();
+    model->setWindow(&window);
+    list({"a.jpg", "b.jpg", "c.jpg"}, 0);
+
+    QElapsedTimer call;
+    call.start();
+    model->moveCurrentToBin();
+    model->moveCurrentToBin();  // a second Delete at once
+    EXPECT_LT(call.elapsed(), 100);
+    ASSERT_TRUE(settle([&] { return moving.load() == 1; }));
+    // The window answers: timers fire and the list has moved on at once; the
+    // second Delete waits for the first, and nothing is on the history yet.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticks += 1; });
+    ticker.start(5);
+    EXPECT_TRUE(settle([&] { return ticks >= 3; }));
+    EXPECT_EQ(names(), QStringList({"b.jpg", "c.jpg"}));
+    EXPECT_EQ(currentName(), "b.jpg");
+    EXPECT_FALSE(model->canUndoBin());
+    EXPECT_TRUE(model->fileJobsRunning());
+
+    release.set_value();
+    settleFiles();
+    // Each Delete took the file current when it ran: a.jpg, then b.jpg.
+    EXPECT_EQ(onDisk(), QStringList({"c.jpg"}));
+    EXPECT_EQ(names(), QStringList({"c.jpg"}));
+    ASSERT_EQ(fake.items().size(), 2);
+    EXPECT_EQ(fileNameOf(fake.items().at(0).original), "a.jpg");
+    EXPECT_EQ(fileNameOf(fake.items().at(1).original), "b.jpg");
+    EXPECT_EQ(toastText(), "Moved to Bin");
+    // Undo then Undo again at once: both come back, the newest first.
+    model->undoLatest();
+    model->undoLatest();
+    settleFiles();
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(names(), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(currentName(), "a.jpg");
+    EXPECT_FALSE(model->canUndoBin());
+}
+
+// A move that fails after the window moved on puts the file back by name in
+// the list it left, never into the shown one by position; one that succeeds
+// still goes on the history.
+TEST_F(FileCommandsTest, ABinFinishedAfterTheWindowMovedOnLeavesTheShownListAlone) {
+    test::FakeTrash fake(dir.file(QStringLiteral("fake")));
+    services.trash = [&fake]() -> Trash& { return fake; };
+    model = makeModel();
+    model->setWindow(&window);
+    const QString other = dir.mkdir(QStringLiteral("Elsewhere"));
+    for (const char* name : {"m.jpg", "n.jpg", "o.jpg"}) dir.write(QStringLiteral("Elsewhere/") + name);
+
+    struct Case {
+        const char* name;
+        bool opensAnotherFolder;
+        bool fails;
+        QStringList listed;
+        const char* current;
+    };
+    const Case cases[] = {
+        {"moved, same folder", false, false, {"b.jpg", "c.jpg"}, "c.jpg"},
+        {"failed, same folder", false, true, {"a.jpg", "b.jpg", "c.jpg"}, "a.jpg"},
+        {"moved, another folder shown", true, false, {"m.jpg", "n.jpg", "o.jpg"}, "n.jpg"},
+        {"failed, another folder shown", true, true, {"m.jpg", "n.jpg", "o.jpg"}, "n.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->setDialog(std::nullopt);
+        fake.failMoves(std::nullopt);
+        make("a.jpg"), make("b.jpg"), make("c.jpg");
+        list({"a.jpg", "b.jpg", "c.jpg"}, 0);
+        std::atomic<bool> moving = false;
+        std::promise<void> release;
+        const std::shared_future<void> held = release.get_future().share();
+        fake.beforeMove = [&moving, held] {
+            moving = true;
+            held.wait();
+        };
+        const qsizetype history = model->binHistory().size();
+        model->moveCurrentToBin();
+        ASSERT_TRUE(settle([&] { return moving.load(); }));
+        if (c.opensAnotherFolder) {
+            Access::listFolder(*model, other, {"m.jpg", "n.jpg", "o.jpg"}, 1);
+        } else {
+            model->step(+1);
+        }
+        if (c.fails) fake.failMoves(FileError{0, QStringLiteral("No Bin."), QStringLiteral("No Bin here.")});
+        release.set_value();
+        settleFiles();
+        EXPECT_EQ(QFile::exists(path("a.jpg")), c.fails);
+        EXPECT_EQ(names(), c.listed);
+        EXPECT_EQ(currentName(), QString::fromUtf8(c.current));
+        EXPECT_EQ(model->binHistory().size(), history + (c.fails ? 0 : 1));
+        EXPECT_EQ(model->dialog().has_value(), c.fails);
+    }
+}
+
+// The window closed while its file is on the way to the Bin: the move ends
+// whole (the file in the Bin, nothing half-moved) and nothing is applied.
+TEST_F(FileCommandsTest, AWindowClosedMidBinLeavesTheFileWholeInTheBin) {
+    make("a.jpg", "a"), make("b.jpg", "b");
+    test::FakeTrash fake(dir.file(QStringLiteral("fake")));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> moving = false;
+    fake.beforeMove = [&] {
+        moving = true;
+        released.wait();
+    };
+    services.trash = [&fake]() -> Trash& { return fake; };
+    model = makeModel();
+    model->setWindow(&window);
+    list({"a.jpg", "b.jpg"}, 0);
+
+    model->moveCurrentToBin();
+    model->moveCurrentToBin();  // waits its turn, and goes with the window
+    ASSERT_TRUE(settle([&] { return moving.load(); }));
+    model.reset();
+    release.set_value();
+    EXPECT_TRUE(test::waitForBackgroundWork());
+    EXPECT_EQ(onDisk(), QStringList({"b.jpg"}));
+    ASSERT_EQ(fake.items().size(), 1);
+    EXPECT_EQ(test::readFile(fake.items().first().trashed), QByteArray("a"));
 }
 
 // ---- Duplicate ----

@@ -47,4 +47,20 @@ bool dropToUnprivilegedUser() {
            ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
 }
 
+UnprivilegedScope::UnprivilegedScope() : m_user(::geteuid()), m_group(::getegid()) {
+    // The group first: once the user is nobody it may no longer change it.
+    if (::setresgid(-1, kUnprivilegedId, -1) != 0) return;
+    if (::setresuid(-1, kUnprivilegedId, -1) != 0) {
+        ::setresgid(-1, m_group, -1);
+        return;
+    }
+    m_active = true;
+}
+
+UnprivilegedScope::~UnprivilegedScope() {
+    if (!m_active) return;
+    ::setresuid(-1, m_user, -1);
+    ::setresgid(-1, m_group, -1);
+}
+
 }  // namespace glimra::test

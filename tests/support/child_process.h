@@ -25,4 +25,22 @@ ChildOutcome runInChild(const std::function<int()>& work, int deadlineMs = 60'00
 bool dropToUnprivilegedUser();
 inline constexpr unsigned kUnprivilegedId = 65534;
 
+// The whole process (every thread) acts as nobody while this lives: for work
+// that runs on the program's worker threads, which a forked child lacks. Only
+// the effective ids change, so root's rights come back when it goes.
+class UnprivilegedScope {
+public:
+    UnprivilegedScope();
+    ~UnprivilegedScope();
+    UnprivilegedScope(const UnprivilegedScope&) = delete;
+    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+    // The switch took place.
+    bool active() const { return m_active; }
+
+private:
+    unsigned m_user;
+    unsigned m_group;
+    bool m_active = false;
+};
+
 }  // namespace glimra::test

@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 namespace glimra::test {
@@ -21,6 +22,7 @@ public:
     explicit FakeTrash(QString folder) : m_folder(std::move(folder)) { QDir().mkpath(m_folder); }
 
     Expected<TrashedItem, FileError> moveToTrash(const QString& path, const QString& original = {}) override {
+        if (beforeMove) beforeMove();
         if (m_failure) return unexpected(*m_failure);
         const QString name = fileNameOf(path);
         QString target = m_folder + QLatin1Char('/') + name;
@@ -42,6 +44,8 @@ public:
     // Items and records are one here: none is ever left alone.
     int removeOrphanRecords(const QString&, const QDateTime&) override { return 0; }
 
+    // Runs on the mover's thread before each move: a test holds a slow Bin here.
+    std::function<void()> beforeMove;
     // Every later move fails with this error, until cleared with none.
     void failMoves(std::optional<FileError> failure) { m_failure = std::move(failure); }
     // What the Bin holds now, in the order it arrived.

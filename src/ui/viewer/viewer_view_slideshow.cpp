@@ -146,6 +146,7 @@ void ViewerView::slideShown() {
 
 void ViewerView::applyFullScreenBars() {
     if (m_toolbarVisibility->toolbarHidden() != toolbarHiddenNow()) m_toolbarVisibility->setHidden(toolbarHiddenNow());
+    layoutBanner();
 }
 
 void ViewerView::barOpacityChanged(double opacity) {

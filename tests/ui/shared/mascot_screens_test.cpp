@@ -233,7 +233,7 @@ TEST(EmptyState, TitlesButtonAndListFollowDropAndEmptyFolder) {
     EXPECT_EQ(screen.openButton()->x(), screen.stage()->geometry().right() + 1 + 36);
 
     // Return on a fresh screen opens the dialog: the Open button has the focus.
-    QTRY_VERIFY_WITH_TIMEOUT(screen.openButton()->hasFocus(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.openButton()->hasFocus(); }, 2000));
     QTest::keyClick(screen.openButton(), Qt::Key_Return);
     EXPECT_EQ(s.panels, 1);
 
@@ -244,7 +244,7 @@ TEST(EmptyState, TitlesButtonAndListFollowDropAndEmptyFolder) {
     EXPECT_FALSE(screen.openButton()->isVisible());
     EXPECT_FALSE(screen.recentHeader()->isVisible());
     for (RecentFolderRow* row : screen.rows()) EXPECT_FALSE(row->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(screen.targetProgress(), 1.0, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.targetProgress() == 1.0; }, 2000));
 
     screen.setTargeted(false);
     screen.setEmptyFolderName(QStringLiteral("Scans"));
@@ -307,7 +307,7 @@ TEST(EmptyState, RecentRowsProbeThenOpenInTheirOwnWindow) {
 
     // A folder that is there opens after its probe answers, in this screen's window.
     QTest::mouseClick(screen->rows()[0], Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(s.opened, QStringList{ready}, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.opened == QStringList{ready}; }, 3000));
 
     // A folder deleted since opens nothing and drops out of the rows; the
     // keyboard, on the clicked row, goes to the Open button, so Return opens
@@ -317,7 +317,7 @@ TEST(EmptyState, RecentRowsProbeThenOpenInTheirOwnWindow) {
     s.f.gone.insert(gone);
     QTest::mouseClick(screen->rows()[2], Qt::LeftButton);
     ASSERT_TRUE(screen->rows()[2]->hasFocus());
-    QTRY_COMPARE_WITH_TIMEOUT(screen->rows().size(), 2, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->rows().size() == 2; }, 3000));
     EXPECT_EQ(s.opened, QStringList{ready});
     EXPECT_TRUE(s.f.recents->entries().at(2).missingSince.has_value());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -415,7 +415,7 @@ TEST(MascotScreensGallery, LoadingAndEmptyScreensInBothAppearances) {
         // The mascot is there as soon as its first picture is.
         const auto* walk = loading->stage()->findChild<ToloWalkView*>();
         ASSERT_NE(walk, nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(walk->frameCount() > 0, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return walk->frameCount() > 0; }, 10000));
         saveBothScales(loadingWindow, QStringLiteral("loading-screen-") + look);
 
         RecentsFixture f;

@@ -254,7 +254,7 @@ TEST(ToloGallery, EveryPoseInBothAppearances) {
         error->move(440, 120);
         walking->move(760, 90);
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(walking->isVisible(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return walking->isVisible(); }, 2000));
         for (const qreal ratio : {1.0, 2.0}) {
             QImage image((QSizeF(window.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(ratio);

@@ -99,10 +99,11 @@ TEST(ToloWalk, AWalkOnScreenHasItsPicturesDrawnInTheBackgroundOnce) {
     second->move(0, 90);
     window.resize(200, 200);
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(first->isVisible() && second->isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isVisible() && second->isVisible(); }, 2000));
     EXPECT_EQ(f.art.drawings(), 0);  // nothing drawn here, nor by the shared art
     EXPECT_TRUE(f.frames.drawing());
-    QTRY_VERIFY_WITH_TIMEOUT(first->frameCount() == kWalkFrameCount && second->frameCount() == kWalkFrameCount, 10000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return first->frameCount() == kWalkFrameCount && second->frameCount() == kWalkFrameCount; }, 10000));
     EXPECT_FALSE(f.frames.drawing());
     EXPECT_EQ(first->shownFrame(), 0);
     f.clock.advance(0.3);
@@ -115,9 +116,9 @@ TEST(ToloWalk, AWalkOnScreenHasItsPicturesDrawnInTheBackgroundOnce) {
     f.frames.releaseNow();
     auto* gone = new ToloWalkView(80, f.frames, f.art, f.clock, &window);
     gone->show();
-    QTRY_VERIFY_WITH_TIMEOUT(gone->isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone->isVisible(); }, 2000));
     delete gone;
-    QTRY_VERIFY_WITH_TIMEOUT(f.frames.holdsFrames(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.frames.holdsFrames(); }, 10000));
 }
 
 // The loading screen shows the mascot at once: the first picture is drawn and
@@ -146,7 +147,7 @@ TEST(ToloWalk, TheFirstPictureOrTheStillComesBeforeTheRestOfTheWalk) {
                         .arg(view->frameCount())
                         .arg(view->hasStill() ? ", still" : "");
         });
-        QTRY_VERIFY_WITH_TIMEOUT(seen.size() == 2, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000));
         const QString still = reduceMotion ? QStringLiteral(", still") : QString();
         EXPECT_EQ(seen, QStringList({"first: picture 1 of 1" + still, "all: picture 1 of 12" + still}));
         EXPECT_EQ(f.frames.firstFrame(170).height(), 170);
@@ -184,20 +185,20 @@ TEST(ToloWalk, RunsOnlyWhileItsWindowCanBeSeen) {
     auto* view = new ToloWalkView(60, f.frames, f.art, f.clock, &window);
     window.resize(200, 100);
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
     EXPECT_TRUE(view->isRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(view->frameCount(), kWalkFrameCount, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->frameCount() == kWalkFrameCount; }, 10000));
     EXPECT_EQ(view->shownFrame(), 0);
     f.clock.advance(0.45);
     EXPECT_EQ(view->shownFrame(), 3);
 
     // Minimised: no ticks wait, and the walk time stands still.
     window.setWindowState(Qt::WindowMinimized);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isRunning(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isRunning(); }, 2000));
     EXPECT_EQ(f.clock.pendingCount(), f.frames.releasePending() ? 1 : 0);  // no tick waits
     f.clock.advance(10);
     window.setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY_WITH_TIMEOUT(view->isRunning(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isRunning(); }, 2000));
     EXPECT_EQ(view->shownFrame(), 3);  // resumes at the picture it stopped on
     f.clock.advance(0.15);
     EXPECT_EQ(view->shownFrame(), 4);
@@ -224,8 +225,8 @@ TEST(ToloWalk, ReduceMotionShowsTheStillOfTheAppearanceButStillAsksForThePicture
         window.resize(view->sizeHint());
         const int drawings = f.art.drawings();
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.frames.holdsFrames() && view->hasStill(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.frames.holdsFrames() && view->hasStill(); }, 10000));
         EXPECT_EQ(f.art.drawings(), drawings);
         const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage still = walkStillFrame(f.art, dark, walkPixelHeight(100, 1.0))

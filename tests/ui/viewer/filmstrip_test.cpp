@@ -236,7 +236,9 @@ TEST_F(FilmstripTest, AClickWhileARenameIsPendingSelectsTheClickedFile) {
     Access::startRename(*model, urls[0], QStringLiteral("zed.jpg"));
     strip.clickTile(2);
     EXPECT_EQ(model->currentURL(), urls[2]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->fileJobsRunning(); }, 10000));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/zed.jpg")));
+    EXPECT_EQ(model->currentURL(), urls[2]);
 }
 
 TEST_F(FilmstripTest, SpokenLabelsAndAccessibleTiles) {

@@ -162,7 +162,7 @@ TEST_F(NameLabelTest, ARefusedNameShakesTheFieldAndShowsWhyUntilTheTextChanges) 
     QTest::keyClicks(edit(), QStringLiteral("sea.jpg"));
     QTest::keyClick(edit(), Qt::Key_Return);
     EXPECT_EQ(label->field(), nullptr);
-    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("sea.jpg"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.file(QStringLiteral("sea.jpg"))); }, 10000));
 }
 
 TEST_F(NameLabelTest, AnotherFileWhileTheFieldIsOpenReplacesItsTextAndSelectsTheStem) {
