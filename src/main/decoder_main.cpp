@@ -1,7 +1,7 @@
 // The decoder helper on its own: the program starts it (beside its own
 // executable) to decode photos, instead of starting itself again. It loads only
-// Qt Core and Gui and the imaging libraries, so each helper costs a third of
-// the memory of the whole program started as one, and starts sooner.
+// Qt Core and Gui and the imaging libraries, so an idle helper holds half the
+// memory of its own that the whole program started as one did.
 
 #include "platform/decoder_processes.h"
 

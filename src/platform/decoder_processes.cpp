@@ -107,59 +107,42 @@ bool hasHungUp(int socket) {
     return ::poll(&state, 1, 0) != 0;
 }
 
-// A helper's pixels come in a memory file it sealed: it can no longer write,
-// shrink or grow it, so the program may read the pages in place.
-constexpr int kRequiredSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
-// From this size on the program keeps the helper's pages as the image instead
-// of copying them: a photo is then in memory once, not twice while it arrives.
-// Thumbnails are copied (a mapping each would cost more than their pixels).
-constexpr size_t kKeepMappedBytes = size_t(1) << 20;
-constexpr size_t kPageBytes = 4096;
+// A helper's pixels come in a memory file it sealed at its size: it can no
+// longer shrink or grow it, so reading it never runs past its end.
+constexpr int kRequiredSeals = F_SEAL_SHRINK | F_SEAL_GROW;
+// The pixels are read this much at a time, and each part read is given back
+// from the memory file at once: a photo is not held twice while it arrives.
+// They are read into the program's own memory (not kept mapped): the heap
+// backs a large image with huge pages, and a photo painted from the memory
+// file's small pages made every step slower.
+constexpr qint64 kReadChunkBytes = qint64(256) * 1024;
 
-struct Mapping {
-    void* address;
-    size_t length;
-};
-
-void unmapImage(void* info) {
-    auto* mapping = static_cast<Mapping*>(info);
-    ::munmap(mapping->address, mapping->length);
-    delete mapping;
-}
-
-// The image a helper wrote into the sealed memory file fd.
-DecodeResult<QImage> mappedImage(const Reply& reply, int fd) {
+// The image a helper wrote into the sealed memory file fd; the file is emptied.
+DecodeResult<QImage> receivedImage(const Reply& reply, int fd) {
     const auto format = QImage::Format(reply.format);
     if (reply.width <= 0 || reply.height <= 0 || qint64(reply.bytesPerLine) < qint64(reply.width) * 4 ||
         (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
         return DecodeFailure::corrupt;
     const int seals = ::fcntl(fd, F_GET_SEALS);
     if (seals < 0 || (seals & kRequiredSeals) != kRequiredSeals) return DecodeFailure::corrupt;
-    const size_t length = size_t(reply.bytesPerLine) * size_t(reply.height);
+    const qint64 rowBytes = qint64(reply.width) * 4;
+    const qint64 length = qint64(reply.bytesPerLine) * reply.height;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || size_t(st.st_size) < length) return DecodeFailure::corrupt;
-    // Private and writable: a later change to the image copies only the pages it
-    // touches.
-    void* address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
-    if (address == MAP_FAILED) return DecodeFailure::tooLarge;
-    // Its pages are mapped here, on the decoding thread, not while painting; by
-    // reading (populating a writable private mapping would copy every page).
-    const auto* bytes = static_cast<const volatile uchar*>(address);
-    for (size_t at = 0; at < length; at += kPageBytes) (void)bytes[at];
-    if (length < kKeepMappedBytes) {
-        QImage image = QImage(static_cast<const uchar*>(address), reply.width, reply.height, reply.bytesPerLine,
-                              format)
-                           .copy();
-        ::munmap(address, length);
-        if (image.isNull()) return DecodeFailure::tooLarge;
-        return image;
-    }
-    auto* mapping = new Mapping{address, length};
-    QImage image(static_cast<uchar*>(address), reply.width, reply.height, reply.bytesPerLine, format, unmapImage,
-                 mapping);
-    if (image.isNull()) {
-        unmapImage(mapping);
-        return DecodeFailure::tooLarge;
+    if (::fstat(fd, &st) != 0 || qint64(st.st_size) < length) return DecodeFailure::corrupt;
+    QImage image(reply.width, reply.height, format);
+    if (image.isNull()) return DecodeFailure::tooLarge;
+    uchar* const bits = image.bits();
+    const bool sameRows = image.bytesPerLine() == reply.bytesPerLine;
+    for (qint64 done = 0; done < length;) {
+        // Whole rows at a time when the layouts differ.
+        const qint64 want = sameRows ? std::min(kReadChunkBytes, length - done) : rowBytes;
+        uchar* const into = sameRows ? bits + done : image.scanLine(int(done / reply.bytesPerLine));
+        const ssize_t got = ::pread(fd, into, size_t(want), off_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got != ssize_t(want)) return DecodeFailure::corrupt;
+        const qint64 step = sameRows ? want : reply.bytesPerLine;
+        ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(done), off_t(step));
+        done += step;
     }
     return image;
 }
@@ -456,7 +439,7 @@ std::optional<HelperDecode> DecoderProcesses::decode(const QString& path, int ma
         result.image = DecodeFailure::corrupt;
         return result;
     }
-    result.image = mappedImage(reply, fd);
+    result.image = receivedImage(reply, fd);
     ::close(fd);
     return result;
 }

@@ -142,9 +142,9 @@ TEST_F(AboutWindowTest, OneWindowThatKeepsItsPlace) {
     UtilityWindow* window = AboutWindow::show(nullptr, services());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->move(window->pos() + QPoint(13, 17));
-    QTRY_VERIFY_WITH_TIMEOUT(preferences.stored(prefs::aboutWindowFrame) ==
-                                 frameToString(QRectF(window->frameGeometry())),
-                             5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return preferences.stored(prefs::aboutWindowFrame) == frameToString(QRectF(window->frameGeometry())); },
+        5000));
     const QRect frame = window->frameGeometry();
 
     // Closing hides it; showing it again brings back the same window, unmoved.
@@ -157,7 +157,8 @@ TEST_F(AboutWindowTest, OneWindowThatKeepsItsPlace) {
     delete window;
     UtilityWindow* again = AboutWindow::show(nullptr, services());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
-    if (windowsCanPlaceThemselves()) QTRY_COMPARE_WITH_TIMEOUT(again->frameGeometry(), frame, 5000);
+    if (windowsCanPlaceThemselves())
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (again->frameGeometry()) == (frame); }, 5000));
 }
 
 }  // namespace

@@ -336,18 +336,18 @@ TEST_F(KeyRouterTest, F11EntersFullScreenAndEscapeLeavesIt) {
     EXPECT_EQ(item->text(), QStringLiteral("Enter Full Screen"));
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F11));
     press(Qt::Key_F11);
-    QTRY_VERIFY_WITH_TIMEOUT(window->isFullScreen(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(item->text(), QStringLiteral("Exit Full Screen"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isFullScreen(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (item->text()) == (QStringLiteral("Exit Full Screen")); }, 5000));
     press(Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(item->text(), QStringLiteral("Enter Full Screen"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (item->text()) == (QStringLiteral("Enter Full Screen")); }, 5000));
     EXPECT_TRUE(log->keys.isEmpty());
 
     // The window manager's own key: the same state, the same item.
     window->setWindowState(window->windowState() | Qt::WindowFullScreen);
-    QTRY_COMPARE_WITH_TIMEOUT(item->text(), QStringLiteral("Exit Full Screen"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (item->text()) == (QStringLiteral("Exit Full Screen")); }, 5000));
     item->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isFullScreen(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, 5000));
     // Outside full screen Escape is not the window's.
     press(Qt::Key_Escape);
     EXPECT_FALSE(window->isFullScreen());

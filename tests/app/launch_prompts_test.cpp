@@ -149,12 +149,13 @@ TEST_F(LaunchPromptsTest, FilesOpenedDuringTheTermsPromptWaitForIt) {
             QTest::mouseClick(alert.button(agree ? 0 : 1), Qt::LeftButton);
         });
         delegate.applicationDidFinishLaunching();
-        QTRY_VERIFY_WITH_TIMEOUT(promptShown && !QApplication::activeModalWidget(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return promptShown && !QApplication::activeModalWidget(); }, 5000));
         if (agree) {
-            QTRY_COMPARE_WITH_TIMEOUT(routed, QList<QStringList>{{QStringLiteral("/photos/second.jpg")}}, 5000);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (routed) == (QList<QStringList>{{QStringLiteral("/photos/second.jpg")}}); }, 5000));
             EXPECT_TRUE(exits.isEmpty());
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(exits.size(), 1, 5000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (exits.size()) == (1); }, 5000));
             EXPECT_TRUE(routed.isEmpty());
         }
     }

@@ -115,12 +115,13 @@ TEST_F(OpenRecentMenuFixture, ChoosingAFolderProbesItFirst) {
     settle();
     gone.insert(lost);  // deleted since the last look
     item(QStringLiteral("Lost"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("Lost")) && !item(QStringLiteral("Lost"))->isEnabled(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return item(QStringLiteral("Lost")) && !item(QStringLiteral("Lost"))->isEnabled(); }, 5000));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(recents->entries().first().missingSince.has_value());
 
     item(QStringLiteral("Trips"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList({trips}), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (opened) == (QStringList({trips})); }, 5000));
 }
 
 }  // namespace

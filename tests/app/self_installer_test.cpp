@@ -310,7 +310,7 @@ TEST(HandoffProcessTest, AProcessThatEndedIsNotRunning) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     // Ended but not reaped yet: not running.
-    QTRY_VERIFY_WITH_TIMEOUT(!InstalledCopyHandoff::processIsRunning(child), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !InstalledCopyHandoff::processIsRunning(child); }, 5000));
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_FALSE(InstalledCopyHandoff::processIsRunning(child));

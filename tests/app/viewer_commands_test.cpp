@@ -341,31 +341,32 @@ TEST_F(ViewerWindowMenusTest, CtrlSlashShowsTheSheetAndEscapeClosesIt) {
     EXPECT_DOUBLE_EQ(view->shortcutsSheetMaxHeight(), window->height() - 40);
     QTest::keyClick(window.get(), Qt::Key_Slash, Qt::ControlModifier);
     EXPECT_TRUE(window->model()->showShortcuts());
-    QTRY_VERIFY_WITH_TIMEOUT(view->shortcutsSheetDialog() && view->shortcutsSheetDialog()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->shortcutsSheetDialog() && view->shortcutsSheetDialog()->isVisible(); }, 5000));
     auto* sheet = view->shortcutsSheetDialog()->findChild<ShortcutsSheet*>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->heightCap(), window->height() - 40);
 
     QTest::keyClick(view->shortcutsSheetDialog(), Qt::Key_Escape);
     EXPECT_FALSE(window->model()->showShortcuts());
-    QTRY_VERIFY_WITH_TIMEOUT(!view->shortcutsSheetDialog(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->shortcutsSheetDialog(); }, 5000));
 
     // The Help item turns it over too, and turning the flag off takes it down.
     window->commands()->action(QStringLiteral("keyboardShortcuts"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(view->shortcutsSheetDialog(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shortcutsSheetDialog(); }, 5000));
     window->model()->setShowShortcuts(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->shortcutsSheetDialog(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->shortcutsSheetDialog(); }, 5000));
 }
 
 TEST_F(ViewerWindowMenusTest, FullScreenHidesTheMenuBarButKeepsItsKeys) {
     ASSERT_TRUE(window->menuBar()->isVisible());
     window->showFullScreen();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->menuBar()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->menuBar()->isVisible(); }, 5000));
     QTest::keyClick(window.get(), Qt::Key_Slash, Qt::ControlModifier);
     EXPECT_TRUE(window->model()->showShortcuts());
     window->model()->setShowShortcuts(false);
     window->showNormal();
-    QTRY_VERIFY_WITH_TIMEOUT(window->menuBar()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->menuBar()->isVisible(); }, 5000));
 }
 
 }  // namespace

@@ -403,7 +403,7 @@ TEST(CleanCopy, AStartedCopyReportsOnTheMainThread) {
         result = r;
         thread = QThread::currentThreadId();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20000));
     EXPECT_EQ(thread, QThread::currentThreadId());
     ASSERT_TRUE(*result);
     EXPECT_TRUE(QFile::exists((*result)->path));

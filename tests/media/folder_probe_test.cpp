@@ -109,7 +109,7 @@ TEST(FolderProbe, AnswersForFoldersThatAreThereEmptyOrGone) {
         std::optional<FolderAnswer> answer;
         FolderProbe::answer(dir.file(QString::fromLatin1(name)), 1.0, folderExists, folderHasPhotos, clock, &context,
                             [&](FolderAnswer a) { answer = a; });
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), kWaitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
         EXPECT_EQ(*answer, expected);
     }
 }
@@ -139,7 +139,7 @@ TEST(FolderProbe, AFolderThatNeverAnswersGivesUnansweredAtTheDeadlineAndItsLateA
     int firstOpens = 0;
     QObject window;
     recents.openIfAvailable(entry, &window, [&](const QString&) { ++firstOpens; });
-    QTRY_COMPARE_WITH_TIMEOUT(checks->load(), 1, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (checks->load()) == (1); }, kWaitMs));
     clock.advance(0.9);
     EXPECT_TRUE(recents.unanswered().isEmpty());
     clock.advance(0.1);
@@ -162,10 +162,13 @@ TEST(FolderProbe, AFolderThatNeverAnswersGivesUnansweredAtTheDeadlineAndItsLateA
     // next probe starts a fresh check and opens the folder.
     gate->open();
     int laterOpens = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((recents.openIfAvailable(entry, &window, [&](const QString&) { ++laterOpens; }),
-                              checks->load() == 2),
-                             kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(laterOpens > 0, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (recents.openIfAvailable(entry, &window, [&](const QString&) { ++laterOpens; }),
+                    checks->load() == 2);
+        },
+        kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return laterOpens > 0; }, kWaitMs));
     EXPECT_EQ(firstOpens, 0);
     EXPECT_TRUE(recents.unanswered().isEmpty());
 }
@@ -189,12 +192,12 @@ TEST(FolderProbe, OpeningARecentFolderProbesItFirst) {
     QStringList opened;
     QObject window;
     recents.openIfAvailable(recents.entries().at(2), &window, [&](const QString& p) { opened << p; });
-    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{empty}, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (opened) == (QStringList{empty}); }, kWaitMs));
     EXPECT_TRUE(recents.pathsWithoutPhotos().contains(empty));
 
     // A deleted folder opens nothing and is marked missing.
     recents.openIfAvailable(recents.entries().at(1), &window, [&](const QString& p) { opened << p; });
-    QTRY_VERIFY_WITH_TIMEOUT(recents.entries().at(1).missingSince.has_value(), kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recents.entries().at(1).missingSince.has_value(); }, kWaitMs));
     EXPECT_EQ(recents.entries().at(1).missingSince, clock.now());
     EXPECT_EQ(opened, QStringList{empty});
 
@@ -203,7 +206,7 @@ TEST(FolderProbe, OpeningARecentFolderProbesItFirst) {
     bool openedClosed = false;
     recents.openIfAvailable(recents.entries().at(0), closing, [&](const QString&) { openedClosed = true; });
     delete closing;
-    QTRY_VERIFY_WITH_TIMEOUT(recents.pathsWithoutPhotos().contains(closed), kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recents.pathsWithoutPhotos().contains(closed); }, kWaitMs));
     EXPECT_FALSE(openedClosed);
 }
 

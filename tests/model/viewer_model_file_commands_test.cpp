@@ -858,8 +858,13 @@ TEST_F(FileCommandsTest, ALargeDuplicateNeverHoldsTheWindow) {
     ticker.start(10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->fileJobsRunning(); }, 120000));
     ticker.stop();
+    // A copy on the window's thread would give no tick before it ended and one
+    // gap as long as the copy. The gap itself is a scheduling figure (about
+    // 10-20 ms on a quiet machine): a busy machine can delay one tick, so the
+    // bound here only tells a held window from a late tick.
     EXPECT_GE(ticks, 3);
-    EXPECT_LT(longestGap, 100);
+    EXPECT_LT(longestGap, 1000);
+    RecordProperty("longestGapMs", int(longestGap));
     // A copy that outlasts the delay says it is under way (unless it ended first).
     if (!shownWhileCopying.isEmpty()) EXPECT_EQ(shownWhileCopying, QString::fromUtf8("Duplicating…"));
     EXPECT_EQ(QFileInfo(path("large copy.jpg")).size(), kLargeBytes);

@@ -113,7 +113,7 @@ TEST(DefaultViewer, MakingTheDefaultAnswersLaterOnTheCallersThread) {
     std::optional<bool> answer;
     viewer.makeDefault(ContentType::heic, &context, [&answer](bool ok) { answer = ok; });
     EXPECT_FALSE(answer.has_value());
-    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
     EXPECT_TRUE(*answer);
     EXPECT_TRUE(viewer.isDefault(ContentType::heic));
     // The desktop tells HEIC and HEIF apart no more than its MIME database does.
@@ -130,7 +130,7 @@ TEST(DefaultViewer, MakingTheDefaultWithoutOurDesktopFileWritesTheUsersEntryFirs
     QObject context;
     std::optional<bool> answer;
     viewer.makeDefault(ContentType::jpeg, &context, [&answer](bool ok) { answer = ok; });
-    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
     EXPECT_TRUE(*answer);
     EXPECT_TRUE(viewer.isDefault(ContentType::jpeg));
 

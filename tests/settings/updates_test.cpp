@@ -202,7 +202,7 @@ void runScheduledCheck(UpdateRig& rig, Updates& updates, double seconds) {
     const int before = rig.server.requests(kFeed);
     rig.clock.advance(seconds);
     ASSERT_FALSE(updates.canCheckForUpdates()) << "no check started";
-    QTRY_VERIFY_WITH_TIMEOUT(updates.canCheckForUpdates(), kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updates.canCheckForUpdates(); }, kWaitMs));
     ASSERT_EQ(rig.server.requests(kFeed), before + 1);
 }
 
@@ -274,7 +274,7 @@ TEST(Updates, ACheckTheUserAsksForNeverShowsTheBar) {
     updates.update();
     EXPECT_EQ(updates.bar(), UpdateBarState{});
     EXPECT_FALSE(updates.canCheckForUpdates());
-    QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (answers.count()) == (1); }, kWaitMs));
     auto result = answers.takeFirst().at(0).value<UpdateCheckResult>();
     EXPECT_EQ(result.kind, UpdateCheckResult::Kind::available);
     EXPECT_EQ(result.offer->version, "2.0");
@@ -285,7 +285,7 @@ TEST(Updates, ACheckTheUserAsksForNeverShowsTheBar) {
         SCOPED_TRACE(version);
         rig.serve(version);
         updates.checkForUpdates();
-        QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, kWaitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (answers.count()) == (1); }, kWaitMs));
         EXPECT_EQ(answers.takeFirst().at(0).value<UpdateCheckResult>().kind, UpdateCheckResult::Kind::upToDate);
     }
     EXPECT_EQ(barChanges.count(), 1);
@@ -320,7 +320,7 @@ TEST(Updates, BadFeedsAreRefused) {
         SCOPED_TRACE(c.name);
         rig.server.answer(kFeed, c.answer);
         updates.checkForUpdates();
-        QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, kWaitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (answers.count()) == (1); }, kWaitMs));
         const auto result = answers.takeFirst().at(0).value<UpdateCheckResult>();
         EXPECT_EQ(result.kind, UpdateCheckResult::Kind::failed);
         EXPECT_EQ(result.failure, c.failure);
@@ -334,7 +334,7 @@ TEST(Updates, BadFeedsAreRefused) {
     Updates followed(moved);
     QSignalSpy followedAnswers(followed.controller(), &UpdateController::userCheckFinished);
     followed.checkForUpdates();
-    QTRY_COMPARE_WITH_TIMEOUT(followedAnswers.count(), 1, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (followedAnswers.count()) == (1); }, kWaitMs));
     EXPECT_EQ(followedAnswers.takeFirst().at(0).value<UpdateCheckResult>().kind, UpdateCheckResult::Kind::available);
     EXPECT_EQ(updates.bar(), UpdateBarState{});
 }
@@ -345,12 +345,12 @@ TEST(Updates, ASilentServerNeverBlocksAndIsTriedAgainLater) {
     Updates updates(rig.services());
     QSignalSpy answers(updates.controller(), &UpdateController::userCheckFinished);
     updates.checkForUpdates();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.server.requests(kFeed), 1, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (rig.server.requests(kFeed)) == (1); }, kWaitMs));
 
     // The event loop goes on while the feed does not come.
     bool ticked = false;
     QTimer::singleShot(0, [&ticked] { ticked = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(ticked, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked; }, kWaitMs));
     EXPECT_EQ(answers.count(), 0);
     EXPECT_FALSE(updates.canCheckForUpdates());
 
@@ -528,7 +528,7 @@ TEST(Updates, APlaceholderConfigurationTurnsUpdatingOff) {
     // flight now; the server has heard nothing by the time a later event runs.
     bool ticked = false;
     QTimer::singleShot(50, [&ticked] { ticked = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(ticked, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked; }, kWaitMs));
     EXPECT_EQ(rig.server.requests(kFeed), 0);
 }
 

@@ -213,7 +213,7 @@ TEST(CropBar, APillChosenByScreenReaderOrKeyCropsAsAClickDoes) {
     turn->actionInterface()->doAction(turn->actionInterface()->actionNames().value(0));
     QAccessibleInterface* orientation = QAccessible::queryAccessibleInterface(host.bar->orientationButton());
     orientation->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_VERIFY_WITH_TIMEOUT(!host.session.landscape(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.session.landscape(); }, 2000));
 }
 
 TEST(CropBar, NarrowWindowsStackTheGroupsThenScrollThePresets) {
@@ -259,11 +259,13 @@ TEST(CropBar, EveryPressOfTheMenuArrowPopsTheMenuOnce) {
     EXPECT_EQ(host.bar->menuRequests(), 0);
     EXPECT_EQ(host.bar->menuButton()->accessibleName(), QStringLiteral("More save options"));
     host.bar->menuButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(host.bar->shownSaveMenu() && host.bar->shownSaveMenu()->isVisible(), 2000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return host.bar->shownSaveMenu() && host.bar->shownSaveMenu()->isVisible(); }, 2000));
     QPointer<QMenu> first = host.bar->shownSaveMenu();
     first->close();
     host.bar->menuButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(host.bar->shownSaveMenu() && host.bar->shownSaveMenu()->isVisible(), 2000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return host.bar->shownSaveMenu() && host.bar->shownSaveMenu()->isVisible(); }, 2000));
     EXPECT_NE(host.bar->shownSaveMenu(), first.data());
     EXPECT_EQ(host.bar->menuRequests(), 2);
     host.bar->shownSaveMenu()->close();

@@ -76,7 +76,7 @@ struct StopsHost {
 TEST(CropHandleStops, ACropBeginsWithQuietFocusOnTheTopLeftStop) {
     StopsHost host;
     ASSERT_TRUE(host.showActive());
-    QTRY_COMPARE_WITH_TIMEOUT(host.focus(), host.stop(0), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (host.focus()) == (host.stop(0)); }, 2000));
     EXPECT_FALSE(host.session.keyboardFocusVisible());
     EXPECT_TRUE(host.focusAnnounced.isEmpty());
     host.clock.advance(0.1);
@@ -87,11 +87,11 @@ TEST(CropHandleStops, ACropBeginsWithQuietFocusOnTheTopLeftStop) {
 TEST(CropHandleStops, ADragOnTheCanvasBringsTheFocusBackQuietly) {
     StopsHost host;
     ASSERT_TRUE(host.showActive());
-    QTRY_COMPARE_WITH_TIMEOUT(host.focus(), host.stop(0), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (host.focus()) == (host.stop(0)); }, 2000));
     host.after->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(host.focus(), host.after);
     test::drag(host.canvas, QPointF(500, 350), {QPointF(520, 360)});
-    QTRY_COMPARE_WITH_TIMEOUT(host.focus(), host.stop(0), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (host.focus()) == (host.stop(0)); }, 2000));
     EXPECT_FALSE(host.session.keyboardFocusVisible());
     // An arrow shows the ring again.
     QTest::keyClick(host.stop(0), Qt::Key_Right);
@@ -104,7 +104,7 @@ TEST(CropHandleStops, ADialogDropsAWaitingQuietFocusAndTakesTheKeys) {
     ASSERT_TRUE(host.showActive());
     host.before->setFocus();
     // The request is answered (and dropped) on the next turn of the event loop.
-    QTRY_VERIFY_WITH_TIMEOUT(!host.stops->hasPendingQuietFocus(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.stops->hasPendingQuietFocus(); }, 2000));
     EXPECT_EQ(host.focus(), host.before);
 
     host.stop(4)->setFocus(Qt::OtherFocusReason);
@@ -120,7 +120,7 @@ TEST(CropHandleStops, ADialogDropsAWaitingQuietFocusAndTakesTheKeys) {
 TEST(CropHandleStops, TabWalksTheStopsInReadingOrderAndLeavesAtTheEnds) {
     StopsHost host;
     ASSERT_TRUE(host.showActive());
-    QTRY_COMPARE_WITH_TIMEOUT(host.focus(), host.stop(0), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (host.focus()) == (host.stop(0)); }, 2000));
     QTest::keyClick(host.stop(0), Qt::Key_Tab);
     EXPECT_EQ(host.focus(), host.stop(1));
     EXPECT_EQ(host.session.activeHandle(), CropHandle::top);
@@ -152,7 +152,7 @@ TEST(CropHandleStops, ShiftTabIntoTheBoxLandsOnTheBottomRightStop) {
         SCOPED_TRACE(c.name);
         StopsHost host;
         ASSERT_TRUE(host.showActive());
-        QTRY_COMPARE_WITH_TIMEOUT(host.focus(), host.stop(0), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (host.focus()) == (host.stop(0)); }, 2000));
         host.before->setFocus();
         lastTabPress() = LastTabPress{c.shift, host.clock.uptime() - c.age};
         host.stop(0)->setFocus(Qt::BacktabFocusReason);
@@ -160,7 +160,7 @@ TEST(CropHandleStops, ShiftTabIntoTheBoxLandsOnTheBottomRightStop) {
         // after it shows that turn has passed.
         bool turned = false;
         QMetaObject::invokeMethod(&host.window, [&] { turned = true; }, Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(turned, 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }, 2000));
         EXPECT_EQ(host.focus(), host.stop(c.expected));
         lastTabPress() = LastTabPress{};
     }

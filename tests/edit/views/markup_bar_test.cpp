@@ -234,7 +234,7 @@ TEST(MarkupBar, ToolColourAndWidthAreChosenByScreenReaderKeyAndClick) {
     QAccessibleInterface* undo = QAccessible::queryAccessibleInterface(host.bar->undoButton());
     ASSERT_NE(undo->actionInterface(), nullptr);
     undo->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_VERIFY_WITH_TIMEOUT(host.session.marks().isEmpty(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.session.marks().isEmpty(); }, 2000));
 }
 
 TEST(MarkupBar, UndoAndRedoActOnTheWindowsStack) {

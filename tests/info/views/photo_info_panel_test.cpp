@@ -53,7 +53,9 @@ struct PanelFixture {
         panel->show();
         store.show(path);
     }
-    void waitForRead() { QTRY_VERIFY_WITH_TIMEOUT(store.photo().has_value(), 5000); }
+    void waitForRead() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store.photo().has_value(); }, 5000));
+    }
     template <typename T>
     T* find(const QString& name) const { return panel->findChild<T*>(name); }
     QStringList texts() const {
@@ -212,7 +214,7 @@ TEST(PhotoInfoPanel, ALongValueWrapsUnderItsLabel) {
     InfoRowView* path = f.row(QStringLiteral("Path"));
     InfoRowView* make = f.row(QStringLiteral("Make"));
     ASSERT_TRUE(path && make);
-    QTRY_VERIFY(path->height() > LabelValueLayout::kMinHeight);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return path->height() > LabelValueLayout::kMinHeight; }, 5000));
     EXPECT_EQ(make->height(), LabelValueLayout::kMinHeight);
     EXPECT_GT(path->valueLabel()->y(), 0) << "the value sits below the label";
     EXPECT_LE(path->valueLabel()->geometry().right(), path->width());

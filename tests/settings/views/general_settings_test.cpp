@@ -101,7 +101,7 @@ TEST(GeneralSettings, ScrollingPastAPickerLeavesItsSetting) {
     // With the keyboard on it, the wheel steps through its choices.
     QApplication::setActiveWindow(&tab);
     wheel->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(wheel->hasFocus(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wheel->hasFocus(); }, 2000));
     scroll();
     EXPECT_EQ(wheel->currentText(), "Zoom");
     EXPECT_EQ(f.store().stringValue("mouseWheelMode"), "zoom");
@@ -203,7 +203,7 @@ TEST(GeneralSettings, TheGridShowsEachGroupAndMakesGlimraTheDefaultForOne) {
     EXPECT_EQ(png->text(), "Make default");
     EXPECT_EQ(png->accessibleName(), "Make Glimra the default for PNG");
     png->click();
-    QTRY_COMPARE_WITH_TIMEOUT(tab.cellState("PNG"), QStringLiteral("Default"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tab.cellState("PNG")) == (QStringLiteral("Default")); }, 5000));
     EXPECT_TRUE(f.viewer().isDefault(ContentType::png));
     EXPECT_EQ(tab.defaultFailureText(), QString());
     // The user's list keeps its comment and gains only the type's line.
@@ -235,14 +235,14 @@ TEST(GeneralSettings, AGroupIsMadeDefaultOneTypeAfterTheOtherAndReadBackAfterThe
     const QList<ContentType> raw{ContentType::dng, ContentType::nef, ContentType::arw};
     tab.makeGroupDefault({QStringLiteral("RAW"), false, ContentType::dng, raw});
     EXPECT_EQ(asked, QList<ContentType>{ContentType::dng});
-    QTRY_COMPARE_WITH_TIMEOUT(asked, raw, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.statusReads, readsBefore + 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (asked) == (raw); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (f.statusReads) == (readsBefore + 1); }, 2000));
     EXPECT_EQ(mostAtOnce, 1);
 
     // A group without its list of types uses its first type.
     asked.clear();
     tab.makeGroupDefault({QStringLiteral("PNG"), false, ContentType::png, {}});
-    QTRY_COMPARE_WITH_TIMEOUT(f.statusReads, readsBefore + 2, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (f.statusReads) == (readsBefore + 2); }, 2000));
     EXPECT_EQ(asked, QList<ContentType>{ContentType::png});
 }
 
@@ -286,7 +286,7 @@ TEST(GeneralSettings, AFailedSwitchKeepsMakeDefaultAndLosesNothing) {
         tab.show();
         ASSERT_EQ(tab.cellState("PNG"), "Make default");
         tab.makeDefaultButton("PNG")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (answers) == (1); }, 2000));
         EXPECT_EQ(lastAnswer, false);
         EXPECT_EQ(tab.cellState("PNG"), "Make default");
         EXPECT_NE(tab.makeDefaultButton("PNG"), nullptr);

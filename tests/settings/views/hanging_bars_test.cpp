@@ -196,7 +196,7 @@ TEST_F(UpdateBarTest, TheWindowsKeyboardWalkTakesTheFocusAndDrawsTheRingRoundIts
     bar.show();
     QApplication::setActiveWindow(&bar);
     bar.updateButton()->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(bar.updateButton()->hasFocus(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.updateButton()->hasFocus(); }, 2000));
     EXPECT_EQ(bar.keyFocus(), HoverTool::updateBarUpdate);
     EXPECT_TRUE(bar.updateButton()->isSelected());
 

@@ -65,7 +65,7 @@ TEST(SettingsTab, MeasuresItsFormAndScrollsWithAThumbInsteadOfAScrollBar) {
     tab.resize(SettingsTab::kWidth, 500);
     tab.show();
     // The form plus its bottom padding.
-    QTRY_COMPARE_WITH_TIMEOUT(tab.metrics().contentHeight, 1000.0, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tab.metrics().contentHeight) == (1000.0); }, 2000));
     EXPECT_EQ(tab.metrics().visibleHeight, 500);
     EXPECT_EQ(tab.metrics().offset, 0);
     EXPECT_FALSE(tab.scrollArea()->verticalScrollBar()->isVisible());
@@ -89,7 +89,7 @@ TEST(SettingsTab, AShortFormShowsNeitherThumbNorFade) {
     SettingsTab tab(formOfHeight(200), &appearance);
     tab.resize(SettingsTab::kWidth, 500);
     tab.show();
-    QTRY_COMPARE_WITH_TIMEOUT(tab.metrics().visibleHeight, 500.0, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tab.metrics().visibleHeight) == (500.0); }, 2000));
     EXPECT_FALSE(scrollIndicatorThumb(tab.metrics(), SettingsTab::kWidth));
     EXPECT_FALSE(tab.fadeShown());
 }

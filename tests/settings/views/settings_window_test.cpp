@@ -68,7 +68,7 @@ TEST(SettingsWindow, OneWindowThatReopensOnItsTabOrOnGeneralWhenAsked) {
 
     // Moving the window stores its frame.
     window->move(window->pos() + QPoint(30, 20));
-    QTRY_VERIFY_WITH_TIMEOUT(f.store().contains("settingsWindowFrame"), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.store().contains("settingsWindowFrame"); }, 2000));
     EXPECT_TRUE(f.store().stringValue("settingsWindowFrame")->startsWith("{{"));
     window->close();
 }

@@ -253,7 +253,7 @@ TEST_F(DialogCardTest, EscapeReachesOnlyTheCardOfItsWindow) {
     EXPECT_EQ(other.log, QStringList{"close"});
     EXPECT_TRUE(host.log.isEmpty());
     EXPECT_TRUE(first->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(other.card.isNull(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.card.isNull(); }, 2000));
     Q_UNUSED(second);
 
     emit appNotifications().dialogEscapePressed(&host.window);
@@ -310,7 +310,7 @@ TEST_F(DialogCardTest, AScreenReaderMeetsADialogOrAnAlertWithItsTitleAndMessage)
         clock.advance(DialogCard::kAnswerDelaySeconds);
         QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(card->primaryButton());
         answer->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_VERIFY_WITH_TIMEOUT(local.log.contains(QStringLiteral("answer:")), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return local.log.contains(QStringLiteral("answer:")); }, 2000));
     }
 }
 

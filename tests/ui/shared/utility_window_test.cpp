@@ -44,7 +44,7 @@ TEST(UtilityWindowTest, CtrlWAndEscapeCloseItButEscapeStaysWithATextField) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         QWidget* focus = c.focusField ? static_cast<QWidget*>(field) : button;
         focus->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(focus->hasFocus(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focus->hasFocus(); }, 5000));
         // The key reaches the window (the field takes the W when typed plainly).
         QTest::keyClick(focus, Qt::Key(c.key), c.modifiers);
         EXPECT_EQ(!window.isVisible(), c.closes);

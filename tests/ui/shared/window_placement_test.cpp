@@ -146,7 +146,7 @@ TEST(WindowPlacementTest, AWindowRemembersItsFrameAndReopensThere) {
     restoreWindowFrame(&reopened, stored, nullptr, QSize(100, 100));
     reopened.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&reopened));
-    QTRY_COMPARE_WITH_TIMEOUT(reopened.size(), QSize(330, 250), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (reopened.size()) == (QSize(330, 250)); }, 5000));
     EXPECT_EQ(QRectF(reopened.frameGeometry()).size(), remembered.size());
     if (windowsCanPlaceThemselves()) {
         EXPECT_EQ(QPointF(reopened.frameGeometry().topLeft()), remembered.topLeft());
@@ -157,7 +157,7 @@ TEST(WindowPlacementTest, AWindowRemembersItsFrameAndReopensThere) {
     restoreWindowFrame(&fresh, QStringLiteral("{{-9000, -9000}, {10, 10}}"), nullptr, QSize(300, 320));
     fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
-    QTRY_COMPARE_WITH_TIMEOUT(fresh.size(), QSize(300, 320), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (fresh.size()) == (QSize(300, 320)); }, 5000));
     const std::optional<QRectF> area = screenForWindow(nullptr);
     ASSERT_TRUE(area);
     if (windowsCanPlaceThemselves()) {

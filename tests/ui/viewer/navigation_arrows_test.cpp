@@ -83,7 +83,7 @@ TEST_F(NavigationArrowsTest, ThePointerOnThePhotoShowsThemAtItsEdgesAndAClickMov
     EXPECT_FALSE(onScreen());
     // Keyboard focus on one chevron shows both, with the ring on that one.
     model->setFocusedTool(HoverTool::previous);
-    QTRY_VERIFY_WITH_TIMEOUT(onScreen(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(); }, 5000));
     EXPECT_TRUE(previous->isFocused());
     EXPECT_FALSE(next->isFocused());
 }
@@ -92,10 +92,10 @@ TEST_F(NavigationArrowsTest, AreDrawnButOffWhileTheFolderIsListed) {
     show(three);
     ViewerModelTestAccess::setNavigationReady(*model, false);
     view->setPhotoHovered(true);
-    QTRY_VERIFY_WITH_TIMEOUT(onScreen() && !arrows().nextButton()->isEnabled(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() && !arrows().nextButton()->isEnabled(); }, 5000));
     EXPECT_FALSE(arrows().previousButton()->isEnabled());
     ViewerModelTestAccess::setNavigationReady(*model, true);
-    QTRY_VERIFY_WITH_TIMEOUT(arrows().nextButton()->isEnabled(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrows().nextButton()->isEnabled(); }, 5000));
 }
 
 TEST_F(NavigationArrowsTest, ThereAreNoneForALoneFileOrDuringASlideshow) {
@@ -106,11 +106,11 @@ TEST_F(NavigationArrowsTest, ThereAreNoneForALoneFileOrDuringASlideshow) {
     const QStringList more{"/p/only.jpg", "/p/other.jpg"};
     photos.add(more.at(1), {});
     list(more, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(onScreen(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(); }, 5000));
     model->startSlideshow();
-    QTRY_VERIFY_WITH_TIMEOUT(!arrows().nextButton()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrows().nextButton()->isVisible(); }, 5000));
     model->stopSlideshow();
-    QTRY_VERIFY_WITH_TIMEOUT(onScreen(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(); }, 5000));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(RenameFieldStem, TheStemEndsAtTheLastInnerDot) {
         QWidget window;
         auto* field = new RenameField(QString::fromUtf8(c.name), &window);
         window.show();
-        QTRY_COMPARE_WITH_TIMEOUT(field->lineEdit()->selectedText(), QString::fromUtf8(c.selected), 5000);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (field->lineEdit()->selectedText()) == (QString::fromUtf8(c.selected)); }, 5000));
         EXPECT_TRUE(field->lineEdit()->hasFocus());
     }
 }
@@ -57,7 +58,8 @@ struct FieldWindow {
 
 TEST(RenameField, ReturnTheButtonAndLeavingEachSubmitOnce) {
     FieldWindow w;
-    QTRY_COMPARE_WITH_TIMEOUT(w.field->lineEdit()->selectedText(), QStringLiteral("beach"), 5000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (w.field->lineEdit()->selectedText()) == (QStringLiteral("beach")); }, 5000));
     QTest::keyClicks(w.field->lineEdit(), QStringLiteral("dune"));
     EXPECT_EQ(w.edits.last(), QStringLiteral("dune.jpg"));
 
@@ -72,7 +74,7 @@ TEST(RenameField, ReturnTheButtonAndLeavingEachSubmitOnce) {
 
     // A click elsewhere submits; the window going to the background does not.
     w.field->lineEdit()->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(w.focused(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.focused(); }, 5000));
     w.other->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(w.commits, 3);
     w.field->lineEdit()->setFocus(Qt::OtherFocusReason);
@@ -134,7 +136,7 @@ TEST_F(NameLabelTest, TheFieldTakesTheLabelsPlaceWhileARenameRunsOnItsSurface) {
     ASSERT_NE(label->field(), nullptr);
     EXPECT_EQ(relayouts.count(), 1);
     EXPECT_EQ(label->idealWidth(), FileNameLabel::kInfoFieldWidth);
-    QTRY_COMPARE_WITH_TIMEOUT(edit()->selectedText(), QStringLiteral("beach"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (edit()->selectedText()) == (QStringLiteral("beach")); }, 5000));
 
     QTest::keyClick(edit(), Qt::Key_Escape);
     EXPECT_FALSE(model->renameDraft().has_value());
@@ -145,7 +147,7 @@ TEST_F(NameLabelTest, TheFieldTakesTheLabelsPlaceWhileARenameRunsOnItsSurface) {
 
 TEST_F(NameLabelTest, ARefusedNameShakesTheFieldAndShowsWhyUntilTheTextChanges) {
     model->beginRename(RenameSurface::infoBar);
-    QTRY_VERIFY_WITH_TIMEOUT(edit() && edit()->hasFocus(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit() && edit()->hasFocus(); }, 5000));
     edit()->selectAll();
     QTest::keyClicks(edit(), QStringLiteral("a:b.jpg"));
     QTest::keyClick(edit(), Qt::Key_Return);
@@ -167,10 +169,10 @@ TEST_F(NameLabelTest, ARefusedNameShakesTheFieldAndShowsWhyUntilTheTextChanges) 
 
 TEST_F(NameLabelTest, AnotherFileWhileTheFieldIsOpenReplacesItsTextAndSelectsTheStem) {
     model->beginRename(RenameSurface::infoBar);
-    QTRY_VERIFY_WITH_TIMEOUT(edit() && edit()->hasFocus(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit() && edit()->hasFocus(); }, 5000));
     model->select(1);
     EXPECT_EQ(edit()->text(), QStringLiteral("dune.jpg"));
-    QTRY_COMPARE_WITH_TIMEOUT(edit()->selectedText(), QStringLiteral("dune"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (edit()->selectedText()) == (QStringLiteral("dune")); }, 5000));
 }
 
 TEST_F(NameLabelTest, TheTopRowLabelShowsAShortNameAndAClickStartsTheRename) {

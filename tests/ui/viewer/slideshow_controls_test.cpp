@@ -83,7 +83,7 @@ TEST_F(SlideshowOverlaysTest, TheCapsuleAndTheBadgeFollowTheSlideshowAndTheBarsH
     SlideshowControls* controls = view->slideshowControls();
     EXPECT_FALSE(controls->isVisible());
     model->startSlideshow();
-    QTRY_VERIFY_WITH_TIMEOUT(controls->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls->isVisible(); }, 5000));
 
     QTest::mouseClick(controls->pauseButton(), Qt::LeftButton);
     EXPECT_TRUE(model->slideshowPaused());
@@ -111,17 +111,17 @@ TEST_F(SlideshowOverlaysTest, TheCapsuleAndTheBadgeFollowTheSlideshowAndTheBarsH
     EXPECT_TRUE(view->slideshowBadge()->drawnSymbol().isEmpty());
     EXPECT_EQ(view->slideshowBadge()->opacity(), 0.0);
     clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds - untilCleared - SlideshowBadge::kFadeSeconds);
-    QTRY_VERIFY_WITH_TIMEOUT(!controls->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controls->isVisible(); }, 5000));
     EXPECT_EQ(view->cursor().shape(), Qt::BlankCursor);
 
     // The pointer moves: both come back.
     view->pointerMoved(QPointF(100, 100));
-    QTRY_VERIFY_WITH_TIMEOUT(controls->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls->isVisible(); }, 5000));
     EXPECT_NE(view->cursor().shape(), Qt::BlankCursor);
 
     QTest::mouseClick(controls->exitButton(), Qt::LeftButton);
     EXPECT_FALSE(model->slideshow());
-    QTRY_VERIFY_WITH_TIMEOUT(!controls->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controls->isVisible(); }, 5000));
 }
 
 // The pointer as the window system draws it: the program's override, else the
@@ -135,7 +135,7 @@ Qt::CursorShape cursorOnScreen(QWidget* window) {
 // own cursor does not show through), and the first movement brings it back.
 TEST_F(SlideshowOverlaysTest, InASlideshowThePointerHidesOverThePhotoUntilItMoves) {
     model->startSlideshow();
-    QTRY_VERIFY_WITH_TIMEOUT(view->slideshowControls()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->slideshowControls()->isVisible(); }, 5000));
     QCoreApplication::processEvents();
     const QPoint photo = view->canvas()->geometry().center();
     QTest::mouseMove(view.get(), photo);
@@ -143,12 +143,12 @@ TEST_F(SlideshowOverlaysTest, InASlideshowThePointerHidesOverThePhotoUntilItMove
     EXPECT_NE(cursorOnScreen(view.get()), Qt::BlankCursor);
 
     clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->slideshowControls()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->slideshowControls()->isVisible(); }, 5000));
     EXPECT_EQ(cursorOnScreen(view.get()), Qt::BlankCursor);
 
     QTest::mouseMove(view.get(), photo + QPoint(1, 0));
     EXPECT_NE(cursorOnScreen(view.get()), Qt::BlankCursor);
-    QTRY_VERIFY_WITH_TIMEOUT(view->slideshowControls()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->slideshowControls()->isVisible(); }, 5000));
     model->stopSlideshow();
 }
 
@@ -185,22 +185,22 @@ TEST_F(SlideshowOverlaysTest, InFullScreenTheBarsLeaveWhileThePointerRests) {
     host.setCentralWidget(v);
     host.resize(kWidth, kHeight);
     host.show();
-    QTRY_VERIFY_WITH_TIMEOUT(v->isVisible() && v->bottomBar()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->isVisible() && v->bottomBar()->isVisible(); }, 5000));
     EXPECT_EQ(v->canvas()->height(), v->height() - int(v->bottomBarHeight()));
 
     host.setWindowState(host.windowState() | Qt::WindowFullScreen);
-    QTRY_VERIFY_WITH_TIMEOUT(v->fullScreen(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(v->canvas()->height(), v->height(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->fullScreen(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (v->canvas()->height()) == (v->height()); }, 5000));
     EXPECT_TRUE(top->isVisible());
     EXPECT_TRUE(v->bottomBar()->isVisible());
 
     clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
-    QTRY_VERIFY_WITH_TIMEOUT(!top->isVisible() && !v->bottomBar()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !top->isVisible() && !v->bottomBar()->isVisible(); }, 5000));
     // The pointer never hides outside a slideshow.
     EXPECT_NE(cursorOnScreen(&host), Qt::BlankCursor);
 
     QTest::mouseMove(v, v->rect().center());
-    QTRY_VERIFY_WITH_TIMEOUT(top->isVisible() && v->bottomBar()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible() && v->bottomBar()->isVisible(); }, 5000));
 
     // Resting on the top bar keeps the bars.
     QTest::mouseMove(top, top->rect().center());
@@ -209,9 +209,10 @@ TEST_F(SlideshowOverlaysTest, InFullScreenTheBarsLeaveWhileThePointerRests) {
     EXPECT_TRUE(top->isVisible());
 
     host.setWindowState(host.windowState() & ~Qt::WindowFullScreen);
-    QTRY_VERIFY_WITH_TIMEOUT(!v->fullScreen(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(top->isVisible() && v->bottomBar()->isVisible(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(v->canvas()->height(), v->height() - int(v->bottomBarHeight()), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !v->fullScreen(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible() && v->bottomBar()->isVisible(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (v->canvas()->height()) == (v->height() - int(v->bottomBarHeight())); }, 5000));
 }
 
 }  // namespace

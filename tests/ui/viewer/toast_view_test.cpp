@@ -217,7 +217,7 @@ TEST_F(ToastOverlayTest, ANewToastSlidesInFromTheTopEdgeOrOnlyFadesWithReduceMot
         EXPECT_EQ(first->opacity(), 0.0);
         if (c.reduceMotion) EXPECT_EQ(first->y(), 0);
         else EXPECT_LT(first->y(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(first->opacity() == 1.0, 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first->opacity() == 1.0; }, 2000));
         EXPECT_EQ(first->y(), 0);
         EXPECT_EQ(first->geometry().center().x(), overlay.rect().center().x());
 
@@ -226,7 +226,7 @@ TEST_F(ToastOverlayTest, ANewToastSlidesInFromTheTopEdgeOrOnlyFadesWithReduceMot
         overlay.showToast(binToast(), false);
         EXPECT_NE(overlay.current(), first);
         EXPECT_TRUE(old->isLeaving());
-        QTRY_VERIFY_WITH_TIMEOUT(old.isNull(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, 2000));
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(ToastOverlayTest, OnlyErrorsShowDuringASlideshowAndClicksPassAroundTheToa
     error.isError = true;
     overlay->showToast(error, true);
     ASSERT_NE(overlay->current(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(overlay->current()->opacity() == 1.0, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->current()->opacity() == 1.0; }, 2000));
     const QRect toast = overlay->current()->geometry();
     EXPECT_EQ(host.childAt(toast.center()), overlay->current());
     EXPECT_EQ(host.childAt(QPoint(20, 300)), photo);
@@ -263,7 +263,7 @@ TEST_F(ToastOverlayTest, OnlyErrorsShowDuringASlideshowAndClicksPassAroundTheToa
     EXPECT_EQ(overlay->current()->toast().id, error.id);
     overlay->showToast(std::nullopt, false);
     EXPECT_EQ(overlay->current(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(host.childAt(toast.center()) == photo, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.childAt(toast.center()) == photo; }, 2000));
 }
 
 TEST_F(ToastOverlayTest, EachWindowsToastActsOnItsOwnModel) {

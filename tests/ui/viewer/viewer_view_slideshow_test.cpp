@@ -32,7 +32,7 @@ protected:
 TEST_F(ViewerSlideshowTest, EachItemStaysItsTimeThenTheSlideshowMovesOnAndPausingHoldsIt) {
     preferences.preferences().set(prefs::slideshowInterval, qint64(5));
     model->startSlideshow();
-    QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->isWaiting(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->slideTimer()->isWaiting(); }, 5000));
     EXPECT_EQ(view->slideTimer()->tick().hold, 5.0);
     ASSERT_TRUE(view->progressLine()->isVisible());
 
@@ -41,22 +41,23 @@ TEST_F(ViewerSlideshowTest, EachItemStaysItsTimeThenTheSlideshowMovesOnAndPausin
     clock.advance(0.1);
     EXPECT_EQ(model->index(), 1);
     // The next item gets a whole wait of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->tick().url == files.at(1) && view->slideTimer()->isWaiting(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->slideTimer()->tick().url == files.at(1) && view->slideTimer()->isWaiting(); }, 5000));
     clock.advance(4.9);
     EXPECT_EQ(model->index(), 1);
 
     // Paused, the time stops; resumed, the item gets its whole time again.
     model->toggleSlideshowPause();
-    QTRY_VERIFY_WITH_TIMEOUT(!view->slideTimer()->isWaiting(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->slideTimer()->isWaiting(); }, 5000));
     clock.advance(20.0);
     EXPECT_EQ(model->index(), 1);
     model->toggleSlideshowPause();
-    QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->isWaiting(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->slideTimer()->isWaiting(); }, 5000));
     clock.advance(5.0);
     EXPECT_EQ(model->index(), 2);
 
     model->stopSlideshow();
-    QTRY_VERIFY_WITH_TIMEOUT(!view->progressLine()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->progressLine()->isVisible(); }, 5000));
     EXPECT_FALSE(view->slideTimer()->isWaiting());
 }
 
@@ -65,10 +66,10 @@ TEST_F(ViewerSlideshowTest, EachItemStaysItsTimeThenTheSlideshowMovesOnAndPausin
 TEST_F(ViewerSlideshowTest, ANewTimePerPhotoRestartsTheWaitWithIt) {
     preferences.preferences().set(prefs::slideshowInterval, qint64(5));
     model->startSlideshow();
-    QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->isWaiting(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->slideTimer()->isWaiting(); }, 5000));
     clock.advance(3.0);
     preferences.preferences().set(prefs::slideshowInterval, qint64(2));
-    QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->tick().hold == 2.0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->slideTimer()->tick().hold == 2.0; }, 5000));
     clock.advance(1.9);
     EXPECT_EQ(model->index(), 0);
     clock.advance(0.1);
@@ -84,7 +85,7 @@ TEST_F(ViewerSlideshowTest, TheProgressLineStartsWhenTheNextPhotoAppears) {
     photos.hold(slow);
     list({files.at(0), slow, files.at(1)}, 0);
     model->startSlideshow();
-    QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->isWaiting(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->slideTimer()->isWaiting(); }, 5000));
     clock.advance(4.0);
     ASSERT_EQ(model->currentURL(), slow);
     QCoreApplication::processEvents();
@@ -93,7 +94,7 @@ TEST_F(ViewerSlideshowTest, TheProgressLineStartsWhenTheNextPhotoAppears) {
     EXPECT_EQ(view->shownURL(), files.at(0));
     photos.release(slow);
     ASSERT_TRUE(shows(slow));
-    QTRY_COMPARE_WITH_TIMEOUT(view->progressLine()->progress().start, clock.uptime(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (view->progressLine()->progress().start) == (clock.uptime()); }, 5000));
     EXPECT_EQ(view->progressLine()->shownFraction(), 0.0);
 }
 
@@ -138,7 +139,7 @@ TEST_F(SlideshowChangeTest, TheNextPhotoComesInAsTheKindSays) {
         model->select(0);
         ASSERT_TRUE(shows(files.at(0)));
         model->startSlideshow();
-        QTRY_VERIFY_WITH_TIMEOUT(view->slideTimer()->isWaiting(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->slideTimer()->isWaiting(); }, 5000));
         clock.advance(view->slideTimer()->tick().hold);
         ASSERT_TRUE(shows(files.at(1)));
         SlideshowTransitionView* change = view->transitionView();
