@@ -5,13 +5,18 @@
 #include <QPointer>
 
 #include "media/folder_scan_ahead.h"
+#include "media/file_stamp.h"
 #include "media/image_cache.h"
+#include "media/image_decoding.h"
+#include "media/media_dimensions_cache.h"
 #include "media/recent_folders.h"
 #include "media/temporary_files.h"
 #include "media/thumbnail_loader.h"
+#include "media/transparency_probe.h"
 #include "model/viewer_model.h"
 #include "platform/appearance.h"
 #include "platform/file_manager.h"
+#include "platform/image_source.h"
 #include "platform/mpv_player.h"
 #include "platform/run_location.h"
 #include "platform/screen_saver_inhibitor.h"
@@ -34,6 +39,19 @@ std::shared_ptr<void> requestFromLoader(const QString& url, int priority, QObjec
 
 }  // namespace
 
+PhotoDocument::Services ModelServices::standardPhotos() {
+    PhotoDocument::Services photos;
+    photos.images = &ImageCache::shared();
+    photos.transparency = &TransparencyProbe::shared();
+    photos.orientedPixelSize = [](const QString& path) { return glimra::orientedPixelSize(path); };
+    photos.imageSourceOpens = [](const QString& path) { return ImageSource::open(path).ok(); };
+    photos.pixelDimensions = [](const QString& path, int version) {
+        return MediaDimensionsCache::shared().dimensions(path, version);
+    };
+    photos.stamp = &fileStamp;
+    return photos;
+}
+
 ModelServices ModelServices::standard() {
     ModelServices services;
     services.scanFolder = [](const FolderScan::Request& request, ProgressSink& sink, bool byName) {
@@ -45,6 +63,7 @@ ModelServices ModelServices::standard() {
         }
         return FolderScan(request, sink, byName);
     };
+    services.photos = standardPhotos();
     services.requestThumbnail = requestFromLoader;
     services.prefetchThumbnails = [](const QStringList& urls) -> std::shared_ptr<void> {
         return std::make_shared<ThumbnailRequest>(ThumbnailLoader::shared().prefetch(urls));

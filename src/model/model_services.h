@@ -27,6 +27,7 @@
 #include "platform/video_asset.h"
 #include "platform/video_player.h"
 #include "model/model_window.h"
+#include "model/photo_document.h"
 #include "model/tool_commands.h"
 #include "settings/update_bar_state.h"
 
@@ -76,6 +77,9 @@ struct ModelServices {
     // Whether a file or folder is there and readable (tests stand in for the
     // permissions that the root user ignores).
     std::function<FileAvailability(const QString& url)> fileAvailability = &glimra::fileAvailability;
+    // What the window's photo document decodes, probes and reads with; without
+    // its image cache the model loads no photo (most model tests).
+    PhotoDocument::Services photos;
     // Frame count and duration of an animated-image candidate; blocking, run off
     // the main thread.
     std::function<MediaInfo(const QString& path)> readAnimationFacts = &glimra::readAnimationFacts;
@@ -139,6 +143,8 @@ struct ModelServices {
 
     // The real program's services.
     static ModelServices standard();
+    // The program's own photo decoding, cache and file reads.
+    static PhotoDocument::Services standardPhotos();
     // What ViewerModel() uses; tests replace it for the models they make.
     static ModelServices& defaults();
 };

@@ -7,8 +7,8 @@
 #include "media/media_extensions.h"
 #include "media/svg_image.h"
 #include "media/transparency_probe.h"
-#include "model/viewer_model.h"
 #include "platform/background_work.h"
+#include "platform/worker_pools.h"
 
 namespace glimra {
 
@@ -33,12 +33,13 @@ struct PhotoDocument::Load {
     std::optional<TransparencyInfo> probe;
 };
 
-PhotoDocument::PhotoDocument(ViewerModel* model, Services services, QObject* parent)
-    : QObject(parent), m_model(model), m_services(std::move(services)) {}
+PhotoDocument::PhotoDocument(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)) {}
 
 PhotoDocument::~PhotoDocument() {
     if (m_load) m_load->cancel.cancel();
     m_redecode.cancel();
+    m_factsRead.cancel();
     if (m_services.images) m_services.images->keepFor(this, {});
 }
 
@@ -57,20 +58,36 @@ QSize PhotoDocument::drawingSize(QSizeF naturalSize, QSizeF devicePixels) {
                  std::max(1, int(std::floor(naturalSize.height() * scale))));
 }
 
-void PhotoDocument::load(const PhotoLoadKey& key) {
+void PhotoDocument::load(const std::optional<QString>& url, int version, double zoom) {
+    const PhotoLoadKey key{url, version, QString()};
+    if (m_asked && m_key.sameFile(key)) {
+        zoomChanged(zoom);
+        return;
+    }
+    m_asked = true;
+    m_key = key;
+    // The new photo is decoded for this zoom; the one it replaces is not
+    // decoded again for it.
+    m_zoom = zoom;
+    start();
+}
+
+void PhotoDocument::start() {
     if (m_load) m_load->cancel.cancel();
     m_load.reset();
+    m_factsRead.cancel();
     startRedecode();
+    if (!m_services.images) return;
 
-    if (!key.url) {
+    if (!m_key.url) {
         m_services.images->keepFor(this, {});
         clearPicture();
-        m_model->firstImageDidAppear();
+        emit loadEnded(Outcome::cleared);
         return;
     }
 
     auto load = std::make_shared<Load>();
-    load->url = *key.url;
+    load->url = *m_key.url;
     m_load = load;
 
     // The probe runs alongside the decode; the swap waits for both.
@@ -89,7 +106,7 @@ void PhotoDocument::load(const PhotoLoadKey& key) {
         load->decoded = image;
         if (load->probe) finishLoad(load);
     };
-    if (m_model->zoom() > 1) {
+    if (m_zoom > 1) {
         // Zoomed in (an edit saved over the shown file): the file's own size.
         runInBackground(
             WorkPriority::userInitiated, this,
@@ -99,6 +116,8 @@ void PhotoDocument::load(const PhotoLoadKey& key) {
     } else {
         m_services.images->load(load->url, windowBound(), this, decoded, load->cancel);
     }
+    // Its stamp and pixel size, behind the decode.
+    readFacts(false);
 }
 
 void PhotoDocument::failLoad(const std::shared_ptr<Load>& load, DecodeFailure reason) {
@@ -112,9 +131,8 @@ void PhotoDocument::failLoad(const std::shared_ptr<Load>& load, DecodeFailure re
         m_failedURL = url;
         m_failure = reason;
         m_failureNote = opens ? std::optional<QString>(kPsdNote) : std::nullopt;
-        m_model->resetTravel();
         emit failed(url, reason);
-        m_model->firstImageDidAppear();
+        emit loadEnded(Outcome::failed);
     };
     if (!psd) {
         fail(false);
@@ -136,19 +154,56 @@ void PhotoDocument::finishLoad(const std::shared_ptr<Load>& load) {
     m_shownURL = url;
     m_transparency = *load->probe;
     m_transparencyURL = url;
-    // Views read the travel of the step for the swap's animation before it is reset.
+    // Views read the travel of the step for the swap's animation before the
+    // model resets it on loadEnded.
     emit imageChanged();
     emit photoShown(url);
-    m_model->resetTravel();
-
     prefetchNeighbours(url);
-    m_model->firstImageDidAppear();
+    emit loadEnded(Outcome::shown);
+}
+
+// The stamp and the status row's pixel size, read beside the decode. A stamp
+// read again that differs from the one the key holds means the file was
+// rewritten: it is shown afresh under its new key.
+void PhotoDocument::readFacts(bool checkingStamp) {
+    m_factsRead.cancel();
+    m_factsRead = CancelFlag();
+    if (!m_key.url || !m_services.images) return;
+    const CancelFlag cancel = m_factsRead;
+    runInBackground(
+        metadataPool(), WorkPriority::userInitiated, this,
+        [stamp = m_services.stamp, dimensions = checkingStamp ? nullptr : m_services.pixelDimensions,
+         path = *m_key.url, version = m_key.version, cancel] {
+            std::pair<QString, std::optional<PixelDimensions>> facts;
+            if (cancel.isCancelled()) return facts;
+            if (stamp) facts.first = stamp(path);
+            if (dimensions) facts.second = dimensions(path, version);
+            return facts;
+        },
+        [this, cancel, checkingStamp](const std::pair<QString, std::optional<PixelDimensions>>& facts) {
+            if (cancel.isCancelled()) return;
+            if (checkingStamp) {
+                if (facts.first == m_key.stamp) return;
+                m_key.stamp = facts.first;
+                start();
+                return;
+            }
+            m_key.stamp = facts.first;
+            m_dimensions = std::make_pair(m_key, m_services.pixelDimensions ? facts.second : std::nullopt);
+            if (m_services.pixelDimensions) emit dimensionsChanged();
+        });
+}
+
+void PhotoDocument::refresh() {
+    if (!m_key.url || !m_services.stamp || m_key.stamp.isEmpty()) return;
+    // A read of the facts under way reads the stamp anyway.
+    readFacts(true);
 }
 
 // The cache keeps the shown file and its neighbours for this window, all sizes;
 // the neighbours are decoded ahead at the window's bound.
 void PhotoDocument::prefetchNeighbours(const QString& current) {
-    const QStringList neighbours = m_model->neighbourURLs();
+    const QStringList neighbours = m_neighbours;
     m_prefetchedNeighbours = neighbours;
     const int bound = windowBound();
     m_services.images->keepFor(this, QStringList{current} + neighbours, bound);
@@ -163,15 +218,23 @@ void PhotoDocument::prefetchNeighbours(const QString& current) {
     }
 }
 
-void PhotoDocument::neighboursChanged() {
-    if (m_load || !m_shownURL || m_shownURL != m_model->currentURL()) return;
-    if (m_model->neighbourURLs() == m_prefetchedNeighbours) return;
+void PhotoDocument::setNeighbours(const QStringList& neighbours) {
+    m_neighbours = neighbours;
+    if (!m_services.images || m_load || !m_shownURL || m_shownURL != m_key.url) return;
+    if (m_neighbours == m_prefetchedNeighbours) return;
     prefetchNeighbours(*m_shownURL);
 }
 
 void PhotoDocument::zoomChanged(double zoom) {
+    if (zoom == m_zoom) return;
+    m_zoom = zoom;
+    if (!m_services.images) return;
     if (zoom > 1) upgradeToFullResolution();
     else returnToFittedResolution();
+}
+
+bool PhotoDocument::showsCurrentPhoto() const {
+    return m_key.url && m_shownURL == m_key.url && !isVideoFile(*m_key.url);
 }
 
 CancelFlag PhotoDocument::startRedecode() {
@@ -182,11 +245,10 @@ CancelFlag PhotoDocument::startRedecode() {
 }
 
 void PhotoDocument::upgradeToFullResolution() {
-    const std::optional<QString> current = m_model->currentURL();
-    if (!current || m_shownURL != current || isVideoFile(*current)) return;
+    if (!showsCurrentPhoto()) return;
     // A drawing is drawn again for the size it is shown at instead (shownAt).
     if (m_image && m_image->vector) return;
-    const QString url = *current;
+    const QString url = *m_key.url;
     const CancelFlag cancel = startRedecode();
     runInBackground(
         WorkPriority::userInitiated, this,
@@ -197,7 +259,7 @@ void PhotoDocument::upgradeToFullResolution() {
         [this, url, cancel](const std::pair<DecodedImage, int>& decoded) {
             const auto& [image, bound] = decoded;
             if (cancel.isCancelled()) return;
-            if (m_model->currentURL() != url || !(m_model->zoom() > 1) || image.isNull()) return;
+            if (m_key.url != url || !(m_zoom > 1) || image.isNull()) return;
             // Another window going back to fit leaves this size alone.
             m_services.images->keepSize(this, url, bound);
             setImage(image);
@@ -205,9 +267,8 @@ void PhotoDocument::upgradeToFullResolution() {
 }
 
 void PhotoDocument::returnToFittedResolution() {
-    const std::optional<QString> current = m_model->currentURL();
-    if (!current || m_shownURL != current || isVideoFile(*current)) return;
-    const QString url = *current;
+    if (!showsCurrentPhoto()) return;
+    const QString url = *m_key.url;
     const int bound = windowBound();
     m_services.images->evictOtherSizes(this, url, bound);
     const CancelFlag cancel = startRedecode();
@@ -215,14 +276,14 @@ void PhotoDocument::returnToFittedResolution() {
         url, bound, this,
         [this, url, cancel](const DecodedImage& image) {
             if (cancel.isCancelled()) return;
-            if (m_model->currentURL() != url || m_model->zoom() > 1 || image.isNull()) return;
+            if (m_key.url != url || m_zoom > 1 || image.isNull()) return;
             setImage(image);
         },
         cancel);
 }
 
 void PhotoDocument::shownAt(QSizeF devicePixels) {
-    if (!m_image || !m_image->vector || !m_shownURL || m_shownURL != m_model->currentURL()) return;
+    if (!m_image || !m_image->vector || !m_shownURL || m_shownURL != m_key.url) return;
     // Long sides only: the view may give the size a quarter turn rotated.
     const double held = longSide(m_image->bitmap.size());
     if (longSide(devicePixels) <= held + 1) return;

@@ -1,12 +1,15 @@
 #pragma once
-// The photo a viewer window shows, between its model and its canvas. Given the
-// load key of the current file it decodes the file no larger than the window
-// needs (the file's own size while zoomed in), joins the transparency facts,
-// swaps both in, keeps the file and its two neighbours cached for its window and
-// decodes the neighbours ahead. While zoomed in it upgrades to the file's own
-// size, and a drawing (SVG) is drawn again for the size it is shown at. It
-// reports each change (imageChanged, photoShown) or the reason a file gave
-// nothing (failed); the canvas paints what it holds and starts no work.
+// The photo a viewer window shows, part of the window's model. The model tells it
+// what to show (the current file and its content version, the neighbours, the
+// zoom, the bound the window decodes at and the size the photo is shown at);
+// it decodes the file no larger than the window needs (the file's own size while
+// zoomed in), joins the transparency facts, swaps both in, keeps the file and its
+// neighbours cached for its window and decodes the neighbours ahead. While zoomed
+// in it upgrades to the file's own size, and a drawing (SVG) is drawn again for
+// the size it is shown at. Beside the pixels it reads the file's change stamp and
+// its pixel size for the status row. It reports each change by signals
+// (imageChanged, photoShown, failed, loadEnded, dimensionsChanged); the canvas
+// paints what it holds and starts no work, and the document calls nobody back.
 //
 // Every job carries the key it serves and a cancel flag: a newer key raises the
 // running load's flag, so its decode stops early, and its answer writes nothing.
@@ -20,9 +23,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "media/decoded_image.h"
 #include "media/image_decoding.h"
+#include "media/pixel_dimensions.h"
 #include "media/transparency_info.h"
 #include "model/photo_load_key.h"
 #include "platform/cancel_flag.h"
@@ -31,7 +36,10 @@ namespace glimra {
 
 class ImageCache;
 class TransparencyProbe;
-class ViewerModel;
+
+// A pixel-size answer with the identity (file, content version, stamp) it was
+// read for.
+using DimensionsAnswer = std::optional<std::pair<PhotoLoadKey, std::optional<PixelDimensions>>>;
 
 class PhotoDocument : public QObject {
     Q_OBJECT
@@ -46,25 +54,36 @@ public:
     // does not draw it again at every step.
     static constexpr double kDrawingHeadroom = 1.5;
 
-    // What the document uses of the rest of the program; tests replace each piece.
+    // What the document uses of the rest of the program; tests replace each
+    // piece. Without images nothing is loaded and nothing is reported.
     struct Services {
         ImageCache* images = nullptr;
         TransparencyProbe* transparency = nullptr;
-        // The decode bound of the window (its long side in device pixels).
-        std::function<int()> windowBound;
         // The photo's pixel size as shown; blocks on the file, runs off the main thread.
         std::function<std::optional<QSizeF>(const QString& path)> orientedPixelSize;
         // Whether the file opens as an image at all; blocks, runs off the main thread.
         std::function<bool(const QString& path)> imageSourceOpens;
+        // A file's pixel size for a content version (the status row's); blocks,
+        // runs off the main thread. Without it no size is read.
+        std::function<std::optional<PixelDimensions>(const QString& path, int version)> pixelDimensions;
+        // The file's change stamp; blocks, runs off the main thread. Without it
+        // keys carry no stamp.
+        std::function<QString(const QString& path)> stamp;
     };
 
-    PhotoDocument(ViewerModel* model, Services services, QObject* parent = nullptr);
+    // How a load ended: its photo shown, its file failed, or no file to show.
+    enum class Outcome { shown, failed, cleared };
+    Q_ENUM(Outcome)
+
+    explicit PhotoDocument(Services services, QObject* parent = nullptr);
     // Lets go of what the window kept cached; answers still on their way find
     // their jobs cancelled.
     ~PhotoDocument() override;
 
     // ---- State ----
 
+    // What the document was last asked to show, with the stamp once read.
+    const PhotoLoadKey& key() const { return m_key; }
     // The pixels shown, of shownURL.
     const std::optional<DecodedImage>& image() const { return m_image; }
     const std::optional<QString>& shownURL() const { return m_shownURL; }
@@ -75,27 +94,35 @@ public:
     const std::optional<QString>& failureNote() const { return m_failureNote; }
     const std::optional<TransparencyInfo>& transparency() const { return m_transparency; }
     const std::optional<QString>& transparencyURL() const { return m_transparencyURL; }
+    // The last pixel-size answer; it stays until the next one replaces it.
+    const DimensionsAnswer& dimensions() const { return m_dimensions; }
     // A load is under way.
     bool loading() const { return bool(m_load); }
 
-    // ---- Requests ----
+    // ---- Requests (the model's) ----
 
-    // Loads the key's file, giving up the load of any other key; no file clears
-    // the picture (the failure stays until another file loads).
-    void load(const PhotoLoadKey& key);
-    // The model's zoom changed: past 1 the shown file is decoded at its own size,
-    // back at 1 at the window's bound again.
+    // Shows the file at that content version for the zoom it will be shown at,
+    // giving up the load of any other; no file clears the picture (the failure
+    // stays until another file loads). The same file and version again only
+    // follows the zoom.
+    void load(const std::optional<QString>& url, int version, double zoom = 1.0);
+    // Reads the shown file's stamp again: a file rewritten meanwhile is loaded
+    // afresh under its new stamp, and its pixel size read again.
+    void refresh();
+    // The files next to the current one (next first), decoded ahead once the
+    // current photo is shown.
+    void setNeighbours(const QStringList& neighbours);
+    // The zoom changed: past 1 the shown file is decoded at its own size, back
+    // at 1 at the window's bound again.
     void zoomChanged(double zoom);
-    // The list around the shown photo may have changed (its folder arrived, a
-    // rescan, a new sort): new neighbours are decoded ahead too.
-    void neighboursChanged();
+    // The long side the window shows photos at, in device pixels; the largest
+    // bound until the window says.
+    void setWindowBound(int bound) { m_windowBound = bound; }
     // The photo is shown this large in device pixels: a drawing whose bitmap
     // holds fewer is drawn again from its source.
     void shownAt(QSizeF devicePixels);
 
-    // The decode bound of the current file: its own size (capped) while zoomed
-    // in, else the window's.
-    int windowBound() const { return m_services.windowBound(); }
+    int windowBound() const { return m_windowBound; }
     static int fullResolutionBound(const std::optional<QSizeF>& size);
     // The bitmap size a drawing of this natural size gets to be shown at
     // devicePixels: the shown size with headroom, within the pixel cap.
@@ -103,29 +130,44 @@ public:
 
 signals:
     // A newly loaded photo was swapped in, right after its imageChanged and
-    // before the model's travel is reset, so views can read how the change came
-    // about.
+    // before loadEnded, so views can read how the change came about (the
+    // model's travel) before the model resets it.
     void photoShown(const QString& url);
     // The pixels changed: a new photo, another decode of the same one, or none.
     void imageChanged();
     // The current file gave no image, and why.
     void failed(const QString& url, DecodeFailure reason);
+    // The load of the current key ended (not sent for a load given up).
+    void loadEnded(glimra::PhotoDocument::Outcome outcome);
+    // A pixel-size answer arrived.
+    void dimensionsChanged();
 
 private:
     struct Load;
 
+    // Starts the load of m_key and the read of its facts.
+    void start();
+    void readFacts(bool checkingStamp);
     void finishLoad(const std::shared_ptr<Load>& load);
     void failLoad(const std::shared_ptr<Load>& load, DecodeFailure reason);
     void prefetchNeighbours(const QString& current);
     void upgradeToFullResolution();
     void returnToFittedResolution();
+    // The current file is shown, not a video.
+    bool showsCurrentPhoto() const;
     // Starts a re-decode of the shown file, giving up the one before.
     CancelFlag startRedecode();
     void setImage(std::optional<DecodedImage> image);
     void clearPicture();
 
-    ViewerModel* m_model;
     Services m_services;
+
+    PhotoLoadKey m_key;
+    // Something was asked for: even no file is an answer to give once.
+    bool m_asked = false;
+    double m_zoom = 1.0;
+    int m_windowBound = kLargestDecodeBound;
+    QStringList m_neighbours;
 
     std::optional<DecodedImage> m_image;
     std::optional<QString> m_shownURL;
@@ -134,11 +176,14 @@ private:
     std::optional<QString> m_failureNote;
     std::optional<TransparencyInfo> m_transparency;
     std::optional<QString> m_transparencyURL;
+    DimensionsAnswer m_dimensions;
 
     // The running load; replaced on every key.
     std::shared_ptr<Load> m_load;
     // The running re-decode or drawing of the shown file; a newer one makes it stale.
     CancelFlag m_redecode;
+    // The running read of the stamp and pixel size; a newer key makes it stale.
+    CancelFlag m_factsRead;
     // The bitmap size a drawing under way is made at.
     std::optional<QSize> m_drawing;
     QStringList m_prefetchedNeighbours;

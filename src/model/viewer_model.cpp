@@ -24,6 +24,8 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
       m_rename(new RenameState(this)),
       m_undoStack(new QUndoStack(this)),
       m_photoInfo(new PhotoInfoStore({}, this)) {
+    m_photo = new PhotoDocument(m_services.photos, this);
+    connectPhoto();
     m_infoShown = m_services.preferences->value(prefs::infoPanelShown);
     connect(m_slides, &Slideshow::runningChanged, this, &ViewerModel::slideshowChanged);
     connect(m_slides, &Slideshow::pausedChanged, this, &ViewerModel::slideshowPausedChanged);
@@ -72,7 +74,10 @@ void ViewerModel::setTravel(int travel) { assign(m_travel, travel, &ViewerModel:
 void ViewerModel::setSearchFieldFocused(bool focused) {
     assign(m_searchFieldFocused, focused, &ViewerModel::searchFieldFocusedChanged);
 }
-void ViewerModel::setZoom(double zoom) { assign(m_zoom, zoom, &ViewerModel::zoomChanged); }
+void ViewerModel::setZoom(double zoom) {
+    m_fitPending = false;
+    assign(m_zoom, zoom, &ViewerModel::zoomChanged);
+}
 void ViewerModel::setZoomRequest(std::optional<ZoomRequest> request) {
     assign(m_zoomRequest, request, &ViewerModel::zoomRequestChanged);
 }
@@ -101,6 +106,7 @@ void ViewerModel::setDefaultOffer(std::optional<DefaultOfferFormat> offer) {
 
 // Every move to another file fits the new photo to the window, unanimated.
 void ViewerModel::requestFit() {
+    m_fitPending = true;
     m_zoomRequestCount += 1;
     setZoomRequest(ZoomRequest::fit(m_zoomRequestCount));
 }

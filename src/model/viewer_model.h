@@ -14,7 +14,7 @@
 //   viewer_model_navigation.cpp     moves, search, vanished files and folders
 //   viewer_model_media.cpp          the current file's media and video session
 //   viewer_model_slideshow.cpp      slideshow
-//   viewer_model_view.cpp           what the viewer window hands the model
+//   viewer_model_photo.cpp          the photo document: what it loads, what the view reports
 //   viewer_model_toasts.cpp         toasts and in-window questions
 //   viewer_model_clean_copy.cpp     copies without location or private metadata
 //   viewer_model_rename.cpp         rename in place and its undo
@@ -58,6 +58,7 @@
 #include "model/model_services.h"
 #include "model/model_window.h"
 #include "model/open_session.h"
+#include "model/photo_document.h"
 #include "model/rename_state.h"
 #include "model/slideshow.h"
 #include "model/slideshow_transition_kind.h"
@@ -165,10 +166,18 @@ public:
     // offer) are carried out by their controls after asking canRun.
     void run(Command command);
 
-    // ---- Set by the viewer window (viewer_model_view.cpp) ----
+    // ---- The photo (viewer_model_photo.cpp) ----
 
-    // The photo load ends a step's travel once its photo is shown or has failed.
-    void resetTravel();
+    // The current file's photo: its pixels, its failure, its pixel size. Views
+    // paint and show what it publishes; the model alone tells it what to load.
+    PhotoDocument* photo() const { return m_photo; }
+    // The view reports the long side, in device pixels, its window shows
+    // photos at (the decode bound), and the size the photo is shown at now.
+    void setPhotoBound(int bound);
+    void setPhotoShownSize(QSizeF devicePixels);
+    // The identity of the current photo: file, content version and the stamp
+    // the document read for them (empty until read).
+    PhotoLoadKey photoLoadKey() const;
 
     // ---- Window (viewer_model_window.cpp) ----
 
@@ -750,6 +759,15 @@ private:
     void setSlideshowPaused(bool paused);
     void setSearchFocusReturns(int count);
 
+    // viewer_model_photo.cpp
+    void connectPhoto();
+    void schedulePhotoSync();
+    // Tells the document the current file, its version, the zoom and the
+    // neighbours.
+    void syncPhoto();
+    // The zoom the current photo is shown at once a requested fit is done.
+    double photoZoom() const;
+
     // viewer_model_commands.cpp
     void updateMode();
     // The current folder counts as read-only (the tools' own test where given).
@@ -878,6 +896,12 @@ private:
 
     // Media and video.
     MediaSession* m_media;
+
+    // The photo.
+    PhotoDocument* m_photo = nullptr;
+    bool m_photoSyncPending = false;
+    // A fit was asked of the canvas and no zoom has been set since.
+    bool m_fitPending = false;
 
     // Navigation.
     // Uptime of the last step that passed its guards; the first step may travel.

@@ -29,6 +29,8 @@ void ViewerModel::installAppObservers() {
 
 void ViewerModel::applicationActivityChanged(bool active) {
     m_media->setInactive(!active);
+    // The shown file may have been rewritten by another program meanwhile.
+    if (active) m_photo->refresh();
 }
 
 void ViewerModel::windowMinimizedChanged(bool minimized) {

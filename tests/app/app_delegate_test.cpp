@@ -37,6 +37,7 @@ class AppDelegateTest : public test::ModelTest {
 protected:
     void SetUp() override {
         test::ModelTest::SetUp();
+        useProgramPhotos();
         sharedDefaults().setInt(kTermsKey, 1);
     }
 

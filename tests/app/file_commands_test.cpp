@@ -24,6 +24,7 @@ class FileCommandsWindowTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
+        useProgramPhotos();
         trash = std::make_unique<test::FakeTrash>(dir.file(QStringLiteral("bin")));
         ModelServices::defaults().trash = [this]() -> Trash& { return *trash; };
         ModelServices::defaults().isWritableFolder = [this](const QString& path) { return path != readOnly; };

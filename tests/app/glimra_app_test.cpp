@@ -22,6 +22,7 @@ class GlimraAppTest : public test::ModelTest {
 protected:
     void SetUp() override {
         test::ModelTest::SetUp();
+        useProgramPhotos();
         services = AppDelegateServices::standard();
         services.clock = &clock;
         services.exit = [](int) {};

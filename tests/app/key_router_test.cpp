@@ -75,6 +75,7 @@ class KeyRouterTest : public test::ModelTest {
 protected:
     void SetUp() override {
         test::ModelTest::SetUp();
+        useProgramPhotos();
         for (const char* name : {"a.png", "b.png", "c.png"}) {
             photos.append(dir.writeImage(QString::fromLatin1(name), 8, 8));
         }

@@ -322,6 +322,7 @@ class ViewerWindowMenusTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
+        useProgramPhotos();
         window = std::make_unique<ViewerWindow>([] {});
         window->resize(900, 700);
         window->show();

@@ -27,6 +27,10 @@ namespace {
 
 class ViewerWindowTest : public test::ModelTest {
 protected:
+    void SetUp() override {
+        test::ModelTest::SetUp();
+        useProgramPhotos();
+    }
     void TearDown() override {
         WindowCoordinator::shared().takePendingURLs();
         WindowCoordinator::shared().setOpenWindowAction(nullptr);

@@ -27,6 +27,7 @@ class WindowBannerTest : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
+        useProgramPhotos();
         photo = dir.writeImage(QStringLiteral("a.png"), 8, 8);
         model = makeModel();
         Access::setListQuietly(*model, {photo}, 0);

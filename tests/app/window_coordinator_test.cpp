@@ -25,6 +25,7 @@ class WindowCoordinatorTest : public test::ModelTest {
 protected:
     void SetUp() override {
         test::ModelTest::SetUp();
+        useProgramPhotos();
         WindowCoordinator::Services s;
         s.fitAndCenterWindow = [this](QWidget* window, const QWidget* reference) {
             placed.append({window, reference});

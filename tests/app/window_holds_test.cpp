@@ -53,6 +53,7 @@ class WindowHoldsTest : public test::ModelTest {
 protected:
     void SetUp() override {
         test::ModelTest::SetUp();
+        useProgramPhotos();
         // The toolbar's Bin runs the model's own command, as in the program.
         ModelServices::defaults().tools.moveCurrentToBin = [](ViewerModel& m) { m.moveCurrentToBin(); };
         qApp->installEventFilter(&monitors);

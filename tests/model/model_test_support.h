@@ -245,6 +245,13 @@ protected:
     }
 
     std::unique_ptr<ViewerModel> makeModel() { return std::make_unique<ViewerModel>(services); }
+    // Models made from here on show real photos through the program's own
+    // decoders and cache (windows built on real files); by default a model
+    // loads no photo and its tests say when the first one appeared.
+    void useProgramPhotos() {
+        services.photos = ModelServices::standardPhotos();
+        ModelServices::defaults().photos = services.photos;
+    }
 
     // Lets background results come back (waits on threads, not on timings).
     template <typename Predicate>

@@ -1,6 +1,7 @@
-// The photo document of a viewer window, without a window: what a load reports
-// (the pixels, or the reason there are none), superseded decodes given up, and
-// drawings drawn again for the size they are shown at.
+// The photo document of a viewer window, on its own: what a load reports (the
+// pixels, or the reason there are none), superseded decodes given up, drawings
+// drawn again for the size they are shown at, and the stamp and pixel size read
+// beside the decode.
 
 #include <QFile>
 #include <QSignalSpy>
@@ -21,37 +22,35 @@ class PhotoDocumentTest : public test::ModelTest {
 protected:
     static constexpr int kBound = 1500;
 
-    void SetUp() override {
-        test::ModelTest::SetUp();
-        model = makeModel();
-    }
-
     void TearDown() override {
         document.reset();
         EXPECT_TRUE(test::waitForBackgroundWork());
         QCoreApplication::processEvents();
         probe.reset();
         cache.reset();
-        model.reset();
         test::ModelTest::TearDown();
     }
 
-    void makeDocument(ImageCache::Roads roads) {
+    void makeDocument(ImageCache::Roads roads, PhotoDocument::Services s = {}) {
         cache = std::make_unique<ImageCache>(std::move(roads), test::FakePhotos::kPatientDrawingLimit);
         probe = std::make_unique<TransparencyProbe>(*cache);
-        PhotoDocument::Services s;
         s.images = cache.get();
         s.transparency = probe.get();
-        s.windowBound = [] { return kBound; };
         s.orientedPixelSize = [this](const QString& path) { return photos.sizeOf(path); };
-        s.imageSourceOpens = [](const QString&) { return false; };
-        document = std::make_unique<PhotoDocument>(model.get(), std::move(s));
+        if (!s.imageSourceOpens) s.imageSourceOpens = [](const QString&) { return false; };
+        document = std::make_unique<PhotoDocument>(std::move(s));
+        document->setWindowBound(kBound);
     }
 
-    // Makes the file current and asks the document for it.
-    void show(const QStringList& files, int index) {
-        ViewerModelTestAccess::setList(*model, files, index);
-        document->load({files.value(index), model->contentVersion(), QString()});
+    // Asks the document for the file at index, the files beside it its neighbours.
+    void show(const QStringList& files, int index, int version = 0) {
+        document->load(files.value(index), version);
+        QStringList neighbours;
+        if (files.size() > 1) {
+            neighbours.append(files.at((index + 1) % files.size()));
+            neighbours.append(files.at((index + files.size() - 1) % files.size()));
+        }
+        document->setNeighbours(neighbours);
     }
 
     bool shows(const QString& url) {
@@ -59,7 +58,6 @@ protected:
     }
 
     test::FakePhotos photos;
-    std::unique_ptr<ViewerModel> model;
     std::unique_ptr<ImageCache> cache;
     std::unique_ptr<TransparencyProbe> probe;
     std::unique_ptr<PhotoDocument> document;
@@ -163,7 +161,6 @@ TEST_F(PhotoDocumentTest, ADrawingIsDrawnAgainForTheSizeItIsShownAt) {
     drain();
     EXPECT_EQ(changed.count(), 0);
 
-    model->setZoom(3);
     document->zoomChanged(3);
     document->shownAt(QSizeF(2000, 1000));
     ASSERT_TRUE(settle([&] { return document->image()->bitmap.width() > kBound; }));
@@ -178,7 +175,6 @@ TEST_F(PhotoDocumentTest, ADrawingIsDrawnAgainForTheSizeItIsShownAt) {
     drain();
     EXPECT_EQ(changed.count(), 0);
 
-    model->setZoom(1);
     document->zoomChanged(1);
     ASSERT_TRUE(settle([&] { return document->image()->bitmap.width() == kBound; }));
 }

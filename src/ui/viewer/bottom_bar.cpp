@@ -39,7 +39,6 @@ int BottomBar::contentHeight() const {
     return showsFilmstrip() ? int(filmstrip::kStripHeight) + StatusRow::kHeight : StatusRow::kHeight;
 }
 
-void BottomBar::setDimensions(const DimensionsAnswer& dimensions) { m_statusRow->setDimensions(dimensions); }
 
 void BottomBar::scheduleRefresh() {
     if (m_refreshPending) return;

@@ -36,7 +36,6 @@ public:
     // 104 with the filmstrip, 28 without.
     int contentHeight() const;
 
-    void setDimensions(const DimensionsAnswer& dimensions);
     // Brings filmstrip and status row up to date with the model now (the bar
     // does so by itself once per turn of the event loop after model changes).
     void refresh();

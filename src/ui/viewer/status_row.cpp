@@ -17,9 +17,7 @@
 
 namespace glimra {
 
-PhotoLoadKey statusIdentity(const ViewerModel& model) {
-    return PhotoLoadKey{model.currentURL(), model.contentVersion(), QString()};
-}
+PhotoLoadKey statusIdentity(const ViewerModel& model) { return model.photoLoadKey(); }
 
 std::optional<QString> fileSizeText(const QString& url) {
     QFileInfo info(url);
@@ -82,6 +80,7 @@ StatusRow::StatusRow(ViewerModel* model, Appearance* appearance, QWidget* parent
     m_fileSize = makeText(m_leading);
     m_duration = makeText(m_leading);
     if (appearance) connect(appearance, &Appearance::changed, this, &StatusRow::applyColours);
+    connect(model->photo(), &PhotoDocument::dimensionsChanged, this, &StatusRow::refresh);
     applyColours();
     refresh();
 }
@@ -93,13 +92,8 @@ void StatusRow::applyColours() {
     for (QLabel* text : {m_pixelSize, m_fileSize, m_duration}) setColour(text, secondary);
 }
 
-void StatusRow::setDimensions(const DimensionsAnswer& dimensions) {
-    m_dimensions = dimensions;
-    refresh();
-}
-
 void StatusRow::refresh() {
-    m_items = statusItems(*m_model, m_dimensions);
+    m_items = statusItems(*m_model, m_model->photo()->dimensions());
     const bool present = m_items.url.has_value();
     m_sortButton->refresh();
     m_position->setText(m_items.position);

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "media/pixel_dimensions.h"
+#include "model/photo_document.h"
 #include "ui/shared/appearance_follower.h"
-#include "ui/viewer/photo_load_key.h"
 
 class QLabel;
 
@@ -23,10 +23,6 @@ namespace glimra {
 class FileNameLabel;
 class SortButton;
 class ViewerModel;
-
-// The last pixel-size answer, with the identity (file, content version, empty
-// stamp) it was read for.
-using DimensionsAnswer = std::optional<std::pair<PhotoLoadKey, std::optional<PixelDimensions>>>;
 
 // What the status row says about the current file.
 struct StatusItems {
@@ -39,7 +35,8 @@ struct StatusItems {
     std::optional<QString> duration;  // "1:05", videos with a known duration
 };
 
-// The identity the status row shows: the current file and content version.
+// The identity the status row shows: the current file, content version and
+// stamp (the model's photoLoadKey).
 PhotoLoadKey statusIdentity(const ViewerModel& model);
 StatusItems statusItems(const ViewerModel& model, const DimensionsAnswer& dimensions);
 // The file's size as file managers show it; none when it cannot be read.
@@ -60,9 +57,9 @@ public:
 
     StatusRow(ViewerModel* model, Appearance* appearance, QWidget* parent = nullptr);
 
-    // Reads the model (and the file's size from the disk) and lays the items out.
+    // Reads the model (the pixel size its photo document read, and the file's
+    // size from the disk) and lays the items out.
     void refresh();
-    void setDimensions(const DimensionsAnswer& dimensions);
 
     const StatusItems& items() const { return m_items; }
     SortButton* sortButton() const { return m_sortButton; }
@@ -85,7 +82,6 @@ private:
 
     ViewerModel* m_model;
     AppearanceFollower m_appearance;
-    DimensionsAnswer m_dimensions;
     StatusItems m_items;
 
     QWidget* m_leading;

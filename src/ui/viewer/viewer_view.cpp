@@ -8,14 +8,10 @@
 #include <QVariantAnimation>
 #include <QWindow>
 
-#include "media/image_cache.h"
 #include "media/image_decoding.h"
-#include "media/media_dimensions_cache.h"
 #include "media/recent_folders.h"
 #include "media/thumbnail_loader.h"
-#include "media/transparency_probe.h"
 #include "model/viewer_model.h"
-#include "platform/image_source.h"
 #include "platform/preferences.h"
 #include "ui/shared/animated_image_view.h"
 #include "ui/shared/toolbar_visibility.h"
@@ -28,18 +24,11 @@ namespace glimra {
 
 ViewerViewServices ViewerViewServices::standard() {
     ViewerViewServices services;
-    services.images = &ImageCache::shared();
-    services.transparency = &TransparencyProbe::shared();
     services.preferences = &Preferences::shared();
     services.windowBound = [](QWidget* window) {
         return targetPixelSize(window ? window->windowHandle() : nullptr);
     };
-    services.orientedPixelSize = [](const QString& path) { return glimra::orientedPixelSize(path); };
-    services.imageSourceOpens = [](const QString& path) { return ImageSource::open(path).ok(); };
     services.thumbnails = &ThumbnailLoader::shared();
-    services.pixelDimensions = [](const QString& path, int version) {
-        return MediaDimensionsCache::shared().dimensions(path, version);
-    };
     services.recents = &RecentFolders::shared();
     return services;
 }
@@ -57,15 +46,9 @@ ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices s
       m_holdsBlank(holdsBlank) {
     m_appearance.setAppearance(appearance);
     setMinimumWidth(kMinimumWindowWidth);
-    m_seenZoom = m_model->zoom();
     m_presented = {m_model->zoom(), {}};
 
     m_zoomAnimation = new QVariantAnimation(this);
-    m_document = new PhotoDocument(
-        m_model,
-        {m_services.images, m_services.transparency, [this] { return windowBound(); },
-         m_services.orientedPixelSize, m_services.imageSourceOpens},
-        this);
     buildRegions();
     connectDocument();
     readSettings();
@@ -85,9 +68,6 @@ ViewerView::ViewerView(ViewerModel* model, bool holdsBlank, ViewerViewServices s
     scheduleRender();
 }
 
-// The document goes with the view: answers still on their way find its jobs
-// cancelled, and what the window kept cached is left to the other windows and
-// the limits.
 ViewerView::~ViewerView() {
     // The window's top bar holds the toolbar; it reads this view.
     delete m_toolbar;
@@ -161,15 +141,8 @@ void ViewerView::render() {
         m_model->setImageFailedNow(failure);
     }
 
-    // A zoom past 1 wants the full-resolution decode; back at 1, the window's.
-    const double zoom = m_model->zoom();
-    if (zoom != m_seenZoom) {
-        m_seenZoom = zoom;
-        m_document->zoomChanged(zoom);
-    }
-
     // The picture follows a zoom the model set without the canvas.
-    const zoom::ZoomState wanted{zoom, m_offset};
+    const zoom::ZoomState wanted{m_model->zoom(), m_offset};
     if ((zoomAnimating() ? m_animationTo : m_presented) != wanted) presentZoom(wanted, false);
 
     applyContentState();
@@ -177,29 +150,14 @@ void ViewerView::render() {
     applyWindowGround();
     if (m_toolbarVisibility->toolbarHidden() != toolbarHiddenNow()) m_toolbarVisibility->setHidden(toolbarHiddenNow());
 
-    // Zoom requests are carried out by the photo branch only, once per id, and
-    // before the photo load: a step's fit decides the bound the next photo is
-    // decoded at (fitted, the neighbour decoded ahead), not the zoom it leaves.
+    // Zoom requests are carried out by the photo branch only, once per id.
     const std::optional<ZoomRequest>& request = m_model->zoomRequest();
     if (request && request->id != m_seenZoomRequest) {
         m_seenZoomRequest = request->id;
         if (image() && m_contentState == ContentState::canvas) applyZoomRequest(*request, canvasSize());
     }
 
-    // The photo load follows its key.
-    const PhotoLoadKey key = photoLoadKey();
-    if (!m_loadKey || *m_loadKey != key) {
-        m_loadKey = key;
-        m_document->load(key);
-    }
-    // So does the status row's pixel size, on the same identity.
-    if (!m_dimensionsKey || *m_dimensionsKey != key) {
-        m_dimensionsKey = key;
-        loadPixelDimensions();
-    }
-
-    m_document->neighboursChanged();
-    reportShownSize();
+    reportPhotoSize();
     renderWindowFacts();
 
     applyInfoPanel();

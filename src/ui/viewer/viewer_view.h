@@ -17,7 +17,6 @@
 //   viewer_view_media.cpp    the moving pictures in the canvas: animations, the video and its bar
 //   viewer_view_overlays.cpp the floating overlays over the content: bars, badges, toast
 //   viewer_view_slideshow.cpp the slide timer and the slideshow's progress line
-//   viewer_view_status.cpp   the status row's pixel size
 //   viewer_view_window.cpp   the window's title, content width, top bar layout and its keyboard stops
 //   viewer_view_banner.cpp   the top banner slot, the shortcuts sheet and the "Copied" feedback
 //   viewer_view_info.cpp     the info panel beside the photo and the window's width for it
@@ -67,7 +66,6 @@ class EmptyStateView;
 class LoadingScreenView;
 class NoResultsView;
 class RecentFolders;
-class ImageCache;
 class PhotoCanvas;
 class Preferences;
 class ThumbnailLoader;
@@ -82,7 +80,6 @@ class SlideshowProgressLine;
 class DropOverlay;
 class ScrollCatcher;
 class ToastOverlay;
-class TransparencyProbe;
 class UnreadableImageView;
 class ViewerModel;
 class ViewerToolbar;
@@ -90,19 +87,12 @@ class VideoSession;
 
 // What the view uses of the rest of the program; tests replace each piece.
 struct ViewerViewServices {
-    ImageCache* images = nullptr;
-    TransparencyProbe* transparency = nullptr;
     Preferences* preferences = nullptr;
-    // The decode bound of a window (its long side in device pixels, 1024...6144).
+    // The decode bound of a window (its long side in device pixels, 1024...6144),
+    // which the view reports to the model.
     std::function<int(QWidget* window)> windowBound;
-    // The photo's pixel size as shown; blocks on the file, runs off the main thread.
-    std::function<std::optional<QSizeF>(const QString& path)> orientedPixelSize;
-    // Whether the file opens as an image at all; blocks, runs off the main thread.
-    std::function<bool(const QString& path)> imageSourceOpens;
     // The filmstrip's pictures.
     ThumbnailLoader* thumbnails = nullptr;
-    // A file's pixel size for a content version; blocks, runs off the main thread.
-    std::function<std::optional<PixelDimensions>(const QString& path, int version)> pixelDimensions;
     // Moves the keyboard to a crop handle stop of the window (0 first, 7 last);
     // Tab in the search field tries it first while cropping.
     std::function<bool(int index, QWidget* window)> focusCropStop;
@@ -194,15 +184,16 @@ public:
 
     // ---- State (the fields other views of the window read and write) ----
 
-    // The photo shown, its failure and its transparency facts: the document's.
-    PhotoDocument* document() const { return m_document; }
-    const std::optional<DecodedImage>& image() const { return m_document->image(); }
-    const std::optional<QString>& shownURL() const { return m_document->shownURL(); }
-    const std::optional<QString>& failedURL() const { return m_document->failedURL(); }
-    std::optional<DecodeFailure> failure() const { return m_document->failure(); }
-    const std::optional<QString>& failureNote() const { return m_document->failureNote(); }
-    const std::optional<TransparencyInfo>& transparency() const { return m_document->transparency(); }
-    const std::optional<QString>& transparencyURL() const { return m_document->transparencyURL(); }
+    // The photo shown, its failure and its transparency facts: the model's
+    // document's.
+    PhotoDocument* document() const;
+    const std::optional<DecodedImage>& image() const { return document()->image(); }
+    const std::optional<QString>& shownURL() const { return document()->shownURL(); }
+    const std::optional<QString>& failedURL() const { return document()->failedURL(); }
+    std::optional<DecodeFailure> failure() const { return document()->failure(); }
+    const std::optional<QString>& failureNote() const { return document()->failureNote(); }
+    const std::optional<TransparencyInfo>& transparency() const { return document()->transparency(); }
+    const std::optional<QString>& transparencyURL() const { return document()->transparencyURL(); }
     QPointF offset() const { return m_offset; }
     QPointF lastOffset() const { return m_lastOffset; }
     PointerTracker& pointer() { return *m_pointer; }
@@ -217,9 +208,7 @@ public:
     bool dropTargeted() const { return m_dropTargeted; }
     bool barVisible() const { return m_barVisible; }
     double bannerHeight() const { return m_bannerHeight; }
-    const std::optional<std::pair<PhotoLoadKey, std::optional<PixelDimensions>>>& dimensions() const {
-        return m_dimensions;
-    }
+    const DimensionsAnswer& dimensions() const { return document()->dimensions(); }
     QString mouseWheelMode() const { return m_mouseWheelMode; }
     bool translucentSetting() const { return m_translucentSetting; }
 
@@ -304,7 +293,6 @@ public:
 
     // ---- Photo loading (viewer_view_loading.cpp) ----
 
-    PhotoLoadKey photoLoadKey() const;
     // The window's decode bound.
     int windowBound() const;
     // How long the change to the last swapped-in photo animates: 0.6 s in a
@@ -441,8 +429,9 @@ private:
     // transition leaves from.
     void takeStepPicture();
     void playStepTransition();
-    // Tells the document how large the photo is shown (a drawing is drawn again).
-    void reportShownSize();
+    // Tells the model the window's decode bound and how large the photo is
+    // shown (a drawing is drawn again).
+    void reportPhotoSize();
     void photoWasPainted();
 
     // viewer_view_scroll.cpp
@@ -474,9 +463,6 @@ private:
     void slideShown();
     void layoutOverlays();
     void layoutEditCanvases();
-
-    // viewer_view_status.cpp
-    void loadPixelDimensions();
 
     // viewer_view_window.cpp
     void buildToolbar();
@@ -553,12 +539,10 @@ private:
     double m_contentWidth = kDefaultWindowSize.width();
     bool m_collapsedToolbar = false;
     std::optional<double> m_panelWindowWidth;
-    PhotoDocument* m_document = nullptr;
     QPointF m_offset;
     QPointF m_lastOffset;
     std::shared_ptr<PointerTracker> m_pointer = std::make_shared<PointerTracker>();
     std::optional<double> m_pinchStartZoom;
-    std::optional<std::pair<PhotoLoadKey, std::optional<PixelDimensions>>> m_dimensions;
     bool m_dropTargeted = false;
     bool m_barVisible = true;
     bool m_barHovered = false;
@@ -580,16 +564,9 @@ private:
 
     // The render pass and the values it last acted on.
     bool m_renderPending = false;
-    std::optional<PhotoLoadKey> m_loadKey;
-    double m_seenZoom = 1.0;
     int m_seenZoomRequest = 0;
     bool m_seenLoadFailure = false;
     ContentState m_contentState = ContentState::blank;
-
-    // The pixel-size read of the status row: its identity, and the flag that
-    // drops its answer once the identity moved on.
-    std::optional<PhotoLoadKey> m_dimensionsKey;
-    std::shared_ptr<bool> m_dimensionsCancelled;
 
     bool m_awaitingPaint = false;
     double m_swapSeconds = 0;

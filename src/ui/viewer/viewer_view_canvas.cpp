@@ -54,7 +54,7 @@ void ViewerView::doubleClicked(QPointF point) {
 
 void ViewerView::canvasResized(QSizeF size) {
     // A larger canvas may show a drawing larger than it was drawn.
-    reportShownSize();
+    reportPhotoSize();
     if (m_videoPicture) m_videoPicture->setGeometry(m_canvas->rect());
     placeAnimation();
     if (!(m_model->zoom() > 1)) return;

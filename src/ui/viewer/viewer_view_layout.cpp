@@ -158,6 +158,8 @@ void ViewerView::paintEvent(QPaintEvent*) {
 
 void ViewerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The model decodes the next photo for the window's new size.
+    m_model->setPhotoBound(windowBound());
     // The top bar spans the whole window, the panel's part included.
     trackContentWidth(width());
     updatePanelWindowWidth();
@@ -178,6 +180,7 @@ void ViewerView::contextMenuEvent(QContextMenuEvent* event) {
 void ViewerView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     adoptWindow();
+    m_model->setPhotoBound(windowBound());
     scheduleRender();
 }
 

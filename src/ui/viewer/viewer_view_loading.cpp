@@ -1,7 +1,8 @@
-// The view's side of photo loading: the photo document (model/photo_document.h)
-// decodes, prefetches and upgrades; the view hands it the load key and the size
-// the photo is shown at, and follows what it reports: the new pixels into the
-// canvas, a new photo swapped in at rest with its animation, a failure to the
+// The view's side of photo loading: the model's photo document
+// (model/photo_document.h) decodes, prefetches and upgrades what the model tells
+// it; the view reports the window's decode bound and the size the photo is shown
+// at, and follows what the document publishes: the new pixels into the canvas, a
+// new photo swapped in at rest with its animation, a failure to the
 // unreadable-photo panel.
 
 #include "ui/viewer/viewer_view.h"
@@ -13,20 +14,21 @@
 
 namespace glimra {
 
-PhotoLoadKey ViewerView::photoLoadKey() const {
-    return {m_model->currentURL(), m_model->contentVersion(), QString()};
+PhotoDocument* ViewerView::document() const { return m_model->photo(); }
+
+int ViewerView::windowBound() const {
+    return m_services.windowBound ? m_services.windowBound(window()) : kLargestDecodeBound;
 }
 
-int ViewerView::windowBound() const { return m_services.windowBound(window()); }
-
 void ViewerView::connectDocument() {
-    connect(m_document, &PhotoDocument::imageChanged, this, [this] {
+    PhotoDocument* document = m_model->photo();
+    connect(document, &PhotoDocument::imageChanged, this, [this] {
         const std::optional<DecodedImage>& shown = image();
         m_canvas->setBitmap(shown ? shown->bitmap : QImage());
         scheduleRender();
     });
-    connect(m_document, &PhotoDocument::photoShown, this, &ViewerView::showLoadedPhoto);
-    connect(m_document, &PhotoDocument::failed, this, [this] {
+    connect(document, &PhotoDocument::photoShown, this, &ViewerView::showLoadedPhoto);
+    connect(document, &PhotoDocument::failed, this, [this] {
         m_stepPicture = QImage();
         m_canvas->stopStep();
         scheduleRender();
@@ -76,10 +78,11 @@ void ViewerView::showLoadedPhoto(const QString& url) {
     scheduleRender();
 }
 
-void ViewerView::reportShownSize() {
+void ViewerView::reportPhotoSize() {
+    m_model->setPhotoBound(windowBound());
     if (!image() || m_contentState != ContentState::canvas) return;
     const QSizeF shown = fittedImageRect(canvasSize()).size() * m_model->zoom() * devicePixelRatioF();
-    m_document->shownAt(shown);
+    m_model->setPhotoShownSize(shown);
 }
 
 void ViewerView::photoWasPainted() {

@@ -168,19 +168,17 @@ TEST_F(BottomBarTest, AnAnswerForAnotherFileOrVersionIsNotShown) {
 TEST_F(BottomBarTest, ALateSizeAnswerKeepsTheFileItWasReadFor) {
     const QStringList urls = photosOnDisk({100, 100});
     photos.add(urls[1], {QSize(800, 600), Qt::red});
-    Access::setListQuietly(*model, urls, 0);
     // The second file's size is read only when the test lets it.
     auto second = std::make_shared<QSemaphore>();
     const auto release = qScopeGuard([second] { second->release(); });
-    ViewerViewServices s = viewServices();
-    s.pixelDimensions = [this, urls, second](const QString& path, int) -> std::optional<PixelDimensions> {
+    services.photos.pixelDimensions = [this, urls, second](const QString& path, int) -> std::optional<PixelDimensions> {
         if (path == urls[1]) second->acquire();
         const QSizeF size = *photos.sizeOf(path);
         return PixelDimensions{int(size.width()), int(size.height())};
     };
-    view = std::make_unique<ViewerView>(model.get(), false, s, &appearance);
-    view->resize(kWidth, kHeight);
-    view->show();
+    model = makeModel();
+    Access::setListQuietly(*model, urls, 0);
+    makeView();
     // The first file's answer is read and on its way when the second file becomes current.
     QCoreApplication::processEvents();
     EXPECT_TRUE(test::waitForBackgroundWork());
@@ -206,11 +204,12 @@ TEST_F(BottomBarTest, AVideoShowsItsDurationOnceKnown) {
 
 TEST_F(BottomBarTest, OnANarrowRowTheNameGivesWayAndTheRestIsCutOff) {
     const QString url = dir.write("beach at dawn.jpg", QByteArray(10, 'x'));
+    photos.add(url, {QSize(12000, 9000), Qt::blue});
     Access::setListQuietly(*model, {url}, 0);
     StatusRow status(model.get(), &appearance);
     status.resize(1200, StatusRow::kHeight);
     status.show();
-    status.setDimensions(std::make_pair(statusIdentity(*model), PixelDimensions{12000, 9000}));
+    ASSERT_TRUE(settle([&] { return status.items().pixelSize.has_value(); }));
     FileNameLabel& name = *status.nameLabel();
     EXPECT_EQ(name.shownText(), name.text());
 

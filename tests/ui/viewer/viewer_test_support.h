@@ -1,7 +1,8 @@
 #pragma once
 // Fixtures of the viewer window tests: photos that exist only as sizes and
 // colours (decoded by fake roads into a cache of the test's own), a model with
-// the model tests' services, and a viewer view over both, sized like a window.
+// the model tests' services whose photo document reads them, and a viewer view
+// over both, sized like a window.
 
 #include <QSet>
 
@@ -32,6 +33,7 @@ protected:
         cache = std::make_unique<ImageCache>(photos.roads());
         probe = std::make_unique<TransparencyProbe>(*cache);
         thumbnails = std::make_unique<ThumbnailLoader>(stripThumbs.functions());
+        services.photos = photoServices();
         model = makeModel();
     }
 
@@ -44,20 +46,26 @@ protected:
         ModelTest::TearDown();
     }
 
-    ViewerViewServices viewServices() {
-        ViewerViewServices s;
+    // The fake photos through the test's cache; sizes read from them.
+    PhotoDocument::Services photoServices() {
+        PhotoDocument::Services s;
         s.images = cache.get();
         s.transparency = probe.get();
-        s.preferences = &preferences.preferences();
-        s.windowBound = [](QWidget*) { return kBound; };
         s.orientedPixelSize = [this](const QString& path) { return photos.sizeOf(path); };
         s.imageSourceOpens = [this](const QString& path) { return opensAsImage.contains(path); };
-        s.thumbnails = thumbnails.get();
         s.pixelDimensions = [this](const QString& path, int) -> std::optional<PixelDimensions> {
             const std::optional<QSizeF> size = photos.sizeOf(path);
             if (!size) return std::nullopt;
             return PixelDimensions{int(size->width()), int(size->height())};
         };
+        return s;
+    }
+
+    ViewerViewServices viewServices() {
+        ViewerViewServices s;
+        s.preferences = &preferences.preferences();
+        s.windowBound = [](QWidget*) { return kBound; };
+        s.thumbnails = thumbnails.get();
         return s;
     }
 

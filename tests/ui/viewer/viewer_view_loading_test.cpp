@@ -346,8 +346,11 @@ TEST_F(ViewerLoadingTest, ZoomingADrawingDrawsItAgainForTheShownSize) {
     const QString svg = dir.write(QStringLiteral("plan.svg"),
                                   "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 400 300'>"
                                   "<rect width='400' height='300' fill='#208040'/></svg>");
+    model.reset();  // its document keeps its photos in the cache replaced here
     cache = std::make_unique<ImageCache>(photos.roadsDrawingSvg(), test::FakePhotos::kPatientDrawingLimit);
     probe = std::make_unique<TransparencyProbe>(*cache);
+    services.photos = photoServices();
+    model = makeModel();
     list({svg}, 0);
     makeView();
     ASSERT_TRUE(shows(svg));
