@@ -10,8 +10,11 @@ namespace glimra {
 
 void ViewerModel::connectPhoto() {
     // Everything the document is told is gathered once per turn, after the
-    // operation that moved the file has finished (a step's fit included).
+    // operation that moved the file has finished (a step's fit included). These
+    // connections come before any view's, so the load starts before the views
+    // render the change.
     const auto sync = [this] { schedulePhotoSync(); };
+    connect(m_list, &FileList::indexChanged, this, sync);
     connect(m_list, &FileList::currentChanged, this, sync);
     connect(m_list, &FileList::filesChanged, this, sync);
     connect(this, &ViewerModel::contentVersionChanged, this, sync);
