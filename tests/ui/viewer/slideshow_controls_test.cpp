@@ -194,6 +194,9 @@ TEST_F(SlideshowOverlaysTest, InFullScreenTheBarsLeaveWhileThePointerRests) {
     EXPECT_TRUE(top->isVisible());
     EXPECT_TRUE(v->bottomBar()->isVisible());
 
+    // The pointer rests over the photo (where an earlier test left it could be
+    // over the top bar, which holds the bars).
+    QTest::mouseMove(v, v->rect().center());
     clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !top->isVisible() && !v->bottomBar()->isVisible(); }, 5000));
     // The pointer never hides outside a slideshow.
