@@ -449,6 +449,14 @@ def main():
         for j, bad in enumerate(broken(data)):
             write("jpeg_thumbnail_stripper", "%02d-broken%d" % (i, j), bad)
             write("jpeg_metadata_rewrite", "%02d-broken%d" % (i, j), with_selector(i, bad))
+    sos = jpeg.index(b"\xFF\xDA")
+    scan = sos + 2 + struct.unpack(">H", jpeg[sos + 2:sos + 4])[0]
+    # Fill bytes before a marker and a restart marker inside the coded data.
+    filled = jpeg[:2] + b"\xFF\xFF" + jpeg[2:scan + 1] + b"\xFF\xD0" + jpeg[scan + 1:]
+    for i, data in enumerate([exif_jpeg_le, exif_jpeg_be, full_jpeg, jpeg, filled]):
+        write("jpeg_segments", "%02d" % i, data)
+        for j, bad in enumerate(broken(data)):
+            write("jpeg_segments", "%02d-broken%d" % (i, j), bad)
 
     # photo_metadata_blocks: the selector picks the type (jpeg, png, webp, tiff, psd, heic, ...).
     png_full = png(extra=chunk(b"eXIf", exif_be) + chunk(b"iTXt", b"XML:com.adobe.xmp\x00\x00\x00\x00\x00" + XMP) +

@@ -1,7 +1,7 @@
 #include "info/heif_metadata_patch.h"
 
-#include "info/iso_media.h"
 #include "platform/byte_source.h"
+#include "platform/iso_media.h"
 
 #include <limits>
 

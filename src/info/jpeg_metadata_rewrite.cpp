@@ -1,6 +1,7 @@
 #include "info/jpeg_metadata_rewrite.h"
 
 #include "info/photo_metadata_blocks.h"
+#include "platform/jpeg_segments.h"
 #include "platform/metadata_items.h"
 
 #include <functional>
@@ -8,12 +9,9 @@
 namespace glimra {
 namespace {
 
-// Real files have a few dozen segments; progressive ones some more.
-constexpr int kMaxSegments = 100000;
 constexpr qint64 kMaxSegmentLength = 0xFFFF;
-constexpr qint64 kSegmentHeader = 4;  // FF, marker, two length bytes
 
-constexpr quint8 kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kCom = 0xFE;
+constexpr quint8 kCom = 0xFE;
 constexpr quint8 kApp0 = 0xE0, kApp1 = 0xE1, kApp2 = 0xE2, kApp13 = 0xED, kApp14 = 0xEE, kApp15 = 0xEF;
 constexpr quint16 kIptcResource = 0x0404;
 constexpr int kMaxImageResources = 10000;
@@ -36,65 +34,17 @@ void putBigEndian(QByteArray& out, quint32 value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.append(char(value >> (8 * i) & 0xFF));
 }
 
-// One piece of the file as the walk meets it.
-struct Piece {
-    enum class Kind { segment, standalone, scanData, trailer };
-    Kind kind = Kind::segment;
-    quint8 marker = 0;
-    qint64 start = 0, end = 0;  // in the file; a segment's payload starts at start + 4
-};
+using Piece = JpegPiece;
 
-// Visits every piece from the start-of-image marker to the end of the file;
-// false when the structure cannot be followed. Scan data runs to the next
-// marker that is not a stuffed byte or a restart marker.
-bool walkJpeg(QByteArrayView b, const std::function<void(const Piece&)>& visit) {
-    if (b.size() < 4 || quint8(b[0]) != 0xFF || quint8(b[1]) != kSoi) return false;
-    const qint64 size = b.size();
-    qint64 at = 2;
-    for (int n = 0; n < kMaxSegments; ++n) {
-        if (at >= size) return true;  // no end marker: the file simply ends
-        if (at + 2 > size || quint8(b[at]) != 0xFF) return false;
-        const quint8 marker = quint8(b[at + 1]);
-        if (marker == 0xFF) {  // fill
-            visit({Piece::Kind::standalone, marker, at, at + 1});
-            ++at;
-            continue;
-        }
-        if (marker == kEoi) {
-            visit({Piece::Kind::standalone, marker, at, at + 2});
-            if (at + 2 < size) visit({Piece::Kind::trailer, 0, at + 2, size});
-            return true;
-        }
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-            visit({Piece::Kind::standalone, marker, at, at + 2});
-            at += 2;
-            continue;
-        }
-        if (at + kSegmentHeader > size) return false;
-        const qint64 length = bigEndian(b, qsizetype(at + 2), 2);
-        if (length < 2 || at + 2 + length > size) return false;
-        visit({Piece::Kind::segment, marker, at, at + 2 + length});
-        at += 2 + length;
-        if (marker != kSos) continue;
-        // In coded data every FF is followed by 00 (a stuffed byte) or a restart
-        // marker; anything else, fill included, begins the next marker.
-        qint64 scan = at;
-        while (scan + 1 < size) {
-            if (quint8(b[scan]) == 0xFF) {
-                const quint8 next = quint8(b[scan + 1]);
-                if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7)) break;
-            }
-            ++scan;
-        }
-        if (scan + 1 >= size) scan = size;  // the scan runs to the end of the file
-        if (scan > at) visit({Piece::Kind::scanData, 0, at, scan});
-        at = scan;
-    }
-    return false;
+// Every piece from the start-of-image marker to the end of the file; false when
+// the structure cannot be followed.
+bool walkPieces(QByteArrayView b, const std::function<void(const Piece&)>& visit) {
+    if (b.size() < 4) return false;
+    return walkJpeg(MemoryByteSource(b), visit);
 }
 
 QByteArrayView payloadOf(QByteArrayView b, const Piece& p) {
-    return b.sliced(qsizetype(p.start + kSegmentHeader), qsizetype(p.end - p.start - kSegmentHeader));
+    return b.sliced(qsizetype(p.payload()), qsizetype(p.payloadSize()));
 }
 
 // A whole segment with this marker and payload; none when it is too long.
@@ -148,7 +98,7 @@ JpegCleaning cleanJpegMetadata(QByteArrayView b, const PrivateMetadataFilter& fi
     QByteArray out("\xFF\xD8", 2);
     bool sawExif = false;
     bool failed = false;
-    const bool walked = walkJpeg(b, [&](const Piece& p) {
+    const bool walked = walkPieces(b, [&](const Piece& p) {
         const QByteArrayView whole = b.sliced(qsizetype(p.start), qsizetype(p.end - p.start));
         if (p.kind == Piece::Kind::trailer) return;  // multi-picture images, vendor trailers
         if (p.kind != Piece::Kind::segment) {
@@ -220,7 +170,7 @@ QStringList jpegPrivateFindings(QByteArrayView b, const PrivateMetadataFilter& f
     QStringList findings;
     int exifBlocks = 0;
     QByteArray exif, xmp, iptc;
-    const bool walked = walkJpeg(b, [&](const Piece& p) {
+    const bool walked = walkPieces(b, [&](const Piece& p) {
         if (p.kind == Piece::Kind::trailer) findings << QStringLiteral("data after the end of the image");
         if (p.kind != Piece::Kind::segment) return;
         const QByteArrayView payload = payloadOf(b, p);
@@ -278,7 +228,7 @@ QStringList jpegPrivateFindings(QByteArrayView b, const PrivateMetadataFilter& f
 
 QByteArray jpegImageData(QByteArrayView b) {
     QByteArray data;
-    walkJpeg(b, [&](const Piece& p) {
+    walkPieces(b, [&](const Piece& p) {
         if (p.kind == Piece::Kind::scanData) data += b.sliced(qsizetype(p.start), qsizetype(p.end - p.start));
         if (p.kind == Piece::Kind::segment && !isApplicationMarker(p.marker) && p.marker != kCom)
             data += b.sliced(qsizetype(p.start), qsizetype(p.end - p.start));

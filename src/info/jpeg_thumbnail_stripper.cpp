@@ -1,5 +1,8 @@
 #include "info/jpeg_thumbnail_stripper.h"
 
+#include "platform/byte_source.h"
+#include "platform/jpeg_segments.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -8,9 +11,9 @@ namespace glimra {
 namespace {
 
 constexpr quint8 kMarkerPrefix = 0xFF;
-constexpr quint8 kStartOfImage = 0xD8;
-constexpr quint8 kEndOfImage = 0xD9;
-constexpr quint8 kStartOfScan = 0xDA;
+constexpr quint8 kStartOfImage = kJpegStartOfImage;
+constexpr quint8 kEndOfImage = kJpegEndOfImage;
+constexpr quint8 kStartOfScan = kJpegStartOfScan;
 constexpr quint8 kApp1 = 0xE1;
 constexpr quint8 kApp2 = 0xE2;
 constexpr QByteArrayView kExifSignature("Exif\0\0", 6);
@@ -135,33 +138,26 @@ ThumbnailStripResult strip(QByteArrayView bytes, bool checkingOutput) {
 ThumbnailStripResult stripExifThumbnail(QByteArrayView bytes) { return strip(bytes, false); }
 
 JpegSegmentWalk scanJPEGSegments(QByteArrayView bytes) {
-    const qint64 size = bytes.size();
+    const MemoryByteSource source(bytes);
+    JpegWalk pieces(source);
     JpegSegmentWalk walk;
     bool exifFound = false, multiPicture = false;
-    qint64 at = 2;
-    while (at + 4 <= size) {
-        if (byteAt(bytes, at) != kMarkerPrefix) return {JpegSegmentWalk::Status::refused};
-        const quint8 marker = byteAt(bytes, at + 1);
-        if (marker == kMarkerPrefix) {  // fill byte
-            ++at;
-            continue;
-        }
-        if (marker == kEndOfImage || marker == kStartOfScan) break;
-        if (!isAcceptedMarker(marker)) return {JpegSegmentWalk::Status::refused};
-        const qint64 length = qint64(byteAt(bytes, at + 2)) << 8 | byteAt(bytes, at + 3);
-        const qint64 end = at + 2 + length;
-        if (length < 2 || end > size) return {JpegSegmentWalk::Status::refused};
-        const qint64 payload = at + 4;
-        if (marker == kApp1 && payloadStartsWith(bytes, payload, end, kExifSignature)) {
+    while (const auto piece = pieces.next()) {
+        if (piece->kind == JpegPiece::Kind::fill) continue;
+        if (piece->marker == kEndOfImage || piece->is(JpegPiece::Kind::segment, kStartOfScan)) break;
+        if (piece->kind != JpegPiece::Kind::segment || !isAcceptedMarker(piece->marker))
+            return {JpegSegmentWalk::Status::refused};
+        if (piece->marker == kApp1 && payloadStartsWith(bytes, piece->payload(), piece->end, kExifSignature)) {
             if (exifFound) return {JpegSegmentWalk::Status::refused};
             exifFound = true;
-            walk.exifStart = at;
-            walk.exifEnd = end;
-        } else if (marker == kApp2 && payloadStartsWith(bytes, payload, end, kMultiPictureSignature)) {
+            walk.exifStart = piece->start;
+            walk.exifEnd = piece->end;
+        } else if (piece->marker == kApp2 &&
+                   payloadStartsWith(bytes, piece->payload(), piece->end, kMultiPictureSignature)) {
             multiPicture = true;
         }
-        at = end;
     }
+    if (pieces.status() == JpegWalk::Status::broken) return {JpegSegmentWalk::Status::refused};
     if (!exifFound) return {JpegSegmentWalk::Status::noExif};
     walk.status = multiPicture ? JpegSegmentWalk::Status::multiPicture : JpegSegmentWalk::Status::found;
     return walk;

@@ -1,6 +1,7 @@
 #include "info/photo_metadata_blocks.h"
 
-#include "info/iso_media.h"
+#include "platform/iso_media.h"
+#include "platform/jpeg_segments.h"
 #include "platform/metadata_items.h"
 
 #include <QMap>
@@ -14,7 +15,6 @@ namespace {
 
 // Walks stop after this many segments or chunks. PNG files may split their
 // pixels into many chunks and keep text after them, hence the large number.
-constexpr int kMaxJpegSegments = 10000;
 constexpr int kMaxPngChunks = 200000;
 constexpr int kMaxRiffChunks = 10000;
 constexpr int kMaxImageResources = 10000;
@@ -126,30 +126,13 @@ public:
 
     void jpeg() {
         QMap<int, QByteArray> iccChunks;
-        qint64 at = 2;
-        for (int i = 0; i < kMaxJpegSegments; ++i) {
-            const QByteArray head = m_source.read(at, 4);
-            if (head.size() < 2 || quint8(head[0]) != 0xFF) break;
-            const quint8 marker = quint8(head[1]);
-            if (marker == 0xFF) {  // fill byte
-                ++at;
-                continue;
-            }
-            if (marker == 0xD9 || marker == 0xDA) break;
-            if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {  // no length
-                at += 2;
-                continue;
-            }
-            if (head.size() < 4) break;
-            const qint64 length = bigEndian(head, 2, 2);
-            if (length < 2) break;
-            const qint64 payload = at + 4, payloadSize = length - 2;
-            if (marker == 0xE1 || marker == 0xE2 || marker == 0xED || isStartOfFrame(marker)) {
-                const auto data = m_source.readExactly(payload, payloadSize);
-                if (!data) break;
-                segment(marker, *data, iccChunks);
-            }
-            at = payload + payloadSize;
+        JpegWalk walk(m_source);
+        while (const auto piece = walk.next()) {
+            if (piece->is(JpegPiece::Kind::segment, kJpegStartOfScan) || piece->marker == kJpegEndOfImage) break;
+            if (piece->kind != JpegPiece::Kind::segment) continue;
+            const quint8 marker = piece->marker;
+            if (marker == 0xE1 || marker == 0xE2 || marker == 0xED || isStartOfFrame(marker))
+                segment(marker, walk.payloadOf(*piece), iccChunks);
         }
         // The profile's chunks in their sequence order, when all are there.
         if (!iccChunks.isEmpty() && iccChunks.firstKey() == 1 && iccChunks.lastKey() == iccChunks.size()) {

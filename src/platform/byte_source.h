@@ -12,6 +12,14 @@ namespace glimra {
 
 class RegularFile;
 
+// The unsigned big-endian number of `size` bytes (at most 8) at `at`; the
+// caller has checked that they lie in `bytes`.
+inline quint64 bigEndianAt(QByteArrayView bytes, qsizetype at, int size) {
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i) value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
 class ByteSource {
 public:
     virtual ~ByteSource() = default;

@@ -1,5 +1,7 @@
 #include "platform/exif_orientation.h"
 
+#include "platform/byte_source.h"
+#include "platform/jpeg_segments.h"
 #include "platform/regular_file.h"
 #include "platform/tiff_structure.h"
 
@@ -7,8 +9,9 @@ namespace glimra {
 namespace {
 
 constexpr quint16 kOrientationTag = 0x0112;
-// Walks stop after this many segments or chunks: a hostile file cannot make the
-// search long, and real files keep their Exif near the start.
+constexpr quint8 kApp1 = 0xE1;
+// Walks stop after this many chunks: a hostile file cannot make the search
+// long, and real files keep their Exif near the start.
 constexpr int kMaxBlocks = 10000;
 // An Exif block is at most 64 KiB in a JPEG; other containers are capped alike.
 constexpr qint64 kMaxExifBytes = 1 << 20;
@@ -24,20 +27,15 @@ QByteArrayView withoutExifPrefix(QByteArrayView block) {
 }
 
 QByteArray jpegExif(const RegularFile& file) {
-    qint64 at = 2;
-    for (int i = 0; i < kMaxBlocks; ++i) {
-        const QByteArray marker = file.read(at, 4);
-        if (marker.size() < 4 || quint8(marker[0]) != 0xFF) return {};
-        const quint8 code = quint8(marker[1]);
-        if (code == 0xFF) { ++at; continue; }  // fill byte
-        if (code == 0xDA || code == 0xD9) return {};  // image data or end: no Exif before it
-        const quint32 length = quint8(marker[2]) << 8 | quint8(marker[3]);
-        if (length < 2) return {};
-        if (code == 0xE1) {
-            const QByteArray data = file.read(at + 4, length - 2);
+    const FileByteSource source(file);
+    JpegWalk walk(source);
+    while (const auto piece = walk.next()) {
+        // Image data or the end: no Exif before it.
+        if (piece->is(JpegPiece::Kind::segment, kJpegStartOfScan) || piece->marker == kJpegEndOfImage) return {};
+        if (piece->is(JpegPiece::Kind::segment, kApp1)) {
+            const QByteArray data = walk.payloadOf(*piece);
             if (data.startsWith(QByteArrayView("Exif\0\0", 6))) return data.mid(6);
         }
-        at += 2 + length;
     }
     return {};
 }

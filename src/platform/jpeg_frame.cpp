@@ -1,5 +1,7 @@
 #include "platform/jpeg_frame.h"
 
+#include "platform/byte_source.h"
+#include "platform/jpeg_segments.h"
 #include "platform/regular_file.h"
 
 #include <algorithm>
@@ -7,22 +9,14 @@
 namespace glimra {
 namespace {
 
-// Segments read before giving up: real files reach their first scan in a few.
-constexpr int kMaxSegments = 10000;
 constexpr int kBlockSide = 8;
 constexpr int kMaxComponents = 4;
-
-constexpr quint8 kStartOfScan = 0xDA;
-constexpr quint8 kEndOfImage = 0xD9;
 
 bool isFrameMarker(quint8 code) {
     // C0 to CF are frames, but for C4 (Huffman tables), C8 (reserved) and CC
     // (arithmetic conditioning).
     return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
 }
-
-// Markers that stand alone, without a length.
-bool isStandalone(quint8 code) { return code == 0x01 || (code >= 0xD0 && code <= 0xD8); }
 
 qint64 ceilDiv(qint64 a, qint64 b) { return (a + b - 1) / b; }
 
@@ -60,36 +54,25 @@ std::optional<JpegFrame> parseFrame(quint8 code, const QByteArray& body) {
 }  // namespace
 
 std::optional<JpegFrame> readJpegFrame(const RegularFile& file) {
-    if (file.read(0, 2) != QByteArray("\xFF\xD8", 2)) return std::nullopt;
+    const FileByteSource source(file);
+    JpegWalk walk(source);
     std::optional<JpegFrame> frame;
-    qint64 at = 2;
-    for (int i = 0; i < kMaxSegments; ++i) {
-        const QByteArray marker = file.read(at, 4);
-        if (marker.size() < 2 || quint8(marker[0]) != 0xFF) return std::nullopt;
-        const quint8 code = quint8(marker[1]);
-        if (code == 0xFF) {  // fill byte
-            ++at;
+    while (const auto piece = walk.next()) {
+        if (piece->kind != JpegPiece::Kind::segment) {
+            if (piece->marker == kJpegEndOfImage) return std::nullopt;
             continue;
         }
-        if (isStandalone(code)) {
-            at += 2;
-            continue;
-        }
-        if (code == kEndOfImage || marker.size() < 4) return std::nullopt;
-        const int length = quint8(marker[2]) << 8 | quint8(marker[3]);
-        if (length < 2) return std::nullopt;
-        if (code == kStartOfScan) {
-            const QByteArray count = file.read(at + 4, 1);
+        if (piece->marker == kJpegStartOfScan) {
+            const QByteArray count = source.read(piece->payload(), 1);
             if (!frame || count.isEmpty()) return std::nullopt;
             frame->firstScanComponents = quint8(count[0]);
             return frame;
         }
-        if (isFrameMarker(code)) {
+        if (isFrameMarker(piece->marker)) {
             if (frame) return std::nullopt;  // a second frame is not a JPEG we read
-            frame = parseFrame(code, file.read(at + 4, length - 2));
+            frame = parseFrame(piece->marker, walk.payloadOf(*piece));
             if (!frame) return std::nullopt;
         }
-        at += 2 + length;
     }
     return std::nullopt;
 }

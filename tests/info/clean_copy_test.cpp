@@ -3,9 +3,9 @@
 // that must end in a verified copy or a clear refusal with the original intact.
 
 #include "info/clean_copy.h"
-#include "info/iso_media.h"
 #include "info/jpeg_metadata_rewrite.h"
 #include "platform/file_paths.h"
+#include "platform/iso_media.h"
 
 #include "info/metadata_fixtures.h"
 #include "support/exif_fixture.h"

@@ -3,7 +3,7 @@
 // it cannot patch safely refused with its reason.
 
 #include "info/heif_metadata_patch.h"
-#include "info/iso_media.h"
+#include "platform/iso_media.h"
 
 #include "support/qt_printers.h"
 

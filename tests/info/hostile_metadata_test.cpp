@@ -1,10 +1,10 @@
 // Photos with broken or hostile metadata show what can be read and nothing for
 // the rest: no crash, no hang, no huge allocation.
 
-#include "info/iso_media.h"
 #include "info/photo_info.h"
 #include "info/photo_info_rows.h"
 #include "info/photo_metadata_blocks.h"
+#include "platform/iso_media.h"
 #include "platform/metadata_items.h"
 
 #include "info/metadata_fixtures.h"

@@ -6,6 +6,8 @@
 #include "media/media_info.h"
 #include "media/pixel_dimensions.h"
 #include "media/svg_image.h"
+#include "platform/heif_structure.h"
+#include "platform/regular_file.h"
 
 #include "media/photo_fixtures.h"
 
@@ -193,8 +195,8 @@ QByteArray ispe(QSize size) { return fullBox("ispe", 0, bigEndian(size.width(), 
 
 // A HEIC whose primary image is a grid of the encoded file's one picture as its
 // single tile; the grid declares `declared`, and its own description says it
-// is `output`.
-QByteArray heicGrid(const QByteArray& encoded, QSize declared, QSize output) {
+// is `output`. The grid's properties can stand in a second association box.
+QByteArray heicGrid(const QByteArray& encoded, QSize declared, QSize output, bool secondAssociationBox = false) {
     const QByteArray mdat = boxOf(encoded, "mdat");
     const QByteArray coded = mdat.mid(8);
     const QByteArray grid = QByteArray(4, '\0') + bigEndian(output.width(), 2) + bigEndian(output.height(), 2);
@@ -204,8 +206,11 @@ QByteArray heicGrid(const QByteArray& encoded, QSize declared, QSize output) {
     // The tile keeps its coding and declared size (the encoder may pad the coded
     // picture and declare the padded size); the grid declares `declared`.
     const QByteArray ipco = box("ipco", boxOf(encoded, "hvcC") + boxOf(encoded, "ispe") + ispe(declared));
-    const QByteArray ipma = fullBox("ipma", 0, bigEndian(2, 4) + bigEndian(1, 2) + QByteArray("\x02\x81\x02", 3) +
-                                                   bigEndian(2, 2) + QByteArray("\x01\x03", 2));
+    const QByteArray tile = bigEndian(1, 2) + QByteArray("\x02\x81\x02", 3);
+    const QByteArray gridProperties = bigEndian(2, 2) + QByteArray("\x01\x03", 2);
+    const QByteArray ipma = secondAssociationBox
+                                ? fullBox("ipma", 0, bigEndian(1, 4) + tile) + fullBox("ipma", 0, bigEndian(1, 4) + gridProperties)
+                                : fullBox("ipma", 0, bigEndian(2, 4) + tile + gridProperties);
     auto meta = [&](quint32 codedAt) {
         // Version 1 locations: 4-byte offsets and lengths, no base offset.
         const QByteArray iloc = fullBox(
@@ -291,10 +296,13 @@ TEST(HostileInput, HeicItemsThatDecodeLargerThanTheyDeclareAreRefused) {
         {"liar.heic", liar, DecodeFailure::corrupt},
         {"grid-liar.heic", heicGrid(encoded, {64, 48}, {16384, 12288}), DecodeFailure::corrupt},
         {"grid-huge.heic", heicGrid(encoded, {40000, 30000}, {40000, 30000}), DecodeFailure::tooLarge},
+        {"grid-liar-two-boxes.heic", heicGrid(encoded, {64, 48}, {16384, 12288}, true), DecodeFailure::corrupt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.write(QLatin1String(c.name), c.bytes);
+        // Caught by the check itself, before any decoder sees the file.
+        EXPECT_EQ(checkHeifItemSizes(RegularFile(path), kMaxSourcePixels), c.failure);
         for (const int bound : {kBound, 2560}) {
             const DecodedImage decoded = decodeImage(path, bound);
             EXPECT_EQ(decoded.failure, c.failure);

@@ -1,10 +1,10 @@
 #pragma once
-// The parts of ISO base media files (HEIC, HEIF, CR3) that photo metadata
-// lives in: the box tree, and the items of the top-level "meta" box with their
-// types, locations, references and properties. Every size and count is checked
-// against the data before it is used; a box that does not fit its parent ends
-// the walk. The positions of the location fields are kept, so that a writer can
-// patch them in place.
+// The one reader of ISO base media files (HEIC, HEIF, AVIF, CR3, MP4,
+// QuickTime): the box tree, and the items of the top-level "meta" box with
+// their types, locations, references and properties. Every size and count is
+// checked against the data before it is used; a box that does not fit its
+// parent ends the walk. The positions of the location fields are kept, so that
+// a writer can patch them in place.
 
 #include "platform/byte_source.h"
 
@@ -15,6 +15,13 @@
 #include <optional>
 
 namespace glimra {
+
+// An item table (items, locations, the associations of one box) is read no
+// further than this many entries.
+inline constexpr quint64 kMaxIsoItems = 65536;
+// A meta box is item tables and small properties (a few KiB, a few hundred
+// grid tiles at most); a larger one is not read.
+inline constexpr qint64 kMaxIsoMetaBytes = 16 * 1024 * 1024;
 
 struct IsoBox {
     QByteArray type;  // four characters

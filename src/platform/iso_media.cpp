@@ -1,4 +1,4 @@
-#include "info/iso_media.h"
+#include "platform/iso_media.h"
 
 #include <algorithm>
 
@@ -7,21 +7,12 @@ namespace {
 
 // Walks stop after this many boxes at one level; real files have a handful.
 constexpr int kMaxBoxes = 10000;
-// Item tables beyond these counts are read no further.
-constexpr quint64 kMaxItems = 65536;
+constexpr quint64 kMaxItems = kMaxIsoItems;
 constexpr quint64 kMaxExtents = 4096;
-// A meta box is item tables and small properties; larger ones are not read.
-constexpr qint64 kMaxMetaBytes = 16 * 1024 * 1024;
 constexpr qint64 kBoxHeaderSize = 8;
 constexpr qint64 kLargeSizeBytes = 8;
 constexpr qint64 kUuidBytes = 16;
 constexpr qint64 kFullBoxHeaderSize = 4;
-
-quint64 bigEndian(QByteArrayView b, qsizetype at, int bytes) {
-    quint64 v = 0;
-    for (int i = 0; i < bytes; ++i) v = v << 8 | quint8(b[at + i]);
-    return v;
-}
 
 // Reads big-endian fields from a buffer that starts at `origin` in the file;
 // a read past the end clears ok() and gives 0.
@@ -31,7 +22,7 @@ public:
 
     quint64 number(int bytes) {
         if (!fits(bytes)) return 0;
-        const quint64 v = bigEndian(m_data, qsizetype(m_pos), bytes);
+        const quint64 v = bigEndianAt(m_data, qsizetype(m_pos), bytes);
         m_pos += bytes;
         return v;
     }
@@ -190,18 +181,20 @@ void readReferences(const MetaReader& reader, const IsoBox& iref, IsoMeta& meta)
 void readProperties(const MetaReader& reader, const IsoBox& iprp, IsoMeta& meta) {
     const QList<IsoBox> children = reader.children(iprp.payload(), iprp.end());
     if (const auto ipco = findIsoBox(children, "ipco")) meta.properties = reader.children(ipco->payload(), ipco->end());
-    const auto ipma = findIsoBox(children, "ipma");
-    if (!ipma) return;
-    Cursor c = reader.payloadCursor(*ipma);
-    const FullBox header = readFullBox(c);
-    const quint64 count = c.number(4);
-    for (quint64 i = 0; i < std::min(count, kMaxItems) && c.ok(); ++i) {
-        const quint32 item = quint32(c.number(header.version < 1 ? 2 : 4));
-        const quint64 associations = c.number(1);
-        QList<int> indexes;
-        for (quint64 k = 0; k < associations && c.ok(); ++k)
-            indexes.append(int((header.flags & 1) ? c.number(2) & 0x7FFF : c.number(1) & 0x7F));
-        if (c.ok()) meta.associations.append({item, indexes});
+    // One association box for each version and flags a file uses: every one counts.
+    for (const IsoBox& ipma : children) {
+        if (ipma.type != "ipma") continue;
+        Cursor c = reader.payloadCursor(ipma);
+        const FullBox header = readFullBox(c);
+        const quint64 count = c.number(4);
+        for (quint64 i = 0; i < std::min(count, kMaxItems) && c.ok(); ++i) {
+            const quint32 item = quint32(c.number(header.version < 1 ? 2 : 4));
+            const quint64 associations = c.number(1);
+            QList<int> indexes;
+            for (quint64 k = 0; k < associations && c.ok(); ++k)
+                indexes.append(int((header.flags & 1) ? c.number(2) & 0x7FFF : c.number(1) & 0x7F));
+            if (c.ok()) meta.associations.append({item, indexes});
+        }
     }
 }
 
@@ -221,14 +214,14 @@ IsoBoxList readIsoBoxes(const ByteSource& source, qint64 start, qint64 end) {
         box.start = at;
         box.type = header.mid(4, 4);
         box.headerSize = kBoxHeaderSize;
-        const quint64 declared = bigEndian(header, 0, 4);
+        const quint64 declared = bigEndianAt(header, 0, 4);
         quint64 size = declared;
         if (declared == 1) {
             if (header.size() < kBoxHeaderSize + kLargeSizeBytes) {
                 list.complete = false;
                 break;
             }
-            size = bigEndian(header, kBoxHeaderSize, 8);
+            size = bigEndianAt(header, kBoxHeaderSize, 8);
             box.headerSize += kLargeSizeBytes;
         } else if (declared == 0) {
             size = quint64(end - at);
@@ -294,7 +287,7 @@ std::optional<IsoMeta> readIsoMeta(const ByteSource& source) {
 }
 
 std::optional<IsoMeta> readIsoMeta(const ByteSource& source, const IsoBox& metaBox) {
-    if (metaBox.size > kMaxMetaBytes) return std::nullopt;
+    if (metaBox.size > kMaxIsoMetaBytes) return std::nullopt;
     const auto bytes = source.readExactly(metaBox.start, metaBox.size);
     if (!bytes) return std::nullopt;
     const MetaReader reader(*bytes, metaBox.start);
@@ -303,7 +296,7 @@ std::optional<IsoMeta> readIsoMeta(const ByteSource& source, const IsoBox& metaB
     // A full box in ISO files; QuickTime's meta box has no version and flags.
     qint64 childrenStart = metaBox.payload();
     if (metaBox.size >= metaBox.headerSize + kFullBoxHeaderSize &&
-        bigEndian(*bytes, qsizetype(metaBox.headerSize), int(kFullBoxHeaderSize)) == 0)
+        bigEndianAt(*bytes, qsizetype(metaBox.headerSize), int(kFullBoxHeaderSize)) == 0)
         childrenStart += kFullBoxHeaderSize;
     const QList<IsoBox> children = reader.children(childrenStart, metaBox.end());
     if (const auto hdlr = findIsoBox(children, "hdlr")) {

@@ -1,8 +1,8 @@
-// The ISO base media reader (HEIC, HEIF, CR3): the box tree, the items of the
+// The ISO base media reader (HEIC, HEIF, AVIF, CR3, MP4, QuickTime): the box tree, the items of the
 // top-level meta box, their properties and their data.
 
-#include "info/iso_media.h"
 #include "platform/byte_source.h"
+#include "platform/iso_media.h"
 #include "support/fuzz_input.h"
 
 namespace {
