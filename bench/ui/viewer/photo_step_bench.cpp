@@ -26,6 +26,7 @@
 #include "media/image_cache.h"
 #include "media/image_decoding.h"
 #include "platform/decoder_processes.h"
+#include "platform/worker_pools.h"
 #include "model/viewer_model.h"
 #include "ui/viewer/viewer_view.h"
 
@@ -75,6 +76,11 @@ void BM_StepToPrefetchedNeighbour(benchmark::State& state) {
     DecoderProcesses helpers(QStringLiteral(GLIMRA_PROGRAM));
     DecoderProcesses::setShared(&helpers);
     helpers.startAhead();
+    // A neighbour still decoding when the run ends must be done before its
+    // helpers go (it would lock their freed state); destroyed before them.
+    struct DrainFirst {
+        ~DrainFirst() { drainWorkerPools(std::chrono::seconds(30)); }
+    } drainFirst;
     const QString folder = fixtureFolder();
     if (folder.isEmpty()) {
         state.SkipWithError("could not make the fixture folder");
