@@ -258,6 +258,21 @@ protected:
     static bool settle(Predicate predicate) {
         return QTest::qWaitFor(predicate, 10000);
     }
+    // Waits until the file commands given to the model so far have been applied.
+    static void settleFiles(ViewerModel& model) {
+        ASSERT_TRUE(settle([&model] { return !model.fileJobsRunning(); }));
+    }
+    // Opens the name field, types the text, presses Return and waits for the rename.
+    static void renameCurrent(ViewerModel& model, const QString& text) {
+        model.beginRename();
+        model.updateRenameDraft(text);
+        model.submitRename();
+        settleFiles(model);
+    }
+    static void binCurrent(ViewerModel& model) {
+        model.moveCurrentToBin();
+        settleFiles(model);
+    }
     // Once the listing threads are done, waits until what they posted has been
     // delivered: a marker posted after their answers runs after them. Answers
     // that post again (a queued render) are followed for a few rounds. A test

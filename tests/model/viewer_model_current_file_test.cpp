@@ -43,20 +43,9 @@ protected:
     }
     QString path(const QString& name) const { return folder + QLatin1Char('/') + name; }
     QString currentName() const { return model->currentURL() ? fileNameOf(*model->currentURL()) : QString(); }
-    // Waits until the file commands given so far have been applied.
-    void settleFiles() {
-        ASSERT_TRUE(settle([this] { return !model->fileJobsRunning(); }));
-    }
-    void rename(const QString& text) {
-        model->beginRename();
-        model->updateRenameDraft(text);
-        model->submitRename();
-        settleFiles();
-    }
-    void bin() {
-        model->moveCurrentToBin();
-        settleFiles();
-    }
+    void settleFiles() { ModelTest::settleFiles(*model); }
+    void rename(const QString& text) { renameCurrent(*model, text); }
+    void bin() { binCurrent(*model); }
     void undo() {
         model->undoLatest();
         settleFiles();

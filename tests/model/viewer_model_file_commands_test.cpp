@@ -69,24 +69,12 @@ protected:
     // Duplicates the current file and waits for the copy to be applied.
     void duplicate() {
         model->duplicate();
-        ASSERT_TRUE(settle([this] { return !model->fileJobsRunning(); }));
-    }
-    // Waits until the file commands given so far have been applied.
-    void settleFiles() {
-        ASSERT_TRUE(settle([this] { return !model->fileJobsRunning(); }));
-    }
-    // Opens the field, types the text, presses Return and waits for the rename.
-    void rename(const QString& text) {
-        model->beginRename();
-        model->updateRenameDraft(text);
-        model->submitRename();
         settleFiles();
     }
+    void settleFiles() { ModelTest::settleFiles(*model); }
+    void rename(const QString& text) { renameCurrent(*model, text); }
     // The Bin, its undo, and the window's Undo and Redo, each waited for.
-    void bin() {
-        model->moveCurrentToBin();
-        settleFiles();
-    }
+    void bin() { binCurrent(*model); }
     void undoBin() {
         model->undoMoveToBin();
         settleFiles();
