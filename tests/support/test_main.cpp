@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/decoder_processes.h"
+#include "platform/worker_pools.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,5 +26,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Work a test left running (the loading screen's drawings on a loaded
+    // machine take longer than a quit's bound) must end before the statics go;
+    // past a generous bound the binary ends without them, as the program does.
+    if (!glimra::drainWorkerPools(std::chrono::seconds(60))) std::_Exit(result);
+    return result;
 }
