@@ -66,11 +66,29 @@ QSize boundedSize(QSize size, int maxPixel) {
     return {side(size.width(), wide), side(size.height(), !wide)};
 }
 
+namespace {
+
+// The format an image is shrunk in. Qt's smooth scaling keeps a palette
+// image's format, dropping a 1-bit palette's colours and a palette's
+// transparency, and squares the alpha of 16-bit images; 32-bit pixels and deep
+// opaque ones scale right.
+QImage::Format scalingFormat(const QImage& image) {
+    if (image.hasAlphaChannel()) return QImage::Format_ARGB32_Premultiplied;
+    const QPixelFormat::TypeInterpretation type = image.pixelFormat().typeInterpretation();
+    const bool deep = type == QPixelFormat::UnsignedShort || type == QPixelFormat::FloatingPoint;
+    return deep ? image.format() : QImage::Format_RGB32;
+}
+
+}  // namespace
+
 DecodeResult<QImage> finishDecodedImage(QImage image, int maxPixel) {
     if (image.isNull()) return DecodeFailure::tooLarge;
     const QSize target = boundedSize(image.size(), maxPixel);
-    if (target != image.size())
+    if (target != image.size()) {
+        if (const QImage::Format format = scalingFormat(image); image.format() != format) image.convertTo(format);
+        if (image.isNull()) return DecodeFailure::tooLarge;
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     const QColorSpace space = image.colorSpace();
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) image.convertToColorSpace(QColorSpace::SRgb);
     // Four bytes a pixel in the formats the painter draws fastest, whatever the

@@ -6,8 +6,10 @@
 
 #include "platform/image_source.h"
 #include "platform/thread_priority.h"
+#include "support/png_crc.h"
 #include "support/temp_dir.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 #include <future>
@@ -93,6 +98,195 @@ TEST_P(DecodeInAHelper, AsInTheProgramAndStayForTheNext) {
     EXPECT_EQ(helpers.decode(dir.file(QStringLiteral("gone.jpg")), 60)->image.failureIfAny(), DecodeFailure::vanished);
     EXPECT_TRUE(helpers.decode(path, 0)->image);
     EXPECT_EQ(helpers.startedCount(), 1);
+}
+
+// A PNG written sample by sample, in any of the layouts its header allows: the
+// blocks of a 4 x 2 grid each hold one colour, so a picture that reaches the
+// program with a lost palette or a misread row shows at the blocks' centres.
+struct PngLayout {
+    const char* name;
+    int depth;
+    int colourType;  // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+    bool interlaced = false;
+    QByteArray palette;       // PLTE
+    QByteArray transparency;  // tRNS
+    std::function<std::vector<quint32>(int block)> samples;
+    std::function<QRgb(int block)> expected;  // not premultiplied
+};
+
+constexpr int kGridColumns = 4;
+constexpr int kGridRows = 2;
+
+int blockAt(int x, int y, int width, int height) {
+    return x * kGridColumns / width + y * kGridRows / height * kGridColumns;
+}
+
+QByteArray packedRow(const std::vector<quint32>& samples, int depth) {
+    QByteArray row;
+    if (depth >= 8) {
+        for (const quint32 v : samples)
+            for (int shift = depth - 8; shift >= 0; shift -= 8) row.append(char((v >> shift) & 0xFF));
+        return row;
+    }
+    const int perByte = 8 / depth;
+    for (size_t i = 0; i < samples.size(); i += size_t(perByte)) {
+        quint32 byte = 0;
+        for (int k = 0; k < perByte; ++k) byte = byte << depth | (i + k < samples.size() ? samples[i + k] : 0);
+        row.append(char(byte));
+    }
+    return row;
+}
+
+QByteArray pngOf(const PngLayout& layout, int width, int height) {
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    const std::vector<Pass> passes = layout.interlaced
+        ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
+                            {0, 1, 1, 2}}
+        : std::vector<Pass>{{0, 0, 1, 1}};
+    QByteArray raw;
+    for (const Pass& p : passes) {
+        if (p.x0 >= width || p.y0 >= height) continue;
+        for (int y = p.y0; y < height; y += p.dy) {
+            std::vector<quint32> samples;
+            for (int x = p.x0; x < width; x += p.dx)
+                for (const quint32 v : layout.samples(blockAt(x, y, width, height))) samples.push_back(v);
+            raw.append('\0').append(packedRow(samples, layout.depth));
+        }
+    }
+    QByteArray out("\x89PNG\r\n\x1A\n", 8);
+    const auto be32 = [](QByteArray& to, quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8) to.append(char((v >> shift) & 0xFF));
+    };
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        be32(out, quint32(data.size()));
+        const QByteArray typed = QByteArray(type, 4) + data;
+        out.append(typed);
+        be32(out, test::pngCrc(typed));
+    };
+    QByteArray header;
+    be32(header, quint32(width));
+    be32(header, quint32(height));
+    header.append(char(layout.depth)).append(char(layout.colourType)).append('\0').append('\0');
+    header.append(char(layout.interlaced ? 1 : 0));
+    chunk("IHDR", header);
+    if (!layout.palette.isEmpty()) chunk("PLTE", layout.palette);
+    if (!layout.transparency.isEmpty()) chunk("tRNS", layout.transparency);
+    chunk("IDAT", qCompress(raw).mid(4));  // past Qt's length prefix: a plain zlib stream
+    chunk("IEND", {});
+    return out;
+}
+
+// Eight colours far apart, a palette's first entries.
+constexpr std::array<QRgb, 8> kBlockColours{0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                                            0xFFFFFF00, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+
+QByteArray paletteOf(int entries) {
+    QByteArray plte;
+    for (int i = 0; i < entries; ++i)
+        plte.append(char(qRed(kBlockColours[size_t(i) % 8]))).append(char(qGreen(kBlockColours[size_t(i) % 8])))
+            .append(char(qBlue(kBlockColours[size_t(i) % 8])));
+    return plte;
+}
+
+PngLayout paletteLayout(const char* name, int depth, bool interlaced = false, QByteArray alphas = {}) {
+    const int entries = std::min(1 << depth, 8);
+    return {name, depth, 3, interlaced, paletteOf(entries), alphas,
+            [entries](int block) { return std::vector<quint32>{quint32(block % entries)}; },
+            [entries, alphas](int block) {
+                const int index = block % entries;
+                const int alpha = index < alphas.size() ? quint8(alphas[index]) : 255;
+                return (kBlockColours[size_t(index)] & 0xFFFFFF) | QRgb(alpha) << 24;
+            }};
+}
+
+// Grey levels 0...7 of the block, spread over the sample's range.
+PngLayout greyLayout(const char* name, int depth, bool withAlpha = false, bool interlaced = false) {
+    const quint32 top = (quint32(1) << depth) - 1;
+    const int levels = std::min(1 << depth, 8);
+    const auto level = [levels, top](int block) { return quint32(block % levels) * top / quint32(levels - 1); };
+    return {name, depth, withAlpha ? 4 : 0, interlaced, {}, {},
+            [=](int block) {
+                std::vector<quint32> s{level(block)};
+                if (withAlpha) s.push_back(block < kGridColumns ? top : top / 2);
+                return s;
+            },
+            [=](int block) {
+                const int grey = int(std::lround(double(level(block)) * 255 / top));
+                const int alpha = !withAlpha || block < kGridColumns ? 255 : int(std::lround(double(top / 2) * 255 / top));
+                return qRgba(grey, grey, grey, alpha);
+            }};
+}
+
+PngLayout deepColourLayout(const char* name, bool withAlpha, bool interlaced) {
+    const auto colour = [](int block) { return kBlockColours[size_t(block)]; };
+    return {name, 16, withAlpha ? 6 : 2, interlaced, {}, {},
+            [=](int block) {
+                std::vector<quint32> s{quint32(qRed(colour(block))) * 257, quint32(qGreen(colour(block))) * 257,
+                                       quint32(qBlue(colour(block))) * 257};
+                if (withAlpha) s.push_back(block % 2 ? 0xFFFF : 0x8080);
+                return s;
+            },
+            [=](int block) { return (colour(block) & 0xFFFFFF) | QRgb(!withAlpha || block % 2 ? 255 : 0x80) << 24; }};
+}
+
+// Within a step of rounding, and the colour only where the pixel can be seen.
+bool nearly(QRgb got, QRgb want) {
+    constexpr int kTolerance = 3;
+    const auto close = [](int a, int b) { return std::abs(a - b) <= kTolerance; };
+    if (!close(qAlpha(got), qAlpha(want))) return false;
+    if (qAlpha(want) == 0) return true;
+    return close(qRed(got), qRed(want)) && close(qGreen(got), qGreen(want)) && close(qBlue(got), qBlue(want));
+}
+
+// Every layout a PNG's header allows comes back from a helper, as a photo and as
+// a thumbnail, in the colours it holds: palettes of each depth (with and without
+// transparency), grey of each depth, grey with alpha, 16-bit colour, interlaced.
+TEST(DecoderProcesses, EveryPngLayoutArrivesInItsOwnColours) {
+    const QByteArray halfAndClear("\xFF\x80\x00\xFF\x40\xC0\xFF\x00", 8);
+    const std::vector<PngLayout> layouts{
+        paletteLayout("1-bit palette", 1),
+        paletteLayout("2-bit palette", 2),
+        paletteLayout("4-bit palette", 4),
+        paletteLayout("8-bit palette", 8),
+        paletteLayout("4-bit palette with transparency", 4, false, halfAndClear),
+        paletteLayout("2-bit palette, interlaced", 2, true),
+        paletteLayout("8-bit palette, interlaced, with transparency", 8, true, halfAndClear),
+        greyLayout("1-bit grey", 1),
+        greyLayout("2-bit grey", 2),
+        greyLayout("4-bit grey", 4),
+        greyLayout("8-bit grey", 8),
+        greyLayout("16-bit grey", 16),
+        greyLayout("4-bit grey, interlaced", 4, false, true),
+        greyLayout("8-bit grey with alpha", 8, true),
+        greyLayout("16-bit grey with alpha", 16, true),
+        deepColourLayout("16-bit colour", false, false),
+        deepColourLayout("16-bit colour with alpha, interlaced", true, true),
+    };
+    constexpr int kWidth = 160, kHeight = 80;
+    constexpr int kThumbnail = 48;
+    test::TempDir dir;
+    DecoderProcesses helpers(QStringLiteral(GLIMRA_DECODER_PROGRAM));
+    for (const PngLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const QString path = dir.write(QString::fromLatin1(layout.name) + QStringLiteral(".png"),
+                                       pngOf(layout, kWidth, kHeight));
+        for (const int maxPixel : {0, kThumbnail}) {
+            SCOPED_TRACE(maxPixel ? "thumbnail" : "photo");
+            const auto decoded = helpers.decode(path, maxPixel);
+            ASSERT_TRUE(decoded);
+            ASSERT_TRUE(decoded->image) << decodeFailureName(decoded->image.failure());
+            const QImage image = decoded->image->convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(image.size(), maxPixel ? QSize(kThumbnail, kThumbnail / 2) : QSize(kWidth, kHeight));
+            for (int block = 0; block < kGridColumns * kGridRows; ++block) {
+                const int x = (block % kGridColumns * 2 + 1) * image.width() / (kGridColumns * 2);
+                const int y = (block / kGridColumns * 2 + 1) * image.height() / (kGridRows * 2);
+                const QRgb got = image.pixel(x, y), want = layout.expected(block);
+                EXPECT_TRUE(nearly(got, want)) << "block " << block << ": got " << std::hex << got << ", want " << want;
+            }
+        }
+    }
 }
 
 TEST(DecoderProcesses, AHelperThatEndedIsReplaced) {
