@@ -335,6 +335,20 @@ def image_source_qt_seeds(jpeg):
             write("image_source_qt", "%02d-broken%d" % (i, j), with_selector(selector, bad))
 
 
+def tiff_directory_seeds(exif_le, exif_be, looped):
+    with_thumbnail = exif_tiff(False, 1, b"\xFF\xD8\xFF\xD9")
+    dng = tiff([([(0xC612, 1, [1, 4, 0, 0])], {})], True)
+    # Pages linked by next pointers, the last one pointing back at the first.
+    chained = tiff([([(0x0100, 3, [4])], {"next": 1}), ([(0x0100, 3, [2])], {"next": 0})])
+    # A count far beyond the data.
+    huge = bytearray(tiff([([(0x0112, 3, [1])], {})]))
+    huge[8:10] = struct.pack("<H", 0xFFFF)
+    for i, data in enumerate([exif_le, exif_be, with_thumbnail, dng, looped, chained, bytes(huge)]):
+        write("tiff_directory", "%02d" % i, data)
+        for j, bad in enumerate(broken(data)):
+            write("tiff_directory", "%02d-broken%d" % (i, j), bad)
+
+
 def main():
     jpeg = plain_jpeg()
     image_source_qt_seeds(jpeg)
@@ -369,13 +383,12 @@ def main():
             write("exif_orientation", "%02d-broken%d" % (i, j), with_selector(selector, bad))
 
     for i, data in enumerate([exif_le, exif_be, tiff([([(0xC612, 1, [1, 4, 0, 0])], {})], True)]):
-        write("tiff_structure", "%02d" % i, data)
         write("exif_block", "%02d" % i, with_selector(i, data))
         for j, bad in enumerate(broken(data)):
-            write("tiff_structure", "%02d-broken%d" % (i, j), bad)
             write("exif_block", "%02d-broken%d" % (i, j), with_selector(i, bad))
     looped = tiff([([(0x0112, 3, [1])], {"exif": 1}), ([(0x9003, 2, b"x\x00")], {"exif": 0})])
     write("exif_block", "loop", with_selector(0, looped))
+    tiff_directory_seeds(exif_le, exif_be, looped)
 
     for i, (selector, data) in enumerate([(0, animated_gif), (0, gif(1, False)), (1, apng), (1, png()),
                                           (2, webp_anim), (2, webp_still)]):

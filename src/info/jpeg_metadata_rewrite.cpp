@@ -3,6 +3,7 @@
 #include "info/photo_metadata_blocks.h"
 #include "platform/jpeg_segments.h"
 #include "platform/metadata_items.h"
+#include "platform/tiff_directory.h"
 
 #include <functional>
 
@@ -80,15 +81,10 @@ bool isExif(QByteArrayView payload) { return payload.startsWith(kExifSignature);
 
 // Whether a rebuilt Exif block holds any entry at all.
 bool hasEntries(const QByteArray& tiff) {
-    if (tiff.size() < 10) return false;
-    const bool big = tiff.startsWith("MM");
-    const quint32 offset = big ? bigEndian(tiff, 4, 4)
-                               : quint32(quint8(tiff[4]) | quint8(tiff[5]) << 8 | quint8(tiff[6]) << 16 |
-                                         quint32(quint8(tiff[7])) << 24);
-    if (offset + 2 > quint32(tiff.size())) return false;
-    const quint32 count = big ? bigEndian(tiff, qsizetype(offset), 2)
-                              : quint32(quint8(tiff[offset]) | quint8(tiff[offset + 1]) << 8);
-    return count > 0;
+    const MemoryByteSource source(tiff);
+    const auto structure = TiffStructure::open(source, 0);
+    const auto ifd0 = structure ? structure->directory(structure->firstDirectory()) : std::nullopt;
+    return ifd0 && ifd0->declared > 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/byte_source.h"
 #include "platform/jpeg_segments.h"
+#include "platform/tiff_directory.h"
 
 #include <algorithm>
 #include <array>
@@ -20,14 +21,11 @@ constexpr QByteArrayView kExifSignature("Exif\0\0", 6);
 constexpr QByteArrayView kMultiPictureSignature("MPF\0", 4);
 // From the segment start: FF E1, the length, "Exif\0\0".
 constexpr qint64 kTiffHeaderOffset = 10;
-constexpr quint32 kTiffMagic = 42;
-constexpr qint64 kEntrySize = 12;
 constexpr quint32 kThumbnailOffsetTag = 513;
 constexpr quint32 kThumbnailLengthTag = 514;
-constexpr quint32 kTypeShort = 3;
-constexpr quint32 kTypeLong = 4;
 constexpr std::array<quint32, 3> kSubIFDPointerTags{34665, 34853, 40965};
-constexpr int kMaxSubIFDDepth = 3;
+// IFD0 and the Exif, GPS and interoperability directories below it.
+constexpr int kMaxDirectoryLevels = 4;
 // Segment lengths count their own two bytes; the shortened Exif segment keeps at
 // least its signature and a TIFF header fragment.
 constexpr qint64 kMinSegmentLength = 8;
@@ -35,48 +33,45 @@ constexpr qint64 kMaxSegmentLength = 65535;
 
 quint8 byteAt(QByteArrayView b, qint64 at) { return quint8(b[qsizetype(at)]); }
 
-// Sizes of the TIFF 6.0 types 1 to 12; 0 for any other type.
-qint64 typeSize(quint32 type) {
-    static constexpr std::array<qint64, 13> sizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-    return type < sizes.size() ? sizes[type] : 0;
-}
-
-// An unsigned number of `width` bytes at `at`, when [at, at + width) lies in
-// [0, limit).
-std::optional<quint32> readNumber(QByteArrayView b, qint64 at, int width, bool bigEndian, qint64 limit) {
-    if (at < 0 || at + width > limit || at + width > b.size()) return std::nullopt;
-    quint32 value = 0;
-    for (int i = 0; i < width; ++i) value = value << 8 | byteAt(b, at + (bigEndian ? i : width - 1 - i));
-    return value;
-}
-
-struct Entry {
-    quint32 tag = 0;
-    quint32 type = 0;
-    quint32 count = 0;
+struct ByteRange {
+    qint64 start = 0;
+    qint64 end = 0;
 };
 
-std::optional<Entry> readEntry(QByteArrayView b, qint64 at, bool bigEndian, qint64 limit) {
-    const auto tag = readNumber(b, at, 2, bigEndian, limit);
-    const auto type = readNumber(b, at + 2, 2, bigEndian, limit);
-    const auto count = readNumber(b, at + 4, 4, bigEndian, limit);
-    if (!tag || !type || !count) return std::nullopt;
-    return Entry{*tag, *type, *count};
-}
-
 // The entry's data size when it lies out of line, else 0.
-qint64 outOfLineSize(const Entry& entry) {
-    const qint64 size = qint64(entry.count) * typeSize(entry.type);
-    return size >= 5 ? size : 0;
+qint64 outOfLineSize(const TiffEntry& entry) { return entry.valueInline() ? 0 : entry.valueSize(); }
+
+// A thumbnail offset or length: count 1, LONG or SHORT; else invalid.
+std::optional<quint32> singleNumber(const TiffStructure& tiff, const TiffEntry& entry) {
+    if (entry.count != 1) return std::nullopt;
+    if (entry.type == kTiffTypeLong) return tiff.number(entry.position + 8, 4);
+    if (entry.type == kTiffTypeShort) return tiff.number(entry.position + 8, 2);
+    return std::nullopt;
 }
 
-// A thumbnail offset or length: count 1, LONG or SHORT, readable; else invalid.
-std::optional<quint32> singleNumber(QByteArrayView b, qint64 entryAt, const Entry& entry, bool bigEndian,
-                                    qint64 limit) {
-    if (entry.count != 1) return std::nullopt;
-    if (entry.type == kTypeLong) return readNumber(b, entryAt + 8, 4, bigEndian, limit);
-    if (entry.type == kTypeShort) return readNumber(b, entryAt + 8, 2, bigEndian, limit);
-    return std::nullopt;
+// Adds the directory at `offset`, its out-of-line values and (through the
+// Exif, GPS and interoperability pointers) its sub-directories to `ranges`;
+// false when any of it cannot be read or the pointers loop.
+bool collectDirectoryRanges(const TiffStructure& tiff, qint64 offset, QList<ByteRange>& ranges,
+                            TiffDirectoryPath& path) {
+    // A sub-directory needs whole entries; its link to a next one is not read.
+    const auto dir = tiff.directory(offset);
+    if (!dir || qint64(dir->entries.size()) != qint64(dir->declared) || !path.enter(dir->start)) return false;
+    const bool top = path.depth() == 1;
+    ranges.append({dir->start, dir->nextPosition() + 4});
+    const qint64 limit = tiff.source().size();
+    for (const TiffEntry& entry : dir->entries) {
+        if (const qint64 dataSize = outOfLineSize(entry)) {
+            const qint64 start = tiff.valuePosition(entry);
+            if (start + dataSize <= limit) ranges.append({start, start + dataSize});
+        }
+        if (std::find(kSubIFDPointerTags.begin(), kSubIFDPointerTags.end(), entry.tag) != kSubIFDPointerTags.end()) {
+            if (top && entry.field == 0) return false;
+            if (!collectDirectoryRanges(tiff, entry.field, ranges, path)) return false;
+        }
+    }
+    path.leave();
+    return true;
 }
 
 bool isAcceptedMarker(quint8 marker) {
@@ -168,43 +163,28 @@ ExifThumbnailPlan locateExifThumbnail(QByteArrayView bytes, qint64 exifStart, qi
     const qint64 E = exifEnd;
     const qint64 T = exifStart + kTiffHeaderOffset;
     if (T + 8 > E || E > bytes.size()) return {Status::unreadable};
-    bool bigEndian;
-    if (byteAt(bytes, T) == 'I' && byteAt(bytes, T + 1) == 'I') bigEndian = false;
-    else if (byteAt(bytes, T) == 'M' && byteAt(bytes, T + 1) == 'M') bigEndian = true;
-    else return {Status::unreadable};
-    auto number = [&](qint64 at, int width) { return readNumber(bytes, at, width, bigEndian, E); };
-    if (number(T + 2, 2) != kTiffMagic) return {Status::unreadable};
+    // Nothing past the segment belongs to its TIFF structure.
+    const MemoryByteSource segment(bytes.first(qsizetype(E)));
+    const auto tiff = TiffStructure::open(segment, T);
+    if (!tiff || tiff->magic() != kTiffMagic) return {Status::unreadable};
 
-    const auto ifd0Offset = number(T + 4, 4);
-    if (!ifd0Offset) return {Status::unreadable};
-    const qint64 ifd0 = T + *ifd0Offset;
-    const auto count0 = number(ifd0, 2);
-    if (!count0) return {Status::unreadable};
-    const qint64 linkPos = ifd0 + 2 + kEntrySize * *count0;
-    const auto link = number(linkPos, 4);
-    if (!link) return {Status::unreadable};
-    if (*link == 0) return {Status::noThumbnailDirectory};
+    const auto ifd0 = tiff->directory(tiff->firstDirectory());
+    if (!ifd0 || !ifd0->whole()) return {Status::unreadable};
+    const qint64 linkPos = ifd0->nextPosition();
+    if (*ifd0->next == 0) return {Status::noThumbnailDirectory};
 
-    const qint64 ifd1 = T + *link;
-    const auto count1 = number(ifd1, 2);
-    if (!count1) return {Status::unreadable};
-    const qint64 nextPos = ifd1 + 2 + kEntrySize * *count1;
-    if (number(nextPos, 4) != 0u) return {Status::unreadable};
-    qint64 cutEnd = nextPos + 4;
+    const auto ifd1 = tiff->directory(*ifd0->next);
+    if (!ifd1 || !ifd1->whole() || *ifd1->next != 0) return {Status::unreadable};
+    qint64 cutEnd = ifd1->nextPosition() + 4;
 
     std::optional<quint32> thumbOffset, thumbLength;
-    for (quint32 k = 0; k < *count1; ++k) {
-        const qint64 P = ifd1 + 2 + kEntrySize * k;
-        const auto entry = readEntry(bytes, P, bigEndian, E);
-        if (!entry) return {Status::unreadable};
-        if (const qint64 dataSize = outOfLineSize(*entry)) {
-            if (const auto offset = number(P + 8, 4)) {
-                const qint64 end = T + *offset + dataSize;
-                if (end <= E) cutEnd = std::max(cutEnd, end);
-            }
+    for (const TiffEntry& entry : ifd1->entries) {
+        if (const qint64 dataSize = outOfLineSize(entry)) {
+            const qint64 end = tiff->valuePosition(entry) + dataSize;
+            if (end <= E) cutEnd = std::max(cutEnd, end);
         }
-        if (entry->tag == kThumbnailOffsetTag) thumbOffset = singleNumber(bytes, P, *entry, bigEndian, E);
-        if (entry->tag == kThumbnailLengthTag) thumbLength = singleNumber(bytes, P, *entry, bigEndian, E);
+        if (entry.tag == kThumbnailOffsetTag) thumbOffset = singleNumber(*tiff, entry);
+        if (entry.tag == kThumbnailLengthTag) thumbLength = singleNumber(*tiff, entry);
     }
     if (!thumbOffset || !thumbLength || *thumbLength == 0) return {Status::unreadable};
 
@@ -217,37 +197,12 @@ ExifThumbnailPlan locateExifThumbnail(QByteArrayView bytes, qint64 exifStart, qi
     cutEnd = std::max(cutEnd, thumbEnd);
 
     QList<ByteRange> ranges;
-    if (!collectIFDRanges(ifd0, ranges, bytes, bigEndian, E, T, 0)) return {Status::unreadable};
-    const qint64 cutStart = ifd1;
+    TiffDirectoryPath path(kMaxDirectoryLevels);
+    if (!collectDirectoryRanges(*tiff, tiff->firstDirectory(), ranges, path)) return {Status::unreadable};
+    const qint64 cutStart = ifd1->start;
     for (const ByteRange& range : ranges)
         if (cutStart < range.end) return {Status::notAtEnd};
     return {Status::found, linkPos, cutStart, cutEnd};
-}
-
-bool collectIFDRanges(qint64 directory, QList<ByteRange>& ranges, QByteArrayView bytes, bool bigEndian, qint64 limit,
-                      qint64 base, int depth) {
-    if (depth > kMaxSubIFDDepth || directory < 0) return false;
-    auto number = [&](qint64 at, int width) { return readNumber(bytes, at, width, bigEndian, limit); };
-    const auto count = number(directory, 2);
-    if (!count) return false;
-    ranges.append({directory, directory + 2 + kEntrySize * *count + 4});
-    for (quint32 k = 0; k < *count; ++k) {
-        const qint64 P = directory + 2 + kEntrySize * k;
-        const auto entry = readEntry(bytes, P, bigEndian, limit);
-        if (!entry) return false;
-        if (const qint64 dataSize = outOfLineSize(*entry)) {
-            if (const auto offset = number(P + 8, 4)) {
-                const qint64 start = base + *offset;
-                if (start >= 0 && start + dataSize <= limit) ranges.append({start, start + dataSize});
-            }
-        }
-        if (std::find(kSubIFDPointerTags.begin(), kSubIFDPointerTags.end(), entry->tag) != kSubIFDPointerTags.end()) {
-            const auto offset = number(P + 8, 4);
-            if (!offset || (depth == 0 && *offset == 0)) return false;
-            if (!collectIFDRanges(base + *offset, ranges, bytes, bigEndian, limit, base, depth + 1)) return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace glimra

@@ -48,14 +48,4 @@ struct ExifThumbnailPlan {
 };
 ExifThumbnailPlan locateExifThumbnail(QByteArrayView bytes, qint64 exifStart, qint64 exifEnd);
 
-struct ByteRange {
-    qint64 start = 0;
-    qint64 end = 0;
-};
-// Adds the directory at `directory`, its out-of-line values and (through the
-// Exif, GPS and interoperability pointers) its sub-directories to `ranges`;
-// false when any of it cannot be read within [0, limit).
-bool collectIFDRanges(qint64 directory, QList<ByteRange>& ranges, QByteArrayView bytes, bool bigEndian, qint64 limit,
-                      qint64 base, int depth);
-
 }  // namespace glimra

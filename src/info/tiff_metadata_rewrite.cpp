@@ -1,5 +1,7 @@
 #include "info/tiff_metadata_rewrite.h"
 
+#include "platform/tiff_directory.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -9,11 +11,7 @@
 namespace glimra {
 namespace {
 
-constexpr quint16 kClassicMagic = 42;
 constexpr quint16 kBigTiffMagic = 43;
-constexpr qsizetype kHeaderBytes = 8;
-constexpr qsizetype kEntryBytes = 12;
-constexpr int kMaxEntries = 4096;
 constexpr qint64 kMaxBlocks = qint64(1) << 24;
 
 constexpr quint16 kCompression = 259;
@@ -22,8 +20,6 @@ constexpr quint16 kStripByteCounts = 279;
 constexpr quint16 kTileOffsets = 324;
 constexpr quint16 kTileByteCounts = 325;
 constexpr quint16 kOldJpegCompression = 6;
-constexpr quint16 kShortType = 3;
-constexpr quint16 kLongType = 4;
 
 // The tags that say what the pixels are and how to show them; each value is
 // self-contained except the two offset tags, whose data is moved with them.
@@ -41,30 +37,6 @@ const std::set<quint16> kPictureTags{
     347,                      // JPEG tables
     529, 530, 531, 532,       // YCbCr coefficients, subsampling, positioning, reference black and white
     34675,                    // colour profile
-};
-
-qsizetype typeSize(quint16 type) {
-    switch (type) {
-    case 1: case 2: case 6: case 7: return 1;  // byte, ASCII, signed byte, undefined
-    case 3: case 8: return 2;                  // short, signed short
-    case 4: case 9: case 11: case 13: return 4;  // long, signed long, float, directory
-    case 5: case 10: case 12: return 8;        // rational, signed rational, double
-    default: return 0;
-    }
-}
-
-struct Reader {
-    QByteArrayView bytes;
-    bool bigEndian = false;
-
-    bool has(qint64 at, qint64 size) const { return at >= 0 && size >= 0 && at <= bytes.size() - size; }
-    quint32 u16(qsizetype at) const {
-        const quint32 a = quint8(bytes[at]), b = quint8(bytes[at + 1]);
-        return bigEndian ? a << 8 | b : b << 8 | a;
-    }
-    quint32 u32(qsizetype at) const {
-        return bigEndian ? u16(at) << 16 | u16(at + 2) : u16(at + 2) << 16 | u16(at);
-    }
 };
 
 struct Entry {
@@ -94,51 +66,35 @@ struct Parsed {
     Directory directory;
 };
 
-Parsed firstDirectory(QByteArrayView tiff) {
-    if (tiff.size() < kHeaderBytes) return {};
-    Reader r{tiff, false};
-    if (tiff.startsWith("MM")) r.bigEndian = true;
-    else if (!tiff.startsWith("II")) return {};
-    const quint32 magic = r.u16(2);
-    if (magic == kBigTiffMagic) return {Outcome::unsupported, {}};
-    if (magic != kClassicMagic) return {};
-    const qint64 at = r.u32(4);
-    if (at < kHeaderBytes || !r.has(at, 2)) return {};
-    const int count = int(r.u16(qsizetype(at)));
-    if (count < 1 || count > kMaxEntries || !r.has(at + 2, qint64(count) * kEntryBytes + 4)) return {};
-    Parsed parsed{Outcome::cleaned, {r.bigEndian, {}, {}, 0}};
+Parsed firstDirectory(QByteArrayView bytes) {
+    const MemoryByteSource source(bytes);
+    const auto tiff = TiffStructure::open(source, 0);
+    if (!tiff) return {};
+    if (tiff->magic() == kBigTiffMagic) return {Outcome::unsupported, {}};
+    if (tiff->magic() != kTiffMagic || tiff->firstDirectory() < kTiffHeaderBytes) return {};
+    const auto dir = tiff->directory(tiff->firstDirectory());
+    if (!dir || dir->declared < 1 || !dir->whole()) return {};
+    Parsed parsed{Outcome::cleaned, {tiff->bigEndian(), {}, {}, 0}};
     Directory& d = parsed.directory;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype e = qsizetype(at + 2 + qint64(i) * kEntryBytes);
-        const auto tag = quint16(r.u16(e));
-        if (!kPictureTags.count(tag)) {
-            d.otherTags << tag;
+    for (const TiffEntry& e : dir->entries) {
+        if (!kPictureTags.count(e.tag)) {
+            d.otherTags << e.tag;
             continue;
         }
-        if (d.find(tag)) return {};
-        Entry entry{tag, quint16(r.u16(e + 2)), r.u32(e + 4), {}};
-        const qsizetype unit = typeSize(entry.type);
-        if (unit == 0) return {Outcome::unsupported, {}};
-        const qint64 size = qint64(entry.count) * unit;
-        const qint64 where = size <= 4 ? e + 8 : qint64(r.u32(e + 8));
-        if (!r.has(where, size)) return {};
-        entry.value = tiff.sliced(qsizetype(where), qsizetype(size)).toByteArray();
-        d.entries << entry;
+        if (d.find(e.tag)) return {};
+        if (tiffTypeSize(e.type) == 0) return {Outcome::unsupported, {}};
+        const auto value = tiff->value(e);
+        if (!value) return {};
+        d.entries << Entry{e.tag, e.type, e.count, *value};
     }
-    d.next = r.u32(qsizetype(at + 2 + qint64(count) * kEntryBytes));
+    d.next = *dir->next;
     std::sort(d.entries.begin(), d.entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
     return parsed;
 }
 
 // The numbers of a short or long entry; none for another type.
 std::optional<QList<quint32>> numbers(const Entry& entry, bool bigEndian) {
-    if (entry.type != kShortType && entry.type != kLongType) return std::nullopt;
-    const Reader r{entry.value, bigEndian};
-    QList<quint32> values;
-    values.reserve(qsizetype(entry.count));
-    for (quint32 i = 0; i < entry.count; ++i)
-        values << (entry.type == kShortType ? r.u16(qsizetype(i) * 2) : r.u32(qsizetype(i) * 4));
-    return values;
+    return tiffNumbers(entry.value, entry.type, entry.count, bigEndian);
 }
 
 struct ImageData {
@@ -158,10 +114,9 @@ std::optional<ImageData> imageData(QByteArrayView tiff, const Directory& d) {
         return std::nullopt;
     const auto starts = numbers(*offsets, d.bigEndian), sizes = numbers(*counts, d.bigEndian);
     if (!starts || !sizes) return std::nullopt;
-    const Reader r{tiff, d.bigEndian};
     ImageData data{offsetsTag, {}};
     for (qsizetype i = 0; i < starts->size(); ++i) {
-        if (!r.has((*starts)[i], (*sizes)[i])) return std::nullopt;
+        if (qint64((*starts)[i]) > tiff.size() - qint64((*sizes)[i])) return std::nullopt;
         data.blocks << tiff.sliced(qsizetype((*starts)[i]), qsizetype((*sizes)[i]));
     }
     return data;
@@ -205,10 +160,10 @@ TiffCleaning cleanTiffMetadata(QByteArrayView tiff) {
 
     Writer w{{}, d.bigEndian};
     w.out = d.bigEndian ? QByteArray("MM") : QByteArray("II");
-    w.u16(kClassicMagic);
-    w.u32(quint32(kHeaderBytes));
+    w.u16(kTiffMagic);
+    w.u32(quint32(kTiffHeaderBytes));
     const qsizetype n = d.entries.size();
-    const qint64 valuesStart = kHeaderBytes + 2 + qint64(n) * kEntryBytes + 4;
+    const qint64 valuesStart = kTiffHeaderBytes + 2 + qint64(n) * kTiffEntryBytes + 4;
 
     // Where each long value goes, after the directory; the block offsets last.
     qint64 next = valuesStart;
@@ -233,7 +188,7 @@ TiffCleaning cleanTiffMetadata(QByteArrayView tiff) {
         const Entry& e = d.entries[i];
         const bool offsets = e.tag == data->offsetsTag;
         w.u16(e.tag);
-        w.u16(offsets ? kLongType : e.type);
+        w.u16(offsets ? kTiffTypeLong : e.type);
         w.u32(offsets ? quint32(blockAt.size()) : e.count);
         if (valueAt[i]) {
             w.u32(quint32(valueAt[i]));

@@ -1,5 +1,7 @@
 #include "platform/exif_block.h"
 
+#include "platform/tiff_directory.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -8,9 +10,6 @@
 namespace glimra {
 namespace {
 
-constexpr qint64 kHeaderSize = 8;
-constexpr qint64 kEntrySize = 12;
-constexpr quint32 kTiffMagic = 42;
 constexpr quint32 kPanasonicMagic = 0x55;
 constexpr quint32 kOlympusMagicRO = 0x4F52;
 constexpr quint32 kOlympusMagicRS = 0x5352;
@@ -23,10 +22,6 @@ constexpr quint16 kXmpTag = 700;
 constexpr quint16 kIptcTag = 33723;
 constexpr quint16 kPhotoshopTag = 34377;
 constexpr quint16 kIccProfileTag = 34675;
-constexpr quint16 kTypeLong = 4;
-constexpr quint16 kTypeIfd = 13;
-constexpr quint16 kTypeRational = 5;
-constexpr quint16 kTypeSignedRational = 10;
 
 // Pointers to image data, sub-images and large opaque structures: the library
 // would follow them, and nothing here reads them.
@@ -43,15 +38,8 @@ constexpr std::array<quint16, 10> kLeftOutTags{
     50740,  // DNGPrivateData
 };
 
-qint64 typeSize(quint32 type) {
-    static constexpr std::array<qint64, 13> sizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-    return type < sizes.size() ? sizes[type] : 0;
-}
-
-quint32 number(const char* at, int width, bool bigEndian) {
-    quint32 value = 0;
-    for (int i = 0; i < width; ++i) value = value << 8 | quint8(at[bigEndian ? i : width - 1 - i]);
-    return value;
+TiffStructure structureOf(const TiffDirectoryPlace& place) {
+    return TiffStructure(*place.source, place.base, place.bigEndian);
 }
 
 void putNumber(QByteArray& out, quint32 value, int width, bool bigEndian) {
@@ -64,32 +52,11 @@ void putNumber(QByteArray& out, quint32 value, int width, bool bigEndian) {
 // The value in the other byte order: each unit of the type reversed (the two
 // halves of a rational separately).
 QByteArray swapped(QByteArray value, quint16 type) {
-    const qint64 unit = (type == kTypeRational || type == kTypeSignedRational) ? 4 : typeSize(type);
+    const qint64 unit = (type == kTiffTypeRational || type == kTiffTypeSignedRational) ? 4 : tiffTypeSize(type);
     if (unit < 2) return value;
     for (qsizetype at = 0; at + unit <= value.size(); at += unit)
         std::reverse(value.begin() + at, value.begin() + at + unit);
     return value;
-}
-
-// The entries of a directory as stored. A count larger than the data can hold
-// is cut to what is there.
-struct RawDirectory {
-    qint64 start = 0;     // of the directory in the source
-    qint64 declared = 0;  // the stored entry count
-    QByteArray entries;   // whole entries only
-    qint64 count() const { return entries.size() / kEntrySize; }
-};
-
-std::optional<RawDirectory> readRawDirectory(const TiffDirectoryPlace& place) {
-    const ByteSource& source = *place.source;
-    RawDirectory dir;
-    dir.start = place.base + place.offset;
-    const auto countBytes = source.readExactly(dir.start, 2);
-    if (place.offset < 0 || !countBytes) return std::nullopt;
-    dir.declared = number(countBytes->constData(), 2, place.bigEndian);
-    const qint64 fits = std::max<qint64>(0, (source.size() - dir.start - 2) / kEntrySize);
-    dir.entries = source.read(dir.start + 2, std::min(dir.declared, fits) * kEntrySize);
-    return dir;
 }
 
 struct OutEntry {
@@ -111,24 +78,21 @@ public:
 
     std::optional<Directory> read(const TiffDirectoryPlace& place, ExifGroup group) {
         const bool firstDirectory = group == ExifGroup::image;
-        const ByteSource& source = *place.source;
-        const auto raw = readRawDirectory(place);
+        const TiffStructure tiff = structureOf(place);
+        const auto raw = tiff.directory(place.offset);
         if (!raw) return std::nullopt;
         Directory dir;
-        if (const auto link = source.readExactly(raw->start + 2 + raw->declared * kEntrySize, 4))
-            dir.next = number(link->constData(), 4, place.bigEndian);
+        dir.next = raw->next.value_or(0);
         QList<quint16> seen;
-        for (qint64 k = 0; k < raw->count(); ++k) {
-            const char* e = raw->entries.constData() + k * kEntrySize;
-            const quint16 tag = quint16(number(e, 2, place.bigEndian));
-            const quint16 type = quint16(number(e + 2, 2, place.bigEndian));
-            const quint32 valueCount = number(e + 4, 4, place.bigEndian);
+        for (const TiffEntry& e : raw->entries) {
+            const quint16 tag = e.tag, type = e.type;
+            const quint32 valueCount = e.count, field = e.field;
             if (seen.contains(tag)) continue;
             seen.append(tag);
-            const qint64 size = qint64(valueCount) * typeSize(type);
-            const quint32 field = number(e + 8, 4, place.bigEndian);
+            // A directory-typed value is a pointer the library would follow.
+            const qint64 size = type == kTiffTypeDirectory ? 0 : e.valueSize();
             if (tag == kExifPointerTag || tag == kGpsPointerTag || tag == kInteropPointerTag) {
-                if (valueCount == 1 && (type == kTypeLong || type == kTypeIfd) && field != 0) {
+                if (valueCount == 1 && (type == kTiffTypeLong || type == kTiffTypeDirectory) && field != 0) {
                     auto& slot = tag == kExifPointerTag ? dir.exif : tag == kGpsPointerTag ? dir.gps : dir.interop;
                     slot = qint64(field);
                 }
@@ -141,26 +105,24 @@ public:
             }
             if (std::find(kLeftOutTags.begin(), kLeftOutTags.end(), tag) != kLeftOutTags.end()) continue;
             if (QByteArray* slot = embeddedBlock(tag, firstDirectory)) {
-                if (size > 4 && size <= kMaxEmbeddedBlockBytes)
-                    *slot = source.readExactly(place.base + field, size).value_or(QByteArray());
+                if (size > 4 && size <= kMaxEmbeddedBlockBytes) *slot = tiff.value(e).value_or(QByteArray());
                 continue;
             }
             if (m_keep && !m_keep(group, tag)) {
                 ++m_block.filteredOut;
                 continue;
             }
-            if (size == 0 || size > kMaxExifValueBytes || m_bytes + kEntrySize + size > kMaxRebuiltExifBytes) {
+            if (size == 0 || size > kMaxExifValueBytes || m_bytes + kTiffEntryBytes + size > kMaxRebuiltExifBytes) {
                 ++m_block.leftOut;
                 continue;
             }
-            std::optional<QByteArray> value =
-                size <= 4 ? std::optional(QByteArray(e + 8, qsizetype(size))) : source.readExactly(place.base + field, size);
+            std::optional<QByteArray> value = tiff.value(e);
             if (!value) {
                 ++m_block.leftOut;
                 continue;
             }
             if (place.bigEndian != m_bigEndian) *value = swapped(*value, type);
-            m_bytes += kEntrySize + size;
+            m_bytes += kTiffEntryBytes + size;
             dir.entries.append({tag, type, valueCount, *value});
         }
         return dir;
@@ -190,15 +152,15 @@ public:
     QByteArray write(QList<OutEntry> ifd0, QList<OutEntry> exif, QList<OutEntry> gps, QList<OutEntry> interop) const {
         std::array<QList<OutEntry>*, 4> dirs{&ifd0, &exif, &gps, &interop};
         // Pointer entries first take their places, then the offsets are known.
-        if (!interop.isEmpty()) exif.append({kInteropPointerTag, kTypeLong, 1, {}});
-        if (!exif.isEmpty()) ifd0.append({kExifPointerTag, kTypeLong, 1, {}});
-        if (!gps.isEmpty()) ifd0.append({kGpsPointerTag, kTypeLong, 1, {}});
+        if (!interop.isEmpty()) exif.append({kInteropPointerTag, kTiffTypeLong, 1, {}});
+        if (!exif.isEmpty()) ifd0.append({kExifPointerTag, kTiffTypeLong, 1, {}});
+        if (!gps.isEmpty()) ifd0.append({kGpsPointerTag, kTiffTypeLong, 1, {}});
         std::array<qint64, 4> dirOffset{};
-        qint64 at = kHeaderSize;
+        qint64 at = kTiffHeaderBytes;
         for (size_t d = 0; d < dirs.size(); ++d) {
             std::sort(dirs[d]->begin(), dirs[d]->end(), [](const OutEntry& a, const OutEntry& b) { return a.tag < b.tag; });
             dirOffset[d] = dirs[d]->isEmpty() && d > 0 ? 0 : at;
-            if (dirOffset[d]) at += 2 + kEntrySize * dirs[d]->size() + 4;
+            if (dirOffset[d]) at += 2 + kTiffEntryBytes * dirs[d]->size() + 4;
         }
         for (OutEntry& e : exif)
             if (e.tag == kInteropPointerTag) e.value = encoded(quint32(dirOffset[3]));
@@ -209,7 +171,7 @@ public:
 
         QByteArray out(m_bigEndian ? "MM" : "II");
         putNumber(out, kTiffMagic, 2, m_bigEndian);
-        putNumber(out, quint32(kHeaderSize), 4, m_bigEndian);
+        putNumber(out, quint32(kTiffHeaderBytes), 4, m_bigEndian);
         QByteArray values;
         const qint64 valuesStart = at;
         for (size_t d = 0; d < dirs.size(); ++d) {
@@ -258,34 +220,23 @@ private:
 }  // namespace
 
 std::optional<TiffDirectoryPlace> tiffFirstDirectory(const ByteSource& source, qint64 base) {
-    const auto header = source.readExactly(base, kHeaderSize);
-    if (!header) return std::nullopt;
-    TiffDirectoryPlace place;
-    place.source = &source;
-    place.base = base;
-    if (header->startsWith("II")) place.bigEndian = false;
-    else if (header->startsWith("MM")) place.bigEndian = true;
-    else return std::nullopt;
-    const quint32 magic = number(header->constData() + 2, 2, place.bigEndian);
+    const auto tiff = TiffStructure::open(source, base);
+    if (!tiff) return std::nullopt;
+    const quint32 magic = tiff->magic();
     if (magic != kTiffMagic && magic != kPanasonicMagic && magic != kOlympusMagicRO && magic != kOlympusMagicRS)
         return std::nullopt;
-    place.offset = number(header->constData() + 4, 4, place.bigEndian);
-    return place;
+    return TiffDirectoryPlace{&source, base, tiff->bigEndian(), tiff->firstDirectory()};
 }
 
 std::optional<TiffEntryData> tiffEntryData(const TiffDirectoryPlace& place, quint16 tag) {
-    const auto raw = readRawDirectory(place);
-    if (!raw) return std::nullopt;
-    for (qint64 k = 0; k < raw->count(); ++k) {
-        const char* e = raw->entries.constData() + k * kEntrySize;
-        if (number(e, 2, place.bigEndian) != tag) continue;
-        const qint64 size = qint64(number(e + 4, 4, place.bigEndian)) * typeSize(number(e + 2, 2, place.bigEndian));
-        const qint64 position =
-            size <= 4 ? raw->start + 2 + k * kEntrySize + 8 : place.base + number(e + 8, 4, place.bigEndian);
-        if (size <= 0 || position + size > place.source->size()) return std::nullopt;
-        return TiffEntryData{position, size};
-    }
-    return std::nullopt;
+    const TiffStructure tiff = structureOf(place);
+    const auto dir = tiff.directory(place.offset);
+    const TiffEntry* entry = dir ? dir->find(tag) : nullptr;
+    if (!entry) return std::nullopt;
+    const qint64 size = entry->valueSize();
+    const qint64 position = tiff.valuePosition(*entry);
+    if (size <= 0 || position + size > place.source->size()) return std::nullopt;
+    return TiffEntryData{position, size};
 }
 
 std::optional<ExifBlock> rebuildExifBlock(const ExifDirectoryPlaces& places, const ExifEntryFilter& keep) {

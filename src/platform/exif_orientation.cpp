@@ -77,8 +77,7 @@ std::optional<int> fileOrientation(const RegularFile& file, ContentType type) {
     case ContentType::png: block = pngExif(file); break;
     case ContentType::webp: block = webpExif(file); break;
     case ContentType::tiff: {
-        const auto value = tiffIfd0Value(
-            [&file](qint64 offset, qint64 length) { return file.read(offset, length); }, kOrientationTag);
+        const auto value = tiffIfd0Value(FileByteSource(file), kOrientationTag);
         if (value && *value >= 1 && *value <= 8) return int(*value);
         return std::nullopt;
     }
