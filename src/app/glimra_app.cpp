@@ -73,15 +73,14 @@ void GlimraApp::launch(const QStringList& paths) {
     const QStringList urls = absolutePaths(paths);
     // What was opened starts before the window is built: a photo opened on its
     // own starts decoding, and a folder is listed and its first photo decoded
-    // as soon as the listing names it; the window's open takes both over.
+    // as soon as the listing names it (before the sort); the window's open takes
+    // both over.
     if (urls.size() == 1) {
         const int bound = targetPixelSize(QSizeF(kDefaultWindowSize), qApp->devicePixelRatio());
         if (!isDirectory(urls.first())) {
             decodeAhead(urls.first(), bound);
         } else {
-            FolderScanAhead::shared().start(urls.first(), [bound](const FolderScan& scan) {
-                if (!scan.files.isEmpty()) decodeAhead(scan.files.at(scan.index), bound);
-            });
+            FolderScanAhead::shared().start(urls.first(), [bound](const QString& first) { decodeAhead(first, bound); });
         }
     }
     markLaunchStep("first photo's decode or folder listing started");

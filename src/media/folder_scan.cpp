@@ -33,6 +33,12 @@ FolderScan::FolderScan(const Request& request, ProgressSink& progress, bool byNa
 
     const SortOrder remembered = storedSortOrder(folder).value_or(SortOrder{});
     const int n = int(list.size());
+    const bool nameOrder = byName || remembered.key == SortKey::name;
+    const bool tellsFirst = request.isFolder && request.firstKnown && !request.cancel.isCancelled();
+    if (tellsFirst && nameOrder) {
+        if (const std::optional<QString> earliest = firstByName(list, byName || remembered.ascending))
+            request.firstKnown(*earliest);
+    }
     if (byName) {
         files = sortedURLs(list, SortOrder{SortKey::name, true}, {}, request.cancel);
     } else if (remembered.key == SortKey::name) {
@@ -44,6 +50,7 @@ FolderScan::FolderScan(const Request& request, ProgressSink& progress, bool byNa
     }
 
     index = 0;
+    if (tellsFirst && !nameOrder && !files.isEmpty() && !request.cancel.isCancelled()) request.firstKnown(files.first());
     if (!request.isFolder) {
         for (int i = 0; i < files.size(); ++i) {
             if (standardizedPath(files.at(i)) == first) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
         // Raised by the open that started the scan when a newer one supersedes it:
         // the scan then stops and gives a partial list, which nobody uses.
         CancelFlag cancel;
+        // For a folder: told on the scan's thread which item the list will start
+        // with as soon as that is known. In a name order that is before the sort,
+        // so the first photo's decode need not wait for thousands of names.
+        std::function<void(const QString& first)> firstKnown;
     };
 
     // Blocks on the file system; call off the main thread. Never fails: an
@@ -57,6 +62,10 @@ QStringList listFolderMedia(const QString& folder, ProgressSink& sink, const Can
 // raised it stops reading details and gives the files in their input order.
 QStringList sortedURLs(const QStringList& urls, const SortOrder& order,
                        const std::function<void(int)>& progress = {}, const CancelFlag& cancel = {});
+
+// The item sortedURLs puts first in a name order, found in one pass instead of
+// a sort. None for an empty list.
+std::optional<QString> firstByName(const QStringList& urls, bool ascending);
 
 // True when a goes before b under the order; ties fall back to ascending names.
 bool sortsBefore(const SortItem& a, const SortItem& b, const SortOrder& order);

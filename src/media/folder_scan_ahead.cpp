@@ -42,7 +42,8 @@ FolderScanAhead& FolderScanAhead::shared() {
     return ahead;
 }
 
-void FolderScanAhead::start(const QString& folder, std::function<void(const FolderScan&)> listed, Lister list) {
+void FolderScanAhead::start(const QString& folder, std::function<void(const QString& first)> firstKnown,
+                            Lister list) {
     auto listing = std::make_shared<Listing>();
     listing->folder = standardizedPath(folder);
     {
@@ -50,10 +51,11 @@ void FolderScanAhead::start(const QString& folder, std::function<void(const Fold
         m_state->listing = listing;
     }
     scanPool().start(
-        [state = m_state, listing, listed = std::move(listed), list = std::move(list)] {
+        [state = m_state, listing, firstKnown = std::move(firstKnown), list = std::move(list)] {
             FolderScan::Request request;
             request.first = listing->folder;
             request.isFolder = true;
+            request.firstKnown = firstKnown;
             const FolderScan scan = list ? list(request, listing->progress) : FolderScan(request, listing->progress, false);
             {
                 const std::lock_guard lock(state->mutex);
@@ -62,7 +64,6 @@ void FolderScanAhead::start(const QString& folder, std::function<void(const Fold
                 listing->finished = std::chrono::steady_clock::now();
             }
             state->finished.notify_all();
-            if (listed) listed(scan);
         },
         int(WorkPriority::userInitiated));
 }

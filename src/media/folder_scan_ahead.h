@@ -30,9 +30,10 @@ public:
     // How a folder is listed: FolderScan's own listing, or a test's.
     using Lister = std::function<FolderScan(const FolderScan::Request& request, ProgressSink& progress)>;
 
-    // Lists the folder (in its remembered order) on the scan threads, then runs
-    // listed with the listing on that thread. Replaces a listing started before.
-    void start(const QString& folder, std::function<void(const FolderScan&)> listed = {}, Lister list = {});
+    // Lists the folder (in its remembered order) on the scan threads, and tells
+    // firstKnown on that thread the item the list starts with as soon as it is
+    // known (before the sort of a name order). Replaces a listing started before.
+    void start(const QString& folder, std::function<void(const QString& first)> firstKnown = {}, Lister list = {});
 
     // The listing started for this request, once: when it is still under way the
     // caller waits for it (off the main thread), passing its progress on to

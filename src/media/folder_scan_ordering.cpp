@@ -64,6 +64,22 @@ bool sortsBefore(const SortItem& a, const SortItem& b, const SortOrder& order) {
     return localizedStandardCompare(fileNameOf(a.url), fileNameOf(b.url)) < 0;
 }
 
+std::optional<QString> firstByName(const QStringList& urls, bool ascending) {
+    if (urls.isEmpty()) return std::nullopt;
+    qsizetype best = 0;
+    QString bestName = fileNameOf(urls.first());
+    for (qsizetype i = 1; i < urls.size(); ++i) {
+        QString name = fileNameOf(urls.at(i));
+        const int c = localizedStandardCompare(name, bestName);
+        // Strictly before only: equal names keep the earlier item, as the stable sort does.
+        if (ascending ? c < 0 : c > 0) {
+            best = i;
+            bestName = std::move(name);
+        }
+    }
+    return urls.at(best);
+}
+
 void postSortProgress(int done, int total, ProgressSink& sink) {
     if (done % kSortProgressStep != 0 && done != total) return;
     const int t = std::max(0, total);

@@ -32,8 +32,8 @@ TEST(FolderScanAhead, TheOpenOfTheSameFolderTakesTheListingOnce) {
     ProgressSink unread;
     QSemaphore listed;
     QString firstListed;
-    ahead.start(dir.path() + QStringLiteral("/"), [&](const FolderScan& scan) {
-        firstListed = scan.files.value(scan.index);
+    ahead.start(dir.path() + QStringLiteral("/"), [&](const QString& first) {
+        firstListed = first;
         listed.release();
     });
 

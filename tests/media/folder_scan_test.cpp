@@ -229,6 +229,66 @@ TEST(FolderScan, ByNameKeepsTheRememberedOrderInItsResult) {
     EXPECT_EQ(names(remembered.files), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
 }
 
+// The item a folder's list starts with is told once, and is the sorted list's
+// first: in a name order it is found before the sort.
+TEST(FolderScan, TellsTheFirstItemOfAFolderOnce) {
+    test::TempDir dir;
+    const QString a = dir.write(QStringLiteral("img10.jpg"));
+    const QString b = dir.write(QStringLiteral("IMG2.jpg"));
+    const QString c = dir.write(QStringLiteral("img3.jpg"));
+    setModified(a, 3000);
+    setModified(b, 1000);
+    setModified(c, 2000);
+    const SortOrder orders[] = {{SortKey::name, true}, {SortKey::name, false}, {SortKey::dateModified, false}};
+    for (const SortOrder& order : orders) {
+        SCOPED_TRACE(sortKeyRawValue(order.key).toStdString() + (order.ascending ? " asc" : " desc"));
+        rememberSortOrder(dir.path(), order);
+        QStringList told;
+        FolderScan::Request request{dir.path(), {}, true};
+        request.firstKnown = [&](const QString& first) { told.append(first); };
+        ProgressSink sink;
+        const FolderScan scan(request, sink, false);
+        ASSERT_EQ(scan.files.size(), 3);
+        EXPECT_EQ(told, QStringList{scan.files.first()});
+    }
+
+    // Nothing to tell: an empty folder, a given-up scan, an opened file (its
+    // own item is known).
+    test::TempDir empty;
+    const auto toldFor = [](FolderScan::Request request) {
+        int calls = 0;
+        request.firstKnown = [&](const QString&) { ++calls; };
+        ProgressSink sink;
+        FolderScan scan(request, sink, false);
+        return calls;
+    };
+    EXPECT_EQ(toldFor({empty.path(), {}, true}), 0);
+    FolderScan::Request givenUp{dir.path(), {}, true};
+    givenUp.cancel.cancel();
+    EXPECT_EQ(toldFor(givenUp), 0);
+    EXPECT_EQ(toldFor({a, {}, false}), 0);
+}
+
+// One pass finds what the sort puts first, numbers and case read as people do,
+// and equal names (files of two folders) keep their given order.
+TEST(SortedURLs, FirstByNameIsTheSortsFirst) {
+    const QStringList lists[] = {
+        {"/f/img10.jpg", "/f/img2.jpg", "/f/IMG1.jpg", "/f/img1.jpg"},
+        {"/f/b.jpg", "/f/a.jpg"},
+        {"/x/same.jpg", "/y/same.jpg", "/f/z.jpg"},
+        {"/f/z.jpg", "/x/same.jpg", "/y/same.jpg"},
+        {"/f/Éclair.jpg", "/f/eclair.jpg", "/f/Eclair.jpg", "/f/ecl.jpg"},
+        {"/f/only.jpg"},
+    };
+    for (const QStringList& list : lists) {
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(list.join(QLatin1Char(' ')).toStdString() + (ascending ? " asc" : " desc"));
+            EXPECT_EQ(firstByName(list, ascending), sortedURLs(list, {SortKey::name, ascending}).first());
+        }
+    }
+    EXPECT_FALSE(firstByName({}, true));
+}
+
 TEST(SortedURLs, EveryKeyAndDirectionWithAscendingNameTieBreak) {
     test::TempDir dir;
     const QString a = dir.write(QStringLiteral("a.png"), QByteArray(30, 'x'));
