@@ -209,19 +209,6 @@ Expected<QString, int> duplicateBeside(const QString& source, const QString& suf
     return *copy;
 }
 
-QList<DatedEntry> listWithModificationDates(const QString& folder) {
-    QList<DatedEntry> entries;
-    const QString base = standardizedPath(folder) + QLatin1Char('/');
-    for (const QString& name : entryNames(folder)) {
-        const QString path = base + name;
-        QDateTime modified = QDateTime::fromSecsSinceEpoch(0).addYears(-1000);  // the distant past
-        if (const auto st = linkStatus(path))
-            modified = QDateTime::fromMSecsSinceEpoch(qint64(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1'000'000);
-        entries.append({path, modified});
-    }
-    return entries;
-}
-
 namespace {
 
 // Both are regular files and the same file of the volume.
@@ -291,23 +278,28 @@ std::optional<FileError> trashBackup(const QString& path, Trash& trash) {
 
 int sweepStaleTempFiles(const QString& folder, const QDateTime& now, Trash& trash) {
     int removed = 0;
-    for (const DatedEntry& entry : listWithModificationDates(folder)) {
-        if (entry.modified.secsTo(now) < kStaleTemporarySeconds) continue;
-        const QString name = fileNameOf(entry.path);
+    const QString base = standardizedPath(folder) + QLatin1Char('/');
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    // Every open sweeps its folder: names are checked first, so a folder of
+    // 20,000 photos costs a listing, not 20,000 file statuses and dates.
+    for (const QString& name : entryNames(folder)) {
         const bool isCopy =
             matchesTempName(name, kCopyPrefix) || matchesTempName(name, kEditPrefix) || matchesTempLeftover(name);
         const bool isBackup = !isCopy && matchesTempName(name, kBackupPrefix);
         if (!isCopy && !isBackup) continue;
+        const QString path = base + name;
         // Decided by the entry itself: a link is never followed, a folder named
         // like a copy is not ours and stays.
-        const auto st = linkStatus(entry.path);
+        const auto st = linkStatus(path);
         if (!st) continue;
+        const qint64 modifiedMs = qint64(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1'000'000;
+        if ((nowMs - modifiedMs) / 1000 < kStaleTemporarySeconds) continue;
         if (S_ISLNK(st->st_mode)) {
-            removed += removeEntry(entry.path) ? 1 : 0;
+            removed += removeEntry(path) ? 1 : 0;
         } else if (isCopy && S_ISREG(st->st_mode)) {
-            removed += removeEntry(entry.path) ? 1 : 0;
+            removed += removeEntry(path) ? 1 : 0;
         } else if (isBackup && (S_ISDIR(st->st_mode) || S_ISREG(st->st_mode))) {
-            removed += trashBackup(entry.path, trash) ? 0 : 1;
+            removed += trashBackup(path, trash) ? 0 : 1;
         }
     }
     if (removed > 0) syncFolder(folder);

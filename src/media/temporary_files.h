@@ -92,14 +92,6 @@ Expected<QString, FileError> publishUnderFreeName(const QString& temporary, cons
 // copy (ECANCELED).
 Expected<QString, int> duplicateBeside(const QString& source, const QString& suffix, const CancelFlag& cancel = {});
 
-// One entry of a folder, hidden ones included, with the modification date of the
-// entry itself (links are not followed); the distant past when unreadable.
-struct DatedEntry {
-    QString path;
-    QDateTime modified;
-};
-QList<DatedEntry> listWithModificationDates(const QString& folder);
-
 // Removes the stale hidden items of one folder (not below it): copies, edits and
 // their leftovers are deleted, backups of replaced photos go to the Bin. Acts
 // only on regular files and real folders of our own naming; a link with such a
