@@ -61,12 +61,14 @@ bool removeEntry(const QString& path) {
     return ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
-// The entries of a folder by name, without following anything.
-QStringList entryNames(const QString& folder) {
+// The entries of a folder by name, without following anything; with hiddenOnly
+// only those whose name starts with a dot (every name of ours does).
+QStringList entryNames(const QString& folder, bool hiddenOnly = false) {
     QStringList names;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return names;
     while (const dirent* entry = ::readdir(dir)) {
+        if (hiddenOnly && entry->d_name[0] != '.') continue;
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..") continue;
         names.append(QFile::decodeName(name));
@@ -282,7 +284,7 @@ int sweepStaleTempFiles(const QString& folder, const QDateTime& now, Trash& tras
     const qint64 nowMs = now.toMSecsSinceEpoch();
     // Every open sweeps its folder: names are checked first, so a folder of
     // 20,000 photos costs a listing, not 20,000 file statuses and dates.
-    for (const QString& name : entryNames(folder)) {
+    for (const QString& name : entryNames(folder, true)) {
         const bool isCopy =
             matchesTempName(name, kCopyPrefix) || matchesTempName(name, kEditPrefix) || matchesTempLeftover(name);
         const bool isBackup = !isCopy && matchesTempName(name, kBackupPrefix);
