@@ -207,15 +207,30 @@ void PhotoDocument::prefetchNeighbours(const QString& current) {
     m_prefetchedNeighbours = neighbours;
     const int bound = windowBound();
     m_services.images->keepFor(this, QStringList{current} + neighbours, bound);
-    QStringList started;
+    QStringList waiting;
     for (const QString& neighbour : neighbours) {
         // With two files the next one is also the previous one: decode it once.
-        if (neighbour == current || started.contains(neighbour) || isVideoFile(neighbour)) continue;
-        started.append(neighbour);
-        m_services.images->load(neighbour, bound);
+        if (neighbour == current || waiting.contains(neighbour) || isVideoFile(neighbour)) continue;
+        waiting.append(neighbour);
         // Its transparency facts too, so that a step shows it without waiting.
         m_services.transparency->info(neighbour, nullptr, {});
     }
+    m_prefetchQueue = waiting;
+    ++m_prefetchRound;
+    prefetchNextNeighbour(bound);
+}
+
+// One neighbour decodes at a time, the next one first: each decode holds its
+// scratch pictures (several times the picture kept) in a helper, and two at
+// once doubled that beside the photo just shown. A decode of an earlier round still running
+// goes on (the cache hands its picture to a step onto it).
+void PhotoDocument::prefetchNextNeighbour(int bound) {
+    if (m_prefetchQueue.isEmpty()) return;
+    const QString neighbour = m_prefetchQueue.takeFirst();
+    const int round = m_prefetchRound;
+    m_services.images->load(neighbour, bound, this, [this, round, bound](const DecodedImage&) {
+        if (round == m_prefetchRound) prefetchNextNeighbour(bound);
+    });
 }
 
 void PhotoDocument::setNeighbours(const QStringList& neighbours) {

@@ -151,6 +151,7 @@ private:
     void finishLoad(const std::shared_ptr<Load>& load);
     void failLoad(const std::shared_ptr<Load>& load, DecodeFailure reason);
     void prefetchNeighbours(const QString& current);
+    void prefetchNextNeighbour(int bound);
     void upgradeToFullResolution();
     void returnToFittedResolution();
     // The current file is shown, not a video.
@@ -187,6 +188,9 @@ private:
     // The bitmap size a drawing under way is made at.
     std::optional<QSize> m_drawing;
     QStringList m_prefetchedNeighbours;
+    // Neighbours still to decode ahead, in turn; a new round replaces them.
+    QStringList m_prefetchQueue;
+    int m_prefetchRound = 0;
 };
 
 }  // namespace glimra

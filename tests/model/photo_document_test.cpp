@@ -139,6 +139,28 @@ TEST_F(PhotoDocumentTest, ASupersededDecodeIsCancelled) {
     EXPECT_FALSE(document->failedURL());
 }
 
+// The neighbours are decoded ahead one at a time, the next one first: the one
+// before waits until the next one's decode is done.
+TEST_F(PhotoDocumentTest, NeighboursDecodeAheadOneAtATimeNextFirst) {
+    const QStringList files = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"};
+    for (const QString& file : files) photos.add(file, {});
+    makeDocument(photos.roads());
+    photos.hold("/p/c.jpg");
+    show(files, 1);
+    ASSERT_TRUE(shows("/p/b.jpg"));
+    ASSERT_TRUE(settle([&] { return photos.decodes("/p/c.jpg", kBound) == 1; }));
+    // (The held decode keeps the pool busy: a while of events instead of a drain.)
+    EXPECT_FALSE(QTest::qWaitFor([&] { return photos.decodes("/p/a.jpg", kBound) > 0; }, 300));
+
+    photos.release("/p/c.jpg");
+    ASSERT_TRUE(settle([&] { return photos.decodes("/p/a.jpg", kBound) == 1; }));
+    drain();
+    EXPECT_TRUE(cache->holds("/p/c.jpg", kBound));
+    EXPECT_TRUE(cache->holds("/p/a.jpg", kBound));
+    EXPECT_EQ(photos.decodes("/p/c.jpg", kBound), 1);
+    EXPECT_EQ(photos.decodes("/p/d.jpg", kBound), 0);
+}
+
 // A drawing is held as a bitmap of the window's size; zoomed in, it is drawn
 // again from its source for the size shown (with room to zoom on), and back at
 // the window's size when the zoom returns to 1.
