@@ -24,6 +24,9 @@ namespace {
 // The listing in the folder's remembered order (a name order needs no file
 // details and posts no progress).
 FolderScan sortScan(FolderScan scan, ProgressSink& sink, const CancelFlag& cancel) {
+    // The listing came in ascending name order already: sorting 20,000 names
+    // again would only hold a core.
+    if (scan.sortOrder == SortOrder{SortKey::name, true}) return scan;
     const int n = int(scan.files.size());
     if (scan.sortOrder.key != SortKey::name) {
         scan.files = sortedURLs(
