@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,16 +36,6 @@ bool exists(const QString& path) {
 }
 
 void removeQuietly(const QString& path) { ::unlink(QFile::encodeName(path).constData()); }
-
-int exchangeNames(const QString& a, const QString& b) {
-    if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
-                    RENAME_EXCHANGE) == 0) {
-        return 0;
-    }
-    return errno;
-}
-
-bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
 // The system's reason as a sentence without its full stop.
 QString reasonFor(int error) {
@@ -83,7 +72,7 @@ bool isOnRemovableVolume(const QString& path, bool isAppImage) {
 SelfInstaller::System SelfInstaller::System::real() {
     System system;
     system.copyNew = glimra::copyFileExclusive;
-    system.exchange = exchangeNames;
+    system.exchange = glimra::exchangeNames;
     system.renameNoReplace = glimra::renameNoReplace;
     system.isWritable = [](const QString& folder) {
         return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
@@ -180,7 +169,7 @@ InstallResult SelfInstaller::install() {
             replaced = error == 0;
         }
     }
-    if (unsupported(error)) {
+    if (renameFlagUnsupported(error)) {
         // No exchange here: the earlier copy steps aside first and comes back
         // when the new one cannot take its place.
         const QString aside = binFolder() + u'/' + temporaryName(kCopyPrefix, {});

@@ -8,10 +8,7 @@
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace glimra {
@@ -30,18 +27,6 @@ FileError movedMeanwhile(const QString& target) {
     return FileError{ENOENT, couldNotReplace(target),
                      QStringLiteral("It was moved, deleted or changed while the new version was being saved.")};
 }
-
-int exchange(const QString& a, const QString& b) {
-    diskStep();
-    int result;
-    do {
-        result = int(::syscall(SYS_renameat2, AT_FDCWD, native(a).constData(), AT_FDCWD, native(b).constData(),
-                               RENAME_EXCHANGE));
-    } while (result < 0 && errno == EINTR);
-    return result < 0 ? errno : 0;
-}
-
-bool isUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
 
 void removeIfIdentical(const QString& path, const std::optional<FileIdentity>& identity) {
     if (identity && FileIdentity::of(path) == identity) {
@@ -147,10 +132,10 @@ std::optional<FileError> replaceOriginal(const QString& target, const QString& r
     // One atomic swap, after which the old file sits at the replacement's name
     // and can be checked: if another program put a file there meanwhile, it is
     // swapped back untouched.
-    const int error = exchange(replacement, target);
+    const int error = exchangeNames(replacement, target);
     if (error == 0) {
         if (FileIdentity::of(replacement) != expected) {
-            exchange(replacement, target);
+            exchangeNames(replacement, target);
             return movedMeanwhile(target);
         }
         diskStep();
@@ -159,7 +144,7 @@ std::optional<FileError> replaceOriginal(const QString& target, const QString& r
         return std::nullopt;
     }
     if (error == ENOENT) return movedMeanwhile(target);
-    if (!isUnsupported(error)) return FileError::fromErrno(error, couldNotReplace(target));
+    if (!renameFlagUnsupported(error)) return FileError::fromErrno(error, couldNotReplace(target));
 
     // A volume without the swap: the check and the rename are as close as they get.
     if (FileIdentity::of(target) != expected) return movedMeanwhile(target);

@@ -71,10 +71,21 @@ int renameNoReplace(const QString& from, const QString& to) {
         return int(::syscall(SYS_renameat2, AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
                              RENAME_NOREPLACE));
     });
-    // Some file systems (older network and FUSE ones) refuse the flag itself.
-    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) return linkThenUnlink(from, to);
+    if (renameFlagUnsupported(error)) return linkThenUnlink(from, to);
     return error;
 }
+
+int exchangeNames(const QString& a, const QString& b) {
+    const QByteArray first = QFile::encodeName(a);
+    const QByteArray second = QFile::encodeName(b);
+    diskStep();
+    return retryOnInterrupt([&] {
+        return int(::syscall(SYS_renameat2, AT_FDCWD, first.constData(), AT_FDCWD, second.constData(),
+                             RENAME_EXCHANGE));
+    });
+}
+
+bool renameFlagUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
 
 int linkThenUnlink(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);

@@ -22,6 +22,11 @@ int renameNoReplace(const QString& from, const QString& to);
 // A hard link at to, then from unlinked; EEXIST when to is taken. Files and
 // symbolic links only (folders cannot be linked).
 int linkThenUnlink(const QString& from, const QString& to);
+// Swaps the two names in one step: renameat2(RENAME_EXCHANGE). Both must exist.
+int exchangeNames(const QString& a, const QString& b);
+// The error of a rename whose flag the file system does not support (older
+// network and FUSE ones): the caller falls back to plain steps.
+bool renameFlagUnsupported(int error);
 
 // Copies a regular file's bytes and permission bits to a new file at to
 // (O_EXCL: never over an existing one) and flushes it. A failed copy leaves
