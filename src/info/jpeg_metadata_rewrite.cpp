@@ -15,21 +15,8 @@ constexpr qint64 kMaxSegmentLength = 0xFFFF;
 constexpr quint8 kCom = 0xFE;
 constexpr quint8 kApp0 = 0xE0, kApp1 = 0xE1, kApp2 = 0xE2, kApp13 = 0xED, kApp14 = 0xEE, kApp15 = 0xEF;
 constexpr quint16 kIptcResource = 0x0404;
-constexpr int kMaxImageResources = 10000;
 
-constexpr QByteArrayView kExifSignature("Exif\0\0", 6);
-constexpr QByteArrayView kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr QByteArrayView kExtendedXmpSignature("http://ns.adobe.com/xmp/extension/\0", 35);
-constexpr QByteArrayView kIccSignature("ICC_PROFILE\0", 12);
-constexpr QByteArrayView kMpfSignature("MPF\0", 4);
-constexpr QByteArrayView kPhotoshopSignature("Photoshop 3.0\0", 14);
-constexpr QByteArrayView kImageResourceSignature("8BIM");
-
-quint32 bigEndian(QByteArrayView b, qsizetype at, int bytes) {
-    quint32 v = 0;
-    for (int i = 0; i < bytes; ++i) v = v << 8 | quint8(b[at + i]);
-    return v;
-}
 
 void putBigEndian(QByteArray& out, quint32 value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.append(char(value >> (8 * i) & 0xFF));
@@ -57,27 +44,9 @@ std::optional<QByteArray> segment(quint8 marker, const QByteArray& payload) {
     return out + payload;
 }
 
-template <typename Visit>
-bool walkImageResources(QByteArrayView data, Visit visit) {
-    qsizetype at = 0;
-    for (int i = 0; i < kMaxImageResources && at + 8 <= data.size(); ++i) {
-        if (data.sliced(at, 4) != kImageResourceSignature) return false;
-        const quint16 id = quint16(bigEndian(data, at + 4, 2));
-        const qsizetype nameLength = quint8(data[at + 6]);
-        qsizetype pos = at + 6 + ((nameLength + 2) & ~qsizetype(1));
-        if (pos + 4 > data.size()) return false;
-        const qint64 size = bigEndian(data, pos, 4);
-        pos += 4;
-        if (size > data.size() - pos) return false;
-        visit(id, data.sliced(pos, qsizetype(size)));
-        at = pos + qsizetype(size + (size & 1));
-    }
-    return at >= data.size();
-}
-
 bool isApplicationMarker(quint8 marker) { return marker >= kApp0 && marker <= kApp15; }
 
-bool isExif(QByteArrayView payload) { return payload.startsWith(kExifSignature); }
+bool isExif(QByteArrayView payload) { return payload.startsWith(kJpegExifSignature); }
 
 // Whether a rebuilt Exif block holds any entry at all.
 bool hasEntries(const QByteArray& tiff) {
@@ -108,7 +77,7 @@ JpegCleaning cleanJpegMetadata(QByteArrayView b, const PrivateMetadataFilter& fi
                 return;
             }
             sawExif = true;
-            const MemoryByteSource tiff(payload.sliced(kExifSignature.size()));
+            const MemoryByteSource tiff(payload.sliced(kJpegExifSignature.size()));
             const auto block = rebuildExifBlock(tiff, 0, filter.exifFilter());
             if (!block) {
                 ++result.removed;
@@ -116,15 +85,15 @@ JpegCleaning cleanJpegMetadata(QByteArrayView b, const PrivateMetadataFilter& fi
             }
             result.removed += block->filteredOut;
             if (!hasEntries(block->tiff)) return;
-            if (const auto seg = segment(kApp1, kExifSignature.toByteArray() + block->tiff)) out += *seg;
+            if (const auto seg = segment(kApp1, kJpegExifSignature.toByteArray() + block->tiff)) out += *seg;
             else failed = true;
             return;
         }
-        if (p.marker == kApp1 && payload.startsWith(kXmpSignature)) {
-            const FilteredMetadata xmp = filterXmpPacket(payload.sliced(kXmpSignature.size()), filter.itemFilter());
+        if (p.marker == kApp1 && payload.startsWith(kJpegXmpSignature)) {
+            const FilteredMetadata xmp = filterXmpPacket(payload.sliced(kJpegXmpSignature.size()), filter.itemFilter());
             result.removed += xmp.removed;
             if (xmp.bytes.isEmpty()) return;
-            if (const auto seg = segment(kApp1, kXmpSignature.toByteArray() + xmp.bytes)) out += *seg;
+            if (const auto seg = segment(kApp1, kJpegXmpSignature.toByteArray() + xmp.bytes)) out += *seg;
             else failed = true;
             return;
         }
@@ -132,12 +101,12 @@ JpegCleaning cleanJpegMetadata(QByteArrayView b, const PrivateMetadataFilter& fi
             ++result.removed;
             return;
         }
-        if (p.marker == kApp13 && payload.startsWith(kPhotoshopSignature)) {
-            const QByteArray iptc = iptcFromImageResources(payload.sliced(kPhotoshopSignature.size()));
+        if (p.marker == kApp13 && payload.startsWith(kJpegPhotoshopSignature)) {
+            const QByteArray iptc = iptcFromImageResources(payload.sliced(kJpegPhotoshopSignature.size()));
             const FilteredMetadata kept = filterIptcRecords(iptc, filter.itemFilter());
             result.removed += kept.removed;
             if (kept.bytes.isEmpty()) return;
-            QByteArray resources = kPhotoshopSignature.toByteArray() + kImageResourceSignature.toByteArray();
+            QByteArray resources = kJpegPhotoshopSignature.toByteArray() + kImageResourceSignature.toByteArray();
             putBigEndian(resources, kIptcResource, 2);
             resources.append(2, '\0');  // an empty, padded name
             putBigEndian(resources, quint32(kept.bytes.size()), 4);
@@ -153,7 +122,7 @@ JpegCleaning cleanJpegMetadata(QByteArrayView b, const PrivateMetadataFilter& fi
             return;
         }
         const bool keptApp = p.marker == kApp0 || p.marker == kApp14 ||
-                             (p.marker == kApp2 && payload.startsWith(kIccSignature));
+                             (p.marker == kApp2 && payload.startsWith(kJpegIccSignature));
         if (isApplicationMarker(p.marker) && !keptApp) return;  // vendor data, MPF
         out += whole;  // frame, tables, scan headers
     });
@@ -172,12 +141,12 @@ QStringList jpegPrivateFindings(QByteArrayView b, const PrivateMetadataFilter& f
         const QByteArrayView payload = payloadOf(b, p);
         if (p.marker == kApp1 && isExif(payload)) {
             if (++exifBlocks > 1) findings << QStringLiteral("a second Exif block");
-            else exif = payload.sliced(kExifSignature.size()).toByteArray();
-        } else if (p.marker == kApp1 && payload.startsWith(kXmpSignature)) {
+            else exif = payload.sliced(kJpegExifSignature.size()).toByteArray();
+        } else if (p.marker == kApp1 && payload.startsWith(kJpegXmpSignature)) {
             if (!xmp.isEmpty()) findings << QStringLiteral("a second XMP packet");
-            xmp = payload.sliced(kXmpSignature.size()).toByteArray();
-        } else if (p.marker == kApp13 && payload.startsWith(kPhotoshopSignature)) {
-            const bool whole = walkImageResources(payload.sliced(kPhotoshopSignature.size()),
+            xmp = payload.sliced(kJpegXmpSignature.size()).toByteArray();
+        } else if (p.marker == kApp13 && payload.startsWith(kJpegPhotoshopSignature)) {
+            const bool whole = walkImageResources(payload.sliced(kJpegPhotoshopSignature.size()),
                                                   [&](quint16 id, QByteArrayView data) {
                                                       if (id == kIptcResource) iptc += data;
                                                       else findings << QStringLiteral("Photoshop resource %1").arg(id);
@@ -185,10 +154,10 @@ QStringList jpegPrivateFindings(QByteArrayView b, const PrivateMetadataFilter& f
             if (!whole) findings << QStringLiteral("damaged Photoshop resources");
         } else if (p.marker == kCom) {
             if (!filter.keepsFreeText()) findings << QStringLiteral("a comment");
-        } else if (p.marker == kApp2 && payload.startsWith(kMpfSignature)) {
+        } else if (p.marker == kApp2 && payload.startsWith(kJpegMultiPictureSignature)) {
             findings << QStringLiteral("multi-picture data");
         } else if (isApplicationMarker(p.marker) && p.marker != kApp0 && p.marker != kApp14 &&
-                   !(p.marker == kApp2 && payload.startsWith(kIccSignature))) {
+                   !(p.marker == kApp2 && payload.startsWith(kJpegIccSignature))) {
             findings << QStringLiteral("application segment %1").arg(p.marker, 2, 16);
         }
     });

@@ -17,8 +17,6 @@ constexpr quint8 kEndOfImage = kJpegEndOfImage;
 constexpr quint8 kStartOfScan = kJpegStartOfScan;
 constexpr quint8 kApp1 = 0xE1;
 constexpr quint8 kApp2 = 0xE2;
-constexpr QByteArrayView kExifSignature("Exif\0\0", 6);
-constexpr QByteArrayView kMultiPictureSignature("MPF\0", 4);
 // From the segment start: FF E1, the length, "Exif\0\0".
 constexpr qint64 kTiffHeaderOffset = 10;
 constexpr quint32 kThumbnailOffsetTag = 513;
@@ -142,13 +140,13 @@ JpegSegmentWalk scanJPEGSegments(QByteArrayView bytes) {
         if (piece->marker == kEndOfImage || piece->is(JpegPiece::Kind::segment, kStartOfScan)) break;
         if (piece->kind != JpegPiece::Kind::segment || !isAcceptedMarker(piece->marker))
             return {JpegSegmentWalk::Status::refused};
-        if (piece->marker == kApp1 && payloadStartsWith(bytes, piece->payload(), piece->end, kExifSignature)) {
+        if (piece->marker == kApp1 && payloadStartsWith(bytes, piece->payload(), piece->end, kJpegExifSignature)) {
             if (exifFound) return {JpegSegmentWalk::Status::refused};
             exifFound = true;
             walk.exifStart = piece->start;
             walk.exifEnd = piece->end;
         } else if (piece->marker == kApp2 &&
-                   payloadStartsWith(bytes, piece->payload(), piece->end, kMultiPictureSignature)) {
+                   payloadStartsWith(bytes, piece->payload(), piece->end, kJpegMultiPictureSignature)) {
             multiPicture = true;
         }
     }

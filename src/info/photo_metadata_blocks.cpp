@@ -24,15 +24,9 @@ constexpr qint64 kMaxInflatedBytes = 8 * 1024 * 1024;
 constexpr qint64 kMaxTextChunkBytes = 8 * 1024 * 1024;
 // An Exif item of ISO media is at most this large (JPEG's segment bound, with room).
 constexpr qint64 kMaxExifItemBytes = 1024 * 1024;
-constexpr qint64 kMaxExifItemHeaderOffset = 64;
 // A stated side beyond this is taken as this (it is only shown).
 constexpr quint32 kMaxStatedSide = 1'000'000;
 
-constexpr QByteArrayView kExifSignature("Exif\0\0", 6);
-constexpr QByteArrayView kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
-constexpr QByteArrayView kIccSignature("ICC_PROFILE\0", 12);
-constexpr QByteArrayView kPhotoshopSignature("Photoshop 3.0\0", 14);
-constexpr QByteArrayView kImageResourceSignature("8BIM");
 constexpr QByteArrayView kPngSignature("\x89PNG\r\n\x1A\n", 8);
 
 constexpr quint16 kIptcResource = 0x0404;
@@ -83,7 +77,7 @@ std::optional<QByteArray> inflateBounded(QByteArrayView compressed, qint64 maxBy
 }
 
 std::optional<ExifBlock> exifFromTiffBytes(QByteArrayView tiff) {
-    if (tiff.startsWith(kExifSignature)) tiff = tiff.sliced(kExifSignature.size());
+    if (tiff.startsWith(kJpegExifSignature)) tiff = tiff.sliced(kJpegExifSignature.size());
     const MemoryByteSource source(tiff);
     return rebuildExifBlock(source);
 }
@@ -99,25 +93,6 @@ QString colourModelOfComponents(int components) {
 
 bool isStartOfFrame(quint8 marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-// Photoshop image resources: "8BIM", id, a padded Pascal name, a size, the
-// data padded to even length.
-template <typename Visit>
-void walkImageResources(QByteArrayView data, Visit visit) {
-    qsizetype at = 0;
-    for (int i = 0; i < kMaxImageResources && at + 8 <= data.size(); ++i) {
-        if (data.sliced(at, 4) != kImageResourceSignature) return;
-        const quint16 id = quint16(bigEndian(data, at + 4, 2));
-        const qsizetype nameLength = quint8(data[at + 6]);
-        qsizetype pos = at + 6 + ((nameLength + 2) & ~qsizetype(1));
-        if (pos + 4 > data.size()) return;
-        const qint64 size = bigEndian(data, pos, 4);
-        pos += 4;
-        if (size > data.size() - pos) return;
-        visit(id, data.sliced(pos, qsizetype(size)));
-        at = pos + qsizetype(size + (size & 1));
-    }
 }
 
 class BlockReader {
@@ -243,12 +218,10 @@ public:
         m_blocks.hasThumbnailReference = meta->hasReference("thmb");
         for (const IsoItemInfo& item : meta->items) {
             if (item.type == "Exif" && !m_blocks.exif) {
-                // The item opens with the offset of the TIFF header within it.
                 const auto data = readIsoItemData(m_source, *meta, item.id, kMaxExifItemBytes);
-                if (!data || data->size() < 4) continue;
-                const qint64 skip = bigEndian(*data, 0, 4);
-                if (skip > kMaxExifItemHeaderOffset || 4 + skip > data->size()) continue;
-                m_blocks.exif = exifFromTiffBytes(QByteArrayView(*data).sliced(qsizetype(4 + skip)));
+                const auto tiff = data ? tiffOfExifItem(*data) : std::nullopt;
+                if (!tiff) continue;
+                m_blocks.exif = exifFromTiffBytes(*tiff);
             } else if (isXmpItem(item) && item.contentEncoding.isEmpty() && m_blocks.xmp.isEmpty()) {
                 m_blocks.xmp = readIsoItemData(m_source, *meta, item.id, kMaxXmpPacketBytes).value_or(QByteArray());
             }
@@ -290,15 +263,18 @@ public:
 
 private:
     void segment(quint8 marker, const QByteArray& data, QMap<int, QByteArray>& iccChunks) {
-        if (marker == 0xE1 && data.startsWith(kExifSignature)) {
-            if (!m_blocks.exif) m_blocks.exif = exifFromTiffBytes(QByteArrayView(data).sliced(kExifSignature.size()));
-        } else if (marker == 0xE1 && data.startsWith(kXmpSignature)) {
-            if (m_blocks.xmp.isEmpty()) m_blocks.xmp = data.mid(kXmpSignature.size());
-        } else if (marker == 0xE2 && data.startsWith(kIccSignature) && data.size() >= kIccSignature.size() + 2) {
-            const int sequence = quint8(data[kIccSignature.size()]);
-            iccChunks.insert(sequence, data.mid(kIccSignature.size() + 2));
-        } else if (marker == 0xED && data.startsWith(kPhotoshopSignature)) {
-            if (m_blocks.iptc.isEmpty()) m_blocks.iptc = iptcFromImageResources(QByteArrayView(data).sliced(kPhotoshopSignature.size()));
+        const QByteArrayView payload(data);
+        if (marker == 0xE1 && payload.startsWith(kJpegExifSignature)) {
+            if (!m_blocks.exif) m_blocks.exif = exifFromTiffBytes(payload.sliced(kJpegExifSignature.size()));
+        } else if (marker == 0xE1 && payload.startsWith(kJpegXmpSignature)) {
+            if (m_blocks.xmp.isEmpty()) m_blocks.xmp = data.mid(kJpegXmpSignature.size());
+        } else if (marker == 0xE2 && payload.startsWith(kJpegIccSignature) &&
+                   payload.size() >= kJpegIccSignature.size() + 2) {
+            const int sequence = quint8(data[kJpegIccSignature.size()]);
+            iccChunks.insert(sequence, data.mid(kJpegIccSignature.size() + 2));
+        } else if (marker == 0xED && payload.startsWith(kJpegPhotoshopSignature)) {
+            if (m_blocks.iptc.isEmpty())
+                m_blocks.iptc = iptcFromImageResources(payload.sliced(kJpegPhotoshopSignature.size()));
         } else if (isStartOfFrame(marker) && data.size() >= 6 && m_blocks.format.colorModel.isEmpty()) {
             m_blocks.format.depth = quint8(data[0]);
             m_blocks.format.colorModel = colourModelOfComponents(quint8(data[5]));
@@ -416,6 +392,23 @@ private:
 };
 
 }  // namespace
+
+bool walkImageResources(QByteArrayView data, const std::function<void(quint16 id, QByteArrayView data)>& visit) {
+    qsizetype at = 0;
+    for (int i = 0; i < kMaxImageResources && at + 8 <= data.size(); ++i) {
+        if (data.sliced(at, 4) != kImageResourceSignature) return false;
+        const quint16 id = quint16(bigEndian(data, at + 4, 2));
+        const qsizetype nameLength = quint8(data[at + 6]);
+        qsizetype pos = at + 6 + ((nameLength + 2) & ~qsizetype(1));
+        if (pos + 4 > data.size()) return false;
+        const qint64 size = bigEndian(data, pos, 4);
+        pos += 4;
+        if (size > data.size() - pos) return false;
+        visit(id, data.sliced(pos, qsizetype(size)));
+        at = pos + qsizetype(size + (size & 1));
+    }
+    return at >= data.size();
+}
 
 QByteArray iptcFromImageResources(QByteArrayView resources) {
     QByteArray iptc;

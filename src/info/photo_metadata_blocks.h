@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace glimra {
@@ -44,5 +45,11 @@ PhotoMetadataBlocks readPhotoMetadataBlocks(const ByteSource& source, ContentTyp
 
 // The IPTC records inside Photoshop image resources ("8BIM" blocks), if any.
 QByteArray iptcFromImageResources(QByteArrayView resources);
+// What each Photoshop image resource opens with.
+inline constexpr QByteArrayView kImageResourceSignature("8BIM");
+// Walks Photoshop image resources ("8BIM", an id, a padded Pascal name, a size,
+// the data padded to even length), at most ten thousand of them; true when
+// they fill the data exactly.
+bool walkImageResources(QByteArrayView data, const std::function<void(quint16 id, QByteArrayView data)>& visit);
 
 }  // namespace glimra

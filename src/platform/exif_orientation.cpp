@@ -22,7 +22,7 @@ quint32 bigEndian32(const QByteArray& b, qsizetype at) {
 }
 
 QByteArrayView withoutExifPrefix(QByteArrayView block) {
-    if (block.startsWith(QByteArrayView("Exif\0\0", 6))) return block.sliced(6);
+    if (block.startsWith(kJpegExifSignature)) return block.sliced(kJpegExifSignature.size());
     return block;
 }
 
@@ -34,7 +34,7 @@ QByteArray jpegExif(const RegularFile& file) {
         if (piece->is(JpegPiece::Kind::segment, kJpegStartOfScan) || piece->marker == kJpegEndOfImage) return {};
         if (piece->is(JpegPiece::Kind::segment, kApp1)) {
             const QByteArray data = walk.payloadOf(*piece);
-            if (data.startsWith(QByteArrayView("Exif\0\0", 6))) return data.mid(6);
+            if (data.startsWith(kJpegExifSignature)) return data.mid(kJpegExifSignature.size());
         }
     }
     return {};

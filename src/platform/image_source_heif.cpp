@@ -4,6 +4,7 @@
 
 #include "platform/heif_structure.h"
 #include "platform/image_source.h"
+#include "platform/iso_media.h"
 #include "platform/runtime_libraries.h"
 #include "platform/shared_library.h"
 
@@ -23,8 +24,6 @@ constexpr int kMaxHeifSide = 65535;
 constexpr size_t kMaxIccBytes = 4 << 20;
 // The largest Exif block we take (a JPEG's can hold at most 64 KiB).
 constexpr size_t kMaxExifBytes = 4 << 20;
-// An Exif item starts with the distance from after this field to its TIFF header.
-constexpr size_t kExifOffsetField = 4;
 
 #define GLIMRA_HEIF_FUNCTIONS(F)                                                                                \
     F(heif_init) F(heif_context_alloc) F(heif_context_free) F(heif_context_set_maximum_image_size_limit)        \
@@ -173,13 +172,11 @@ public:
         heif_item_id id = 0;
         if (heif()->heif_image_handle_get_list_of_metadata_block_IDs(m_handle.get(), "Exif", &id, 1) != 1) return {};
         const size_t size = heif()->heif_image_handle_get_metadata_size(m_handle.get(), id);
-        if (size <= kExifOffsetField || size > kMaxExifBytes) return {};
+        if (size == 0 || size > kMaxExifBytes) return {};
         QByteArray item(qsizetype(size), Qt::Uninitialized);
         if (heif()->heif_image_handle_get_metadata(m_handle.get(), id, item.data()).code != heif_error_Ok) return {};
-        const quint32 offset = quint32(quint8(item[0])) << 24 | quint32(quint8(item[1])) << 16 |
-                               quint32(quint8(item[2])) << 8 | quint32(quint8(item[3]));
-        if (offset > size - kExifOffsetField) return {};
-        return item.mid(qsizetype(kExifOffsetField + offset));
+        const auto tiff = tiffOfExifItem(item);
+        return tiff ? tiff->toByteArray() : QByteArray();
     }
 
 private:

@@ -351,4 +351,14 @@ bool isXmpItem(const IsoItemInfo& item) {
                                                                     Qt::CaseInsensitive) == 0;
 }
 
+std::optional<QByteArrayView> tiffOfExifItem(QByteArrayView item) {
+    // Writers put "Exif\0\0" or nothing there.
+    constexpr qint64 kMaxTiffHeaderOffset = 64;
+    constexpr qsizetype kOffsetField = 4;
+    if (item.size() < kOffsetField) return std::nullopt;
+    const quint64 skip = bigEndianAt(item, 0, kOffsetField);
+    if (skip > kMaxTiffHeaderOffset || qsizetype(skip) > item.size() - kOffsetField) return std::nullopt;
+    return item.sliced(kOffsetField + qsizetype(skip));
+}
+
 }  // namespace glimra

@@ -113,4 +113,9 @@ std::optional<QByteArray> readIsoItemData(const ByteSource& source, const IsoMet
 // The items holding XMP: "mime" items of type application/rdf+xml.
 bool isXmpItem(const IsoItemInfo& item);
 
+// The TIFF structure inside an Exif item's data, which opens with the distance
+// from after that four-byte field to the TIFF header; none when the distance
+// runs past the data or beyond what any writer puts there.
+std::optional<QByteArrayView> tiffOfExifItem(QByteArrayView item);
+
 }  // namespace glimra

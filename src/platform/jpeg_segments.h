@@ -19,6 +19,13 @@ inline constexpr quint8 kJpegStartOfImage = 0xD8;
 inline constexpr quint8 kJpegEndOfImage = 0xD9;
 inline constexpr quint8 kJpegStartOfScan = 0xDA;
 
+// What an application segment's payload opens with, by what it holds.
+inline constexpr QByteArrayView kJpegExifSignature("Exif\0\0", 6);
+inline constexpr QByteArrayView kJpegXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
+inline constexpr QByteArrayView kJpegIccSignature("ICC_PROFILE\0", 12);
+inline constexpr QByteArrayView kJpegPhotoshopSignature("Photoshop 3.0\0", 14);
+inline constexpr QByteArrayView kJpegMultiPictureSignature("MPF\0", 4);
+
 // One piece of a JPEG after its start-of-image marker, in the order of the file.
 struct JpegPiece {
     enum class Kind {
