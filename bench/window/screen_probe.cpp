@@ -20,6 +20,13 @@
 //                 counted again in each helper: a bound no sample can pass
 //   resident      the whole program's memory, as for peak, after the settle time
 //   helpers       helper processes alive at the end
+//
+// With GLIMRA_PROBE_TIMELINE set, every memory sample that differs from the one
+// before by a quarter MiB or more is written to stderr: the time since the
+// start, the whole program, the program's anonymous, file and shared pages,
+// and each helper's private pages; "<- peak" marks a new peak. It shows what
+// the peak is made of and when it comes:
+//   memory  1530.2 ms  total 66.1  main 54.2 (anon 12.4 file 38.7 shm 3.2)  helpers 7.5 2.4 2.9 <- peak
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -97,6 +104,14 @@ double privateMiB(pid_t pid) {
     return kib / 1024.0;
 }
 
+// The program's own resident pages by kind (RssAnon, RssFile, RssShmem), in MiB.
+struct ResidentKinds {
+    double anon = 0, file = 0, shared = 0;
+};
+ResidentKinds residentKinds(pid_t pid) {
+    return {statusMiB(pid, "RssAnon:"), statusMiB(pid, "RssFile:"), statusMiB(pid, "RssShmem:")};
+}
+
 // The processes the program started (its helpers), from every thread's children.
 std::vector<pid_t> childrenOf(pid_t pid) {
     std::vector<pid_t> children;
@@ -115,7 +130,9 @@ std::vector<pid_t> childrenOf(pid_t pid) {
 
 // The whole program's memory now: its own resident memory plus its helpers'
 // private pages. Adds the helpers' own peaks to *helperPeaks when asked.
-double programMiB(pid_t pid, double* helperPeaks = nullptr, int* helperCount = nullptr, double* own = nullptr) {
+// Each helper's private pages go to *each when asked.
+double programMiB(pid_t pid, double* helperPeaks = nullptr, int* helperCount = nullptr, double* own = nullptr,
+                  std::vector<double>* each = nullptr) {
     double total = statusMiB(pid, "VmRSS:");
     if (total < 0) return -1;
     if (own) *own = total;
@@ -130,6 +147,7 @@ double programMiB(pid_t pid, double* helperPeaks = nullptr, int* helperCount = n
         total += pages;
         ++count;
         if (helperPeaks) *helperPeaks += statusMiB(helper, "VmHWM:");
+        if (each) each->push_back(pages);
     }
     if (helperCount) *helperCount = count;
     return total;
@@ -138,7 +156,8 @@ double programMiB(pid_t pid, double* helperPeaks = nullptr, int* helperCount = n
 // Samples the program's memory on a thread of its own until stopped.
 class MemorySampler {
 public:
-    explicit MemorySampler(pid_t pid) : m_pid(pid), m_thread([this] { run(); }) {}
+    MemorySampler(pid_t pid, double start, bool timeline)
+        : m_pid(pid), m_start(start), m_timeline(timeline), m_thread([this] { run(); }) {}
     ~MemorySampler() { stop(); }
     void stop() {
         m_stop = true;
@@ -151,19 +170,40 @@ public:
 
 private:
     void run() {
+        double written = -1;
         while (!m_stop) {
             double own = 0;
             int helpers = 0;
-            const double now = programMiB(m_pid, nullptr, &helpers, &own);
-            if (now > m_peak) {
-                m_peak = now;
-                m_peakHelpers = now - own;
+            std::vector<double> each;
+            const double total = programMiB(m_pid, nullptr, &helpers, &own, m_timeline ? &each : nullptr);
+            const bool peak = total > m_peak;
+            if (peak) {
+                m_peak = total;
+                m_peakHelpers = total - own;
                 m_peakHelperCount = helpers;
+            }
+            if (m_timeline && total >= 0 && std::abs(total - written) >= kTimelineStep) {
+                written = total;
+                const ResidentKinds kinds = residentKinds(m_pid);
+                std::string line = "memory " + fixed(1000 * (now() - m_start), 7) + " ms  total " + fixed(total, 5) +
+                                   "  main " + fixed(own, 5) + " (anon " + fixed(kinds.anon, 4) + " file " +
+                                   fixed(kinds.file, 4) + " shm " + fixed(kinds.shared, 4) + ")  helpers";
+                for (const double pages : each) line += " " + fixed(pages, 4);
+                if (peak) line += " <- peak";
+                std::fprintf(stderr, "%s\n", line.c_str());
             }
             std::this_thread::sleep_for(kMemorySampleInterval);
         }
     }
+    static std::string fixed(double value, int width) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%*.1f", width, value);
+        return text;
+    }
+    static constexpr double kTimelineStep = 0.25;
     pid_t m_pid;
+    double m_start;
+    bool m_timeline;
     std::atomic<bool> m_stop{false};
     std::atomic<double> m_peak{0};
     std::atomic<double> m_peakHelpers{0};
@@ -198,7 +238,7 @@ int main(int argc, char** argv) {
         execvp(argv[6], argv + 6);
         _exit(127);
     }
-    MemorySampler sampler(child);
+    MemorySampler sampler(child, start, std::getenv("GLIMRA_PROBE_TIMELINE") != nullptr);
 
     double window = -1;
     double photo = -1;
