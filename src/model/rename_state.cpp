@@ -55,4 +55,21 @@ void RenameState::reseed(const QString& url) {
     emit reseedsChanged();
 }
 
+void RenameState::addMove(const QString& from, const QString& to) {
+    m_moves.append({from, to});
+    emit movesChanged();
+}
+
+void RenameState::removeMove(const QString& from, const QString& to) {
+    if (m_moves.removeOne(std::pair(from, to))) emit movesChanged();
+}
+
+QString RenameState::shownURL(const QString& url) const {
+    QString shown = url;
+    for (const auto& [from, to] : m_moves) {
+        if (from == shown) shown = to;
+    }
+    return shown;
+}
+
 }  // namespace glimra

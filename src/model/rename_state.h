@@ -4,6 +4,7 @@
 // file to rename after a move). It owns that state and publishes each change;
 // the rename itself (the file system, the list) is the model's. Main thread only.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -50,6 +51,14 @@ public:
     // the new file's name (the field takes the new text when the counter moves).
     void reseed(const QString& url);
 
+    // A rename given and not yet done (its move runs, or waits for the file
+    // command before it): from the Return on, the window names the file by
+    // the name typed; a failed move puts the old name back.
+    void addMove(const QString& from, const QString& to);
+    void removeMove(const QString& from, const QString& to);
+    // The path a listed file is shown under: its new one while it is renamed.
+    QString shownURL(const QString& url) const;
+
 signals:
     void draftChanged();
     void surfaceChanged();
@@ -57,6 +66,7 @@ signals:
     void refusalsChanged();
     void reseedsChanged();
     void undoTitleChanged();
+    void movesChanged();
 
 private:
     std::optional<QString> m_draft;
@@ -66,6 +76,8 @@ private:
     int m_refusals = 0;
     int m_reseeds = 0;
     std::optional<QString> m_undoTitle;
+    // In the order given; a rename of a file being renamed follows its move.
+    QList<std::pair<QString, QString>> m_moves;
 };
 
 }  // namespace glimra

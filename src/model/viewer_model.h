@@ -680,6 +680,9 @@ public:
     int renameRefusals() const { return m_rename->refusals(); }
     int renameReseeds() const { return m_rename->reseeds(); }
     const std::optional<QString>& renameUndoTitle() const { return m_rename->undoTitle(); }
+    // The path a listed file is named by in the window: while a rename of it
+    // runs, the new one (RenameState::movesChanged says when it changes).
+    QString shownURL(const QString& url) const { return m_rename->shownURL(url); }
 
     PhotoInfoStore* photoInfo() const { return m_photoInfo; }
     const ModelServices& services() const { return m_services; }

@@ -100,7 +100,10 @@ void ViewerModel::currentItemChanged() {
     const std::optional<QString> current = currentURL();
     if (m_rename->draft()) {
         if (current) {
-            m_rename->reseed(*current);
+            // The field stays with a file it renames already (its own rename
+            // just landed, or it waits behind it).
+            const QString shown = m_rename->shownURL(*current);
+            if (m_rename->target() != shown) m_rename->reseed(shown);
         } else {
             endRename();
         }

@@ -92,7 +92,9 @@ void ViewerModel::beginRename(std::optional<RenameSurface> surface) {
         surface = inTopRow ? RenameSurface::titleBar : RenameSurface::infoBar;
     }
     m_rename->setSurface(*surface);
-    m_rename->start(*current, fileNameOf(*current));
+    // A file being renamed is renamed again under the name it is getting.
+    const QString target = m_rename->shownURL(*current);
+    m_rename->start(target, fileNameOf(target));
     m_rename->setMessage(std::nullopt);
 }
 
@@ -189,6 +191,8 @@ void ViewerModel::performRename(const QString& target, const QString& name) {
         return;
     }
     const QString destination = siblingPath(target, name);
+    // Named so from now on: the window never shows the old name while the move runs.
+    m_rename->addMove(target, destination);
     // The move runs on the file pool; undo takes it back only once it happened.
     afterFileCommands([this, target, destination] {
         runFileCommand([target, destination](const CancelFlag& cancel) { return renameJob(cancel, target, destination); },
@@ -201,6 +205,7 @@ void ViewerModel::performRename(const QString& target, const QString& name) {
 void ViewerModel::finishRename(const QString& target, const QString& destination, int error) {
     // Never over another file: a name that appeared meanwhile is reported.
     if (error) {
+        m_rename->removeMove(target, destination);
         const FileError failure =
             FileError::fromErrno(error, quotedName(fileNameOf(target)) + QStringLiteral(" couldn’t be renamed."));
         const std::optional<QString> readOnly =
@@ -211,6 +216,7 @@ void ViewerModel::finishRename(const QString& target, const QString& destination
     // The file keeps its place as current when it is; a rename made for a
     // folder the window no longer lists changes nothing here.
     m_list->rename(target, destination);
+    m_rename->removeMove(target, destination);
     registerRenameUndo(target, destination);
     reportSuccess(kRenamedText, kSuccessSymbol);
 }

@@ -64,12 +64,22 @@ void FileNameLabel::setModel(ViewerModel* model) {
                          &RenameState::refusalsChanged, &RenameState::reseedsChanged}) {
         connect(rename, changed, this, &FileNameLabel::syncRename);
     }
+    connect(rename, &RenameState::movesChanged, this, &FileNameLabel::showName);
     syncRename();
+    showName();
 }
 
 void FileNameLabel::setURL(const QString& url) {
     if (url == m_url) return;
     m_url = url;
+    showName();
+}
+
+void FileNameLabel::showName() {
+    // A file whose rename runs shows the name typed from the Return on.
+    const QString url = m_model ? m_model->shownURL(m_url) : m_url;
+    if (url == m_shownURL) return;
+    m_shownURL = url;
     const QString name = fileNameOf(url);
     if (m_surface == RenameSurface::titleBar) {
         m_text = truncatedFileName(name, kTitleMaxCharacters);
@@ -82,6 +92,7 @@ void FileNameLabel::setURL(const QString& url) {
     }
     updateGeometry();
     update();
+    emit nameChanged();
 }
 
 RenameField* FileNameLabel::field() const { return m_field; }

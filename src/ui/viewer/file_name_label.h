@@ -66,6 +66,9 @@ public:
 signals:
     // The field opened or closed: the row lays its items out again.
     void editingChanged();
+    // The name shown changed without a new URL (a rename under way began or
+    // failed): the row makes room for it.
+    void nameChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,6 +80,8 @@ protected:
 
 private:
     void syncRename();
+    // Takes the name (and its tooltip) from the URL as the model names it.
+    void showName();
     void placeEditor();
     void showRefusal();
     QFont titleFont() const;
@@ -85,6 +90,8 @@ private:
     AppearanceFollower m_appearance;
     QPointer<ViewerModel> m_model;
     QString m_url;
+    // m_url as named while its rename runs.
+    QString m_shownURL;
     QString m_text;
     bool m_hovering = false;
     QPointer<RenameField> m_field;

@@ -106,7 +106,8 @@ void Filmstrip::refresh() {
 QString Filmstrip::spokenLabel(int position) const {
     const qsizetype count = m_inputs.files.size();
     if (position < 0 || position >= count) return {};
-    QString text = positionText(fileNameOf(m_inputs.files.at(position)), position + 1, int(count));
+    QString text =
+        positionText(fileNameOf(m_model->shownURL(m_inputs.files.at(position))), position + 1, int(count));
     if (position == m_inputs.index) text += QStringLiteral(", selected");
     return text;
 }

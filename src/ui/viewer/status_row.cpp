@@ -76,6 +76,7 @@ StatusRow::StatusRow(ViewerModel* model, Appearance* appearance, QWidget* parent
     m_name = new FileNameLabel(RenameSurface::infoBar, appearance, m_leading);
     m_name->setModel(model);
     connect(m_name, &FileNameLabel::editingChanged, this, &StatusRow::layoutItems);
+    connect(m_name, &FileNameLabel::nameChanged, this, &StatusRow::layoutItems);
     m_pixelSize = makeText(m_leading);
     m_fileSize = makeText(m_leading);
     m_duration = makeText(m_leading);

@@ -33,6 +33,8 @@ void ViewerView::buildToolbar() {
         reevaluateToolbarCollapse();
         scheduleRender();
     });
+    // The window's title names a file being renamed by its new name.
+    connect(m_model->rename(), &RenameState::movesChanged, this, &ViewerView::scheduleRender);
 }
 
 bool ViewerView::isToolbarCollapsed() const {
@@ -155,7 +157,8 @@ bool ViewerView::eventFilter(QObject* watched, QEvent* event) {
 void ViewerView::renderWindowFacts() {
     m_model->setToolbarStops(toolbarFocusStops());
     QWidget* host = window();
-    const QString title = windowTitleFor(m_model->currentURL());
+    const std::optional<QString> current = m_model->currentURL();
+    const QString title = windowTitleFor(current ? std::optional(m_model->shownURL(*current)) : std::nullopt);
     if (host && host != this && host->windowTitle() != title) host->setWindowTitle(title);
     if (m_toolbar) m_toolbar->refresh();
 }

@@ -1,12 +1,15 @@
 // The in-place rename field and the name label that hosts it: the stem
 // selection, one submit per Return, click or leaving, Escape, the refusal's
-// shake and message, and a new file while the field is open.
+// shake and message, a new file while the field is open, and the name shown
+// while the move runs.
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <future>
 
 #include "model/model_test_support.h"
 #include "ui/viewer/file_name_label.h"
@@ -173,6 +176,51 @@ TEST_F(NameLabelTest, AnotherFileWhileTheFieldIsOpenReplacesItsTextAndSelectsThe
     model->select(1);
     EXPECT_EQ(edit()->text(), QStringLiteral("dune.jpg"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return (edit()->selectedText()) == (QStringLiteral("dune")); }, 5000));
+}
+
+// From the Return on the label names the file by the name typed, while the
+// move still waits on the file pool; a move that fails puts the old name back
+// and says why.
+TEST_F(NameLabelTest, ReturnShowsTheTypedNameAtOnceAndAFailedMoveTakesItBack) {
+    const struct Case {
+        const char* name;
+        bool fileGoes;
+        const char* shownAfter;
+    } cases[] = {
+        {"the file went meanwhile", true, "beach.jpg"},
+        {"the move succeeds", false, "sea.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->dismissToast();
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        for (int i = 0; i < kFileThreads; ++i) filePool().start([released] { released.wait(); });
+
+        model->beginRename(RenameSurface::infoBar);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit() && edit()->hasFocus(); }, 5000));
+        edit()->selectAll();
+        QTest::keyClicks(edit(), QStringLiteral("sea.jpg"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+        EXPECT_EQ(label->field(), nullptr);
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("/sea.jpg"))) << label->text().toStdString();
+        EXPECT_EQ(model->shownURL(files[0]), dir.file(QStringLiteral("sea.jpg")));
+        EXPECT_EQ(model->currentURL(), files[0]) << "listed under its new name once moved";
+
+        if (c.fileGoes) QFile::remove(files[0]);
+        release.set_value();
+        settleFiles(*model);
+        label->setURL(model->currentURL().value_or(QString()));  // as its row does on a change of the list
+        EXPECT_TRUE(label->text().endsWith(QLatin1Char('/') + QString::fromUtf8(c.shownAfter)))
+            << label->text().toStdString();
+        ASSERT_TRUE(model->toast().has_value());
+        EXPECT_EQ(model->toast()->isError, c.fileGoes);
+        if (c.fileGoes) {
+            EXPECT_TRUE(model->toast()->text.startsWith(QStringLiteral("“beach.jpg” couldn’t be renamed.")))
+                << model->toast()->text.toStdString();
+            dir.write(QStringLiteral("beach.jpg"));
+        }
+    }
 }
 
 TEST_F(NameLabelTest, TheTopRowLabelShowsAShortNameAndAClickStartsTheRename) {
