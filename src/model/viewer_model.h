@@ -261,8 +261,9 @@ public:
     void rotateRight();
     void flip();
     bool canCrop() const;
-    // Crop mode on the photo as shown (turned), after fitting it; nothing when
-    // its pixel size cannot be read.
+    // Crop mode on the photo as shown (turned), after fitting it: at once when
+    // the photo's size is known, else once it has been read in the background;
+    // nothing when it cannot be read.
     void beginCrop();
     bool canMarkup() const;
     // Why markup cannot begin now; none exactly when canMarkup.
@@ -771,6 +772,10 @@ private:
     // The zoom the current photo is shown at once a requested fit is done.
     double photoZoom() const;
 
+    // viewer_model_edit.cpp
+    // Crop mode on a photo of that size (before the user's quarter turns).
+    void enterCrop(const QSizeF& size);
+
     // viewer_model_commands.cpp
     void updateMode();
     // The current folder counts as read-only (the tools' own test where given).
@@ -932,6 +937,13 @@ private:
     QPointer<MarkupSession> m_markupSession;
     bool m_cropSaving = false;
     int m_contentVersion = 0;
+    // The read of the size a crop waits for: which photo, and its cancel flag.
+    struct CropSizeRead {
+        QString url;
+        int version = 0;
+        CancelFlag cancel;
+    };
+    std::optional<CropSizeRead> m_cropSizeRead;
 
     // Slideshow.
     Slideshow* m_slides;

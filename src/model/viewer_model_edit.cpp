@@ -37,13 +37,38 @@ void ViewerModel::beginCrop() {
     if (!canCrop()) return;
     const std::optional<QString> url = currentURL();
     if (!url) return;
-    // Read before anything changes: an unreadable photo leaves all as it was.
-    const std::optional<QSizeF> size =
-        m_services.editPixelSize ? m_services.editPixelSize(*url) : std::optional<QSizeF>();
-    if (!size || size->isEmpty()) return;
+    // The document has read the shown photo's size with its orientation
+    // applied: the crop enters at once, with no read on this thread.
+    const DimensionsAnswer& known = m_photo->dimensions();
+    if (known && known->first.url == url && known->first.version == m_contentVersion && known->second) {
+        enterCrop(QSizeF(known->second->width, known->second->height));
+        return;
+    }
+    if (!m_services.editPixelSize) return;
+    // Else the size is read in the background and the crop enters when it
+    // arrives, unless the photo changed or a crop can no longer begin.
+    if (m_cropSizeRead && m_cropSizeRead->url == *url && m_cropSizeRead->version == m_contentVersion) return;
+    if (m_cropSizeRead) m_cropSizeRead->cancel.cancel();
+    const CropSizeRead read{*url, m_contentVersion, CancelFlag()};
+    m_cropSizeRead = read;
+    runInBackground(
+        metadataPool(), WorkPriority::userInitiated, this,
+        [size = m_services.editPixelSize, read] {
+            return read.cancel.isCancelled() ? std::optional<QSizeF>() : size(read.url);
+        },
+        [this, read](const std::optional<QSizeF>& size) {
+            if (read.cancel.isCancelled()) return;
+            m_cropSizeRead.reset();
+            if (currentURL() != read.url || m_contentVersion != read.version || !canCrop()) return;
+            // An unreadable photo leaves all as it was.
+            if (size && !size->isEmpty()) enterCrop(*size);
+        });
+}
+
+void ViewerModel::enterCrop(const QSizeF& size) {
     requestFit();
     // The crop works on the photo as shown.
-    const QSizeF shown = (m_rotation & 1) != 0 ? size->transposed() : *size;
+    const QSizeF shown = (m_rotation & 1) != 0 ? size.transposed() : size;
     if (m_window) m_window->captureCropFocus();
     leaveSearchField();
     setCropSession(new CropSession(shown));

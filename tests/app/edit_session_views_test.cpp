@@ -175,8 +175,8 @@ TEST_F(EditSessionViewsTest, TheProgramsSaveFlowsWriteTheCropBesideThePhoto) {
     model->beginCrop();
     settleRender();
     ASSERT_NE(edits->cropBar(), nullptr);
-    // The session measures in the pixel size the test services give (4000 x 3000): the top-left quarter.
-    model->cropSession()->setRect(QRectF(0, 0, 2000, 1500));
+    // The top-left quarter of the photo.
+    model->cropSession()->setRect(QRectF(QPointF(0, 0), model->cropSession()->shownSize() / 2));
     ASSERT_TRUE(edits->cropBar()->saveButton()->isEnabled());
     QTest::mouseClick(edits->cropBar()->saveButton(), Qt::LeftButton);
     const QString copy = dir.file(QStringLiteral("beach edited.jpg"));

@@ -95,7 +95,8 @@ protected:
         m.open({folder.path()});
         const bool ready = settle([&] {
             return m.files().size() == qsizetype(names.size()) && m.listState() == ViewerModel::ListState::complete &&
-                   !m.scanInFlight() && !m.toolbarStops().isEmpty() && m.currentMedia().kind == MediaKind::photo;
+                   !m.scanInFlight() && !m.toolbarStops().isEmpty() && m.currentMedia().kind == MediaKind::photo &&
+                   m.photo()->dimensions() && m.photo()->dimensions()->first.url == m.currentURL();
         });
         return ready ? std::move(made) : nullptr;
     }

@@ -58,7 +58,9 @@ protected:
                 model().beginRename();
                 break;
             case WindowMode::cropping:
+                // This window decodes no photo: the crop reads the size itself.
                 model().beginCrop();
+                ASSERT_TRUE(settle([&] { return model().cropSession() != nullptr; }));
                 break;
             case WindowMode::markingUp:
                 model().beginMarkup();

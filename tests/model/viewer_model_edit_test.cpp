@@ -3,6 +3,10 @@
 // question before marks are dropped.
 
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+#include <future>
 
 #include "model_test_support.h"
 
@@ -140,7 +144,7 @@ TEST_F(EditTest, EachCommandKeepsToItsGuards) {
         model->beginMarkup();
         model->beginCrop();
         if (c.canCrop) {
-            EXPECT_NE(model->cropSession(), nullptr);
+            EXPECT_TRUE(settle([&] { return model->cropSession() != nullptr; }));
         } else {
             EXPECT_EQ(model->cropSession(), crop);
         }
@@ -169,7 +173,7 @@ TEST_F(EditTest, ACropWorksOnThePhotoAsShown) {
         const int captures = window.cropFocusCaptures;
 
         model->beginCrop();
-        ASSERT_NE(model->cropSession(), nullptr);
+        ASSERT_TRUE(settle([&] { return model->cropSession() != nullptr; }));
         EXPECT_EQ(model->cropSession()->shownSize(), c.expected);
         EXPECT_EQ(model->cropSession()->rect(), QRectF(QPointF(0, 0), c.expected));
         EXPECT_EQ(model->cropSession()->aspect(), CropAspect::original);
@@ -196,6 +200,7 @@ TEST_F(EditTest, APhotoWhoseSizeCannotBeReadStartsNoCrop) {
     model->setSearchFieldFocused(true);
     const int fits = model->zoomRequestCount();
     model->beginCrop();
+    drain();
     EXPECT_EQ(sizeReads, QStringList{kPhoto});
     EXPECT_EQ(model->cropSession(), nullptr);
     EXPECT_EQ(model->zoomRequestCount(), fits);
@@ -204,9 +209,47 @@ TEST_F(EditTest, APhotoWhoseSizeCannotBeReadStartsNoCrop) {
     model->setWindow(nullptr);
 }
 
+// Before the document knows the photo's size it is read off the main thread;
+// the crop enters when it arrives, unless the window moved on meanwhile.
+TEST_F(EditTest, ACropWaitsForItsSizeOffTheMainThreadAndOnlyForItsPhoto) {
+    const struct Case {
+        const char* name;
+        std::function<void(ViewerModel&)> meanwhile;
+        bool enters;
+    } cases[] = {
+        {"nothing moved", [](ViewerModel&) {}, true},
+        {"another photo", [](ViewerModel& m) { m.select(1); }, false},
+        {"a slideshow began", [](ViewerModel& m) { Access::setSlideshow(m, true); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<int> onMainThread = 0;
+        services.editPixelSize = [&, released](const QString&) -> std::optional<QSizeF> {
+            // Held only off the main thread: a read here would hang the test.
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) onMainThread += 1;
+            else released.wait();
+            return QSizeF(4000, 3000);
+        };
+        auto model = photoModel();
+        model->beginCrop();
+        EXPECT_EQ(model->cropSession(), nullptr);
+        EXPECT_EQ(onMainThread.load(), 0);
+        model->beginCrop();  // a second press while it reads starts nothing more
+        c.meanwhile(*model);
+        release.set_value();
+        drain();
+        EXPECT_EQ(model->cropSession() != nullptr, c.enters);
+        if (c.enters) EXPECT_EQ(model->cropSession()->shownSize(), QSizeF(4000, 3000));
+        model->setWindow(nullptr);
+    }
+}
+
 TEST_F(EditTest, LeavingACropGivesTheKeyboardBackUnlessASaveRuns) {
     auto model = photoModel();
     model->beginCrop();
+    ASSERT_TRUE(settle([&] { return model->cropSession() != nullptr; }));
     Access::setCropSaving(*model, true);
     model->cancelCrop();
     EXPECT_NE(model->cropSession(), nullptr);
@@ -221,6 +264,7 @@ TEST_F(EditTest, LeavingACropGivesTheKeyboardBackUnlessASaveRuns) {
 
     // After a save the edit session ends the same way.
     model->beginCrop();
+    ASSERT_TRUE(settle([&] { return model->cropSession() != nullptr; }));
     model->endEditSession();
     EXPECT_EQ(model->cropSession(), nullptr);
     EXPECT_EQ(window.cropFocusRestores, 2);
@@ -235,7 +279,7 @@ TEST_F(EditTest, ACropBegunInMarkupHoldsTheWindowAndItsSaveEndsBoth) {
     ASSERT_EQ(model->mode(), WindowMode::markingUp);
     ASSERT_TRUE(model->canRun(Command::crop));
     model->run(Command::crop);
-    ASSERT_NE(model->cropSession(), nullptr);
+    ASSERT_TRUE(settle([&] { return model->cropSession() != nullptr; }));
     EXPECT_NE(model->markupSession(), nullptr);
     EXPECT_EQ(model->mode(), WindowMode::cropping);
     model->endEditSession();

@@ -1,8 +1,9 @@
 // The model drives its photo document with no view at all: an open ends once the
 // first photo is shown, the neighbours are decoded ahead at the bound the window
 // reported, a step is served from them and ends its travel, a step away from a
-// zoomed photo decodes nothing large, and a file rewritten under its name is
-// shown afresh under a new key with its pixel size read again.
+// zoomed photo decodes nothing large, a file rewritten under its name is
+// shown afresh under a new key with its pixel size read again, and a crop
+// takes the size the document read.
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -174,6 +175,32 @@ TEST_F(ModelPhotoTest, AFileRewrittenUnderItsNameIsShownAfreshUnderANewKey) {
     EXPECT_EQ(model->photo()->image()->size, QSizeF(800, 600));
     QMutexLocker lock(&mutex);
     EXPECT_EQ(sizeReads, readsBefore + 1);
+}
+
+// The document has read the shown photo's size: a crop enters at once on it,
+// turned as shown, and the file is not read again.
+TEST_F(ModelPhotoTest, ACropEntersAtOnceOnTheSizeTheDocumentRead) {
+    std::atomic<int> editReads = 0;
+    services.editPixelSize = [&editReads](const QString&) -> std::optional<QSizeF> {
+        editReads += 1;
+        return QSizeF(10, 10);
+    };
+    model = makeModel();
+    model->setPhotoBound(kBound);
+    test::FakeModelWindow window;
+    model->setWindow(&window);
+    Access::setListQuietly(*model, files, 0);
+    Access::setCurrentMedia(*model, MediaKind::photo);
+    ASSERT_TRUE(shows(files[0]));
+    ASSERT_TRUE(settle([&] { return model->photo()->dimensions() && model->photo()->dimensions()->first.url == files[0]; }));
+
+    Access::setRotation(*model, 1);
+    model->beginCrop();
+    ASSERT_NE(model->cropSession(), nullptr);
+    EXPECT_EQ(model->cropSession()->shownSize(), QSizeF(3000, 4000));
+    drain();
+    EXPECT_EQ(editReads.load(), 0);
+    model->setWindow(nullptr);
 }
 
 }  // namespace

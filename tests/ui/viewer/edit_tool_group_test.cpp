@@ -106,7 +106,13 @@ TEST_F(EditToolGroupTest, TheCapsuleFloatsAboveTheBottomBarOnlyWhileAPhotoCanBeE
         std::function<void()> leave;
     } hiding[] = {
         {"slideshow", [&] { Access::setSlideshow(*model, true); }, [&] { Access::setSlideshow(*model, false); }},
-        {"crop", [&] { model->beginCrop(); }, [&] { model->cancelCrop(); }},
+        {"crop",
+         [&] {
+             // Before the photo's size is known the crop enters once it is read.
+             model->beginCrop();
+             EXPECT_TRUE(settle([&] { return model->cropSession() != nullptr; }));
+         },
+         [&] { model->cancelCrop(); }},
         {"markup", [&] { model->beginMarkup(); }, [&] { model->confirmDiscardMarkup(); }},
     };
     for (const auto& mode : hiding) {
@@ -149,7 +155,7 @@ TEST_F(EditToolGroupTest, TheButtonsRunTheCommandsAndTheTurnShowsAtOnce) {
     EXPECT_TRUE(model->flipped());
 
     QTest::mouseClick(&button(crop), Qt::LeftButton);
-    ASSERT_NE(model->cropSession(), nullptr);
+    ASSERT_TRUE(settle([&] { return model->cropSession() != nullptr; }));
     model->cancelCrop();
     settleRender();
     QTest::mouseClick(&button(markup), Qt::LeftButton);
