@@ -46,9 +46,9 @@ PhotoInfoPanel* installInfoPanel(ViewerView* view) {
     auto* panel = new PhotoInfoPanel(model->photoInfo(), std::move(actions));
     panel->setAppearance(view->appearance());
     panel->setCloseShortcutText(kInfoKeyText);
-    // What can be saved changes with the file even when the store keeps its facts.
-    QObject::connect(model->fileList(), &FileList::indexChanged, panel, &PhotoInfoPanel::refresh);
-    QObject::connect(model->fileList(), &FileList::filesChanged, panel, &PhotoInfoPanel::refresh);
+    // What can be saved changes with the file even when the store keeps its
+    // facts, and once the file's format has been read.
+    QObject::connect(model, &ViewerModel::cleanCopyAvailabilityChanged, panel, &PhotoInfoPanel::refresh);
     view->setInfoPanel(panel);
     return panel;
 }

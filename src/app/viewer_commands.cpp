@@ -83,9 +83,6 @@ struct ViewerCommands::Item {
     Run run;
     std::function<QString(const ViewerModel&)> retitle;
     std::function<bool(const ViewerModel&)> checked;
-    // Enabled or not only when its menu opens or it is chosen, not on every
-    // change of the model.
-    bool judgedOnOpen = false;
     QAction* action = nullptr;
 };
 
@@ -124,21 +121,21 @@ ViewerCommands::ViewerCommands(QMainWindow* window, ViewerModel* model, ViewerCo
                          &ViewerModel::slideshowChanged, &ViewerModel::infoShownChanged,
                          &ViewerModel::canUndoBinChanged, &ViewerModel::defaultOfferChanged,
                          &ViewerModel::transparentBackdropChanged, &ViewerModel::showShortcutsChanged,
-                         &ViewerModel::fullScreenChanged}) {
-        connect(model, changed, this, &ViewerCommands::follow);
+                         &ViewerModel::fullScreenChanged, &ViewerModel::cleanCopyAvailabilityChanged}) {
+        connect(model, changed, this, &ViewerCommands::refresh);
     }
-    connect(model->media(), &MediaSession::currentMediaChanged, this, &ViewerCommands::follow);
-    connect(model->openSession(), &OpenSession::loadingChanged, this, &ViewerCommands::follow);
+    connect(model->media(), &MediaSession::currentMediaChanged, this, &ViewerCommands::refresh);
+    connect(model->openSession(), &OpenSession::loadingChanged, this, &ViewerCommands::refresh);
     FileList* list = model->fileList();
     for (auto changed : {&FileList::filesChanged, &FileList::indexChanged, &FileList::listStateChanged}) {
-        connect(list, changed, this, &ViewerCommands::follow);
+        connect(list, changed, this, &ViewerCommands::refresh);
     }
     RenameState* rename = model->rename();
     for (auto changed : {&RenameState::undoTitleChanged, &RenameState::draftChanged}) {
-        connect(rename, changed, this, &ViewerCommands::follow);
+        connect(rename, changed, this, &ViewerCommands::refresh);
     }
-    connect(model->undoStack(), &QUndoStack::indexChanged, this, &ViewerCommands::follow);
-    if (m_services.recents) connect(m_services.recents, &RecentFolders::entriesChanged, this, &ViewerCommands::follow);
+    connect(model->undoStack(), &QUndoStack::indexChanged, this, &ViewerCommands::refresh);
+    if (m_services.recents) connect(m_services.recents, &RecentFolders::entriesChanged, this, &ViewerCommands::refresh);
     refresh();
 }
 
@@ -194,10 +191,7 @@ void ViewerCommands::buildFile(QMenuBar* bar) {
         file->addMenu(recent);
     }
     file->addSeparator();
-    // Its test may read the photo's facts, so it is judged when the menu opens
-    // (it has no key to keep live).
     add(file, Command::saveCleanCopy);
-    m_items.back().judgedOnOpen = true;
     file->addSeparator();
     for (Command command : {Command::rename, Command::share, Command::duplicate, Command::showInFinder,
                             Command::moveToBin}) {
@@ -322,15 +316,10 @@ QMenu* ViewerCommands::menu(const QString& title) const {
     return m_window->menuBar()->findChild<QMenu*>(title);
 }
 
-void ViewerCommands::refresh() { update(true); }
-
-void ViewerCommands::follow() { update(false); }
-
-void ViewerCommands::update(bool judgeAll) {
+void ViewerCommands::refresh() {
     if (!m_model) return;
     const ViewerModel& model = *m_model;
     for (const Item& item : m_items) {
-        if (item.judgedOnOpen && !judgeAll) continue;
         if (item.command) item.action->setText(model.commandTitle(*item.command));
         else if (item.retitle) item.action->setText(item.retitle(model));
         if (item.checked) item.action->setChecked(item.checked(model));

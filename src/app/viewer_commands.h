@@ -66,10 +66,6 @@ public:
     void refresh();
 
 private:
-    // The same after a change of the model, leaving the items that are judged
-    // only when their menu opens.
-    void follow();
-    void update(bool judgeAll);
     struct Item;
     QAction* add(QMenu* menu, Item item);
     // An item of a window command, from its row of the command table; run and

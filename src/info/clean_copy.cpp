@@ -263,10 +263,15 @@ QString SaveError::description() const {
     return kCouldNotSave;
 }
 
-Support support(const QString& path) {
+std::optional<Support> supportByName(const QString& path) {
     const QString extension = lowercasedExtensionOf(path);
-    if (isVideoExtension(extension)) return {std::nullopt, kVideos};
-    if (extension == QLatin1String("psd") || extension == QLatin1String("svg")) return {std::nullopt, kPsdSvg};
+    if (isVideoExtension(extension)) return Support{std::nullopt, kVideos};
+    if (extension == QLatin1String("psd") || extension == QLatin1String("svg")) return Support{std::nullopt, kPsdSvg};
+    return std::nullopt;
+}
+
+Support support(const QString& path) {
+    if (std::optional<Support> byName = supportByName(path)) return *byName;
     const ContentType type = contentTypeOfFile(path);
     if (type == ContentType::unknown) return {std::nullopt, kNotReadable};
     if (isMovieType(type)) return {std::nullopt, kVideos};
@@ -284,9 +289,12 @@ Support support(const QString& path) {
 
 Availability availability(const std::optional<QString>& path, Mode mode, const std::optional<PhotoInfo>& info) {
     if (!path || path->isEmpty()) return {false, kOpenFirst};
-    const Support s = support(*path);
+    return availability(mode, support(*path), info);
+}
+
+Availability availability(Mode mode, const Support& s, const std::optional<PhotoInfo>& info) {
     if (!s.isCopyable()) return {false, s.reason};
-    if (!info) return {false, kNoInformation};
+    if (!info) return notKnownYet();
     bool available = false;
     switch (mode) {
     case Mode::noLocation: available = info->hasLocation; break;
@@ -295,6 +303,8 @@ Availability availability(const std::optional<QString>& path, Mode mode, const s
     }
     return available ? Availability{true, {}} : Availability{false, noneToRemoveText(mode)};
 }
+
+Availability notKnownYet() { return {false, kNoInformation}; }
 
 Expected<bool, SaveError> writeCleanCopy(const QString& original, Mode mode, const QString& temporary) {
     const Support s = support(original);

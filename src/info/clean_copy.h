@@ -71,11 +71,20 @@ struct SaveError {
 using Result = Expected<Saved, SaveError>;
 
 // What the file's copy is written as, decided by the program's own content
-// types (a raw file is refused, never rewritten as TIFF).
+// types (a raw file is refused, never rewritten as TIFF). Opens the file.
 Support support(const QString& path);
+// The refusals its name alone decides (videos, PSD, SVG); none when the
+// file's bytes decide. Touches no disk.
+std::optional<Support> supportByName(const QString& path);
 // Whether the command can run: info is the PhotoInfo of that same file, or none
 // when it is not known. Opens the file for its support test.
 Availability availability(const std::optional<QString>& path, Mode mode, const std::optional<PhotoInfo>& info);
+// The same from a support test made earlier; touches no disk, so the menus
+// may ask it on the main thread.
+Availability availability(Mode mode, const Support& support, const std::optional<PhotoInfo>& info);
+// The answer while the file's facts are still being read: unavailable, as
+// without information.
+Availability notKnownYet();
 
 // Writes the copy beside the original, under the first free name with the
 // mode's suffix.

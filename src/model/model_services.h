@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "edit/photo_editor.h"
+#include "info/photo_info.h"
 #include "media/folder_rescan.h"
 #include "media/folder_scan.h"
 #include "media/folder_sort_memory.h"
@@ -86,8 +87,12 @@ struct ModelServices {
     // A video's duration and whether it has sound; blocking, run off the main thread.
     std::function<std::optional<double>(const QString& path)> videoDuration = &glimra::videoDuration;
     std::function<bool(const QString& path)> videoHasAudio = &glimra::videoHasAudio;
-    // The photo's pixel size as shown (its orientation applied), read when a
-    // crop begins; none when unreadable. Blocks (an SVG's read up to 2 s).
+    // Reads a photo's metadata for the info panel and the clean copy's check;
+    // blocking, run off the main thread. Without it PhotoInfo::read.
+    std::function<std::optional<PhotoInfo>(const QString& path)> readPhotoInfo;
+    // The photo's pixel size as shown (its orientation applied), read off the
+    // main thread when a crop begins before the document knows it; none when
+    // unreadable. Blocks (an SVG's read up to 2 s).
     std::function<std::optional<QSizeF>(const QString& path)> editPixelSize = &PhotoEditor::pixelSize;
     // Makes the player of one video file, paused. Without it no video plays.
     std::function<std::unique_ptr<VideoPlayer>(const QString& path)> makeVideoPlayer;

@@ -23,7 +23,8 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
       m_toasts(new Toasts(m_clock, this)),
       m_rename(new RenameState(this)),
       m_undoStack(new QUndoStack(this)),
-      m_photoInfo(new PhotoInfoStore({}, this)) {
+      m_photoInfo(new PhotoInfoStore(m_services.readPhotoInfo, this)),
+      m_cleanCopyCheck(new CleanCopyCheck(m_services.readPhotoInfo, this)) {
     m_photo = new PhotoDocument(m_services.photos, this);
     connectPhoto();
     m_infoShown = m_services.preferences->value(prefs::infoPanelShown);
@@ -54,6 +55,13 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
         const std::optional<QString> url = currentURL();
         if (m_infoShown && url) m_photoInfo->show(*url);
     });
+    connect(m_cleanCopyCheck, &CleanCopyCheck::answered, this, [this](const QString& path) {
+        if (currentURL() == path) emit cleanCopyAvailabilityChanged();
+    });
+    for (auto changed : {&ViewerModel::contentVersionChanged, &ViewerModel::infoShownChanged})
+        connect(this, changed, this, &ViewerModel::cleanCopyAvailabilityChanged);
+    connect(m_list, &FileList::currentChanged, this, &ViewerModel::cleanCopyAvailabilityChanged);
+    connect(m_photoInfo, &PhotoInfoStore::infoChanged, this, &ViewerModel::cleanCopyAvailabilityChanged);
 }
 
 // A save still waiting for its panel or its worker is answered "not saved", so

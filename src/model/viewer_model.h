@@ -49,6 +49,7 @@
 #include "media/scan_progress.h"
 #include "media/sort_order.h"
 #include "media/transparent_backdrop_mode.h"
+#include "model/clean_copy_check.h"
 #include "model/command_table.h"
 #include "model/dialog_request.h"
 #include "model/file_list.h"
@@ -333,10 +334,12 @@ public:
     // ---- Clean copies (viewer_model_clean_copy.cpp) ----
 
     // Whether a copy without that metadata can be saved for the current file,
-    // with the reason when not: from the info store when it shows that file;
-    // while the info panel is open, none until the store has read it; else
-    // read now (the File menu asks when it opens).
+    // with the reason when not. Never touches the disk: the file's format and
+    // metadata are read in the background on the first ask (the panel's store
+    // gives the metadata while the panel is open), and until they are known
+    // the copy is unavailable; cleanCopyAvailabilityChanged says when to ask again.
     CleanCopy::Availability cleanCopyAvailability(CleanCopy::Mode mode) const;
+    CleanCopyCheck* cleanCopyCheck() const { return m_cleanCopyCheck; }
     // The File menu's command: a copy of the current file in that mode; nothing
     // without a current file.
     void saveCleanCopy(CleanCopy::Mode mode);
@@ -721,6 +724,9 @@ signals:
     void canUndoBinChanged();
     void modeChanged();
     void fullScreenChanged();
+    // The clean copy's availability may read differently now (another file,
+    // its facts read, the panel's metadata published).
+    void cleanCopyAvailabilityChanged();
 
 private:
     friend struct ViewerModelTestAccess;
@@ -973,6 +979,7 @@ private:
     bool m_askingExtension = false;
 
     PhotoInfoStore* m_photoInfo;
+    CleanCopyCheck* m_cleanCopyCheck;
 };
 
 // The stored slideshow settings as the slideshow reads them (viewer_model_slideshow.cpp):

@@ -26,16 +26,25 @@ const QString kSaveAsTitle = QStringLiteral("Save As\u2026");
 
 CleanCopy::Availability ViewerModel::cleanCopyAvailability(CleanCopy::Mode mode) const {
     const std::optional<QString> current = currentURL();
-    std::optional<PhotoInfo> info;
-    if (current && m_photoInfo->photo() == *current) {
-        info = m_photoInfo->info();
-    } else if (current && !m_infoShown) {
-        // Nobody reads this file's facts for the panel: read them now.
-        info = PhotoInfo::read(*current);
+    if (!current) return CleanCopy::availability(std::nullopt, mode, std::nullopt);
+    if (const std::optional<CleanCopy::Support> byName = CleanCopy::supportByName(*current))
+        return CleanCopy::availability(mode, *byName, std::nullopt);
+    // With the panel open its store reads the metadata; the check then only
+    // tests the format.
+    const bool withInfo = !m_infoShown;
+    const PhotoLoadKey shown = photoLoadKey();
+    const QString stamp = shown.url == current && shown.version == m_contentVersion ? shown.stamp : QString();
+    const std::optional<CleanCopyCheck::Facts> facts =
+        m_cleanCopyCheck->facts(*current, m_contentVersion, stamp, withInfo);
+    if (!facts) {
+        // Asked by every menu validation and key press: answered once read,
+        // by cleanCopyAvailabilityChanged.
+        m_cleanCopyCheck->request(*current, m_contentVersion, withInfo);
+        return CleanCopy::notKnownYet();
     }
-    // With the panel open the store follows the current file; its answer
-    // refreshes the panel, so stepping never waits on a read here.
-    return CleanCopy::availability(current, mode, info);
+    std::optional<PhotoInfo> info = facts->info;
+    if (!facts->infoRead && m_photoInfo->photo() == *current) info = m_photoInfo->info();
+    return CleanCopy::availability(mode, facts->support, info);
 }
 
 void ViewerModel::saveCleanCopy(CleanCopy::Mode mode) {

@@ -151,25 +151,27 @@ TEST_F(ViewerCommandsTest, EachStateOfTheWindowEnablesItsItems) {
     }
 }
 
-// The item is judged when the File menu opens: a photo with location data
-// enables it, and choosing it writes the copy without any EXIF.
-TEST_F(ViewerCommandsTest, SaveCopyWithoutExifFollowsThePhotoWhenTheMenuOpens) {
+// The item follows the photo's facts as they are read, without the menu
+// being opened again: a photo with location data enables it, and choosing it
+// writes the copy without any EXIF.
+TEST_F(ViewerCommandsTest, SaveCopyWithoutExifFollowsThePhotosFactsAsTheyArrive) {
     GLIMRA_REQUIRE_METADATA_TOOLS();
     const QString photo = test::cameraJpeg(dir, QStringLiteral("photos/beach.jpg"));
     const QString bare = dir.write(QStringLiteral("photos/bare.jpg"), test::plainJpeg());
+    const auto factsRead = [&] { return settle([&] { return !model->cleanCopyCheck()->reading(); }); };
     Access::setListQuietly(*model, {bare, photo}, 0);
-    QMenu* file = commands->menu(QStringLiteral("File"));
     QAction* clean = item("saveCleanCopy");
-    emit file->aboutToShow();
+    ASSERT_TRUE(factsRead());
+    drain();
     EXPECT_FALSE(clean->isEnabled()) << "nothing to remove from a bare photo";
     model->step(+1);
-    emit file->aboutToShow();
-    ASSERT_TRUE(clean->isEnabled());
+    ASSERT_TRUE(settle([&] { return clean->isEnabled(); }));
     clean->trigger();
     const QString copy = folder + QStringLiteral("/beach - no EXIF.jpg");
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->currentURL() == copy; }, 20000));
     EXPECT_EQ(model->toast()->text, QStringLiteral("Saved beach - no EXIF.jpg"));
-    emit file->aboutToShow();
+    ASSERT_TRUE(factsRead());
+    drain();
     EXPECT_FALSE(clean->isEnabled()) << "the copy shown now holds no EXIF";
 }
 

@@ -1,10 +1,16 @@
 // Clean copies through the model against photos made by exiftool: what the
-// command may do for the current file, the copy beside the photo with its
+// command may do for the current file (read in the background, never on the
+// main thread, and only for the file the user stops on), the copy beside the photo with its
 // toast and its place in the list, the read-only sentence and "Save As…", the
 // save panel's outcomes, and what a slideshow shows.
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
 
 #include "info/metadata_fixtures.h"
 #include "model_test_support.h"
@@ -16,6 +22,51 @@ namespace {
 using Access = ViewerModelTestAccess;
 using CleanCopy::Mode;
 
+const QString kNotKnown = QStringLiteral("No information available for this photo.");
+
+// The metadata reads the model makes: of which files, how many on the main
+// thread, and, off it, held back while the test says so. Thread-safe.
+class MetadataReads {
+public:
+    std::optional<PhotoInfo> read(const QString& path) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_files.append(path);
+            // A read on the main thread is counted, never held: held, it would
+            // hang the test instead of failing it.
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) m_onMainThread += 1;
+            else m_released.wait(lock, [this] { return !m_held; });
+        }
+        return PhotoInfo::read(path);
+    }
+    void hold() {
+        std::lock_guard lock(m_mutex);
+        m_held = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held = false;
+        }
+        m_released.notify_all();
+    }
+    QStringList files() const {
+        std::lock_guard lock(m_mutex);
+        return m_files;
+    }
+    int onMainThread() const {
+        std::lock_guard lock(m_mutex);
+        return m_onMainThread;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_held = false;
+    QStringList m_files;
+    int m_onMainThread = 0;
+};
+
 class CleanCopyFlowTest : public test::ModelTest {
 protected:
     void SetUp() override {
@@ -24,12 +75,23 @@ protected:
         elsewhere = dir.mkdir(QStringLiteral("Elsewhere"));
         services.isWritableFolder = [this](const QString& path) { return !readOnlyFolders.contains(path); };
         services.revealInFileManager = [this](const QString& path, const std::function<void()>&) { revealed.append(path); };
+        services.readPhotoInfo = [this](const QString& path) { return reads.read(path); };
         model = makeModel();
         model->setWindow(&window);
     }
     void TearDown() override {
+        reads.release();
         model.reset();
+        // The panel's store reads on a pool of its own.
+        EXPECT_TRUE(photoInfoPool()->waitForDone(test::kBackgroundWorkLimitMs));
         ModelTest::TearDown();
+    }
+
+    // The availability once the file's facts have been read.
+    CleanCopy::Availability settledAvailability(Mode mode) {
+        model->cleanCopyAvailability(mode);
+        EXPECT_TRUE(settle([&] { return !model->cleanCopyCheck()->reading() && !model->photoInfo()->isReading(); }));
+        return model->cleanCopyAvailability(mode);
     }
 
     // A photo in the open folder with GPS, owner and camera data.
@@ -64,6 +126,7 @@ protected:
     QString elsewhere;
     QStringList readOnlyFolders;
     QStringList revealed;
+    MetadataReads reads;
     test::FakeModelWindow window;
     std::unique_ptr<ViewerModel> model;
 };
@@ -73,27 +136,94 @@ TEST_F(CleanCopyFlowTest, AvailabilityReadsTheCurrentPhotoWhenTheStoreShowsAnoth
     gpsPhoto(QStringLiteral("beach.jpg"));
     barePhoto(QStringLiteral("plain.jpg"));
     list({"beach.jpg", "plain.jpg"}, 0);
-    EXPECT_EQ(model->cleanCopyAvailability(Mode::noLocation).reason, QString());
+    EXPECT_EQ(settledAvailability(Mode::noLocation).reason, QString());
     EXPECT_TRUE(model->cleanCopyAvailability(Mode::noLocation).available);
 
     // The store still holds beach.jpg's facts; plain.jpg is judged by its own.
     model->photoInfo()->show(path(QStringLiteral("beach.jpg")));
     ASSERT_TRUE(settle([&] { return model->photoInfo()->info().has_value(); }));
     model->select(1);
-    EXPECT_EQ(model->cleanCopyAvailability(Mode::noLocation).reason, QStringLiteral("No GPS location in this photo"));
+    EXPECT_EQ(settledAvailability(Mode::noLocation).reason, QStringLiteral("No GPS location in this photo"));
     EXPECT_EQ(model->cleanCopyAvailability(Mode::noEXIF).reason, QStringLiteral("No EXIF in this photo"));
 
-    // With the panel open the store follows the file; until it has read it,
-    // nothing is read on the main thread.
+    // With the panel open its store gives the metadata; until it has read the
+    // file the copy is not available.
+    Access::bumpContentVersion(*model);
+    reads.hold();
     model->toggleInfoPanel(true);
     ASSERT_TRUE(model->photoInfo()->isReading());
-    EXPECT_EQ(model->cleanCopyAvailability(Mode::noEXIF).reason,
-              QStringLiteral("No information available for this photo."));
-    ASSERT_TRUE(settle([&] { return model->photoInfo()->photo() == path(QStringLiteral("plain.jpg")); }));
-    EXPECT_EQ(model->cleanCopyAvailability(Mode::noEXIF).reason, QStringLiteral("No EXIF in this photo"));
+    EXPECT_EQ(model->cleanCopyAvailability(Mode::noEXIF).reason, kNotKnown);
+    reads.release();
+    EXPECT_EQ(settledAvailability(Mode::noEXIF).reason, QStringLiteral("No EXIF in this photo"));
 
+    // What the name decides needs no read.
+    Access::setListQuietly(*model, {path(QStringLiteral("clip.mov"))}, 0);
+    EXPECT_EQ(model->cleanCopyAvailability(Mode::noEXIF).reason, QStringLiteral("Videos cannot be copied this way."));
     Access::setListQuietly(*model, {}, -1);
     EXPECT_EQ(model->cleanCopyAvailability(Mode::noEXIF).reason, QStringLiteral("Open a photo first."));
+    EXPECT_EQ(reads.onMainThread(), 0);
+}
+
+// The menus, the key routing and the panel ask on every change: the answer is
+// read once in the background, and its arrival tells them to ask again.
+TEST_F(CleanCopyFlowTest, TheCommandWaitsForItsFactsAndFollowsTheirArrival) {
+    GLIMRA_REQUIRE_METADATA_TOOLS();
+    gpsPhoto(QStringLiteral("beach.jpg"));
+    list({"beach.jpg"}, 0);
+    QSignalSpy changes(model.get(), &ViewerModel::cleanCopyAvailabilityChanged);
+    reads.hold();
+
+    EXPECT_FALSE(model->canRun(Command::saveCleanCopy));
+    EXPECT_EQ(model->cleanCopyAvailability(Mode::noEXIF).reason, kNotKnown);
+    ASSERT_TRUE(settle([&] { return reads.files().size() == 1; }));
+    for (int i = 0; i < 3; ++i) model->canRun(Command::saveCleanCopy);
+    EXPECT_EQ(reads.onMainThread(), 0);
+    EXPECT_EQ(changes.count(), 0);
+
+    reads.release();
+    ASSERT_TRUE(settle([&] { return changes.count() == 1; }));
+    EXPECT_TRUE(model->canRun(Command::saveCleanCopy));
+    // Kept: asking again reads nothing, until the photo is rewritten.
+    EXPECT_EQ(reads.files().size(), 1);
+    Access::bumpContentVersion(*model);
+    EXPECT_FALSE(model->canRun(Command::saveCleanCopy));
+    EXPECT_TRUE(settledAvailability(Mode::noEXIF).available);
+    EXPECT_EQ(reads.files().size(), 2);
+    EXPECT_EQ(reads.onMainThread(), 0);
+}
+
+// Stepping through a folder with the reads held: each new file gives up the
+// read of the one before, so only the files the user stopped on are read and
+// an answer that comes after its file was left is dropped.
+TEST_F(CleanCopyFlowTest, SteppingGivesUpTheReadsOfTheFilesItLeaves) {
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        names.append(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        barePhoto(names.last());
+    }
+    list(names, 0);
+    reads.hold();
+    model->cleanCopyAvailability(Mode::noEXIF);
+    ASSERT_TRUE(settle([&] { return reads.files().size() == 1; }));
+    for (int i = 1; i < names.size(); ++i) {
+        model->select(i);
+        EXPECT_EQ(model->cleanCopyAvailability(Mode::noEXIF).reason, kNotKnown);
+    }
+    reads.release();
+    EXPECT_EQ(settledAvailability(Mode::noEXIF).reason, QStringLiteral("No EXIF in this photo"));
+    drain();
+    // The first file's read was under way and one more may have begun on the
+    // pool's other thread before it was given up; none of the rest.
+    const QStringList read = reads.files();
+    EXPECT_LE(read.size(), kMetadataThreads + 1) << read.join(u' ').toStdString();
+    EXPECT_EQ(read.count(path(names.last())), 1);
+
+    // The first file's answer came after it was left: asked again, it is read again.
+    model->select(0);
+    EXPECT_EQ(model->cleanCopyAvailability(Mode::noEXIF).reason, kNotKnown);
+    EXPECT_EQ(settledAvailability(Mode::noEXIF).reason, QStringLiteral("No EXIF in this photo"));
+    EXPECT_EQ(reads.files().count(path(names.first())), 2);
+    EXPECT_EQ(reads.onMainThread(), 0);
 }
 
 TEST_F(CleanCopyFlowTest, ACopyBesideThePhotoIsListedBehindItAndReported) {
