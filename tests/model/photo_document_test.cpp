@@ -252,5 +252,72 @@ TEST_F(PhotoDocumentTest, ADrawingUnderWayIsDroppedWhenThePhotoChanges) {
     EXPECT_FALSE(document->image()->vector);
 }
 
+
+// The shown photo and the neighbours decoded ahead come ready at their fitted
+// size in device pixels, so that a paint at rest copies them: a step finds its
+// photo ready with the swap, a photo smaller than the frame is its own decode,
+// zoomed in there is none (the canvas draws the larger decode), and a new frame
+// makes them again for the new size.
+TEST_F(PhotoDocumentTest, PhotosComeReadyAtTheirFittedSizeForTheFrame) {
+    const QStringList files = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"};
+    photos.add("/p/a.jpg", {QSize(4000, 3000), Qt::red});
+    photos.add("/p/b.jpg", {QSize(3000, 4000), Qt::green});
+    photos.add("/p/c.jpg", {QSize(600, 400), Qt::blue});
+    photos.add("/p/d.jpg", {QSize(6000, 2000), Qt::yellow});
+    makeDocument(photos.roads());
+    document->setFrame(QSizeF(1000, 700), 1);
+    show(files, 0);
+    ASSERT_TRUE(shows("/p/a.jpg"));
+    ASSERT_TRUE(settle([&] { return document->fittedBitmap().size() == QSize(933, 700); }));
+    EXPECT_EQ(document->fittedBitmap().pixelColor(466, 350), QColor(Qt::red));
+    ASSERT_TRUE(settle([&] { return document->fittedReady("/p/b.jpg") && document->fittedReady("/p/d.jpg"); }));
+    EXPECT_FALSE(document->fittedReady("/p/c.jpg"));
+
+    QImage atSwap;
+    QObject::connect(document.get(), &PhotoDocument::photoShown, [&] { atSwap = document->fittedBitmap(); });
+    show(files, 1);
+    ASSERT_TRUE(shows("/p/b.jpg"));
+    EXPECT_EQ(atSwap.size(), QSize(525, 700));
+    EXPECT_EQ(atSwap.pixelColor(262, 350), QColor(Qt::green));
+
+    show(files, 2);
+    ASSERT_TRUE(shows("/p/c.jpg"));
+    ASSERT_TRUE(settle([&] { return !document->fittedBitmap().isNull(); }));
+    EXPECT_EQ(document->fittedBitmap().cacheKey(), document->image()->bitmap.cacheKey());
+
+    show(files, 0);
+    ASSERT_TRUE(shows("/p/a.jpg"));
+    ASSERT_TRUE(settle([&] { return document->fittedBitmap().size() == QSize(933, 700); }));
+    document->zoomChanged(2);
+    ASSERT_TRUE(settle([&] { return document->image()->bitmap.size() == QSize(4000, 3000); }));
+    EXPECT_TRUE(document->fittedBitmap().isNull());
+    document->zoomChanged(1);
+    ASSERT_TRUE(settle([&] { return document->image()->bitmap.size() == QSize(kBound, 1125); }));
+    EXPECT_EQ(document->fittedBitmap().size(), QSize(933, 700)) << "kept from before the zoom";
+
+    const struct Case {
+        const char* name;
+        QSizeF frame;
+        double ratio;
+        QSize shown, next;  // a's and b's fitted pixels
+    } cases[] = {
+        {"a taller window", {1000, 900}, 1, {1000, 750}, {675, 900}},
+        {"a screen of twice the pixels", {1000, 900}, 2, {2000, 1500}, {1350, 1800}},
+        {"a smaller window", {400, 300}, 2, {800, 600}, {450, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document->setFrame(c.frame, c.ratio);
+        ASSERT_TRUE(settle([&] { return document->fittedBitmap().size() == c.shown; }));
+        EXPECT_EQ(document->fittedBitmap().pixelColor(c.shown.width() / 2, c.shown.height() / 2), QColor(Qt::red));
+        ASSERT_TRUE(settle([&] { return document->fittedReady("/p/b.jpg") && document->fittedReady("/p/d.jpg"); }));
+        show(files, 1);
+        ASSERT_TRUE(shows("/p/b.jpg"));
+        EXPECT_EQ(atSwap.size(), c.next);
+        show(files, 0);
+        ASSERT_TRUE(shows("/p/a.jpg"));
+    }
+}
+
 }  // namespace
 }  // namespace glimra
