@@ -66,27 +66,23 @@ QSize boundedSize(QSize size, int maxPixel) {
     return {side(size.width(), wide), side(size.height(), !wide)};
 }
 
-namespace {
-
-// The format an image is shrunk in. Qt's smooth scaling keeps a palette
-// image's format, dropping a 1-bit palette's colours and a palette's
-// transparency, and squares the alpha of 16-bit images; 32-bit pixels and deep
-// opaque ones scale right.
-QImage::Format scalingFormat(const QImage& image) {
-    if (image.hasAlphaChannel()) return QImage::Format_ARGB32_Premultiplied;
-    const QPixelFormat::TypeInterpretation type = image.pixelFormat().typeInterpretation();
-    const bool deep = type == QPixelFormat::UnsignedShort || type == QPixelFormat::FloatingPoint;
-    return deep ? image.format() : QImage::Format_RGB32;
+bool shrinksAsDecoded(QImage::Format format) {
+    if (format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8)
+        return false;
+    const QPixelFormat pixels = QImage::toPixelFormat(format);
+    const bool deep = pixels.typeInterpretation() == QPixelFormat::UnsignedShort ||
+                      pixels.typeInterpretation() == QPixelFormat::FloatingPoint;
+    return !deep || pixels.alphaUsage() != QPixelFormat::UsesAlpha;
 }
-
-}  // namespace
 
 DecodeResult<QImage> finishDecodedImage(QImage image, int maxPixel) {
     if (image.isNull()) return DecodeFailure::tooLarge;
     const QSize target = boundedSize(image.size(), maxPixel);
     if (target != image.size()) {
-        if (const QImage::Format format = scalingFormat(image); image.format() != format) image.convertTo(format);
-        if (image.isNull()) return DecodeFailure::tooLarge;
+        if (!shrinksAsDecoded(image.format())) {
+            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            if (image.isNull()) return DecodeFailure::tooLarge;
+        }
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     const QColorSpace space = image.colorSpace();

@@ -111,6 +111,10 @@ QSize boundedSize(QSize size, int maxPixel);
 // RGB32 without alpha): every source ends with this. An image that cannot be
 // made (no memory for it) fails as too large.
 DecodeResult<QImage> finishDecodedImage(QImage image, int maxPixel);
+// Whether Qt's smooth scaling shrinks pixels of this format right as they are.
+// It keeps a palette image's format, dropping a 1-bit palette's colours and a
+// palette's transparency, and squares the alpha of 16-bit images with alpha.
+bool shrinksAsDecoded(QImage::Format format);
 
 // Whether a decode that allocates this many pixels may run.
 inline bool fitsPixelCap(QSize size) { return qint64(size.width()) * size.height() <= kMaxSourcePixels; }

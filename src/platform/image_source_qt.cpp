@@ -57,8 +57,6 @@ QSize decodedSize(ContentType type, QSize stored, QSize target) {
     return QSize(scaled(stored.width()), scaled(stored.height()));
 }
 
-bool decodesAtScale(ContentType type) { return type == ContentType::jpeg || type == ContentType::webp; }
-
 // A PNG whose chunks declare more bytes than the file holds. libpng allocates a
 // text or profile chunk's declared length before reading it (a 510-byte file
 // that declares a 1.6 GB text takes seconds and gigabytes per decode). Image
@@ -206,9 +204,10 @@ private:
         auto reader = makeReader(device);
         if (!reader) return DecodeFailure::unreadable;
         // JPEG and WebP decode straight at (about) this size; the others decode in
-        // full and finishDecodedImage shrinks them (QImageReader's own shrinking
-        // keeps the decoded format, which does not scale right for every PNG).
-        if (target != *size && decodesAtScale(m_type)) reader->setScaledSize(target);
+        // full and QImageReader shrinks them smoothly in their decoded format, unless
+        // that format does not shrink right: then finishDecodedImage does it.
+        const bool atScale = m_type == ContentType::jpeg || m_type == ContentType::webp;
+        if (target != *size && (atScale || shrinksAsDecoded(reader->imageFormat()))) reader->setScaledSize(target);
         QImage image = reader->read();
         if (image.isNull()) return readFailure(reader->error());
         if (cancel.isCancelled()) return DecodeFailure::cancelled;
