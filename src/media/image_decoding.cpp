@@ -5,7 +5,6 @@
 
 #include <QWindow>
 
-#include <algorithm>
 #include <cmath>
 
 namespace glimra {
@@ -64,17 +63,6 @@ int targetPixelSize(QSizeF contentSize, qreal devicePixelRatio) {
 int targetPixelSize(const QWindow* window) {
     if (!window) return kLargestDecodeBound;
     return targetPixelSize(QSizeF(window->size()), window->devicePixelRatio());
-}
-
-QSizeF fittedSize(QSizeF imageSize, QSizeF box) {
-    const double w = imageSize.width(), h = imageSize.height();
-    if (!(w > 0) || !(h > 0)) return {};
-    const double scale = std::min({box.width() / w, box.height() / h, 1.0});
-    return {std::max(0.0, w * scale), std::max(0.0, h * scale)};
-}
-
-QSize devicePixelSize(QSizeF points, qreal devicePixelRatio) {
-    return {int(std::lround(points.width() * devicePixelRatio)), int(std::lround(points.height() * devicePixelRatio))};
 }
 
 bool isFullyTransparent(const QImage& image) {

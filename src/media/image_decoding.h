@@ -37,12 +37,6 @@ int targetPixelSize(QSizeF contentSize, qreal devicePixelRatio);
 // The same for a window; 6144 without one. Main thread (reads window geometry).
 int targetPixelSize(const QWindow* window);
 
-// A photo laid out at imageSize fitted into a box, never enlarged.
-QSizeF fittedSize(QSizeF imageSize, QSizeF box);
-// A size in points as whole device pixels at this ratio: the bitmap a photo
-// fitted to that size is copied from pixel for pixel.
-QSize devicePixelSize(QSizeF points, qreal devicePixelRatio);
-
 // True when every pixel of the image, reduced to 16 x 16, is fully transparent;
 // false for images without alpha.
 bool isFullyTransparent(const QImage& image);

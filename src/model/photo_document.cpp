@@ -154,7 +154,6 @@ void PhotoDocument::finishLoad(const std::shared_ptr<Load>& load) {
     m_shownURL = url;
     m_transparency = *load->probe;
     m_transparencyURL = url;
-    fitShown();
     // Views read the travel of the step for the swap's animation before the
     // model resets it on loadEnded.
     emit imageChanged();
@@ -202,14 +201,12 @@ void PhotoDocument::refresh() {
 }
 
 // The cache keeps the shown file and its neighbours for this window, all sizes;
-// the neighbours are decoded ahead at the window's bound, and fitted.
+// the neighbours are decoded ahead at the window's bound.
 void PhotoDocument::prefetchNeighbours(const QString& current) {
     const QStringList neighbours = m_neighbours;
     m_prefetchedNeighbours = neighbours;
     const int bound = windowBound();
-    m_prefetchBound = bound;
     m_services.images->keepFor(this, QStringList{current} + neighbours, bound);
-    m_fitted.removeIf([this](const auto& entry) { return !keepsFitted(entry.key()); });
     QStringList waiting;
     for (const QString& neighbour : neighbours) {
         // With two files the next one is also the previous one: decode it once.
@@ -231,7 +228,7 @@ void PhotoDocument::prefetchNextNeighbour(int bound) {
     if (m_prefetchQueue.isEmpty()) return;
     const QString neighbour = m_prefetchQueue.takeFirst();
     const int round = m_prefetchRound;
-    fitAhead(neighbour, bound, [this, round, bound] {
+    m_services.images->load(neighbour, bound, this, [this, round, bound](const DecodedImage&) {
         if (round == m_prefetchRound) prefetchNextNeighbour(bound);
     });
 }
@@ -333,7 +330,6 @@ void PhotoDocument::shownAt(QSizeF devicePixels) {
 
 void PhotoDocument::setImage(std::optional<DecodedImage> image) {
     m_image = std::move(image);
-    fitShown();
     emit imageChanged();
 }
 
@@ -343,123 +339,7 @@ void PhotoDocument::clearPicture() {
     m_shownURL.reset();
     m_transparency.reset();
     m_transparencyURL.reset();
-    setFittedBitmap(QImage());
     if (had) emit imageChanged();
-}
-
-// ---- Fitted pixels ----
-
-QSize PhotoDocument::fittedPixels(QSizeF layout) const {
-    if (m_frame.isEmpty()) return {};
-    return devicePixelSize(fittedSize(layout, m_frame), m_frameRatio);
-}
-
-bool PhotoDocument::fittedReady(const QString& url) const {
-    const auto held = m_fitted.constFind(url);
-    if (held == m_fitted.cend()) return false;
-    const QSize size = fittedPixels(held->layout);
-    return !size.isEmpty() && held->bitmap.size() == size;
-}
-
-bool PhotoDocument::keepsFitted(const QString& url) const {
-    return m_shownURL == url || m_key.url == url || m_prefetchedNeighbours.contains(url);
-}
-
-void PhotoDocument::setFittedBitmap(const QImage& bitmap) {
-    if (bitmap.cacheKey() == m_fittedBitmap.cacheKey()) return;
-    m_fittedBitmap = bitmap;
-    emit fittedChanged();
-}
-
-void PhotoDocument::fitShown() {
-    const QSize size = m_image && m_shownURL ? fittedPixels(m_image->size) : QSize();
-    // Zoomed in, the canvas draws the larger decode.
-    if (size.isEmpty() || m_zoom > 1 || m_image->bitmap.isNull()) {
-        setFittedBitmap(QImage());
-        return;
-    }
-    const QString url = *m_shownURL;
-    const QImage source = m_image->bitmap;
-    if (source.size() == size) {
-        setFittedBitmap(source);
-        return;
-    }
-    const auto held = m_fitted.constFind(url);
-    if (held != m_fitted.cend() && held->source == source.cacheKey() && held->bitmap.size() == size) {
-        setFittedBitmap(held->bitmap);
-        return;
-    }
-    setFittedBitmap(QImage());
-    const std::pair<qint64, QSize> job{source.cacheKey(), size};
-    if (m_fitting.value(url) == job) return;
-    m_fitting.insert(url, job);
-    const CancelFlag cancel = m_frameFits;
-    runInBackground(
-        WorkPriority::userInitiated, this,
-        [source, size, layout = m_image->size, cancel] {
-            Fitted fitted{source.cacheKey(), layout, QImage()};
-            if (!cancel.isCancelled())
-                fitted.bitmap = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            return fitted;
-        },
-        [this, url, job, cancel](Fitted fitted) {
-            if (m_fitting.value(url) == job) m_fitting.remove(url);
-            if (cancel.isCancelled()) return;
-            keepFitted(url, std::move(fitted));
-        });
-}
-
-void PhotoDocument::fitAhead(const QString& url, int bound, std::function<void()> then) {
-    const CancelFlag cancel = m_frameFits;
-    runInBackground(
-        WorkPriority::userInitiated, this,
-        [images = m_services.images, url, bound, frame = m_frame, ratio = m_frameRatio, cancel] {
-            // Like any neighbour decode ahead, never given up.
-            const DecodedImage decoded = images->loadBlocking(url, bound);
-            Fitted fitted{decoded.bitmap.cacheKey(), decoded.size, QImage()};
-            const QSize size = frame.isEmpty() ? QSize() : devicePixelSize(fittedSize(decoded.size, frame), ratio);
-            if (decoded.isNull() || size.isEmpty() || cancel.isCancelled()) return fitted;
-            fitted.bitmap = decoded.bitmap.size() == size
-                                ? decoded.bitmap
-                                : decoded.bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            return fitted;
-        },
-        [this, url, bound, cancel, then = std::move(then)](Fitted fitted) {
-            if (!cancel.isCancelled()) {
-                keepFitted(url, std::move(fitted));
-            } else if (keepsFitted(url) && !fittedReady(url) && m_services.images->holds(url, bound)) {
-                // The frame changed while it decoded: fitted again for the new one.
-                fitAhead(url, bound);
-            }
-            if (then) then();
-        });
-}
-
-void PhotoDocument::keepFitted(const QString& url, Fitted fitted) {
-    if (fitted.bitmap.isNull() || !keepsFitted(url) || fitted.bitmap.size() != fittedPixels(fitted.layout)) return;
-    m_fitted.insert(url, fitted);
-    // The photo may have been shown before its fit was ready.
-    if (m_image && m_shownURL == url && m_image->bitmap.cacheKey() == fitted.source && !(m_zoom > 1))
-        setFittedBitmap(fitted.bitmap);
-}
-
-void PhotoDocument::setFrame(QSizeF canvas, double devicePixelRatio) {
-    if (canvas == m_frame && devicePixelRatio == m_frameRatio) return;
-    m_frame = canvas;
-    m_frameRatio = devicePixelRatio;
-    m_frameFits.cancel();
-    m_frameFits = CancelFlag();
-    m_fitting.clear();
-    fitShown();
-    if (!m_prefetchBound || !m_shownURL || m_shownURL != m_key.url) return;
-    // Neighbours still waiting for their decode ahead are fitted once decoded.
-    QStringList refitted;
-    for (const QString& neighbour : m_prefetchedNeighbours) {
-        if (neighbour == *m_shownURL || refitted.contains(neighbour) || isVideoFile(neighbour)) continue;
-        if (fittedReady(neighbour) || !m_services.images->holds(neighbour, m_prefetchBound)) continue;
-        refitted.append(neighbour);
-        fitAhead(neighbour, m_prefetchBound);
-    }
 }
 
 }  // namespace glimra

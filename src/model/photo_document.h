@@ -6,10 +6,7 @@
 // zoomed in), joins the transparency facts, swaps both in, keeps the file and its
 // neighbours cached for its window and decodes the neighbours ahead. While zoomed
 // in it upgrades to the file's own size, and a drawing (SVG) is drawn again for
-// the size it is shown at. At fit it also makes the shown photo and its
-// neighbours ready at their fitted size in device pixels, in the background, so
-// that a paint at rest, the one after a step included, copies them pixel for
-// pixel instead of scaling the decode on the main thread. Beside the pixels it reads the file's change stamp and
+// the size it is shown at. Beside the pixels it reads the file's change stamp and
 // its pixel size for the status row. It reports each change by signals
 // (imageChanged, photoShown, failed, loadEnded, dimensionsChanged); the canvas
 // paints what it holds and starts no work, and the document calls nobody back.
@@ -18,8 +15,6 @@
 // running load's flag, so its decode stops early, and its answer writes nothing.
 // Main thread only; no widgets.
 
-#include <QHash>
-#include <QImage>
 #include <QObject>
 #include <QSizeF>
 #include <QString>
@@ -103,12 +98,6 @@ public:
     const DimensionsAnswer& dimensions() const { return m_dimensions; }
     // A load is under way.
     bool loading() const { return bool(m_load); }
-    // The shown pixels at their fitted size for the frame (setFrame); null while
-    // they are made, while zoomed in and before the view gave its frame.
-    const QImage& fittedBitmap() const { return m_fittedBitmap; }
-    // The file's pixels are ready at their fitted size for the frame (the shown
-    // file and the neighbours decoded ahead).
-    bool fittedReady(const QString& url) const;
 
     // ---- Requests (the model's) ----
 
@@ -132,9 +121,6 @@ public:
     // The photo is shown this large in device pixels: a drawing whose bitmap
     // holds fewer is drawn again from its source.
     void shownAt(QSizeF devicePixels);
-    // The canvas photos are fitted into, in points, at its device pixel ratio:
-    // a change makes the shown photo and the neighbours ready again for it.
-    void setFrame(QSizeF canvas, double devicePixelRatio);
 
     int windowBound() const { return m_windowBound; }
     static int fullResolutionBound(const std::optional<QSizeF>& size);
@@ -155,8 +141,6 @@ signals:
     void loadEnded(glimra::PhotoDocument::Outcome outcome);
     // A pixel-size answer arrived.
     void dimensionsChanged();
-    // The fitted pixels of the shown photo changed (ready, or gone).
-    void fittedChanged();
 
 private:
     struct Load;
@@ -176,25 +160,6 @@ private:
     CancelFlag startRedecode();
     void setImage(std::optional<DecodedImage> image);
     void clearPicture();
-
-    // A photo's bitmap scaled to its fitted size for one frame.
-    struct Fitted {
-        qint64 source = 0;  // the decoded bitmap's cacheKey
-        QSizeF layout;      // the decode's layout size, which the fit follows
-        QImage bitmap;
-    };
-    // The fitted size in device pixels of a photo laid out at this size; empty
-    // before the view gave its frame.
-    QSize fittedPixels(QSizeF layout) const;
-    // Publishes the shown photo's fitted pixels, made ahead or made now.
-    void fitShown();
-    void setFittedBitmap(const QImage& bitmap);
-    // Decodes a neighbour at bound (never given up) and fits it to the frame;
-    // then runs once it is done.
-    void fitAhead(const QString& url, int bound, std::function<void()> then = {});
-    void keepFitted(const QString& url, Fitted fitted);
-    // The shown file or a neighbour: what the fitted pixels are kept for.
-    bool keepsFitted(const QString& url) const;
 
     Services m_services;
 
@@ -226,16 +191,6 @@ private:
     // Neighbours still to decode ahead, in turn; a new round replaces them.
     QStringList m_prefetchQueue;
     int m_prefetchRound = 0;
-    int m_prefetchBound = 0;
-
-    QSizeF m_frame;
-    double m_frameRatio = 1;
-    // Raised when the frame changes: fits under way for the old one stop.
-    CancelFlag m_frameFits;
-    QHash<QString, Fitted> m_fitted;
-    // Fits under way, by file: the source bitmap and the size being made.
-    QHash<QString, std::pair<qint64, QSize>> m_fitting;
-    QImage m_fittedBitmap;
 };
 
 }  // namespace glimra

@@ -173,11 +173,9 @@ public:
     // paint and show what it publishes; the model alone tells it what to load.
     PhotoDocument* photo() const { return m_photo; }
     // The view reports the long side, in device pixels, its window shows
-    // photos at (the decode bound), the size the photo is shown at now, and the
-    // canvas photos are fitted into (points) at its device pixel ratio.
+    // photos at (the decode bound), and the size the photo is shown at now.
     void setPhotoBound(int bound);
     void setPhotoShownSize(QSizeF devicePixels);
-    void setPhotoFrame(QSizeF canvas, double devicePixelRatio);
     // The identity of the current photo: file, content version and the stamp
     // the document read for them (empty until read).
     PhotoLoadKey photoLoadKey() const;

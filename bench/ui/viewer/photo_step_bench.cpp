@@ -27,7 +27,6 @@
 #include "media/image_decoding.h"
 #include "platform/decoder_processes.h"
 #include "platform/worker_pools.h"
-#include "model/photo_document.h"
 #include "model/viewer_model.h"
 #include "ui/viewer/viewer_view.h"
 
@@ -101,10 +100,9 @@ void BM_StepToPrefetchedNeighbour(benchmark::State& state) {
 
     model.open({folder + QStringLiteral("/IMG_0000.jpg")});
     const int bound = targetPixelSize(window.windowHandle());
-    // Decoded ahead and made ready for the photo's fitted frame.
     auto neighboursReady = [&] {
         for (const QString& url : model.neighbourURLs())
-            if (!ImageCache::shared().holds(url, bound) || !model.photo()->fittedReady(url)) return false;
+            if (!ImageCache::shared().holds(url, bound)) return false;
         return true;
     };
     if (!waitFor([&] { return model.navigationReady() && model.files().size() == kFileCount && !painted.isEmpty(); })) {

@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-#include "media/image_decoding.h"
 #include "media/transparency_backdrop.h"
 #include "model/viewer_model.h"
 #include "ui/shared/drag_item_provider.h"
@@ -53,11 +52,6 @@ void PhotoCanvas::setBitmap(const QImage& bitmap) {
     update();
 }
 
-void PhotoCanvas::setFitted(const QImage& fitted) {
-    m_fitted = fitted;
-    update();
-}
-
 // ---- Painting ----
 
 void PhotoCanvas::paintEvent(QPaintEvent*) {
@@ -86,8 +80,6 @@ void PhotoCanvas::paintPhoto(QPainter& painter) {
     const QSizeF frame = odd ? fitted.size().transposed() : fitted.size();
     if (frame.isEmpty()) return;
     const zoom::ZoomState shown = m_view->presentedZoom();
-    if (shown.zoom == 1 && shown.offset.isNull() && rotation == 0 && !model.flipped() && paintFitted(painter, frame))
-        return;
 
     QPointF centre = QPointF(canvas.width() / 2, canvas.height() / 2) + shown.offset;
     if (shown.zoom == 1 && !odd) {
@@ -115,23 +107,6 @@ void PhotoCanvas::paintPhoto(QPainter& painter) {
     const PhotoRendition::Level level = m_rendition.levelFor(deviceScale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(deviceScale - 1) > 1e-6 || odd);
     painter.drawImage(target, *level.image, QRectF(level.image->rect()));
-}
-
-bool PhotoCanvas::paintFitted(QPainter& painter, QSizeF frame) {
-    const double ratio = devicePixelRatioF();
-    if (m_fitted.isNull() || m_fitted.size() != devicePixelSize(frame, ratio)) return false;
-    // The corner on a whole device pixel: one bitmap pixel to one screen pixel.
-    const QPointF corner(std::round((width() * ratio - m_fitted.width()) / 2) / ratio,
-                         std::round((height() * ratio - m_fitted.height()) / 2) / ratio);
-    const QRectF target(corner, QSizeF(m_fitted.size()) / ratio);
-    if (m_view->showsTransparencyBackdrop()) {
-        const ViewerModel& model = *m_view->model();
-        TransparencyBackdrop{model.transparentBackdrop(), *m_view->transparency(), m_view->traits().dark}.paint(
-            painter, target);
-    }
-    // A playing animation draws its own frames over the backdrop.
-    if (!m_view->animationCovers()) painter.drawImage(target, m_fitted);
-    return true;
 }
 
 QImage PhotoCanvas::photoPicture() {
@@ -195,12 +170,6 @@ void PhotoCanvas::updateSpinner() {
     const bool wanted = isVisible() && !m_view->image() && !m_view->showsLoadFailure();
     if (wanted && !m_spinner.isActive()) m_spinner.start();
     if (!wanted && m_spinner.isActive()) m_spinner.stop();
-}
-
-bool PhotoCanvas::event(QEvent* event) {
-    // A screen of another pixel ratio needs the photo fitted in other pixels.
-    if (event->type() == QEvent::ScreenChangeInternal) m_view->canvasResized(size());
-    return QWidget::event(event);
 }
 
 void PhotoCanvas::resizeEvent(QResizeEvent* event) {

@@ -37,10 +37,6 @@ public:
 
     // The decoded photo to draw (null for none).
     void setBitmap(const QImage& bitmap);
-    // The same photo at its fitted size in device pixels, drawn as it is at
-    // rest (null while there is none).
-    void setFitted(const QImage& fitted);
-    const QImage& fitted() const { return m_fitted; }
     PhotoRendition& rendition() { return m_rendition; }
     // True while the spinner turns.
     bool spinning() const { return m_spinner.isActive(); }
@@ -56,7 +52,6 @@ public:
     const PhotoTransitionPlayer& stepPlayer() const { return *m_step; }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -71,16 +66,12 @@ private:
     enum class Press { none, pending, panning, draggingOut };
 
     void paintPhoto(QPainter& painter);
-    // Draws the fitted bitmap pixel for pixel when the photo is at rest and it
-    // has the frame's size; false otherwise.
-    bool paintFitted(QPainter& painter, QSizeF frame);
     void paintSpinner(QPainter& painter);
     void startDragOut();
     void updateSpinner();
 
     ViewerView* m_view;
     PhotoRendition m_rendition;
-    QImage m_fitted;
     PinchZoom* m_pinch;
     std::unique_ptr<PhotoTransitionPlayer> m_step;
     QTimer m_spinner;

@@ -27,8 +27,6 @@ void ViewerView::connectDocument() {
         m_canvas->setBitmap(shown ? shown->bitmap : QImage());
         scheduleRender();
     });
-    connect(document, &PhotoDocument::fittedChanged, this,
-            [this, document] { m_canvas->setFitted(document->fittedBitmap()); });
     connect(document, &PhotoDocument::photoShown, this, &ViewerView::showLoadedPhoto);
     connect(document, &PhotoDocument::failed, this, [this] {
         m_stepPicture = QImage();
@@ -82,7 +80,6 @@ void ViewerView::showLoadedPhoto(const QString& url) {
 
 void ViewerView::reportPhotoSize() {
     m_model->setPhotoBound(windowBound());
-    m_model->setPhotoFrame(canvasSize(), m_canvas->devicePixelRatioF());
     if (!image() || m_contentState != ContentState::canvas) return;
     const QSizeF shown = fittedImageRect(canvasSize()).size() * m_model->zoom() * devicePixelRatioF();
     m_model->setPhotoShownSize(shown);

@@ -1,7 +1,5 @@
 #include "ui/viewer/zoom_geometry.h"
 
-#include "media/image_decoding.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -29,11 +27,21 @@ double clampAxis(double offset, double canvas, double zoomed) {
 
 QRectF fittedImageRect(QSizeF imageSize, QSizeF canvas, int rotation, bool cropping) {
     const double inset = cropping ? kCropInset : 0.0;
-    if (imageSize.width() <= 0 || imageSize.height() <= 0) return {canvas.width() / 2, canvas.height() / 2, 0, 0};
-    // A quarter turn fits the turned photo: the rectangle it covers on screen.
-    const QSizeF available(canvas.width() - inset, canvas.height() - inset);
-    const QSizeF size = fittedSize(isOdd(rotation) ? imageSize.transposed() : imageSize, available);
-    return {(canvas.width() - size.width()) / 2, (canvas.height() - size.height()) / 2, size.width(), size.height()};
+    const double w = imageSize.width(), h = imageSize.height();
+    if (w <= 0 || h <= 0) return {canvas.width() / 2, canvas.height() / 2, 0, 0};
+    double width, height;
+    if (!isOdd(rotation)) {
+        const double s = std::min({(canvas.height() - inset) / h, (canvas.width() - inset) / w, 1.0});
+        width = w * s;
+        height = h * s;
+    } else {
+        const double s = std::min({(canvas.height() - inset) / w, (canvas.width() - inset) / h, 1.0});
+        width = h * s;
+        height = w * s;
+    }
+    width = std::max(0.0, width);
+    height = std::max(0.0, height);
+    return {(canvas.width() - width) / 2, (canvas.height() - height) / 2, width, height};
 }
 
 QRectF displayedImageRect(const QRectF& fitted, QSizeF canvas, double zoom, QPointF offset) {

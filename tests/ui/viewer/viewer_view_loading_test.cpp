@@ -7,7 +7,6 @@
 
 #include <set>
 
-#include "media/image_decoding.h"
 #include "support/temp_dir.h"
 #include "ui/shared/screenshot.h"
 #include "ui/viewer/photo_transition_player.h"
@@ -469,69 +468,6 @@ TEST_F(ViewerLoadingTest, AStepPlaysItsTransitionFrameByFrame) {
         EXPECT_GE(int(frames.moments.size()), int(seconds / frame) - 1);
         EXPECT_TRUE(sawMiddle);
     }
-}
-
-
-// At rest the canvas copies the photo's fitted pixels as they are, made off the
-// main thread: after a step it copies the new photo's (of the same size as the
-// one before), after a resize the ones made for the new frame, and zoomed in it
-// draws the full-size decode instead.
-TEST_F(ViewerLoadingTest, AtRestTheCanvasCopiesThePhotosFittedPixels) {
-    // Window decodes in stripes, which any rescaling on the way would blur
-    // differently; full-size decodes white, to tell them apart on screen.
-    ImageCache::Roads roads = photos.roads();
-    roads.photo = [decode = roads.photo](const QString& path, int bound, const CancelFlag& cancel) {
-        DecodedImage image = decode(path, bound, cancel);
-        if (image.isNull()) return image;
-        if (bound != kBound) image.bitmap.fill(Qt::white);
-        for (int x = 1; bound == kBound && x < image.bitmap.width(); x += 3) {
-            for (int y = 0; y < image.bitmap.height(); ++y) image.bitmap.setPixel(x, y, qRgb(0, 0, 0));
-        }
-        return image;
-    };
-    model.reset();
-    probe.reset();
-    cache = std::make_unique<ImageCache>(roads);
-    probe = std::make_unique<TransparencyProbe>(*cache);
-    services.photos = photoServices();
-    model = makeModel();
-    const QStringList files = {"/p/red.jpg", "/p/blue.jpg", "/p/green.jpg"};
-    photos.add(files.at(0), {QSize(4000, 3000), Qt::red});
-    photos.add(files.at(1), {QSize(4000, 3000), Qt::blue});
-    photos.add(files.at(2), {QSize(4000, 3000), Qt::green});
-    list(files, 0);
-    makeView();
-    const PhotoDocument& document = *model->photo();
-
-    // The canvas shows exactly the fitted pixels, centred on whole pixels.
-    auto copiesFitted = [&]() -> bool {
-        const QImage fitted = document.fittedBitmap();
-        const QSize frame = devicePixelSize(view->fittedImageRect(canvas()).size(), 1);
-        if (fitted.size() != frame || view->canvas()->fitted().cacheKey() != fitted.cacheKey()) return false;
-        const QImage shot = view->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QPoint corner((shot.width() - frame.width() + 1) / 2, (shot.height() - frame.height() + 1) / 2);
-        return shot.copy(QRect(corner, frame)) == fitted.convertToFormat(QImage::Format_RGB32);
-    };
-    ASSERT_TRUE(shows(files.at(0)));
-    ASSERT_TRUE(settle(copiesFitted));
-    const QImage first = document.fittedBitmap();
-
-    QThreadPool::globalInstance()->waitForDone();
-    ASSERT_TRUE(settle([&] { return document.fittedReady(files.at(1)); }));
-    list(files, 1);
-    ASSERT_TRUE(shows(files.at(1)));
-    EXPECT_TRUE(copiesFitted());
-    EXPECT_FALSE(document.fittedBitmap() == first);
-
-    view->resize(kWidth - 300, kHeight - 200);
-    ASSERT_TRUE(settle([&] { return copiesFitted() && document.fittedBitmap().width() < first.width(); }));
-
-    model->setZoom(2);
-    ASSERT_TRUE(settle([&] { return view->image()->bitmap.size() == QSize(4000, 3000); }));
-    const QImage zoomed = view->canvas()->grab().toImage();
-    EXPECT_EQ(zoomed.pixelColor(zoomed.width() / 2, zoomed.height() / 2), QColor(Qt::white));
-    model->setZoom(1);
-    ASSERT_TRUE(settle(copiesFitted));
 }
 
 }  // namespace
