@@ -13,7 +13,6 @@ namespace {
 constexpr qint64 kMaxSegmentLength = 0xFFFF;
 
 constexpr quint8 kCom = 0xFE;
-constexpr quint8 kApp0 = 0xE0, kApp1 = 0xE1, kApp2 = 0xE2, kApp13 = 0xED, kApp14 = 0xEE, kApp15 = 0xEF;
 constexpr quint16 kIptcResource = 0x0404;
 
 constexpr QByteArrayView kExtendedXmpSignature("http://ns.adobe.com/xmp/extension/\0", 35);
@@ -44,7 +43,7 @@ std::optional<QByteArray> segment(quint8 marker, const QByteArray& payload) {
     return out + payload;
 }
 
-bool isApplicationMarker(quint8 marker) { return marker >= kApp0 && marker <= kApp15; }
+bool isApplicationMarker(quint8 marker) { return marker >= kJpegApp0 && marker <= kJpegApp15; }
 
 bool isExif(QByteArrayView payload) { return payload.startsWith(kJpegExifSignature); }
 
@@ -71,7 +70,7 @@ JpegCleaning cleanJpegMetadata(QByteArrayView b, const PrivateMetadataFilter& fi
             return;
         }
         const QByteArrayView payload = payloadOf(b, p);
-        if (p.marker == kApp1 && isExif(payload)) {
+        if (p.marker == kJpegApp1 && isExif(payload)) {
             if (sawExif) {  // readers see only the first; the copy keeps none of the others
                 ++result.removed;
                 return;
@@ -85,23 +84,23 @@ JpegCleaning cleanJpegMetadata(QByteArrayView b, const PrivateMetadataFilter& fi
             }
             result.removed += block->filteredOut;
             if (!hasEntries(block->tiff)) return;
-            if (const auto seg = segment(kApp1, kJpegExifSignature.toByteArray() + block->tiff)) out += *seg;
+            if (const auto seg = segment(kJpegApp1, kJpegExifSignature.toByteArray() + block->tiff)) out += *seg;
             else failed = true;
             return;
         }
-        if (p.marker == kApp1 && payload.startsWith(kJpegXmpSignature)) {
+        if (p.marker == kJpegApp1 && payload.startsWith(kJpegXmpSignature)) {
             const FilteredMetadata xmp = filterXmpPacket(payload.sliced(kJpegXmpSignature.size()), filter.itemFilter());
             result.removed += xmp.removed;
             if (xmp.bytes.isEmpty()) return;
-            if (const auto seg = segment(kApp1, kJpegXmpSignature.toByteArray() + xmp.bytes)) out += *seg;
+            if (const auto seg = segment(kJpegApp1, kJpegXmpSignature.toByteArray() + xmp.bytes)) out += *seg;
             else failed = true;
             return;
         }
-        if (p.marker == kApp1 && payload.startsWith(kExtendedXmpSignature)) {
+        if (p.marker == kJpegApp1 && payload.startsWith(kExtendedXmpSignature)) {
             ++result.removed;
             return;
         }
-        if (p.marker == kApp13 && payload.startsWith(kJpegPhotoshopSignature)) {
+        if (p.marker == kJpegApp13 && payload.startsWith(kJpegPhotoshopSignature)) {
             const QByteArray iptc = iptcFromImageResources(payload.sliced(kJpegPhotoshopSignature.size()));
             const FilteredMetadata kept = filterIptcRecords(iptc, filter.itemFilter());
             result.removed += kept.removed;
@@ -112,7 +111,7 @@ JpegCleaning cleanJpegMetadata(QByteArrayView b, const PrivateMetadataFilter& fi
             putBigEndian(resources, quint32(kept.bytes.size()), 4);
             resources += kept.bytes;
             if (kept.bytes.size() & 1) resources.append('\0');
-            if (const auto seg = segment(kApp13, resources)) out += *seg;
+            if (const auto seg = segment(kJpegApp13, resources)) out += *seg;
             else failed = true;
             return;
         }
@@ -121,8 +120,8 @@ JpegCleaning cleanJpegMetadata(QByteArrayView b, const PrivateMetadataFilter& fi
             else ++result.removed;
             return;
         }
-        const bool keptApp = p.marker == kApp0 || p.marker == kApp14 ||
-                             (p.marker == kApp2 && payload.startsWith(kJpegIccSignature));
+        const bool keptApp = p.marker == kJpegApp0 || p.marker == kJpegApp14 ||
+                             (p.marker == kJpegApp2 && payload.startsWith(kJpegIccSignature));
         if (isApplicationMarker(p.marker) && !keptApp) return;  // vendor data, MPF
         out += whole;  // frame, tables, scan headers
     });
@@ -139,13 +138,13 @@ QStringList jpegPrivateFindings(QByteArrayView b, const PrivateMetadataFilter& f
         if (p.kind == Piece::Kind::trailer) findings << QStringLiteral("data after the end of the image");
         if (p.kind != Piece::Kind::segment) return;
         const QByteArrayView payload = payloadOf(b, p);
-        if (p.marker == kApp1 && isExif(payload)) {
+        if (p.marker == kJpegApp1 && isExif(payload)) {
             if (++exifBlocks > 1) findings << QStringLiteral("a second Exif block");
             else exif = payload.sliced(kJpegExifSignature.size()).toByteArray();
-        } else if (p.marker == kApp1 && payload.startsWith(kJpegXmpSignature)) {
+        } else if (p.marker == kJpegApp1 && payload.startsWith(kJpegXmpSignature)) {
             if (!xmp.isEmpty()) findings << QStringLiteral("a second XMP packet");
             xmp = payload.sliced(kJpegXmpSignature.size()).toByteArray();
-        } else if (p.marker == kApp13 && payload.startsWith(kJpegPhotoshopSignature)) {
+        } else if (p.marker == kJpegApp13 && payload.startsWith(kJpegPhotoshopSignature)) {
             const bool whole = walkImageResources(payload.sliced(kJpegPhotoshopSignature.size()),
                                                   [&](quint16 id, QByteArrayView data) {
                                                       if (id == kIptcResource) iptc += data;
@@ -154,10 +153,10 @@ QStringList jpegPrivateFindings(QByteArrayView b, const PrivateMetadataFilter& f
             if (!whole) findings << QStringLiteral("damaged Photoshop resources");
         } else if (p.marker == kCom) {
             if (!filter.keepsFreeText()) findings << QStringLiteral("a comment");
-        } else if (p.marker == kApp2 && payload.startsWith(kJpegMultiPictureSignature)) {
+        } else if (p.marker == kJpegApp2 && payload.startsWith(kJpegMultiPictureSignature)) {
             findings << QStringLiteral("multi-picture data");
-        } else if (isApplicationMarker(p.marker) && p.marker != kApp0 && p.marker != kApp14 &&
-                   !(p.marker == kApp2 && payload.startsWith(kJpegIccSignature))) {
+        } else if (isApplicationMarker(p.marker) && p.marker != kJpegApp0 && p.marker != kJpegApp14 &&
+                   !(p.marker == kJpegApp2 && payload.startsWith(kJpegIccSignature))) {
             findings << QStringLiteral("application segment %1").arg(p.marker, 2, 16);
         }
     });

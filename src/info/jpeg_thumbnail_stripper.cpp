@@ -15,8 +15,6 @@ constexpr quint8 kMarkerPrefix = 0xFF;
 constexpr quint8 kStartOfImage = kJpegStartOfImage;
 constexpr quint8 kEndOfImage = kJpegEndOfImage;
 constexpr quint8 kStartOfScan = kJpegStartOfScan;
-constexpr quint8 kApp1 = 0xE1;
-constexpr quint8 kApp2 = 0xE2;
 // From the segment start: FF E1, the length, "Exif\0\0".
 constexpr qint64 kTiffHeaderOffset = 10;
 constexpr quint32 kThumbnailOffsetTag = 513;
@@ -140,12 +138,12 @@ JpegSegmentWalk scanJPEGSegments(QByteArrayView bytes) {
         if (piece->marker == kEndOfImage || piece->is(JpegPiece::Kind::segment, kStartOfScan)) break;
         if (piece->kind != JpegPiece::Kind::segment || !isAcceptedMarker(piece->marker))
             return {JpegSegmentWalk::Status::refused};
-        if (piece->marker == kApp1 && payloadStartsWith(bytes, piece->payload(), piece->end, kJpegExifSignature)) {
+        if (piece->marker == kJpegApp1 && payloadStartsWith(bytes, piece->payload(), piece->end, kJpegExifSignature)) {
             if (exifFound) return {JpegSegmentWalk::Status::refused};
             exifFound = true;
             walk.exifStart = piece->start;
             walk.exifEnd = piece->end;
-        } else if (piece->marker == kApp2 &&
+        } else if (piece->marker == kJpegApp2 &&
                    payloadStartsWith(bytes, piece->payload(), piece->end, kJpegMultiPictureSignature)) {
             multiPicture = true;
         }

@@ -106,7 +106,7 @@ public:
             if (piece->is(JpegPiece::Kind::segment, kJpegStartOfScan) || piece->marker == kJpegEndOfImage) break;
             if (piece->kind != JpegPiece::Kind::segment) continue;
             const quint8 marker = piece->marker;
-            if (marker == 0xE1 || marker == 0xE2 || marker == 0xED || isStartOfFrame(marker))
+            if (marker == kJpegApp1 || marker == kJpegApp2 || marker == kJpegApp13 || isStartOfFrame(marker))
                 segment(marker, walk.payloadOf(*piece), iccChunks);
         }
         // The profile's chunks in their sequence order, when all are there.
@@ -264,15 +264,15 @@ public:
 private:
     void segment(quint8 marker, const QByteArray& data, QMap<int, QByteArray>& iccChunks) {
         const QByteArrayView payload(data);
-        if (marker == 0xE1 && payload.startsWith(kJpegExifSignature)) {
+        if (marker == kJpegApp1 && payload.startsWith(kJpegExifSignature)) {
             if (!m_blocks.exif) m_blocks.exif = exifFromTiffBytes(payload.sliced(kJpegExifSignature.size()));
-        } else if (marker == 0xE1 && payload.startsWith(kJpegXmpSignature)) {
+        } else if (marker == kJpegApp1 && payload.startsWith(kJpegXmpSignature)) {
             if (m_blocks.xmp.isEmpty()) m_blocks.xmp = data.mid(kJpegXmpSignature.size());
-        } else if (marker == 0xE2 && payload.startsWith(kJpegIccSignature) &&
+        } else if (marker == kJpegApp2 && payload.startsWith(kJpegIccSignature) &&
                    payload.size() >= kJpegIccSignature.size() + 2) {
             const int sequence = quint8(data[kJpegIccSignature.size()]);
             iccChunks.insert(sequence, data.mid(kJpegIccSignature.size() + 2));
-        } else if (marker == 0xED && payload.startsWith(kJpegPhotoshopSignature)) {
+        } else if (marker == kJpegApp13 && payload.startsWith(kJpegPhotoshopSignature)) {
             if (m_blocks.iptc.isEmpty())
                 m_blocks.iptc = iptcFromImageResources(payload.sliced(kJpegPhotoshopSignature.size()));
         } else if (isStartOfFrame(marker) && data.size() >= 6 && m_blocks.format.colorModel.isEmpty()) {

@@ -9,7 +9,6 @@ namespace glimra {
 namespace {
 
 constexpr quint16 kOrientationTag = 0x0112;
-constexpr quint8 kApp1 = 0xE1;
 // Walks stop after this many chunks: a hostile file cannot make the search
 // long, and real files keep their Exif near the start.
 constexpr int kMaxBlocks = 10000;
@@ -32,7 +31,7 @@ QByteArray jpegExif(const RegularFile& file) {
     while (const auto piece = walk.next()) {
         // Image data or the end: no Exif before it.
         if (piece->is(JpegPiece::Kind::segment, kJpegStartOfScan) || piece->marker == kJpegEndOfImage) return {};
-        if (piece->is(JpegPiece::Kind::segment, kApp1)) {
+        if (piece->is(JpegPiece::Kind::segment, kJpegApp1)) {
             const QByteArray data = walk.payloadOf(*piece);
             if (data.startsWith(kJpegExifSignature)) return data.mid(kJpegExifSignature.size());
         }

@@ -18,6 +18,13 @@ inline constexpr int kMaxJpegPieces = 100000;
 inline constexpr quint8 kJpegStartOfImage = 0xD8;
 inline constexpr quint8 kJpegEndOfImage = 0xD9;
 inline constexpr quint8 kJpegStartOfScan = 0xDA;
+// Application segments: APP0 to APP15.
+inline constexpr quint8 kJpegApp0 = 0xE0;
+inline constexpr quint8 kJpegApp1 = 0xE1;
+inline constexpr quint8 kJpegApp2 = 0xE2;
+inline constexpr quint8 kJpegApp13 = 0xED;
+inline constexpr quint8 kJpegApp14 = 0xEE;
+inline constexpr quint8 kJpegApp15 = 0xEF;
 
 // What an application segment's payload opens with, by what it holds.
 inline constexpr QByteArrayView kJpegExifSignature("Exif\0\0", 6);
