@@ -2,6 +2,7 @@
 
 #include "media/image_cache.h"
 
+#include "media/image_decoding.h"
 #include "media/media_extensions.h"
 #include "platform/background_work.h"
 #include "platform/run_with_timeout.h"
@@ -15,6 +16,7 @@ namespace glimra {
 namespace {
 
 const QLatin1Char kKeySeparator('#');
+constexpr qsizetype kSizeMemoLimit = 2000;
 constexpr double kMaxCost = 1e15;
 
 // The file a key belongs to: the text before its last '#' (a path may hold '#').
@@ -127,6 +129,52 @@ DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel, const C
     return decoded;
 }
 
+void ImageCache::loadFitted(const QString& path, QSizeF box, int windowBound, QObject* context, FittedDone done,
+                            const CancelFlag& cancel) {
+    auto work = [this, path, box, windowBound, cancel] { return loadFittedBlocking(path, box, windowBound, cancel); };
+    if (!done) {
+        QThreadPool::globalInstance()->start(std::move(work), int(WorkPriority::userInitiated));
+        return;
+    }
+    runInBackground(WorkPriority::userInitiated, context ? context : QCoreApplication::instance(), std::move(work),
+                    [done = std::move(done)](const std::pair<DecodedImage, int>& loaded) {
+                        done(loaded.first, loaded.second);
+                    });
+}
+
+std::pair<DecodedImage, int> ImageCache::loadFittedBlocking(const QString& path, QSizeF box, int windowBound,
+                                                            const CancelFlag& cancel) {
+    const int bound = fittedBoundOf(path, box, windowBound);
+    return {loadBlocking(path, bound, cancel), bound};
+}
+
+int ImageCache::fittedBoundOf(const QString& path, QSizeF box, int windowBound) {
+    // Videos and drawings have no header size to fit; they load as before.
+    const QString extension = lowercasedExtension(path);
+    if (box.isEmpty() || !m_roads.orientedSize || isVideoExtension(extension) || extension == QLatin1String("svg"))
+        return windowBound;
+    const QString stamp = noteStampOf(path).first;
+    std::optional<std::optional<QSizeF>> size;
+    {
+        QMutexLocker lock(&m_lock);
+        const auto known = m_sizes.constFind(path);
+        if (known != m_sizes.cend() && known->first == stamp) size = known->second;
+    }
+    if (!size) {
+        size = m_roads.orientedSize(path);
+        QMutexLocker lock(&m_lock);
+        // Sizes are cheap to read again: a long browse starts the memo afresh.
+        if (m_sizes.size() >= kSizeMemoLimit) m_sizes.clear();
+        m_sizes.insert(path, {stamp, *size});
+    }
+    const int bound = glimra::fittedBound(*size, box, windowBound);
+    if (bound == windowBound) return bound;
+    const QString atWindow = key(path, windowBound);
+    if (m_images.contains(atWindow)) return windowBound;
+    QMutexLocker lock(&m_lock);
+    return m_decodings.contains(atWindow) ? windowBound : bound;
+}
+
 DecodedImage ImageCache::decode(const QString& path, int maxPixel, const CancelFlag& cancel) {
     const QString extension = lowercasedExtension(path);
     DecodedImage image;
@@ -201,6 +249,7 @@ void ImageCache::removeAll() {
     QMutexLocker lock(&m_lock);
     m_keys.clear();
     m_stamps.clear();
+    m_sizes.clear();
 }
 
 void ImageCache::forget(const QString& path) {
@@ -209,6 +258,7 @@ void ImageCache::forget(const QString& path) {
         QMutexLocker lock(&m_lock);
         // A decode under way finds no stamp and stores nothing.
         m_stamps.remove(path);
+        m_sizes.remove(path);
         collected = takeKeys(m_keys, [&](const QString& k) { return pathOfKey(k) == path; });
     }
     removeKeys(collected);

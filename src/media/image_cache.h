@@ -20,6 +20,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QWaitCondition>
@@ -54,6 +55,8 @@ public:
         // Readies what drawing needs before an SVG road's time limit starts (the
         // first drawing of a session would spend it loading the library).
         std::function<void()> readySvg;
+        // A photo's pixel size as shown, from its header; none when unknown.
+        std::function<std::optional<QSizeF>(const QString& path)> orientedSize;
 
         // The program's own decoders.
         static Roads standard();
@@ -80,6 +83,18 @@ public:
     // The same on the calling thread, which it blocks: for code that already runs
     // in the background (thumbnails, transparency analysis). Never on the main thread.
     DecodedImage loadBlocking(const QString& path, int maxPixel, const CancelFlag& cancel = {});
+
+    // A photo for a window that shows it fitted into box (device pixels): loaded
+    // at fittedBound (the fitted long side, within the window's bound), or at the
+    // window's bound when a decode at that bound is held or under way (the one
+    // started at launch before the window knew its frame). Done gets the image
+    // and the bound it was loaded at. The photo's size is read from its header
+    // once per file version.
+    using FittedDone = std::function<void(const DecodedImage& image, int bound)>;
+    void loadFitted(const QString& path, QSizeF box, int windowBound, QObject* context, FittedDone done = {},
+                    const CancelFlag& cancel = {});
+    std::pair<DecodedImage, int> loadFittedBlocking(const QString& path, QSizeF box, int windowBound,
+                                                    const CancelFlag& cancel = {});
 
     // Records the file's current stamp and drops its images when it changed; true
     // when at least one image was dropped.
@@ -130,6 +145,8 @@ private:
     void removeKeys(const QStringList& keys);
     // Decodes by the file's road, with the cost the cache charges for the image.
     DecodedImage decode(const QString& path, int maxPixel, const CancelFlag& cancel);
+    // The bound loadFitted loads the file at.
+    int fittedBoundOf(const QString& path, QSizeF box, int windowBound);
 
     const Roads m_roads;
     const std::chrono::milliseconds m_svgTimeLimit;
@@ -143,6 +160,8 @@ private:
     QHash<const void*, QSet<QString>> m_keptBy;
     QHash<const void*, QSet<QString>> m_sizesBy;
     QHash<QString, QString> m_stamps;  // path -> last stamp seen
+    // path -> the stamp and the oriented size read for it (loadFitted)
+    QHash<QString, std::pair<QString, std::optional<QSizeF>>> m_sizes;
     // Decodes under way, by key; later callers of the same key wait for them.
     struct Decoding {
         QString stamp;

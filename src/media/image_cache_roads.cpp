@@ -39,6 +39,7 @@ ImageCache::Roads ImageCache::Roads::standard() {
         return drawing ? std::move(drawing).value() : DecodedImage::failed(drawing.failure());
     };
     roads.readySvg = [] { SvgDocument::loadLibrary(); };
+    roads.orientedSize = orientedPixelSize;
     return roads;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glimra {
@@ -63,6 +64,25 @@ int targetPixelSize(QSizeF contentSize, qreal devicePixelRatio) {
 int targetPixelSize(const QWindow* window) {
     if (!window) return kLargestDecodeBound;
     return targetPixelSize(QSizeF(window->size()), window->devicePixelRatio());
+}
+
+QSizeF fittedSize(QSizeF imageSize, QSizeF box) {
+    const double w = imageSize.width(), h = imageSize.height();
+    if (!(w > 0) || !(h > 0)) return {};
+    const double scale = std::min({box.width() / w, box.height() / h, 1.0});
+    return {std::max(0.0, w * scale), std::max(0.0, h * scale)};
+}
+
+QSize devicePixelSize(QSizeF points, qreal devicePixelRatio) {
+    return {int(std::lround(points.width() * devicePixelRatio)), int(std::lround(points.height() * devicePixelRatio))};
+}
+
+int fittedBound(const std::optional<QSizeF>& orientedSize, QSizeF box, int windowBound) {
+    if (!orientedSize || orientedSize->isEmpty() || box.isEmpty()) return windowBound;
+    const QSizeF fitted = fittedSize(*orientedSize, box);
+    const double longest = std::round(std::max(fitted.width(), fitted.height()));
+    if (!std::isfinite(longest)) return windowBound;
+    return int(std::min(std::max(longest, double(kThumbnailBoundLimit + 1)), double(windowBound)));
 }
 
 bool isFullyTransparent(const QImage& image) {

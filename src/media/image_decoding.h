@@ -37,6 +37,18 @@ int targetPixelSize(QSizeF contentSize, qreal devicePixelRatio);
 // The same for a window; 6144 without one. Main thread (reads window geometry).
 int targetPixelSize(const QWindow* window);
 
+// A photo laid out at imageSize fitted into a box, never enlarged.
+QSizeF fittedSize(QSizeF imageSize, QSizeF box);
+// A size in points as whole device pixels at this ratio.
+QSize devicePixelSize(QSizeF points, qreal devicePixelRatio);
+// The bound a window decodes a photo of this oriented size at when it shows it
+// fitted into a box of device pixels: the fitted long side, so that the
+// picture at rest is copied pixel for pixel instead of scaled at every paint.
+// Never above the window's bound, and above the thumbnail bounds (the layout
+// size stays the photo's own); the window's bound when the size or the box is
+// not known.
+int fittedBound(const std::optional<QSizeF>& orientedSize, QSizeF box, int windowBound);
+
 // True when every pixel of the image, reduced to 16 x 16, is fully transparent;
 // false for images without alpha.
 bool isFullyTransparent(const QImage& image);

@@ -16,6 +16,9 @@ namespace {
 
 const QString kPsdNote = QStringLiteral("Save it from Photoshop with Maximize Compatibility on to preview it here.");
 constexpr qint64 kBytesPerPixel = 4;
+// A frame that grows (a window dragged larger) decodes the neighbours again
+// only once it held still this long.
+constexpr int kRefitDelayMs = 250;
 
 bool isVideoFile(const QString& path) { return isVideoExtension(lowercasedExtension(path)); }
 
@@ -29,12 +32,20 @@ double longSide(QSizeF size) { return std::max(size.width(), size.height()); }
 struct PhotoDocument::Load {
     QString url;
     CancelFlag cancel;
+    int bound = 0;
     std::optional<DecodedImage> decoded;
     std::optional<TransparencyInfo> probe;
 };
 
 PhotoDocument::PhotoDocument(Services services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)) {}
+    : QObject(parent), m_services(std::move(services)), m_refit(new QTimer(this)) {
+    m_refit->setSingleShot(true);
+    m_refit->setInterval(kRefitDelayMs);
+    connect(m_refit, &QTimer::timeout, this, [this] {
+        if (!m_services.images || m_load || !m_shownURL || m_shownURL != m_key.url) return;
+        prefetchNeighbours(*m_shownURL);
+    });
+}
 
 PhotoDocument::~PhotoDocument() {
     if (m_load) m_load->cancel.cancel();
@@ -97,8 +108,9 @@ void PhotoDocument::start() {
         if (load->decoded) finishLoad(load);
     });
 
-    auto decoded = [this, load](const DecodedImage& image) {
+    auto decoded = [this, load](const DecodedImage& image, int bound) {
         if (load->cancel.isCancelled()) return;
+        load->bound = bound;
         if (image.isNull()) {
             failLoad(load, image.failure.value_or(DecodeFailure::corrupt));
             return;
@@ -111,10 +123,13 @@ void PhotoDocument::start() {
         runInBackground(
             WorkPriority::userInitiated, this,
             [images = m_services.images, sizeOf = m_services.orientedPixelSize, url = load->url,
-             cancel = load->cancel] { return images->loadBlocking(url, fullResolutionBound(sizeOf(url)), cancel); },
-            decoded);
+             cancel = load->cancel] {
+                const int bound = fullResolutionBound(sizeOf(url));
+                return std::pair(images->loadBlocking(url, bound, cancel), bound);
+            },
+            [decoded](const std::pair<DecodedImage, int>& loaded) { decoded(loaded.first, loaded.second); });
     } else {
-        m_services.images->load(load->url, windowBound(), this, decoded, load->cancel);
+        m_services.images->loadFitted(load->url, m_box, windowBound(), this, decoded, load->cancel);
     }
     // Its stamp and pixel size, behind the decode.
     readFacts(false);
@@ -152,6 +167,8 @@ void PhotoDocument::finishLoad(const std::shared_ptr<Load>& load) {
     m_failureNote.reset();
     m_image = *load->decoded;
     m_shownURL = url;
+    m_shownBound = load->bound;
+    m_grown = false;
     m_transparency = *load->probe;
     m_transparencyURL = url;
     // Views read the travel of the step for the swap's animation before the
@@ -201,12 +218,18 @@ void PhotoDocument::refresh() {
 }
 
 // The cache keeps the shown file and its neighbours for this window, all sizes;
-// the neighbours are decoded ahead at the window's bound.
+// the neighbours are decoded ahead at their fitted size for the frame.
 void PhotoDocument::prefetchNeighbours(const QString& current) {
     const QStringList neighbours = m_neighbours;
     m_prefetchedNeighbours = neighbours;
+    m_refit->stop();
     const int bound = windowBound();
-    m_services.images->keepFor(this, QStringList{current} + neighbours, bound);
+    // Each file's size is said once it is loaded: a fitted size is the file's own.
+    m_services.images->keepFor(this, QStringList{current} + neighbours);
+    if (m_shownBound > 0) m_services.images->keepSize(this, current, m_shownBound);
+    m_aheadBounds.removeIf([&](const auto& entry) { return !neighbours.contains(entry.key()); });
+    for (auto ahead = m_aheadBounds.cbegin(); ahead != m_aheadBounds.cend(); ++ahead)
+        m_services.images->keepSize(this, ahead.key(), ahead.value());
     QStringList waiting;
     for (const QString& neighbour : neighbours) {
         // With two files the next one is also the previous one: decode it once.
@@ -217,20 +240,31 @@ void PhotoDocument::prefetchNeighbours(const QString& current) {
     }
     m_prefetchQueue = waiting;
     ++m_prefetchRound;
-    prefetchNextNeighbour(bound);
+    prefetchNextNeighbour(bound, m_box);
 }
 
 // One neighbour decodes at a time, the next one first: each decode holds its
 // scratch pictures (several times the picture kept) in a helper, and two at
 // once doubled that beside the photo just shown. A decode of an earlier round still running
 // goes on (the cache hands its picture to a step onto it).
-void PhotoDocument::prefetchNextNeighbour(int bound) {
+void PhotoDocument::prefetchNextNeighbour(int bound, QSizeF box) {
     if (m_prefetchQueue.isEmpty()) return;
     const QString neighbour = m_prefetchQueue.takeFirst();
     const int round = m_prefetchRound;
-    m_services.images->load(neighbour, bound, this, [this, round, bound](const DecodedImage&) {
-        if (round == m_prefetchRound) prefetchNextNeighbour(bound);
-    });
+    m_services.images->loadFitted(
+        neighbour, box, bound, this, [this, neighbour, round, bound, box](const DecodedImage& image, int loaded) {
+            if (round != m_prefetchRound) return;
+            if (!image.isNull() && m_prefetchedNeighbours.contains(neighbour)) {
+                m_aheadBounds.insert(neighbour, loaded);
+                m_services.images->keepSize(this, neighbour, loaded);
+            }
+            prefetchNextNeighbour(bound, box);
+        });
+}
+
+bool PhotoDocument::decodedAhead(const QString& url) const {
+    const auto bound = m_aheadBounds.constFind(url);
+    return bound != m_aheadBounds.cend() && m_services.images && m_services.images->holds(url, *bound);
 }
 
 void PhotoDocument::setNeighbours(const QStringList& neighbours) {
@@ -284,21 +318,57 @@ void PhotoDocument::upgradeToFullResolution() {
 void PhotoDocument::returnToFittedResolution() {
     if (!showsCurrentPhoto()) return;
     const QString url = *m_key.url;
-    const int bound = windowBound();
-    m_services.images->evictOtherSizes(this, url, bound);
     const CancelFlag cancel = startRedecode();
-    m_services.images->load(
-        url, bound, this,
-        [this, url, cancel](const DecodedImage& image) {
+    m_services.images->loadFitted(
+        url, m_box, windowBound(), this,
+        [this, url, cancel](const DecodedImage& image, int bound) {
             if (cancel.isCancelled()) return;
             if (m_key.url != url || m_zoom > 1 || image.isNull()) return;
+            m_services.images->evictOtherSizes(this, url, bound);
+            m_shownBound = bound;
+            m_grown = false;
             setImage(image);
         },
         cancel);
 }
 
+// A photo decoded for a smaller frame than it is shown in now (the window grew,
+// the panel closed, a quarter turn) is decoded at the window's bound, once.
+void PhotoDocument::growToWindowBound(QSizeF devicePixels) {
+    if (m_grown || m_zoom > 1 || m_load || !showsCurrentPhoto() || m_shownURL != m_key.url) return;
+    const double held = longSide(m_image->bitmap.size());
+    const int bound = windowBound();
+    if (longSide(devicePixels) <= held + 1 || held + 1 >= std::min(double(bound), longSide(m_image->size))) return;
+    m_grown = true;
+    const QString url = *m_key.url;
+    const CancelFlag cancel = startRedecode();
+    m_services.images->load(
+        url, bound, this,
+        [this, url, bound, cancel](const DecodedImage& image) {
+            if (cancel.isCancelled()) return;
+            if (m_key.url != url || m_zoom > 1 || image.isNull()) return;
+            m_services.images->keepSize(this, url, bound);
+            m_shownBound = bound;
+            setImage(image);
+        },
+        cancel);
+}
+
+void PhotoDocument::setFrame(QSizeF canvas, double devicePixelRatio) {
+    const QSizeF box = canvas * devicePixelRatio;
+    if (box == m_box) return;
+    const bool grew = box.width() > m_box.width() || box.height() > m_box.height();
+    m_box = box;
+    // Neighbours decoded for a smaller frame would be shown enlarged.
+    if (grew && !m_aheadBounds.isEmpty()) m_refit->start();
+}
+
 void PhotoDocument::shownAt(QSizeF devicePixels) {
-    if (!m_image || !m_image->vector || !m_shownURL || m_shownURL != m_key.url) return;
+    if (!m_image || !m_shownURL || m_shownURL != m_key.url) return;
+    if (!m_image->vector) {
+        growToWindowBound(devicePixels);
+        return;
+    }
     // Long sides only: the view may give the size a quarter turn rotated.
     const double held = longSide(m_image->bitmap.size());
     if (longSide(devicePixels) <= held + 1) return;
@@ -337,6 +407,7 @@ void PhotoDocument::clearPicture() {
     const bool had = m_image.has_value();
     m_image.reset();
     m_shownURL.reset();
+    m_shownBound = 0;
     m_transparency.reset();
     m_transparencyURL.reset();
     if (had) emit imageChanged();

@@ -2,7 +2,8 @@
 // The photo a viewer window shows, part of the window's model. The model tells it
 // what to show (the current file and its content version, the neighbours, the
 // zoom, the bound the window decodes at and the size the photo is shown at);
-// it decodes the file no larger than the window needs (the file's own size while
+// it decodes the file no larger than the window needs (at rest the size it is
+// fitted to, so that a paint copies it pixel for pixel; the file's own size while
 // zoomed in), joins the transparency facts, swaps both in, keeps the file and its
 // neighbours cached for its window and decodes the neighbours ahead. While zoomed
 // in it upgrades to the file's own size, and a drawing (SVG) is drawn again for
@@ -15,7 +16,9 @@
 // running load's flag, so its decode stops early, and its answer writes nothing.
 // Main thread only; no widgets.
 
+#include <QHash>
 #include <QObject>
+#include <QTimer>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -98,6 +101,8 @@ public:
     const DimensionsAnswer& dimensions() const { return m_dimensions; }
     // A load is under way.
     bool loading() const { return bool(m_load); }
+    // The neighbour was decoded ahead for the current frame and is held.
+    bool decodedAhead(const QString& url) const;
 
     // ---- Requests (the model's) ----
 
@@ -119,8 +124,13 @@ public:
     // bound until the window says.
     void setWindowBound(int bound) { m_windowBound = bound; }
     // The photo is shown this large in device pixels: a drawing whose bitmap
-    // holds fewer is drawn again from its source.
+    // holds fewer is drawn again from its source, a photo decoded for a smaller
+    // frame is decoded again at the window's bound.
     void shownAt(QSizeF devicePixels);
+    // The canvas photos are fitted into, in points, at its device pixel ratio:
+    // photos are decoded at their fitted size in it. A larger frame decodes the
+    // neighbours ahead again once it stops changing.
+    void setFrame(QSizeF canvas, double devicePixelRatio);
 
     int windowBound() const { return m_windowBound; }
     static int fullResolutionBound(const std::optional<QSizeF>& size);
@@ -151,9 +161,10 @@ private:
     void finishLoad(const std::shared_ptr<Load>& load);
     void failLoad(const std::shared_ptr<Load>& load, DecodeFailure reason);
     void prefetchNeighbours(const QString& current);
-    void prefetchNextNeighbour(int bound);
+    void prefetchNextNeighbour(int bound, QSizeF box);
     void upgradeToFullResolution();
     void returnToFittedResolution();
+    void growToWindowBound(QSizeF devicePixels);
     // The current file is shown, not a video.
     bool showsCurrentPhoto() const;
     // Starts a re-decode of the shown file, giving up the one before.
@@ -168,6 +179,8 @@ private:
     bool m_asked = false;
     double m_zoom = 1.0;
     int m_windowBound = kLargestDecodeBound;
+    // The frame in device pixels; empty until the view gives it.
+    QSizeF m_box;
     QStringList m_neighbours;
 
     std::optional<DecodedImage> m_image;
@@ -191,6 +204,13 @@ private:
     // Neighbours still to decode ahead, in turn; a new round replaces them.
     QStringList m_prefetchQueue;
     int m_prefetchRound = 0;
+    // The bound the shown photo and each neighbour decoded ahead were loaded at.
+    int m_shownBound = 0;
+    QHash<QString, int> m_aheadBounds;
+    // The shown photo was asked again at the window's bound for a larger frame.
+    bool m_grown = false;
+    // Decodes the neighbours ahead again once a growing frame settles.
+    QTimer* m_refit = nullptr;
 };
 
 }  // namespace glimra

@@ -176,6 +176,8 @@ public:
     // photos at (the decode bound), and the size the photo is shown at now.
     void setPhotoBound(int bound);
     void setPhotoShownSize(QSizeF devicePixels);
+    // The canvas photos are fitted into, in points, at its device pixel ratio.
+    void setPhotoFrame(QSizeF canvas, double devicePixelRatio);
     // The identity of the current photo: file, content version and the stamp
     // the document read for them (empty until read).
     PhotoLoadKey photoLoadKey() const;

@@ -47,6 +47,10 @@ void ViewerModel::setPhotoBound(int bound) { m_photo->setWindowBound(bound); }
 
 void ViewerModel::setPhotoShownSize(QSizeF devicePixels) { m_photo->shownAt(devicePixels); }
 
+void ViewerModel::setPhotoFrame(QSizeF canvas, double devicePixelRatio) {
+    m_photo->setFrame(canvas, devicePixelRatio);
+}
+
 PhotoLoadKey ViewerModel::photoLoadKey() const {
     PhotoLoadKey key{currentURL(), m_contentVersion, QString()};
     if (m_photo->key().sameFile(key)) key.stamp = m_photo->key().stamp;

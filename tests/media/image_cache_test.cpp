@@ -383,6 +383,51 @@ TEST_F(ImageCacheTest, AFailureKeepsItsReasonOnEveryRoad) {
     EXPECT_FALSE(cache.loadBlocking(QStringLiteral("/P/good.jpg"), 1024).failure);
 }
 
+// A window's photo loads at its fitted size; the size is read from the header
+// once per file version; a decode at the window's bound already held or under
+// way (the launch's) serves instead of a second one.
+TEST(ImageCacheFitted, LoadsAtTheFittedSizeReadingTheHeaderOncePerVersion) {
+    FakeImageRoads fake;
+    ImageCache::Roads roads = fake.roads();
+    std::atomic<int> headerReads = 0;
+    roads.orientedSize = [&](const QString&) {
+        ++headerReads;
+        return std::optional<QSizeF>(QSizeF(6000, 4000));
+    };
+    ImageCache cache(roads);
+    const QString a = QStringLiteral("/P/a.jpg");
+    const QSizeF box(1100, 640);
+    constexpr int kWindow = 1100;
+
+    auto [image, bound] = cache.loadFittedBlocking(a, box, kWindow);
+    EXPECT_EQ(bound, 960);
+    EXPECT_EQ(image.bitmap.width(), 960);
+    EXPECT_EQ(cache.loadFittedBlocking(a, box, kWindow).second, 960);
+    EXPECT_EQ(fake.photoCalls(a, 960), 1);
+    EXPECT_EQ(headerReads, 1);
+    fake.setStamp(a, QStringLiteral("2.0-100"));
+    EXPECT_EQ(cache.loadFittedBlocking(a, box, kWindow).second, 960);
+    EXPECT_EQ(headerReads, 2);
+    // Videos and drawings have no header to fit: the window's bound, unread.
+    EXPECT_EQ(cache.loadFittedBlocking(QStringLiteral("/P/clip.mov"), box, kWindow).second, kWindow);
+    EXPECT_EQ(cache.loadFittedBlocking(QStringLiteral("/P/art.svg"), box, kWindow).second, kWindow);
+    EXPECT_EQ(headerReads, 2);
+
+    const QString b = QStringLiteral("/P/b.jpg");
+    fake.setHangs(b);
+    cache.load(b, kWindow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 1; }));
+    std::pair<DecodedImage, int> shared;
+    QThreadPool::globalInstance()->start([&] { shared = cache.loadFittedBlocking(b, box, kWindow); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.callersOfDecode(b, kWindow) == 2; }));
+    fake.release(b);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(shared.second, kWindow);
+    EXPECT_EQ(shared.first.bitmap.width(), kWindow);
+    EXPECT_EQ(fake.photoCalls(b, 960), 0);
+    EXPECT_EQ(cache.loadFittedBlocking(b, box, kWindow).second, kWindow);
+}
+
 TEST_F(ImageCacheTest, AsyncLoadAnswersOnTheMainThreadWhileTheContextLives) {
     const QString a = QStringLiteral("/P/a.jpg");
     QThread* mainThread = QThread::currentThread();

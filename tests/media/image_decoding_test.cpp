@@ -442,6 +442,33 @@ TEST(ImageDecoding, TargetPixelSizeFollowsTheWindowWithinLimits) {
     EXPECT_EQ(targetPixelSize(static_cast<const QWindow*>(nullptr)), 6144);
 }
 
+TEST(ImageDecoding, FittedBoundIsTheFittedLongSideWithinTheWindowBound) {
+    constexpr int kWindow = 2000;
+    struct Case {
+        const char* name;
+        std::optional<QSizeF> photo;
+        QSizeF box;
+        int expected;
+    };
+    const std::vector<Case> cases{
+        {"landscape held by the height", QSizeF(6000, 4000), {1100, 640}, 960},
+        {"portrait", QSizeF(3000, 4000), {1100, 640}, 640},
+        {"a side that rounds", QSizeF(3000, 2001), {1100, 641}, 961},  // 960.98...
+        {"smaller than the box: its own size", QSizeF(800, 600), {1100, 640}, 800},
+        {"tiny: above the thumbnail bounds", QSizeF(100, 50), {1100, 640}, 513},
+        {"a box beyond the window's bound", QSizeF(8000, 4000), {4000, 4000}, kWindow},
+        {"size unknown", std::nullopt, {1100, 640}, kWindow},
+        {"no frame yet", QSizeF(6000, 4000), {}, kWindow},
+        {"an empty photo", QSizeF(0, 0), {1100, 640}, kWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fittedBound(c.photo, c.box, kWindow), c.expected);
+    }
+    // The decode at that bound is the fitted frame in device pixels.
+    EXPECT_EQ(boundedSize(QSize(6000, 4000), 960), devicePixelSize(fittedSize(QSizeF(6000, 4000), {550, 320}), 2));
+}
+
 TEST(ImageDecoding, ManyDecodesRunAtOnce) {
     TempDir dir;
     const QImage picture = test::quadrantImage(200, 150);

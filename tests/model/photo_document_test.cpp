@@ -161,6 +161,40 @@ TEST_F(PhotoDocumentTest, NeighboursDecodeAheadOneAtATimeNextFirst) {
     EXPECT_EQ(photos.decodes("/p/d.jpg", kBound), 0);
 }
 
+// At rest a photo is decoded at its fitted size for the frame, and so is each
+// neighbour by its own shape, so that a paint copies it; shown larger than that
+// (a panel closed) it is decoded at the window's bound, once; a frame that grows
+// has the neighbours decoded again for it.
+TEST_F(PhotoDocumentTest, PhotosDecodeAtTheirFittedSizeForTheFrame) {
+    const QString landscape = QStringLiteral("/p/a.jpg"), portrait = QStringLiteral("/p/b.jpg"),
+                  small = QStringLiteral("/p/c.jpg");
+    photos.add(landscape, {QSize(4000, 3000)});
+    photos.add(portrait, {QSize(3000, 4000)});
+    photos.add(small, {QSize(800, 600)});
+    ImageCache::Roads roads = photos.roads();
+    roads.orientedSize = [this](const QString& path) { return photos.sizeOf(path); };
+    makeDocument(roads);
+    document->setFrame(QSizeF(500, 300), 2);  // 1000 x 600 device pixels
+
+    show({landscape, portrait, small}, 0);
+    ASSERT_TRUE(shows(landscape));
+    EXPECT_EQ(document->image()->bitmap.size(), QSize(800, 600));
+    ASSERT_TRUE(settle([&] { return document->decodedAhead(portrait) && document->decodedAhead(small); }));
+    EXPECT_EQ(photos.decodes(landscape, 800), 1);
+    EXPECT_EQ(photos.decodes(portrait, 600), 1);
+    EXPECT_EQ(photos.decodes(small, 800), 1);  // its own size
+    EXPECT_EQ(photos.decodes(landscape, kBound), 0);
+
+    document->shownAt(QSizeF(1200, 900));
+    ASSERT_TRUE(settle([&] { return document->image()->bitmap.width() == kBound; }));
+    document->shownAt(QSizeF(1200, 900));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return photos.decodes(landscape, kBound) > 1; }, 200));
+
+    document->setFrame(QSizeF(700, 450), 2);  // 1400 x 900
+    ASSERT_TRUE(settle([&] { return photos.decodes(portrait, 900) == 1 && document->decodedAhead(portrait); }));
+    EXPECT_EQ(photos.decodes(small, 800), 1);
+}
+
 // A drawing is held as a bitmap of the window's size; zoomed in, it is drawn
 // again from its source for the size shown (with room to zoom on), and back at
 // the window's size when the zoom returns to 1.

@@ -27,6 +27,7 @@
 #include "media/image_decoding.h"
 #include "platform/decoder_processes.h"
 #include "platform/worker_pools.h"
+#include "model/photo_document.h"
 #include "model/viewer_model.h"
 #include "ui/viewer/viewer_view.h"
 
@@ -99,10 +100,10 @@ void BM_StepToPrefetchedNeighbour(benchmark::State& state) {
     QObject::connect(&view, &ViewerView::photoPainted, [&](const QString& url) { painted = url; });
 
     model.open({folder + QStringLiteral("/IMG_0000.jpg")});
-    const int bound = targetPixelSize(window.windowHandle());
+    // Decoded ahead for the window's frame.
     auto neighboursReady = [&] {
         for (const QString& url : model.neighbourURLs())
-            if (!ImageCache::shared().holds(url, bound)) return false;
+            if (!model.photo()->decodedAhead(url)) return false;
         return true;
     };
     if (!waitFor([&] { return model.navigationReady() && model.files().size() == kFileCount && !painted.isEmpty(); })) {

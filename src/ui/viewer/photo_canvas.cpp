@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "media/image_decoding.h"
 #include "media/transparency_backdrop.h"
 #include "model/viewer_model.h"
 #include "ui/shared/drag_item_provider.h"
@@ -77,9 +78,19 @@ void PhotoCanvas::paintPhoto(QPainter& painter) {
     const QRectF fitted = m_view->fittedImageRect(canvas);
     const int rotation = model.rotation();
     const bool odd = (rotation & 1) != 0;
-    const QSizeF frame = odd ? fitted.size().transposed() : fitted.size();
+    QSizeF frame = odd ? fitted.size().transposed() : fitted.size();
     if (frame.isEmpty()) return;
     const zoom::ZoomState shown = m_view->presentedZoom();
+    const QImage& bitmap = m_rendition.bitmap();
+    const double ratio = devicePixelRatioF();
+    if (shown.zoom == 1 && !odd && !bitmap.isNull()) {
+        // A photo decoded for its frame is drawn at its own pixels: it differs
+        // from the frame by the rounding of a side at most, and a copy is far
+        // cheaper than a scaled draw.
+        const QSize device = devicePixelSize(frame, ratio);
+        if (std::abs(bitmap.width() - device.width()) <= 1 && std::abs(bitmap.height() - device.height()) <= 1)
+            frame = QSizeF(bitmap.size()) / ratio;
+    }
 
     QPointF centre = QPointF(canvas.width() / 2, canvas.height() / 2) + shown.offset;
     if (shown.zoom == 1 && !odd) {
@@ -100,10 +111,9 @@ void PhotoCanvas::paintPhoto(QPainter& painter) {
         backdrop.paint(painter, target);
     }
 
-    const QImage& bitmap = m_rendition.bitmap();
     // A playing animation draws its own frames over the backdrop.
     if (bitmap.isNull() || m_view->animationCovers()) return;
-    const double deviceScale = frame.width() * shown.zoom * devicePixelRatioF() / bitmap.width();
+    const double deviceScale = frame.width() * shown.zoom * ratio / bitmap.width();
     const PhotoRendition::Level level = m_rendition.levelFor(deviceScale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(deviceScale - 1) > 1e-6 || odd);
     painter.drawImage(target, *level.image, QRectF(level.image->rect()));
@@ -170,6 +180,12 @@ void PhotoCanvas::updateSpinner() {
     const bool wanted = isVisible() && !m_view->image() && !m_view->showsLoadFailure();
     if (wanted && !m_spinner.isActive()) m_spinner.start();
     if (!wanted && m_spinner.isActive()) m_spinner.stop();
+}
+
+bool PhotoCanvas::event(QEvent* event) {
+    // A screen of another pixel ratio fits the photo in other pixels.
+    if (event->type() == QEvent::ScreenChangeInternal) m_view->canvasResized(size());
+    return QWidget::event(event);
 }
 
 void PhotoCanvas::resizeEvent(QResizeEvent* event) {

@@ -52,6 +52,7 @@ public:
     const PhotoTransitionPlayer& stepPlayer() const { return *m_step; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

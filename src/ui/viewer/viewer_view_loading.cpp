@@ -80,6 +80,7 @@ void ViewerView::showLoadedPhoto(const QString& url) {
 
 void ViewerView::reportPhotoSize() {
     m_model->setPhotoBound(windowBound());
+    m_model->setPhotoFrame(canvasSize(), m_canvas->devicePixelRatioF());
     if (!image() || m_contentState != ContentState::canvas) return;
     const QSizeF shown = fittedImageRect(canvasSize()).size() * m_model->zoom() * devicePixelRatioF();
     m_model->setPhotoShownSize(shown);

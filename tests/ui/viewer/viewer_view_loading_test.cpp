@@ -64,6 +64,39 @@ TEST_F(ViewerLoadingTest, AFolderOfOneFileKeepsOnlyThatFile) {
     EXPECT_EQ(cache->count(), 2);  // the display decode and the transparency sample
 }
 
+// Photos stepped to are decoded ahead at their frame's size in the canvas, by
+// their own shape, so that the canvas draws them at their own pixels.
+TEST_F(ViewerLoadingTest, NeighboursAreDecodedAheadAtTheirFramesSize) {
+    ImageCache::Roads roads = photos.roads();
+    roads.orientedSize = [this](const QString& path) { return photos.sizeOf(path); };
+    model.reset();
+    probe.reset();
+    cache = std::make_unique<ImageCache>(roads);
+    probe = std::make_unique<TransparencyProbe>(*cache);
+    services.photos = photoServices();
+    model = makeModel();
+    const QStringList files = {"/p/a.jpg", "/p/wide.jpg", "/p/tall.jpg"};
+    photos.add(files[0], {});
+    photos.add(files[1], {QSize(6000, 4000)});
+    photos.add(files[2], {QSize(3000, 4500)});
+    list(files, 0);
+    makeView();
+    ASSERT_TRUE(shows(files[0]));
+    for (int index : {1, 2}) {
+        SCOPED_TRACE(files[index].toStdString());
+        ASSERT_TRUE(settle([&] { return model->photo()->decodedAhead(files[index]); }));
+        const int decodesBefore = photos.decodes(files[index], kBound);
+        list(files, index);
+        ASSERT_TRUE(shows(files[index]));
+        const QSize frame = devicePixelSize(view->fittedImageRect(canvas()).size(), view->devicePixelRatioF());
+        const QSize bitmap = view->image()->bitmap.size();
+        EXPECT_LE(std::abs(bitmap.width() - frame.width()), 1);
+        EXPECT_LE(std::abs(bitmap.height() - frame.height()), 1);
+        EXPECT_LT(std::max(bitmap.width(), bitmap.height()), kBound);
+        EXPECT_EQ(photos.decodes(files[index], kBound), decodesBefore);
+    }
+}
+
 // Each window keeps what it shows and its neighbours: two windows on different
 // folders share one cache without evicting each other's photos.
 TEST_F(ViewerLoadingTest, TwoWindowsKeepEachOthersPhotosCached) {
