@@ -30,6 +30,8 @@ public:
         QSize size{4000, 3000};
         QColor colour = Qt::blue;
         bool transparent = false;
+        // Every other column darker: any resampling of the picture shows.
+        bool striped = false;
     };
 
     void add(const QString& path, Photo photo) {
@@ -115,6 +117,11 @@ private:
                                                Qt::KeepAspectRatio);
         QImage bitmap(pixels, photo.transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         bitmap.fill(photo.colour);
+        if (photo.striped) {
+            const QRgb dark = photo.colour.darker().rgba();
+            for (int y = 0; y < bitmap.height(); ++y)
+                for (int x = 1; x < bitmap.width(); x += 2) bitmap.setPixel(x, y, dark);
+        }
         if (photo.transparent) {
             // The right half is clear.
             for (int y = 0; y < bitmap.height(); ++y)

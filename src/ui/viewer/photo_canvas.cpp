@@ -27,6 +27,27 @@ constexpr double kSpokeWidth = 3;
 constexpr double kSpokeInnerShare = 0.5;
 constexpr double kSpokeFadedOpacity = 0.2;
 
+// Where the photo's frame is centred on the canvas. At rest the photo's corner
+// sits on a whole pixel, so a photo at its own size is copied pixel for pixel.
+QPointF photoCentre(QSizeF canvas, const zoom::ZoomState& shown, QSizeF frame, bool odd) {
+    const QPointF centre = QPointF(canvas.width() / 2, canvas.height() / 2) + shown.offset;
+    if (shown.zoom != 1 || odd) return centre;
+    const QPointF half(frame.width() / 2, frame.height() / 2);
+    const QPointF corner = centre - half;
+    return QPointF(std::round(corner.x()), std::round(corner.y())) + half;
+}
+
+// The frame a photo is drawn in. One decoded for its frame is drawn at its own
+// pixels while upright at rest: it differs from the frame by the rounding of a
+// side at most, and a copy is far cheaper than a scaled draw.
+QSizeF drawnFrame(QSizeF frame, const QImage& bitmap, double ratio, bool uprightAtRest) {
+    if (!uprightAtRest || bitmap.isNull()) return frame;
+    const QSize device = devicePixelSize(frame, ratio);
+    if (std::abs(bitmap.width() - device.width()) <= 1 && std::abs(bitmap.height() - device.height()) <= 1)
+        return QSizeF(bitmap.size()) / ratio;
+    return frame;
+}
+
 }  // namespace
 
 PhotoCanvas::PhotoCanvas(ViewerView* view)
@@ -83,24 +104,9 @@ void PhotoCanvas::paintPhoto(QPainter& painter) {
     const zoom::ZoomState shown = m_view->presentedZoom();
     const QImage& bitmap = m_rendition.bitmap();
     const double ratio = devicePixelRatioF();
-    if (shown.zoom == 1 && !odd && !bitmap.isNull()) {
-        // A photo decoded for its frame is drawn at its own pixels: it differs
-        // from the frame by the rounding of a side at most, and a copy is far
-        // cheaper than a scaled draw.
-        const QSize device = devicePixelSize(frame, ratio);
-        if (std::abs(bitmap.width() - device.width()) <= 1 && std::abs(bitmap.height() - device.height()) <= 1)
-            frame = QSizeF(bitmap.size()) / ratio;
-    }
+    frame = drawnFrame(frame, bitmap, ratio, shown.zoom == 1 && !odd);
 
-    QPointF centre = QPointF(canvas.width() / 2, canvas.height() / 2) + shown.offset;
-    if (shown.zoom == 1 && !odd) {
-        // At rest the photo's corner sits on a whole pixel, so a photo at its own
-        // size is copied pixel for pixel.
-        const QPointF corner = centre - QPointF(frame.width() / 2, frame.height() / 2);
-        centre = QPointF(std::round(corner.x()), std::round(corner.y())) +
-                 QPointF(frame.width() / 2, frame.height() / 2);
-    }
-    painter.translate(centre);
+    painter.translate(photoCentre(canvas, shown, frame, odd));
     painter.scale(shown.zoom, shown.zoom);
     painter.rotate(kQuarterTurnDegrees * rotation);
     if (model.flipped()) painter.scale(-1, 1);
@@ -121,6 +127,10 @@ void PhotoCanvas::paintPhoto(QPainter& painter) {
 
 QImage PhotoCanvas::photoPicture() {
     if (m_step->isRunning()) return m_step->snapshot();
+    return restingPicture();
+}
+
+QImage PhotoCanvas::restingPicture() {
     const double ratio = devicePixelRatioF();
     const QSize device(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
     if (device.isEmpty()) return {};
@@ -134,15 +144,45 @@ QImage PhotoCanvas::photoPicture() {
     return picture;
 }
 
-void PhotoCanvas::playStep(const QImage& outgoing, const PhotoTransition& transition) {
+TransitionLayer PhotoCanvas::stepLayer() {
+    std::optional<TransitionLayer> layer;
+    if (!m_step->isRunning()) layer = restingLayer();
+    return layer ? *layer : TransitionLayer{photoPicture(), QRectF(QPointF(), QSizeF(size()))};
+}
+
+// Turned, flipped, zoomed, over the transparency backdrop or under a playing
+// animation, the photo is drawn on a picture as paintPhoto() draws it.
+std::optional<TransitionLayer> PhotoCanvas::restingLayer() {
+    const ViewerModel& model = *m_view->model();
+    const QImage& bitmap = m_rendition.bitmap();
+    const zoom::ZoomState shown = m_view->presentedZoom();
+    if (!m_view->image() || bitmap.isNull() || shown.zoom != 1 || model.rotation() != 0 || model.flipped() ||
+        m_view->showsTransparencyBackdrop() || m_view->animationCovers())
+        return std::nullopt;
+    const double ratio = devicePixelRatioF();
+    const QSizeF fitted = m_view->fittedImageRect(size()).size();
+    if (fitted.isEmpty()) return std::nullopt;
+    const QSizeF frame = drawnFrame(fitted, bitmap, ratio, true);
+    const double deviceScale = frame.width() * ratio / bitmap.width();
+    const PhotoRendition::Level level = m_rendition.levelFor(deviceScale);
+    // Every frame samples the layer: never much more of it than the screen shows.
+    if (deviceScale * level.factor < PhotoRendition::kLargestMinification) return std::nullopt;
+    const QPointF centre = photoCentre(size(), shown, frame, false);
+    return TransitionLayer{*level.image,
+                           QRectF(centre - QPointF(frame.width() / 2, frame.height() / 2), frame)};
+}
+
+void PhotoCanvas::playStep(const TransitionLayer& outgoing, const PhotoTransition& transition) {
     if (!transition.animates() || outgoing.isNull() || !isVisible()) {
         stopStep();
         return;
     }
     const QRectF area{QPointF(), QSizeF(size())};
     PhotoTransitionPlayer::Scene scene;
-    scene.outgoing = {outgoing, area};
-    scene.incoming = {photoPicture(), area};
+    scene.outgoing = outgoing;
+    // The new photo at rest, never a moment of a change still running.
+    std::optional<TransitionLayer> incoming = restingLayer();
+    scene.incoming = incoming ? *incoming : TransitionLayer{restingPicture(), area};
     scene.transition = transition;
     scene.area = area;
     scene.devicePixelRatio = devicePixelRatioF();

@@ -12,9 +12,11 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "ui/viewer/photo_rendition.h"
 #include "ui/viewer/photo_transition.h"
+#include "ui/viewer/photo_transition_painter.h"
 
 namespace glimra {
 
@@ -44,10 +46,15 @@ public:
     // What the canvas shows of the photo now (a running step included), alone
     // on a clear picture the canvas's size in device pixels.
     QImage photoPicture();
-    // Plays the change from a picture taken by photoPicture() to the photo
-    // shown now, repainting at the display's rate; one that does not animate
-    // only stops a running one.
-    void playStep(const QImage& outgoing, const PhotoTransition& transition);
+    // The same as the layer a step starts from. A photo at rest and upright
+    // is its shown bitmap in its frame, shared rather than drawn again: a step
+    // then makes no window-sized picture, whose first use costs more than the
+    // frame it replaces.
+    TransitionLayer stepLayer();
+    // Plays the change from a layer taken by stepLayer() to the photo shown
+    // now, repainting at the display's rate; one that does not animate only
+    // stops a running one.
+    void playStep(const TransitionLayer& outgoing, const PhotoTransition& transition);
     void stopStep();
     const PhotoTransitionPlayer& stepPlayer() const { return *m_step; }
 
@@ -67,6 +74,11 @@ private:
     enum class Press { none, pending, panning, draggingOut };
 
     void paintPhoto(QPainter& painter);
+    // The photo at rest as a layer of its bitmap, when frames can be drawn
+    // straight from it.
+    std::optional<TransitionLayer> restingLayer();
+    // The photo at rest, alone on a clear picture the canvas's size.
+    QImage restingPicture();
     void paintSpinner(QPainter& painter);
     void startDragOut();
     void updateSpinner();

@@ -8,9 +8,6 @@ namespace glimra {
 
 namespace {
 
-// Bilinear sampling stays faithful down to half size.
-constexpr double kLargestMinification = 0.5;
-
 std::vector<QImage> halvings(const QImage& source, int smallestSide) {
     std::vector<QImage> levels;
     QImage current = source;

@@ -19,6 +19,8 @@ class PhotoRendition : public QObject {
 public:
     // Halvings stop once the long side is below this.
     static constexpr int kSmallestLevelSide = 256;
+    // Bilinear sampling stays faithful down to half size.
+    static constexpr double kLargestMinification = 0.5;
 
     explicit PhotoRendition(QObject* parent = nullptr) : QObject(parent) {}
 

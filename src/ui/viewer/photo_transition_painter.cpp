@@ -128,11 +128,13 @@ void paintLayer(QPainter& painter, const TransitionLayer& layer, const LayerPose
     if (!pose.visible() || layer.isNull()) return;
     if (pose.clip && pose.clip->isEmpty()) return;
     if (pose.flipDegrees != 0 && paintFlip(painter, layer, pose, scratch)) return;
+    // Measured on the painter: a layer may be the photo's own bitmap, whose
+    // pixel ratio says nothing of the screen's.
+    const QSizeF device = painter.deviceTransform().mapRect(layer.frame).size();
     painter.save();
     painter.setOpacity(painter.opacity() * pose.opacity);
     painter.setTransform(pose.transform, true);
     if (pose.clip) painter.setClipRect(*pose.clip, Qt::IntersectClip);
-    const QSizeF device = layer.frame.size() * layer.image.devicePixelRatio();
     const bool resampled = !isPlainMove(pose.transform) ||
                            std::abs(device.width() - layer.image.width()) > kSizeTolerance ||
                            std::abs(device.height() - layer.image.height()) > kSizeTolerance;

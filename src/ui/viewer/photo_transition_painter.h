@@ -1,7 +1,7 @@
 #pragma once
-// Draws a moment of a photo transition from two renditions already made at
-// the size they are shown: no frame touches the decoded bitmap, so a 24 MP
-// photo costs what a screenful does. The poses are plain values so tests can
+// Draws a moment of a photo transition from two renditions near the size they
+// are shown (made at that size, or a bitmap at most twice it): no frame samples
+// a full-size decode, so a 24 MP photo costs what a screenful does. The poses are plain values so tests can
 // say where each picture is, how opaque and how clipped.
 
 #include <QImage>
@@ -16,8 +16,9 @@ class QPainter;
 
 namespace glimra {
 
-// One picture of a transition: its rendition (device pixels, with the device
-// pixel ratio set) and the rectangle it fills on the canvas at rest.
+// One picture of a transition: its rendition and the rectangle it fills on the
+// canvas at rest. A rendition of that rectangle's size in device pixels is
+// copied pixel for pixel, any other is resampled.
 struct TransitionLayer {
     QImage image;
     QRectF frame;

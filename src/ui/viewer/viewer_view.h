@@ -50,6 +50,7 @@
 #include "ui/shared/appearance_follower.h"
 #include "ui/shared/window_metrics.h"
 #include "ui/viewer/photo_load_key.h"
+#include "ui/viewer/photo_transition_painter.h"
 #include "ui/viewer/pointer_tracker.h"
 #include "ui/viewer/scroll_event.h"
 #include "ui/viewer/zoom_geometry.h"
@@ -571,7 +572,7 @@ private:
     bool m_awaitingPaint = false;
     double m_swapSeconds = 0;
     // The canvas as the last travelling step found it, until its photo arrives.
-    QImage m_stepPicture;
+    TransitionLayer m_stepLayer;
 
     // The zoom on screen and its animation towards the model's zoom.
     zoom::ZoomState m_presented;

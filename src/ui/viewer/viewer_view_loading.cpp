@@ -29,7 +29,7 @@ void ViewerView::connectDocument() {
     });
     connect(document, &PhotoDocument::photoShown, this, &ViewerView::showLoadedPhoto);
     connect(document, &PhotoDocument::failed, this, [this] {
-        m_stepPicture = QImage();
+        m_stepLayer = {};
         m_canvas->stopStep();
         scheduleRender();
     });
@@ -42,16 +42,16 @@ void ViewerView::connectDocument() {
 // Moving pictures are widgets of their own over the canvas: a step from or to
 // one changes at once.
 void ViewerView::takeStepPicture() {
-    m_stepPicture = QImage();
+    m_stepLayer = {};
     if (m_model->slideshow() || m_contentState != ContentState::canvas || !image() || isVideo() ||
         animationCovers() || m_videoPicture) {
         return;
     }
-    m_stepPicture = m_canvas->photoPicture();
+    m_stepLayer = m_canvas->stepLayer();
 }
 
 void ViewerView::playStepTransition() {
-    const QImage outgoing = std::exchange(m_stepPicture, QImage());
+    const TransitionLayer outgoing = std::exchange(m_stepLayer, TransitionLayer());
     PhotoChange change;
     change.travel = m_model->travel();
     change.reduceMotion = traits().reduceMotion;

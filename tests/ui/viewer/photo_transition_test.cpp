@@ -431,6 +431,38 @@ TEST(PhotoTransitionPainter, TheFlipIsWarpedAsQPainterWouldDrawItsTransform) {
     EXPECT_TRUE(warpFlip(picture, kFrame, -120, 500, scratch).image.isNull());
 }
 
+// A photo's own bitmap as a layer says nothing of the screen: a bitmap with as
+// many pixels as its frame has points is resampled on a screen of two device
+// pixels to the point, never blown up pixel by pixel.
+TEST(PhotoTransitionPainter, ALayerIsCopiedPixelForPixelOnlyAtTheDevicesSize) {
+    QImage bitmap(2, 1, QImage::Format_RGB32);
+    bitmap.setPixel(0, 0, qRgb(0, 0, 0));
+    bitmap.setPixel(1, 0, qRgb(255, 255, 255));
+    struct Case {
+        double dpr;
+        bool resampled;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.dpr);
+        QImage canvas((QSizeF(2, 1) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(c.dpr);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            paintLayer(painter, {bitmap, QRectF(0, 0, 2, 1)}, LayerPose{});
+        }
+        int between = 0;
+        for (int x = 0; x < canvas.width(); ++x) {
+            const int grey = qRed(canvas.pixel(x, 0));
+            if (grey > 10 && grey < 245) ++between;
+        }
+        EXPECT_EQ(between > 0, c.resampled);
+        if (!c.resampled) {
+            EXPECT_EQ(canvas.convertToFormat(QImage::Format_RGB32), bitmap);
+        }
+    }
+}
+
 TEST(PhotoTransitionPainter, MakesEachRenditionOnceAtTheSizeShown) {
     const QImage big = filled({3000, 2000}, Qt::red);
     const TransitionLayer layer = transitionLayer(big, kFrame, 2);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPainter>
 
 #include <set>
 
@@ -500,6 +501,70 @@ TEST_F(ViewerLoadingTest, AStepPlaysItsTransitionFrameByFrame) {
         // Every frame of the display's rate was painted, each a moment of its own.
         EXPECT_GE(int(frames.moments.size()), int(seconds / frame) - 1);
         EXPECT_TRUE(sawMiddle);
+    }
+}
+
+// A step starts from what the canvas shows. A photo at rest and upright goes
+// in as its own bitmap (or the halving the canvas draws it from) in its frame,
+// so the step makes no window-sized picture; painted as a step paints it, it
+// is the canvas's picture of it to the pixel. Over the transparency backdrop,
+// or turned, it is that picture.
+TEST_F(ViewerLoadingTest, AStepStartsFromThePhotoAsTheCanvasShowsIt) {
+    services.fileAvailability = [](const QString&) { return FileAvailability::available; };
+    model = makeModel();
+    enum class Source { bitmap, halving, picture };
+    struct Case {
+        const char* name;
+        test::FakePhotos::Photo photo;
+        int rightTurns;
+        Source source;
+    };
+    const QColor orange(230, 120, 30);
+    const Case cases[] = {
+        {"landscape", {QSize(4000, 3000), orange, false, true}, 0, Source::bitmap},
+        // Shown at less than half its decode's size.
+        {"portrait", {QSize(3000, 4000), orange, false, true}, 0, Source::halving},
+        // Odd sizes centre on half pixels: the corner rounds to a whole one.
+        {"small-odd", {QSize(301, 201), orange, false, true}, 0, Source::bitmap},
+        // A pixel taller than the canvas: fitted within a pixel of its own
+        // size, it is drawn at its own pixels.
+        {"nearly-fitted", {QSize(1000, 717), orange, false, true}, 0, Source::bitmap},
+        {"transparent", {QSize(401, 301), orange, true}, 0, Source::picture},
+        // Last: the turn stays with the model.
+        {"turned", {QSize(4000, 3000), orange}, 1, Source::picture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QStringLiteral("/p/%1.png").arg(QLatin1String(c.name));
+        photos.add(file, c.photo);
+        list({file}, 0);
+        makeView();
+        ASSERT_TRUE(shows(file));
+        for (int i = 0; i < c.rightTurns; ++i) model->rotateRight();
+        ASSERT_EQ(model->rotation(), c.rightTurns);
+        PhotoCanvas* canvas = view->canvas();
+        if (c.source == Source::halving) {
+            ASSERT_TRUE(settle([&] { return canvas->rendition().levelCount() > 0; }));
+        }
+        QCoreApplication::processEvents();
+
+        const TransitionLayer layer = canvas->stepLayer();
+        const QImage& bitmap = view->image()->bitmap;
+        switch (c.source) {
+        case Source::bitmap: EXPECT_EQ(layer.image.cacheKey(), bitmap.cacheKey()); break;
+        case Source::halving: EXPECT_EQ(layer.image.size(), QSize(bitmap.width() / 2, bitmap.height() / 2)); break;
+        case Source::picture: EXPECT_EQ(layer.frame, QRectF(QPointF(), QSizeF(canvas->size()))); break;
+        }
+        const QImage picture = canvas->photoPicture();
+        ASSERT_FALSE(picture.isNull());
+        QImage painted(picture.size(), picture.format());
+        painted.setDevicePixelRatio(picture.devicePixelRatio());
+        painted.fill(Qt::transparent);
+        {
+            QPainter painter(&painted);
+            paintLayer(painter, layer, LayerPose{});
+        }
+        EXPECT_EQ(painted, picture);
     }
 }
 
