@@ -143,7 +143,9 @@ void EditSessionViews::followMarkup() {
 }
 
 void EditSessionViews::refreshSaveState() {
-    if (!m_model) return;
+    // Only a crop or markup bar shows it; whether the format can be written
+    // asks every image format plugin, which no photo shown needs loaded.
+    if (!m_model || (!m_cropBar && !m_markupBar)) return;
     const ViewerModel& model = *m_model;
     EditSaveState state;
     state.saving = model.cropSaving();

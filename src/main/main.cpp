@@ -20,6 +20,7 @@
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "platform/worker_pools.h"
+#include "ui/shared/program_style.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     // decode in the helpers), and a heap each kept megabytes they had freed.
     ::mallopt(M_ARENA_MAX, kMallocArenas);
     QApplication app(argc, argv);
+    QApplication::setStyle(new glimra::ProgramStyle);
     glimra::markLaunchStep("application object (display connection, platform plugin)");
     QApplication::setApplicationName(QString::fromLatin1(glimra::buildinfo::kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(glimra::buildinfo::kVersion));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
 #include <QThreadPool>
 
 #include <cmath>
@@ -21,11 +22,19 @@ QByteArray applicationIconSvg() {
     return file.readAll();
 }
 
+QImage readDrawnPicture(const QString& name) {
+    // Read as the PNG it is: a reader left to find the format offers the file
+    // to every image format plugin, which loads them all into the program.
+    QImageReader reader(QLatin1String(kDrawnPicturesFolder) + u'/' + name, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QString drawnApplicationIconName(int pixels) { return QStringLiteral("glimra-icon-%1.png").arg(pixels); }
 
 QImage applicationIconPicture(int pixels) {
     if (pixels <= 0) return {};
-    QImage drawn(QLatin1String(kDrawnPicturesFolder) + u'/' + drawnApplicationIconName(pixels));
+    const QImage drawn = readDrawnPicture(drawnApplicationIconName(pixels));
     if (!drawn.isNull()) return drawn;
     return drawApplicationIcon(pixels);
 }

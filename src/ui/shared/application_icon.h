@@ -18,6 +18,8 @@ inline constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 // live in this resource folder, so that a launch does not load the SVG library
 // for them. Whatever is missing there (other sizes, the tests) is drawn.
 inline constexpr char kDrawnPicturesFolder[] = ":/glimra/drawn";
+// The PNG of that name there; null when it is not there.
+QImage readDrawnPicture(const QString& name);
 // The file name of the icon drawn at the size in pixels.
 QString drawnApplicationIconName(int pixels);
 // The icon drawn now at the size in pixels, from its SVG.

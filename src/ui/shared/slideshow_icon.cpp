@@ -58,7 +58,7 @@ QString drawnSlideshowToolbarName(int scale) { return QStringLiteral("slideshow-
 QList<QImage> drawnSlideshowToolbarPictures() {
     QList<QImage> pictures;
     for (const int scale : kScales) {
-        QImage image(QLatin1String(kDrawnPicturesFolder) + u'/' + drawnSlideshowToolbarName(scale));
+        QImage image = readDrawnPicture(drawnSlideshowToolbarName(scale));
         if (image.isNull()) return {};
         image.setDevicePixelRatio(scale);
         pictures.append(image);

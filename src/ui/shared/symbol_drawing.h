@@ -88,6 +88,7 @@ void squareAndArrowUp(SymbolPainter&);
 
 namespace badges {
 void xmark(SymbolPainter&);
+void xmarkCircleFill(SymbolPainter&);
 void circleOutline(SymbolPainter&);
 void rectangleOutline(SymbolPainter&);
 void infoCircle(SymbolPainter&);

@@ -61,6 +61,12 @@ void checkmarkCircleFill(SymbolPainter& s) {
     s.cutStroke(polyline({{7.6, 12.4}, {10.7, 15.4}, {16.4, 8.9}}), 1.15);
 }
 
+void xmarkCircleFill(SymbolPainter& s) {
+    s.fillAndStroke(circle(kCentre, kDiscRadius));
+    s.cutStroke(polyline({{8.9, 8.9}, {15.1, 15.1}}), 1.15);
+    s.cutStroke(polyline({{15.1, 8.9}, {8.9, 15.1}}), 1.15);
+}
+
 void exclamationmarkTriangle(SymbolPainter& s) {
     s.stroke(warningTriangle());
     s.line({12, 9.2}, {12, 13.6});

@@ -43,6 +43,7 @@ const QHash<QString, SymbolDrawing>& drawings() {
         {QStringLiteral("rectangle.landscape.rotate"), arrows::rectangleLandscapeRotate},
         {QStringLiteral("square.and.arrow.up"), arrows::squareAndArrowUp},
         {QStringLiteral("xmark"), badges::xmark},
+        {QStringLiteral("xmark.circle.fill"), badges::xmarkCircleFill},
         {QStringLiteral("circle"), badges::circleOutline},
         {QStringLiteral("rectangle"), badges::rectangleOutline},
         {QStringLiteral("info.circle"), badges::infoCircle},

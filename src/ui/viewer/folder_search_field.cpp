@@ -17,9 +17,13 @@ namespace {
 
 const QString kPlaceholder = QStringLiteral("Search this folder");
 const QString kSearchSymbol = QStringLiteral("magnifyingglass");
+const QString kClearSymbol = QStringLiteral("xmark.circle.fill");
+const QString kClearName = QStringLiteral("Clear");
 constexpr double kSearchSymbolPointSize = 11;
 // As the label colour is to the plain text colour.
 constexpr qreal kSymbolOpacity = 0.85;
+// The clear button is a quieter disc than the magnifier.
+constexpr qreal kClearOpacity = 0.45;
 
 // Spaces and tabs only: a line break is part of the query.
 QString trimmedOfSpaces(const QString& text) {
@@ -49,9 +53,17 @@ FolderSearchField::FolderSearchField(ViewerModel* model, CropStopFocus focusCrop
       m_seenReturns(model->searchFocusReturns()) {
     setPlaceholderText(kPlaceholder);
     setAccessibleName(kPlaceholder);
-    setClearButtonEnabled(true);
     setFixedHeight(kHeight);
     m_symbol = addAction(QIcon(), QLineEdit::LeadingPosition);
+    // Drawn here rather than the style's clear button, whose picture loads
+    // every image format plugin of the process when the window is built.
+    m_clear = addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_clear->setText(kClearName);
+    m_clear->setVisible(false);
+    connect(m_clear, &QAction::triggered, this, [this] {
+        clear();
+        setFocus(Qt::OtherFocusReason);
+    });
     applySymbolColour();
     setText(model->searchText());
 
@@ -62,7 +74,11 @@ FolderSearchField::FolderSearchField(ViewerModel* model, CropStopFocus focusCrop
     m_count->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_count->hide();
 
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_model->setSearchText(text); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_clear->setVisible(!text.isEmpty());
+        m_model->setSearchText(text);
+    });
+    m_clear->setVisible(!text().isEmpty());
     followModel();
     refreshCount();
 }
@@ -70,6 +86,7 @@ FolderSearchField::FolderSearchField(ViewerModel* model, CropStopFocus focusCrop
 void FolderSearchField::applySymbolColour() {
     const QColor text = palette().color(QPalette::Active, QPalette::Text);
     m_symbol->setIcon(symbolIcon(kSearchSymbol, kSearchSymbolPointSize, withOpacity(text, kSymbolOpacity)));
+    m_clear->setIcon(symbolIcon(kClearSymbol, kSearchSymbolPointSize, withOpacity(text, kClearOpacity)));
 }
 
 void FolderSearchField::changeEvent(QEvent* event) {

@@ -40,6 +40,8 @@ public:
 
     // The count shown over the field, if any.
     std::optional<QString> countText() const;
+    // The button that empties the field, shown while it holds text.
+    QAction* clearAction() const { return m_clear; }
 
 protected:
     bool event(QEvent* event) override;
@@ -64,6 +66,8 @@ private:
     CropStopFocus m_focusCropStop;
     QLabel* m_count;
     QAction* m_symbol = nullptr;
+    // Shown while the field holds text; empties it.
+    QAction* m_clear = nullptr;
     int m_seenRequests;
     int m_seenReturns;
 };

@@ -20,7 +20,7 @@ const QStringList kUsedNames = {
     "pause.fill", "pencil.tip", "pencil.tip.crop.circle", "play.circle.fill", "play.fill", "play.rectangle",
     "plus.magnifyingglass", "rectangle", "rectangle.landscape.rotate", "rectangle.portrait.rotate",
     "speaker.slash.fill", "speaker.wave.1.fill", "speaker.wave.2.fill", "speaker.wave.3.fill",
-    "square.and.arrow.up", "textformat", "trash", "xmark",
+    "square.and.arrow.up", "textformat", "trash", "xmark", "xmark.circle.fill",
 };
 
 struct Ink {

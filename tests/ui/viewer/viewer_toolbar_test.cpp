@@ -391,6 +391,34 @@ TEST_F(ToolbarFocusTest, TheSearchFieldsKeys) {
     EXPECT_FALSE(field()->hasFocus());
 }
 
+// The field's own clear button: there only while it holds a query; a click
+// empties the query and leaves the keyboard in the field.
+TEST_F(ToolbarFocusTest, TheClearButtonShowsWithAQueryAndEmptiesIt) {
+    list(kFiles);
+    makeWindow();
+    QAction* clear = field()->clearAction();
+    ASSERT_TRUE(clear);
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_EQ(clear->text(), QStringLiteral("Clear"));
+    model->requestSearchFocus();
+    ASSERT_TRUE(settle([&] { return field()->hasFocus(); }));
+    QTest::keyClicks(field(), QStringLiteral("ar"));
+    EXPECT_EQ(model->files().size(), 2);
+    EXPECT_TRUE(clear->isVisible());
+
+    QWidget* button = nullptr;
+    for (QObject* object : clear->associatedObjects())
+        if (auto* widget = qobject_cast<QWidget*>(object); widget && widget != field()) button = widget;
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(settle([&] { return button->isVisible(); }));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(field()->text(), QString());
+    EXPECT_EQ(model->searchText(), QString());
+    EXPECT_EQ(model->files().size(), 3);
+    EXPECT_TRUE(field()->hasFocus());
+    EXPECT_FALSE(clear->isVisible());
+}
+
 TEST_F(ToolbarFocusTest, TabInTheFieldGoesToTheCropHandlesFirstWhileCropping) {
     QList<int> cropStops;
     list(kFiles);
