@@ -78,6 +78,8 @@ void Filmstrip::refresh() {
     const bool indexChanged = first || now.index != m_inputs.index;
     const bool backdropChanged = !first && now.backdrop != m_inputs.backdrop;
     const int previous = m_inputs.index;
+    const bool sameStrip = !first && now.files == m_inputs.files && now.version == m_inputs.version && !backdropChanged;
+    const double offsetBefore = m_offset;
     m_inputs = now;
     m_hasInputs = true;
 
@@ -100,7 +102,14 @@ void Filmstrip::refresh() {
         if (m_centredOnce) centreOnIndex(animated);
     }
     if (!m_centredOnce && isVisible() && width() > 0) centreOnIndex(false);
-    update();
+    // A step within the same strip moves the selection only: its two tiles
+    // repaint now, the whole strip only as it scrolls.
+    if (sameStrip && m_offset == offsetBefore) {
+        repaintTile(previous);
+        repaintTile(m_inputs.index);
+    } else {
+        update();
+    }
 }
 
 QString Filmstrip::spokenLabel(int position) const {

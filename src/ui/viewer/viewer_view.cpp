@@ -166,7 +166,14 @@ void ViewerView::render() {
     applyNavigationArrows();
     applySlideshow();
     keepFocusOnScreen();
-    update();
+    // The backdrop repaints only when it changes: a repaint of the whole view
+    // would repaint every bar and the filmstrip over it on each step. Each
+    // child repaints what changed in it by itself.
+    const BackdropLook look = backdropLook();
+    if (look != m_backdropLook) {
+        m_backdropLook = look;
+        update();
+    }
     m_canvas->update();
 }
 

@@ -414,7 +414,17 @@ private:
     // viewer_view_layout.cpp
     void buildRegions();
     void layoutRegions();
-    void paintBackdrop(QPainter& painter);
+    // What the view itself paints behind its children: it repaints only when
+    // this changes, not on every render.
+    struct BackdropLook {
+        // None while a translucent window's ground shows through.
+        std::optional<QColor> fill;
+        bool scrim = false;
+        QRect divider;
+        QColor dividerColour;
+        bool operator==(const BackdropLook&) const = default;
+    };
+    BackdropLook backdropLook() const;
     void applyContentState();
     void buildUnreadableView();
     void buildLoadingScreen();
@@ -479,7 +489,8 @@ private:
     // viewer_view_info.cpp
     void applyInfoPanel();
     void layoutInfoPanel();
-    void paintInfoDivider(QPainter& painter);
+    // The line between the composition and the info panel; empty while it is hidden.
+    QRect infoDividerRect() const;
 
     // viewer_view_zoom.cpp
     void setOffsets(QPointF offset);
@@ -568,6 +579,7 @@ private:
     int m_seenZoomRequest = 0;
     bool m_seenLoadFailure = false;
     ContentState m_contentState = ContentState::blank;
+    BackdropLook m_backdropLook;
 
     bool m_awaitingPaint = false;
     double m_swapSeconds = 0;

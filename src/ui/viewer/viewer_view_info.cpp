@@ -3,12 +3,10 @@
 
 #include "ui/viewer/viewer_view.h"
 
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
 #include "model/viewer_model.h"
-#include "ui/shared/system_colours.h"
 #include "ui/shared/window_placement.h"
 
 namespace glimra {
@@ -56,11 +54,10 @@ void ViewerView::layoutInfoPanel() {
     m_infoPanel->raise();
 }
 
-void ViewerView::paintInfoDivider(QPainter& painter) {
-    if (!infoPanelVisible()) return;
+QRect ViewerView::infoDividerRect() const {
+    if (!infoPanelVisible()) return {};
     const int top = int(m_bannerHeight);
-    painter.fillRect(QRect(compositionWidth(), top, kInfoDividerWidth, std::max(0, height() - top)),
-                     SystemColours::separator(traits()));
+    return {compositionWidth(), top, kInfoDividerWidth, std::max(0, height() - top)};
 }
 
 void ViewerView::scheduleWindowFit(bool open) {

@@ -139,21 +139,27 @@ void ViewerView::buildUnreadableView() {
     connect(m_unreadable, &UnreadableImageView::skipRequested, this, [this] { m_model->step(+1); });
 }
 
-void ViewerView::paintBackdrop(QPainter& painter) {
+ViewerView::BackdropLook ViewerView::backdropLook() const {
     const AppearanceTraits t = traits();
+    BackdropLook look;
     if (m_model->slideshow()) {
-        painter.fillRect(rect(), Qt::black);
-        return;
+        look.fill = QColor(Qt::black);
+    } else {
+        // A translucent window's ground (ViewerWindow's) shows through.
+        if (!drawsTranslucent()) look.fill = windowGround(t);
+        look.scrim = hasNoPicture() && t.dark;
     }
-    // A translucent window's ground (ViewerWindow's) shows through.
-    if (!drawsTranslucent()) painter.fillRect(rect(), windowGround(t));
-    if (hasNoPicture() && t.dark) DarkScrimLayer::paint(painter, rect());
+    look.divider = infoDividerRect();
+    if (!look.divider.isEmpty()) look.dividerColour = SystemColours::separator(t);
+    return look;
 }
 
 void ViewerView::paintEvent(QPaintEvent*) {
+    const BackdropLook look = backdropLook();
     QPainter painter(this);
-    paintBackdrop(painter);
-    paintInfoDivider(painter);
+    if (look.fill) painter.fillRect(rect(), *look.fill);
+    if (look.scrim) DarkScrimLayer::paint(painter, rect());
+    if (!look.divider.isEmpty()) painter.fillRect(look.divider, look.dividerColour);
 }
 
 void ViewerView::resizeEvent(QResizeEvent* event) {

@@ -3,7 +3,10 @@
 
 #include "ui/viewer/viewer_test_support.h"
 
+#include <QFile>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "media/transparent_backdrop_mode.h"
 #include "ui/shared/screenshot.h"
@@ -154,6 +157,67 @@ TEST_F(ViewerViewTest, RoomKeptForTheBottomBars) {
         if (!c.files.isEmpty()) {
             ASSERT_TRUE(settle([&] { return view->canvas()->height() == int(kHeight - c.height); }));
         }
+    }
+}
+
+// Each part repaints only what changed in it; what is on screen (the window's
+// backing store) must still match a fresh paint of the whole window after each
+// change: a part left out shows as a stale region.
+TEST_F(ViewerViewTest, WhatIsOnScreenMatchesAFreshPaintAfterEachChange) {
+    // Files that exist: a step drops the ones that went away.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QStringList files;
+    const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::gray};
+    for (const QString& name : {"a.jpg", "bb.jpg", "ccc.jpg", "dddd.jpg"}) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        photos.add(path, {QSize(1600, 1200), colours[files.size()]});
+        files.append(path);
+    }
+    photos.setFails(files[3]);
+    list(files, 0);
+    makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(shows(files[0]));
+    // The arrows show for a pointer over the photo.
+    view->pointerMoved(QPointF(300, 300));
+    QImage onScreen;
+    QImage fresh;
+    const auto screenIsCurrent = [&] {
+        onScreen = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        fresh = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return onScreen == fresh;
+    };
+    const struct Change {
+        const char* name;
+        std::function<void()> apply;
+        std::function<bool()> done;
+    } changes[] = {
+        {"the next photo", [&] { model->step(+1); }, [&] { return view->shownURL() == files[1]; }},
+        {"the third photo", [&] { model->step(+1); }, [&] { return view->shownURL() == files[2]; }},
+        {"back to the first", [&] { model->selectFile(files[0]); }, [&] { return view->shownURL() == files[0]; }},
+        {"dark appearance", [&] { appearance.setTraits(AppearanceTraits{.dark = true, .reduceMotion = true}); },
+         [] { return true; }},
+        {"slideshow", [&] { ViewerModelTestAccess::setSlideshow(*model, true); }, [] { return true; }},
+        {"slideshow ended", [&] { ViewerModelTestAccess::setSlideshow(*model, false); }, [] { return true; }},
+        {"a translucent window", [&] { view->setWindowComposited(true); }, [&] { return view->drawsTranslucent(); }},
+        // The dark window dims what shows through while it has no picture.
+        {"back onto a photo that cannot be read", [&] { model->step(-1); }, [&] { return view->showsLoadFailure(); }},
+        {"on from it", [&] { model->step(+1); }, [&] { return view->shownURL() == files[0]; }},
+    };
+    ASSERT_TRUE(QTest::qWaitFor(screenIsCurrent, 5000));
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        ASSERT_TRUE(settle(change.done));
+        const bool current = QTest::qWaitFor(screenIsCurrent, 5000);
+        if (!current) {
+            test::saveScreenshot(onScreen, QStringLiteral("stale-on-screen"));
+            test::saveScreenshot(fresh, QStringLiteral("stale-fresh"));
+        }
+        ASSERT_TRUE(current);
     }
 }
 
