@@ -55,9 +55,20 @@ void OverlayArrowIcon::setSymbol(const QString& symbol) {
 
 void OverlayArrowIcon::paintEvent(QPaintEvent* event) {
     GlassSurface::paintEvent(event);
+    const SymbolKey key{size(), devicePixelRatioF(), m_symbol, barSymbolColour(this, appearanceTraits())};
+    if (m_symbolFace.isNull() || key != m_symbolKey) {
+        QImage face((QSizeF(key.size) * key.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        face.setDevicePixelRatio(key.dpr);
+        face.fill(Qt::transparent);
+        {
+            QPainter p(&face);
+            paintSymbol(p, rect(), m_symbol, kPointSize, {key.colour, SymbolWeight::semibold, std::nullopt});
+        }
+        m_symbolFace = QPixmap::fromImage(std::move(face));
+        m_symbolKey = key;
+    }
     QPainter p(this);
-    paintSymbol(p, rect(), m_symbol, kPointSize,
-                {barSymbolColour(this, appearanceTraits()), SymbolWeight::semibold, std::nullopt});
+    p.drawPixmap(0, 0, m_symbolFace);
 }
 
 }  // namespace glimra

@@ -4,6 +4,7 @@
 #include "ui/shared/appearance_follower.h"
 #include "ui/shared/glass_surface.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace glimra {
@@ -50,7 +51,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The arrows repaint with the photo under them on every step; their
+    // chevron is drawn once per look and then copied (the glass caches itself).
+    struct SymbolKey {
+        QSize size;
+        qreal dpr = 0;
+        QString symbol;
+        QColor colour;
+        bool operator==(const SymbolKey&) const = default;
+    };
+
     QString m_symbol;
+    SymbolKey m_symbolKey;
+    QPixmap m_symbolFace;
 };
 
 // The colour a bar symbol is drawn in: the label colour, dimmed while its

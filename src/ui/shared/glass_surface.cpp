@@ -143,14 +143,27 @@ GlassSurface::GlassSurface(GlassStyle style, QWidget* parent) : QWidget(parent),
 
 void GlassSurface::setGlassStyle(GlassStyle style) {
     m_style = std::move(style);
+    m_background = QPixmap();
     update();
 }
 
 QPainterPath GlassSurface::surfacePath() const { return m_style.shape.path(rect()); }
 
 void GlassSurface::paintEvent(QPaintEvent*) {
+    const BackgroundKey key{size(), devicePixelRatioF(), m_appearance.traits()};
+    if (m_background.isNull() || key != m_backgroundKey) {
+        QImage background((QSizeF(key.size) * key.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        background.setDevicePixelRatio(key.dpr);
+        background.fill(Qt::transparent);
+        {
+            QPainter p(&background);
+            paintGlassBackground(p, rect(), m_style, key.traits);
+        }
+        m_background = QPixmap::fromImage(std::move(background));
+        m_backgroundKey = key;
+    }
     QPainter p(this);
-    paintGlassBackground(p, rect(), m_style, m_appearance.traits());
+    p.drawPixmap(0, 0, m_background);
 }
 
 void GlassSurface::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -97,9 +98,20 @@ protected:
 private:
     class Edge;
 
+    // The surface is drawn once per size and look and then copied: a bar over
+    // the photo repaints with it on every step, in pieces.
+    struct BackgroundKey {
+        QSize size;
+        qreal dpr = 0;
+        AppearanceTraits traits;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+
     GlassStyle m_style;
     AppearanceFollower m_appearance{this};
     Edge* m_edge = nullptr;
+    BackgroundKey m_backgroundKey;
+    QPixmap m_background;
 };
 
 }  // namespace glimra

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ui/shared/chrome_test_support.h"
 
 namespace glimra {
@@ -162,6 +164,46 @@ TEST(OverlayArrowIcon, GlassCircleIsAlsoTheHitArea) {
     EXPECT_EQ(image.pixelColor(20 + 2, 20 + 2), ground);
     const GlassLayers layers = glassLayers(SurfaceKind::bar, Material::thin, {});
     EXPECT_TRUE(near(image.pixelColor(20 + 8, 20 + 26), over(layers.fill, over(*layers.material, ground)), 2));
+}
+
+// The chevron and its glass are drawn once and copied after: a paint after a
+// change shows the new look, as a fresh arrow in that state paints it.
+TEST(OverlayArrowIcon, APaintAfterAChangeShowsTheNewLook) {
+    const QColor ground(10, 10, 10);
+    struct Arrow {
+        Appearance appearance;
+        QWidget window;
+        OverlayArrowIcon* icon = new OverlayArrowIcon(QStringLiteral("chevron.left"));
+        BarButton* button = nullptr;
+        Arrow() {
+            icon->setAppearance(&appearance);
+            button = new BarButton(icon, &window);
+            window.resize(52, 52);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Arrow&)> change;
+    };
+    const Case cases[] = {
+        {"dark", [](Arrow& a) { a.appearance.setTraits({.dark = true}); }},
+        {"opaque", [](Arrow& a) { a.appearance.setTraits({.reduceTransparency = true}); }},
+        {"disabled", [](Arrow& a) { a.button->setEnabled(false); }},
+        {"pressed", [](Arrow& a) { a.button->setDown(true); }},
+        {"another symbol", [](Arrow& a) { a.icon->setSymbol(QStringLiteral("chevron.right")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arrow painted;
+        const QImage before = test::renderOn(painted.window, ground);
+        c.change(painted);
+        const QImage after = test::renderOn(painted.window, ground);
+        EXPECT_NE(after, before);
+
+        Arrow fresh;
+        c.change(fresh);
+        EXPECT_EQ(after, test::renderOn(fresh.window, ground));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <QPainter>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "ui/shared/chrome_test_support.h"
@@ -111,6 +114,46 @@ TEST(GlassSurface, PaintsFillEdgeAndOutline) {
         EXPECT_TRUE(near(image.pixelColor(60, 2), body, 2));
         // Outside the rounded corner the ground shows untouched.
         EXPECT_TRUE(near(image.pixelColor(0, 0), ground, 1));
+    }
+}
+
+// The surface is drawn once and copied after: a paint after a change of size,
+// appearance or style shows the new surface, as a fresh one paints it.
+TEST(GlassSurface, APaintAfterAChangeShowsTheNewSurface) {
+    const QColor ground(20, 120, 60);
+    struct Case {
+        const char* name;
+        std::function<void(GlassSurface&, Appearance&)> change;
+    };
+    const Case cases[] = {
+        {"wider", [](GlassSurface& s, Appearance&) { s.resize(160, 40); }},
+        {"dark", [](GlassSurface&, Appearance& a) { a.setTraits({.dark = true}); }},
+        {"opaque", [](GlassSurface&, Appearance& a) { a.setTraits({.reduceTransparency = true}); }},
+        {"another shape",
+         [](GlassSurface& s, Appearance&) {
+             s.setGlassStyle({SurfaceKind::bar, SurfaceShape::capsule(), false, Material::thin});
+         }},
+    };
+    const auto make = [](Appearance& appearance) {
+        auto surface = std::make_unique<GlassSurface>(
+            GlassStyle{SurfaceKind::bar, SurfaceShape::roundedRectangle(6), false, Material::thin});
+        surface->setAppearance(&appearance);
+        surface->resize(120, 40);
+        return surface;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Appearance appearance;
+        auto painted = make(appearance);
+        const QImage before = test::renderOn(*painted, ground);
+        c.change(*painted, appearance);
+        const QImage after = test::renderOn(*painted, ground);
+        EXPECT_NE(after, before);
+
+        Appearance freshAppearance;
+        auto fresh = make(freshAppearance);
+        c.change(*fresh, freshAppearance);
+        EXPECT_EQ(after, test::renderOn(*fresh, ground));
     }
 }
 
