@@ -80,6 +80,9 @@ void Filmstrip::refresh() {
     const int previous = m_inputs.index;
     const bool sameStrip = !first && now.files == m_inputs.files && now.version == m_inputs.version && !backdropChanged;
     const double offsetBefore = m_offset;
+    const std::optional<int> shrinkingBefore = m_previousSelection;
+    const double progressBefore = m_selectionProgress;
+    bool animatesFromRest = false;
     m_inputs = now;
     m_hasInputs = true;
 
@@ -90,6 +93,7 @@ void Filmstrip::refresh() {
     if (indexChanged) {
         const bool animated = !first && m_centredOnce && !reduceMotion();
         if (animated && previous != m_inputs.index) {
+            animatesFromRest = !shrinkingBefore && progressBefore == 1;
             m_previousSelection = previous;
             m_selectionAnimation->stop();
             m_selectionProgress = 0;
@@ -102,14 +106,17 @@ void Filmstrip::refresh() {
         if (m_centredOnce) centreOnIndex(animated);
     }
     if (!m_centredOnce && isVisible() && width() > 0) centreOnIndex(false);
-    // A step within the same strip moves the selection only: its two tiles
-    // repaint now, the whole strip only as it scrolls.
-    if (sameStrip && m_offset == offsetBefore) {
-        repaintTile(previous);
-        repaintTile(m_inputs.index);
-    } else {
+    if (!sameStrip || m_offset != offsetBefore) {
         update();
+        return;
     }
+    // A step within the same strip changes the selection's tiles only (the
+    // strip repaints as it scrolls). A selection that starts to move from rest
+    // looks the same until the animation's first frame, which repaints them.
+    if (animatesFromRest) return;
+    repaintTile(previous);
+    repaintTile(m_inputs.index);
+    if (shrinkingBefore) repaintTile(*shrinkingBefore);
 }
 
 QString Filmstrip::spokenLabel(int position) const {
@@ -159,6 +166,7 @@ void Filmstrip::centreOnIndex(bool animated) {
 }
 
 void Filmstrip::setSelectionProgress(double progress) {
+    if (progress == m_selectionProgress) return;
     m_selectionProgress = progress;
     repaintTile(m_inputs.index);
     if (m_previousSelection) repaintTile(*m_previousSelection);

@@ -97,6 +97,8 @@ public:
     // The offset a running centring is heading for, else the current one.
     double targetOffset() const;
     bool scrollAnimating() const;
+    // How far the selection has moved onto the current tile: 1 at rest.
+    double selectionProgress() const { return m_selectionProgress; }
 
     // The tiles on screen now, and those that exist (on screen and near it).
     filmstrip::Range visibleRange() const;

@@ -15,6 +15,8 @@
 #include "ui/shared/loading_screen_view.h"
 #include "ui/shared/system_colours.h"
 #include "ui/shared/tolo_button.h"
+#include "ui/viewer/bottom_bar.h"
+#include "ui/viewer/filmstrip.h"
 #include "ui/viewer/no_results_view.h"
 #include "ui/viewer/root_view.h"
 
@@ -206,6 +208,16 @@ TEST_F(ViewerViewTest, WhatIsOnScreenMatchesAFreshPaintAfterEachChange) {
         // The dark window dims what shows through while it has no picture.
         {"back onto a photo that cannot be read", [&] { model->step(-1); }, [&] { return view->showsLoadFailure(); }},
         {"on from it", [&] { model->step(+1); }, [&] { return view->shownURL() == files[0]; }},
+        // The filmstrip's selection and scroll animate.
+        {"a step with motion",
+         [&] {
+             appearance.setTraits(AppearanceTraits{.dark = true});
+             model->step(+1);
+         },
+         [&] {
+             const Filmstrip* strip = view->bottomBar()->filmstrip();
+             return view->shownURL() == files[1] && strip->selectionProgress() == 1 && !strip->scrollAnimating();
+         }},
     };
     ASSERT_TRUE(QTest::qWaitFor(screenIsCurrent, 5000));
     for (const Change& change : changes) {
