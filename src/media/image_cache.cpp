@@ -9,6 +9,7 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glimra {
@@ -99,6 +100,11 @@ DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel, const C
             decoding->cancel.join(cancel);
             decoding->callers = 1;
             m_decodings.insert(k, decoding);
+            if (maxPixel > kThumbnailBoundLimit) {
+                if (m_displayBounds.size() >= kSizeMemoLimit) m_displayBounds.clear();
+                QList<int>& bounds = m_displayBounds[path];
+                if (!bounds.contains(maxPixel)) bounds.append(maxPixel);
+            }
             break;
         }
         const std::shared_ptr<Decoding> other = *running;
@@ -168,11 +174,23 @@ int ImageCache::fittedBoundOf(const QString& path, QSizeF box, int windowBound) 
         m_sizes.insert(path, {stamp, *size});
     }
     const int bound = glimra::fittedBound(*size, box, windowBound);
-    if (bound == windowBound) return bound;
-    const QString atWindow = key(path, windowBound);
-    if (m_images.contains(atWindow)) return windowBound;
-    QMutexLocker lock(&m_lock);
-    return m_decodings.contains(atWindow) ? windowBound : bound;
+    // A decode of the file already held or under way that is at least as large
+    // and within the window's bound serves as it is: the launch's at the
+    // window's bound, or a neighbour's decoded ahead for a larger frame (the
+    // canvas shrank when the filmstrip came).
+    QList<int> larger{bound, windowBound};
+    QSet<int> decoding;
+    {
+        QMutexLocker lock(&m_lock);
+        larger += m_displayBounds.value(path);
+        for (const int b : std::as_const(larger))
+            if (m_decodings.contains(key(path, b))) decoding.insert(b);
+    }
+    larger.removeIf([&](int b) { return b < bound || b > windowBound; });
+    std::sort(larger.begin(), larger.end());
+    for (const int b : std::as_const(larger))
+        if (decoding.contains(b) || m_images.contains(key(path, b))) return b;
+    return bound;
 }
 
 DecodedImage ImageCache::decode(const QString& path, int maxPixel, const CancelFlag& cancel) {
@@ -250,6 +268,7 @@ void ImageCache::removeAll() {
     m_keys.clear();
     m_stamps.clear();
     m_sizes.clear();
+    m_displayBounds.clear();
 }
 
 void ImageCache::forget(const QString& path) {
@@ -259,6 +278,7 @@ void ImageCache::forget(const QString& path) {
         // A decode under way finds no stamp and stores nothing.
         m_stamps.remove(path);
         m_sizes.remove(path);
+        m_displayBounds.remove(path);
         collected = takeKeys(m_keys, [&](const QString& k) { return pathOfKey(k) == path; });
     }
     removeKeys(collected);

@@ -85,9 +85,10 @@ public:
     DecodedImage loadBlocking(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 
     // A photo for a window that shows it fitted into box (device pixels): loaded
-    // at fittedBound (the fitted long side, within the window's bound), or at the
-    // window's bound when a decode at that bound is held or under way (the one
-    // started at launch before the window knew its frame). Done gets the image
+    // at fittedBound (the fitted long side, within the window's bound), or at a
+    // larger bound up to the window's when a decode at it is held or under way
+    // (the one started at launch before the window knew its frame, a neighbour
+    // decoded ahead before the frame shrank). Done gets the image
     // and the bound it was loaded at. The photo's size is read from its header
     // once per file version.
     using FittedDone = std::function<void(const DecodedImage& image, int bound)>;
@@ -162,6 +163,9 @@ private:
     QHash<QString, QString> m_stamps;  // path -> last stamp seen
     // path -> the stamp and the oriented size read for it (loadFitted)
     QHash<QString, std::pair<QString, std::optional<QSizeF>>> m_sizes;
+    // path -> the display bounds (above the thumbnail bounds) it was decoded at
+    // (loadFitted); some may have gone since.
+    QHash<QString, QList<int>> m_displayBounds;
     // Decodes under way, by key; later callers of the same key wait for them.
     struct Decoding {
         QString stamp;

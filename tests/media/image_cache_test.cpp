@@ -426,6 +426,15 @@ TEST(ImageCacheFitted, LoadsAtTheFittedSizeReadingTheHeaderOncePerVersion) {
     EXPECT_EQ(shared.first.bitmap.width(), kWindow);
     EXPECT_EQ(fake.photoCalls(b, 960), 0);
     EXPECT_EQ(cache.loadFittedBlocking(b, box, kWindow).second, kWindow);
+
+    // Decoded ahead for a taller frame, then the frame shrank: the larger decode
+    // serves, and only up to the window's bound.
+    const QString c = QStringLiteral("/P/c.jpg");
+    EXPECT_EQ(cache.loadFittedBlocking(c, QSizeF(1100, 716), kWindow).second, 1074);
+    EXPECT_EQ(cache.loadFittedBlocking(c, box, kWindow).second, 1074);
+    EXPECT_EQ(cache.loadFittedBlocking(c, box, 1000).second, 960);
+    EXPECT_EQ(fake.photoCalls(c, 960), 1);
+    EXPECT_EQ(cache.loadFittedBlocking(c, box, kWindow).second, 960);
 }
 
 TEST_F(ImageCacheTest, AsyncLoadAnswersOnTheMainThreadWhileTheContextLives) {
