@@ -3,6 +3,7 @@
 #include "ui/shared/system_colours.h"
 
 #include <QChildEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace glimra {
@@ -149,7 +150,7 @@ void GlassSurface::setGlassStyle(GlassStyle style) {
 
 QPainterPath GlassSurface::surfacePath() const { return m_style.shape.path(rect()); }
 
-void GlassSurface::paintEvent(QPaintEvent*) {
+void GlassSurface::paintEvent(QPaintEvent* event) {
     const BackgroundKey key{size(), devicePixelRatioF(), m_appearance.traits()};
     if (m_background.isNull() || key != m_backgroundKey) {
         QImage background((QSizeF(key.size) * key.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -162,8 +163,14 @@ void GlassSurface::paintEvent(QPaintEvent*) {
         m_background = QPixmap::fromImage(std::move(background));
         m_backgroundKey = key;
     }
+    // Piece by piece: the raster engine hands a copy of ~100 lines or more to
+    // its thread pool, and waking it costs more than the small pieces a repaint
+    // asks for take to copy.
     QPainter p(this);
-    p.drawPixmap(0, 0, m_background);
+    for (const QRect& part : event->region()) {
+        p.setClipRect(part);
+        p.drawPixmap(0, 0, m_background);
+    }
 }
 
 void GlassSurface::resizeEvent(QResizeEvent* event) {
