@@ -25,7 +25,9 @@ QByteArray applicationIconSvg() {
 QImage readDrawnPicture(const QString& name) {
     // Read as the PNG it is: a reader left to find the format offers the file
     // to every image format plugin, which loads them all into the program.
-    QImageReader reader(QLatin1String(kDrawnPicturesFolder) + u'/' + name, "png");
+    QFile file(QLatin1String(kDrawnPicturesFolder) + u'/' + name);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&file, "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
