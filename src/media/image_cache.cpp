@@ -11,13 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace glimra {
 
 namespace {
 
 const QLatin1Char kKeySeparator('#');
-constexpr qsizetype kSizeMemoLimit = 2000;
+constexpr qsizetype kMemoLimit = 2000;
 constexpr double kMaxCost = 1e15;
 
 // The file a key belongs to: the text before its last '#' (a path may hold '#').
@@ -79,6 +80,11 @@ void ImageCache::load(const QString& path, int maxPixel, QObject* context, Done 
 }
 
 DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel, const CancelFlag& cancel) {
+    return load(path, maxPixel, cancel, std::nullopt);
+}
+
+DecodedImage ImageCache::load(const QString& path, int maxPixel, const CancelFlag& cancel,
+                              std::optional<QString> noted) {
     const QString k = key(path, maxPixel);
     QString stamp;
     std::shared_ptr<Decoding> decoding;
@@ -86,7 +92,7 @@ DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel, const C
         if (cancel.isCancelled()) return DecodedImage::failed(DecodeFailure::cancelled);
         // The stamp is read afresh on every call, so a changed file loses its images
         // before the lookup.
-        stamp = noteStampOf(path).first;
+        stamp = noted ? *std::exchange(noted, std::nullopt) : noteStampOf(path).first;
         if (std::optional<DecodedImage> hit = m_images.object(k)) return *hit;
 
         // One decode per key and file version at a time: a second caller (a step
@@ -101,8 +107,7 @@ DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel, const C
             decoding->callers = 1;
             m_decodings.insert(k, decoding);
             if (maxPixel > kThumbnailBoundLimit) {
-                if (m_displayBounds.size() >= kSizeMemoLimit) m_displayBounds.clear();
-                QList<int>& bounds = m_displayBounds[path];
+                QList<int>& bounds = memoOf(path, stamp).displayBounds;
                 if (!bounds.contains(maxPixel)) bounds.append(maxPixel);
             }
             break;
@@ -150,28 +155,33 @@ void ImageCache::loadFitted(const QString& path, QSizeF box, int windowBound, QO
 
 std::pair<DecodedImage, int> ImageCache::loadFittedBlocking(const QString& path, QSizeF box, int windowBound,
                                                             const CancelFlag& cancel) {
-    const int bound = fittedBoundOf(path, box, windowBound);
-    return {loadBlocking(path, bound, cancel), bound};
+    const auto [bound, stamp] = fittedBoundOf(path, box, windowBound);
+    return {load(path, bound, cancel, stamp), bound};
 }
 
-int ImageCache::fittedBoundOf(const QString& path, QSizeF box, int windowBound) {
+ImageCache::FileMemo& ImageCache::memoOf(const QString& path, const QString& stamp) {
+    // Cheap to learn again: a long browse starts the memos afresh.
+    if (m_memos.size() >= kMemoLimit && !m_memos.contains(path)) m_memos.clear();
+    FileMemo& memo = m_memos[path];
+    if (memo.stamp != stamp) memo = FileMemo{stamp, std::nullopt, {}};
+    return memo;
+}
+
+std::pair<int, std::optional<QString>> ImageCache::fittedBoundOf(const QString& path, QSizeF box, int windowBound) {
     // Videos and drawings have no header size to fit; they load as before.
     const QString extension = lowercasedExtension(path);
     if (box.isEmpty() || !m_roads.orientedSize || isVideoExtension(extension) || extension == QLatin1String("svg"))
-        return windowBound;
+        return {windowBound, std::nullopt};
     const QString stamp = noteStampOf(path).first;
     std::optional<std::optional<QSizeF>> size;
     {
         QMutexLocker lock(&m_lock);
-        const auto known = m_sizes.constFind(path);
-        if (known != m_sizes.cend() && known->first == stamp) size = known->second;
+        size = memoOf(path, stamp).size;
     }
     if (!size) {
         size = m_roads.orientedSize(path);
         QMutexLocker lock(&m_lock);
-        // Sizes are cheap to read again: a long browse starts the memo afresh.
-        if (m_sizes.size() >= kSizeMemoLimit) m_sizes.clear();
-        m_sizes.insert(path, {stamp, *size});
+        memoOf(path, stamp).size = *size;
     }
     const int bound = glimra::fittedBound(*size, box, windowBound);
     // A decode of the file already held or under way that is at least as large
@@ -182,15 +192,15 @@ int ImageCache::fittedBoundOf(const QString& path, QSizeF box, int windowBound) 
     QSet<int> decoding;
     {
         QMutexLocker lock(&m_lock);
-        larger += m_displayBounds.value(path);
+        larger += memoOf(path, stamp).displayBounds;
         for (const int b : std::as_const(larger))
             if (m_decodings.contains(key(path, b))) decoding.insert(b);
     }
     larger.removeIf([&](int b) { return b < bound || b > windowBound; });
     std::sort(larger.begin(), larger.end());
     for (const int b : std::as_const(larger))
-        if (decoding.contains(b) || m_images.contains(key(path, b))) return b;
-    return bound;
+        if (decoding.contains(b) || m_images.contains(key(path, b))) return {b, stamp};
+    return {bound, stamp};
 }
 
 DecodedImage ImageCache::decode(const QString& path, int maxPixel, const CancelFlag& cancel) {
@@ -267,8 +277,7 @@ void ImageCache::removeAll() {
     QMutexLocker lock(&m_lock);
     m_keys.clear();
     m_stamps.clear();
-    m_sizes.clear();
-    m_displayBounds.clear();
+    m_memos.clear();
 }
 
 void ImageCache::forget(const QString& path) {
@@ -277,8 +286,7 @@ void ImageCache::forget(const QString& path) {
         QMutexLocker lock(&m_lock);
         // A decode under way finds no stamp and stores nothing.
         m_stamps.remove(path);
-        m_sizes.remove(path);
-        m_displayBounds.remove(path);
+        m_memos.remove(path);
         collected = takeKeys(m_keys, [&](const QString& k) { return pathOfKey(k) == path; });
     }
     removeKeys(collected);

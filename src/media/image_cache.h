@@ -146,8 +146,11 @@ private:
     void removeKeys(const QStringList& keys);
     // Decodes by the file's road, with the cost the cache charges for the image.
     DecodedImage decode(const QString& path, int maxPixel, const CancelFlag& cancel);
-    // The bound loadFitted loads the file at.
-    int fittedBoundOf(const QString& path, QSizeF box, int windowBound);
+    // loadBlocking, its first lookup under a stamp the caller just noted.
+    DecodedImage load(const QString& path, int maxPixel, const CancelFlag& cancel, std::optional<QString> noted);
+    // The bound loadFitted loads the file at, and the stamp noted for it (none
+    // when the bound needed no look at the file).
+    std::pair<int, std::optional<QString>> fittedBoundOf(const QString& path, QSizeF box, int windowBound);
 
     const Roads m_roads;
     const std::chrono::milliseconds m_svgTimeLimit;
@@ -161,11 +164,17 @@ private:
     QHash<const void*, QSet<QString>> m_keptBy;
     QHash<const void*, QSet<QString>> m_sizesBy;
     QHash<QString, QString> m_stamps;  // path -> last stamp seen
-    // path -> the stamp and the oriented size read for it (loadFitted)
-    QHash<QString, std::pair<QString, std::optional<QSizeF>>> m_sizes;
-    // path -> the display bounds (above the thumbnail bounds) it was decoded at
-    // (loadFitted); some may have gone since.
-    QHash<QString, QList<int>> m_displayBounds;
+    // What loadFitted knows of a file's version (stamp): its oriented size once
+    // read, and the display bounds (above the thumbnail bounds) it was decoded
+    // at, some of which may have gone since.
+    struct FileMemo {
+        QString stamp;
+        std::optional<std::optional<QSizeF>> size;
+        QList<int> displayBounds;
+    };
+    QHash<QString, FileMemo> m_memos;
+    // The memo of the file's version, a fresh one for a new version. Under m_lock.
+    FileMemo& memoOf(const QString& path, const QString& stamp);
     // Decodes under way, by key; later callers of the same key wait for them.
     struct Decoding {
         QString stamp;
