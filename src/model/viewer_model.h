@@ -218,8 +218,9 @@ public:
     void open(const QStringList& urls);
     // Opens in the model when it still exists.
     static void openIfAlive(const QPointer<ViewerModel>& model, const QStringList& urls);
-    // Loads the thumbnails of up to 25 files around the current one; navigation
-    // opens when the loader has answered for all of them.
+    // Loads the thumbnails of up to 25 files around the current one. While the
+    // folder is still being sorted, navigation opens when the loader has answered
+    // for all of them; the sorted list opens it whatever they still cost.
     void prefetchStrip();
 
     // ---- Loading screen (the open session's; viewer_model_open.cpp) ----

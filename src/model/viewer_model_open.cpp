@@ -209,8 +209,9 @@ void ViewerModel::applyComplete(const FolderScan& scan) {
     m_quietIndexChange = true;
     m_list->replaceAll(m_list->mergedWithListed(scan.files), currentURL(), scan.sortOrder);
     m_quietIndexChange = false;
-    // Otherwise the strip opens navigation when it ends.
-    if (!m_navigationReady && !stripRunning()) setNavigationReady(true);
+    // The whole list is here: the user may step through it, whatever the strip's
+    // thumbnails still cost (one damaged file can take its decode's whole time limit).
+    setNavigationReady(true);
 }
 
 void ViewerModel::prefetchStrip() {

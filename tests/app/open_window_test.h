@@ -17,6 +17,7 @@ class OpenWindowTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
+        beforeWindow();
         for (const char* name : {"beach.png", "harbour.png", "garden.png"}) {
             dir.writeImage(QString::fromLatin1(name), 40, 30);
         }
@@ -36,6 +37,9 @@ protected:
         WindowCoordinator::shared().setOpenWindowAction(nullptr);
         ModelTest::TearDown();
     }
+
+    // Runs before the window is made: a test's own services go here.
+    virtual void beforeWindow() {}
 
     ViewerModel& model() { return *window->model(); }
 

@@ -78,9 +78,11 @@ TEST_F(OpenTest, ASingleFileIsShownAtOnceThenListedByNameThenInTheRememberedOrde
     ASSERT_EQ(scans.calls().size(), 1u);
     EXPECT_TRUE(scans.calls()[0].byName);
 
-    // Navigation opens once the loader answered for the first strip.
-    EXPECT_FALSE(model->navigationReady());
+    // The sorted list opens navigation while the first strip's thumbnails are
+    // still on their way; the strip goes on until the loader has answered.
+    EXPECT_TRUE(model->navigationReady());
     EXPECT_EQ(thumbnails.waitingURLs(), (QStringList{a, b, c}));
+    EXPECT_TRUE(model->stripRunning());
     thumbnails.answerAll();
     EXPECT_TRUE(model->navigationReady());
     EXPECT_FALSE(model->stripRunning());
@@ -298,8 +300,6 @@ TEST_F(OpenTest, TheFirstStripCoversUpTo25FilesAroundTheCurrentOne) {
         model->open({names.at(c.opened)});
         ASSERT_TRUE(settle([&] { return model->listState() == ListState::complete; }));
         EXPECT_EQ(thumbnails.waitingURLs(), names.mid(c.first, c.last - c.first + 1));
-        EXPECT_FALSE(model->navigationReady());
-        thumbnails.answerAll();
         EXPECT_TRUE(model->navigationReady());
     }
 }
