@@ -35,6 +35,7 @@ MediaInfo readAnimationFacts(const QString& path) {
     const auto first = source->properties(0);
     const qint64 pixels = first ? qint64(first->pixelWidth) * first->pixelHeight : 0;
     if (pixels > kMaxAnimationFramePixels) return still;
+    if (source->type() != ContentType::gif && pixels > kMaxFullSizeAnimationPixels) return still;
     double duration = 0;
     for (int i = 0; i < count; ++i) {
         const auto delay = frameDelay(source->properties(i));

@@ -28,6 +28,10 @@ const QSet<QString>& animatedExtensions();
 inline constexpr int kMinAnimationFrames = 2;
 inline constexpr qint64 kMaxAnimationFileBytes = 268'435'456;   // 256 MiB
 inline constexpr qint64 kMaxAnimationFramePixels = 67'108'864;  // 8192 x 8192
+// WebP and PNG animations are composed at their full size, whatever size they
+// show at (large GIFs are composed at the size shown): beyond 4K UHD they show
+// as still photos, so that a small file cannot hold hundreds of megabytes while it plays.
+inline constexpr qint64 kMaxFullSizeAnimationPixels = 8'388'608;  // 4096 x 2048
 // A frame without a positive delay shows this long.
 inline constexpr double kDefaultFrameDelay = 0.1;
 

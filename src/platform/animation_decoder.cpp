@@ -8,6 +8,7 @@
 
 #include "platform/animation_frames.h"
 #include "platform/content_type.h"
+#include "platform/gif_composer.h"
 #include "platform/regular_file.h"
 
 namespace glimra {
@@ -68,6 +69,33 @@ private:
     std::unique_ptr<QImageReader> m_reader;
 };
 
+// A GIF whose screen is large enough that Qt's reader, which composes every
+// frame at the screen's size, would hold far more than the frames shown.
+class ComposedGifDecoder final : public AnimationDecoder {
+public:
+    static std::unique_ptr<AnimationDecoder> open(RegularFile file, int plays, QList<FrameDelays> delays) {
+        std::unique_ptr<ComposedGifDecoder> decoder(new ComposedGifDecoder(std::move(file), plays, std::move(delays)));
+        decoder->m_composer = GifComposer::open(decoder->m_file);
+        if (!decoder->m_composer) return nullptr;
+        decoder->setCanvasSize(decoder->m_composer->screenSize());
+        return decoder;
+    }
+
+protected:
+    QImage decodeNext(QSize target) override { return m_composer->next(target); }
+    bool reopen() override {
+        m_composer->rewind();
+        return true;
+    }
+
+private:
+    ComposedGifDecoder(RegularFile file, int plays, QList<FrameDelays> delays)
+        : AnimationDecoder(QSize(), plays, std::move(delays)), m_file(std::move(file)) {}
+
+    RegularFile m_file;
+    std::unique_ptr<GifComposer> m_composer;
+};
+
 }  // namespace
 
 std::unique_ptr<AnimationDecoder> AnimationDecoder::open(const QString& path) {
@@ -80,6 +108,8 @@ std::unique_ptr<AnimationDecoder> AnimationDecoder::open(const QString& path) {
     const int plays = readAnimationPlays(file, type);
     // Qt shows only the default picture of an animated PNG.
     if (type == ContentType::png && delays.size() > 1) return openApngDecoder(std::move(file), plays, delays);
+    if (type == ContentType::gif && composesLargeGif(gifScreenSize(file)))
+        return ComposedGifDecoder::open(std::move(file), plays, std::move(delays));
     return QtAnimationDecoder::open(std::move(file), type, plays, std::move(delays));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/animation_frames.h"
 
+#include "platform/file_cursor.h"
 #include "platform/regular_file.h"
 
 #include <climits>
@@ -13,45 +14,10 @@ constexpr double kClampedDelayLimit = 0.011;
 constexpr double kClampedDelay = 0.1;
 // A hostile file cannot make the walk unbounded: no real animation has more.
 constexpr int kMaxFrames = 100000;
-constexpr qint64 kReadChunk = 64 * 1024;
 
 FrameDelays delaysOf(double seconds) {
     return {seconds, seconds < kClampedDelayLimit ? kClampedDelay : seconds};
 }
-
-// Sequential reads over the file in large chunks: GIF data comes in sub-blocks
-// of at most 255 bytes and reading each one alone would cost a system call.
-class Cursor {
-public:
-    explicit Cursor(const RegularFile& file, qint64 at = 0) : m_file(file), m_pos(at) {}
-    qint64 pos() const { return m_pos; }
-    bool atEnd() { return !ensure(1); }
-    // The next n bytes, or fewer at the end of the file.
-    QByteArray take(qint64 n) {
-        ensure(n);
-        const qint64 start = m_pos - m_bufferStart;
-        const qint64 count = qMax<qint64>(0, qMin<qint64>(n, m_buffer.size() - start));
-        m_pos += n;
-        return m_buffer.mid(qsizetype(start), qsizetype(count));
-    }
-    int byte() {
-        if (!ensure(1)) { ++m_pos; return -1; }
-        return quint8(m_buffer[qsizetype(m_pos++ - m_bufferStart)]);
-    }
-    void skip(qint64 n) { m_pos += n; }
-
-private:
-    bool ensure(qint64 n) {
-        if (m_pos >= m_bufferStart && m_pos + n <= m_bufferStart + m_buffer.size()) return true;
-        m_bufferStart = m_pos;
-        m_buffer = m_file.read(m_pos, qMax(n, kReadChunk));
-        return m_buffer.size() >= n;
-    }
-    const RegularFile& m_file;
-    qint64 m_pos;
-    qint64 m_bufferStart = 0;
-    QByteArray m_buffer;
-};
 
 quint32 big32(const QByteArray& b, qsizetype at) {
     return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 |
@@ -63,12 +29,12 @@ quint32 little(const QByteArray& b, qsizetype at, int bytes) {
     return v;
 }
 
-void skipGifSubBlocks(Cursor& c) {
+void skipGifSubBlocks(FileCursor& c) {
     for (int size = c.byte(); size > 0; size = c.byte()) c.skip(size);
 }
 
 QList<FrameDelays> gifFrames(const RegularFile& file) {
-    Cursor c(file);
+    FileCursor c(file);
     const QByteArray screen = c.take(13);
     if (screen.size() < 13) return {};
     const int flags = quint8(screen[10]);
@@ -108,7 +74,7 @@ QList<FrameDelays> gifFrames(const RegularFile& file) {
 }
 
 QList<FrameDelays> pngFrames(const RegularFile& file) {
-    Cursor c(file, 8);
+    FileCursor c(file, 8);
     QList<FrameDelays> frames;
     bool animated = false;
     while (frames.size() < kMaxFrames) {
@@ -139,7 +105,7 @@ QList<FrameDelays> pngFrames(const RegularFile& file) {
 }
 
 QList<FrameDelays> webpFrames(const RegularFile& file) {
-    Cursor c(file, 12);
+    FileCursor c(file, 12);
     QList<FrameDelays> frames;
     bool sawImage = false;
     while (frames.size() < kMaxFrames) {
@@ -163,7 +129,7 @@ QList<FrameDelays> webpFrames(const RegularFile& file) {
 
 // The loop block comes before the first image; the walk stops there.
 int gifPlays(const RegularFile& file) {
-    Cursor c(file);
+    FileCursor c(file);
     const QByteArray screen = c.take(13);
     if (screen.size() < 13) return 1;
     const int flags = quint8(screen[10]);
@@ -187,7 +153,7 @@ int gifPlays(const RegularFile& file) {
 }
 
 int pngPlays(const RegularFile& file) {
-    Cursor c(file, 8);
+    FileCursor c(file, 8);
     for (;;) {
         const QByteArray head = c.take(8);
         if (head.size() < 8) return 0;
@@ -203,7 +169,7 @@ int pngPlays(const RegularFile& file) {
 }
 
 int webpPlays(const RegularFile& file) {
-    Cursor c(file, 12);
+    FileCursor c(file, 12);
     for (;;) {
         const QByteArray head = c.take(8);
         if (head.size() < 8) return 0;

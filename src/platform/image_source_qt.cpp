@@ -3,6 +3,8 @@
 
 #include "platform/animation_frames.h"
 #include "platform/exif_orientation.h"
+#include "platform/file_cursor.h"
+#include "platform/gif_composer.h"
 #include "platform/image_source.h"
 #include "platform/jpeg_frame.h"
 
@@ -80,18 +82,54 @@ bool pngChunksOverrunFile(const RegularFile& file) {
     return false;
 }
 
+// Whether a bitmap's run-length codes reach its last row. Each code is a pair of
+// bytes: a run, or an escape that ends the row, ends the bitmap, moves the
+// position on, or starts literal pixels (padded to whole pairs). Writers code
+// every row; codes that stop short leave the reader to allocate and fill rows
+// the file never gives. The walk stops once the last row is reached.
+bool runLengthReachesLastRow(const RegularFile& file, qint64 dataOffset, qint64 rows, bool fourBit) {
+    constexpr int kEscape = 0;
+    constexpr int kEndOfLine = 0;
+    constexpr int kEndOfBitmap = 1;
+    constexpr int kDelta = 2;
+    FileCursor codes(file, dataOffset);
+    qint64 row = 0;
+    while (row < rows - 1) {
+        const int count = codes.byte();
+        const int value = codes.byte();
+        if (value < 0) return false;  // the data ends without its end-of-bitmap
+        if (count != kEscape) continue;
+        if (value == kEndOfLine) {
+            row += 1;
+        } else if (value == kEndOfBitmap) {
+            return false;
+        } else if (value == kDelta) {
+            codes.byte();
+            const int down = codes.byte();
+            if (down < 0) return false;
+            row += down;
+        } else {
+            const qint64 literalBytes = fourBit ? (value + 1) / 2 : value;
+            codes.skip((literalBytes + 1) / 2 * 2);
+        }
+    }
+    return true;
+}
+
 // A BMP that Qt's reader would read to its cost. Its reader allocates and fills
 // the whole declared image even when the file holds a few rows of it (1 KB that
 // declares 16,384 x 16,384 takes gigabytes and half a minute), so the rows of an
 // uncompressed bitmap (stride x |height| from the pixel data's offset) must fit
-// in the file. The 52- and 56-byte headers (with colour masks) are ones Qt does
-// not read.
+// in the file, and the run-length codes of a compressed one must reach its last
+// row. The 52- and 56-byte headers (with colour masks) are ones Qt does not read.
 std::optional<DecodeFailure> bmpHeaderFailure(const RegularFile& file) {
     constexpr int kFileHeaderBytes = 14;
     constexpr quint32 kCoreHeaderBytes = 12;
     constexpr quint32 kV2HeaderBytes = 52;
     constexpr quint32 kV3HeaderBytes = 56;
     constexpr quint32 kUncompressed = 0;
+    constexpr quint32 kRunLength8 = 1;
+    constexpr quint32 kRunLength4 = 2;
     constexpr quint32 kBitFields = 3;
     const QByteArray head = file.read(0, kFileHeaderBytes + 20);
     if (head.size() < kFileHeaderBytes + 16) return DecodeFailure::corrupt;
@@ -115,9 +153,14 @@ std::optional<DecodeFailure> bmpHeaderFailure(const RegularFile& file) {
         bitsPerPixel = le16(28);
         compression = le32(30);
     }
-    // Run-length data has no size to hold against the file; the reader's own checks apply.
-    if (compression != kUncompressed && compression != kBitFields) return std::nullopt;
     if (width <= 0 || bitsPerPixel <= 0) return std::nullopt;
+    if (compression == kRunLength8 || compression == kRunLength4) {
+        if (dataOffset > file.size() || !runLengthReachesLastRow(file, dataOffset, qAbs(height), compression == kRunLength4))
+            return DecodeFailure::corrupt;
+        return std::nullopt;
+    }
+    // Other codings are the reader's to judge.
+    if (compression != kUncompressed && compression != kBitFields) return std::nullopt;
     const qint64 stride = (width * bitsPerPixel + 31) / 32 * 4;
     // Divided, not multiplied: a declared stride times height can pass 2^63.
     if (dataOffset > file.size() || qAbs(height) > (file.size() - dataOffset) / stride) return DecodeFailure::corrupt;
@@ -200,6 +243,14 @@ private:
         // A photo above the cap still shows where its reader shrinks it while decoding.
         if (!fitsPixelCap(decodedSize(m_type, *size, target))) return DecodeFailure::tooLarge;
         if (cancel.isCancelled()) return DecodeFailure::cancelled;
+        // A large GIF's first frame, composed at the bound rather than at its screen's size.
+        if (m_type == ContentType::gif && target != *size && composesLargeGif(*size)) {
+            const auto composer = GifComposer::open(m_file);
+            QImage first = composer ? composer->next(target, cancel) : QImage();
+            if (cancel.isCancelled()) return DecodeFailure::cancelled;
+            if (first.isNull()) return DecodeFailure::corrupt;
+            return first;
+        }
         QFile device;
         auto reader = makeReader(device);
         if (!reader) return DecodeFailure::unreadable;
@@ -234,6 +285,10 @@ private:
             // A top-down bitmap states its height as negative; a reader that
             // cannot read the header gives -1 x -1, which stays invalid.
             if (m_type == ContentType::bmp && size.width() > 0 && size.height() < 0) size.setHeight(-size.height());
+            // Qt's GIF reader takes a screen far larger than the first frame for a
+            // mistake and gives the frame's extent; a large screen is composed here,
+            // at the size the file declares.
+            if (m_type == ContentType::gif && composesLargeGif(gifScreenSize(m_file))) size = gifScreenSize(m_file);
             m_size = size.isValid() && !size.isEmpty() ? std::optional<QSize>(size) : std::nullopt;
             m_sizeRead = true;
         }

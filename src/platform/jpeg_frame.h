@@ -27,9 +27,16 @@ struct JpegFrame {
     // The decoder buffers the whole image's coefficients (2 bytes each).
     bool isMultiScan() const { return progressive || firstScanComponents < components; }
     qint64 coefficientBytes() const { return blocks * 64 * 2; }
-    // The fewest bytes a whole Huffman-coded image can take: at least one bit
-    // for each block's first coefficient. Arithmetic coding has no such floor.
-    qint64 minimumBytes() const { return arithmetic ? 0 : blocks / 8; }
+    // The fewest bytes a whole image can take. Huffman coding spends at least one
+    // bit on each block's first coefficient. Arithmetic coding can code a block
+    // of flat colour in a sliver of a bit and drops the zeros that end its data,
+    // so it has no strict floor: its floor is one byte for every 4,096 blocks,
+    // which a one-colour picture of up to about 18 megapixels (4:4:4; 36 at
+    // 4:2:0) still passes, while a kilobyte that declares 13,000 x 13,000 does not.
+    qint64 minimumBytes() const { return blocks / (arithmetic ? kArithmeticBlocksPerByte : kHuffmanBlocksPerByte); }
+
+    static constexpr qint64 kHuffmanBlocksPerByte = 8;
+    static constexpr qint64 kArithmeticBlocksPerByte = 4096;
 };
 
 // The frame of a JPEG file, with its first scan; none when the file has no

@@ -6,15 +6,18 @@
 #include "media/media_info.h"
 #include "media/pixel_dimensions.h"
 #include "media/svg_image.h"
+#include "platform/animation_decoder.h"
 #include "platform/heif_structure.h"
 #include "platform/regular_file.h"
 
 #include "media/photo_fixtures.h"
+#include "support/child_process.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace glimra {
@@ -396,6 +399,170 @@ TEST(HostileInput, JpegsAndBitmapsThatDeclareMoreThanTheyHoldAreRefusedBeforeDec
     }
     // Qt cannot read the header's size: the photo has none, never "1 x 1".
     EXPECT_FALSE(orientedPixelSize(dir.write(QStringLiteral("v3.bmp"), bmpWithV3Header())));
+}
+
+// A JPEG that cjpeg codes from the picture with the options given.
+QByteArray cjpeg(const TempDir& dir, const QImage& picture, const QStringList& options) {
+    const QString ppm = dir.file(QStringLiteral("picture.ppm"));
+    EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB888).save(ppm, "PPM"));
+    const QString out = dir.file(QStringLiteral("coded.jpg"));
+    QByteArray log;
+    EXPECT_EQ(test::runTool(QStringLiteral("cjpeg"), options + QStringList{QStringLiteral("-outfile"), out, ppm}, &log), 0)
+        << log.toStdString();
+    return test::readFile(out);
+}
+
+TEST(HostileInput, ArithmeticCodedJpegsThatDeclareFarMoreThanTheirBytesHoldAreDamaged) {
+    TempDir dir;
+    const QImage picture = test::quadrantImage(32, 32);
+    const QStringList arithmetic{QStringLiteral("-arithmetic"), QStringLiteral("-sample"), QStringLiteral("1x1")};
+    const QByteArray baseline = cjpeg(dir, picture, arithmetic);
+    const QByteArray progressive = cjpeg(dir, picture, arithmetic + QStringList{QStringLiteral("-progressive")});
+    ASSERT_GT(baseline.indexOf("\xFF\xC9"), 0);
+    ASSERT_GT(progressive.indexOf("\xFF\xCA"), 0);
+    // Arithmetic coding codes a picture of one colour in a few bytes, whatever its size.
+    QImage flat(3000, 2000, QImage::Format_RGB32);
+    flat.fill(QColor(90, 140, 200));
+    const QByteArray oneColour = cjpeg(dir, flat, {QStringLiteral("-arithmetic")});
+    ASSERT_LT(oneColour.size(), 1024);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<DecodeFailure> failure;
+    };
+    const std::vector<Case> cases{
+        {"arithmetic.jpg", baseline, std::nullopt},
+        {"arithmetic-progressive.jpg", progressive, std::nullopt},
+        {"one-colour.jpg", oneColour, std::nullopt},
+        // A kilobyte whose decode would run for many seconds over 168 million blocks.
+        {"arithmetic-huge.jpg", withJpegSize(baseline, "\xFF\xC9", 60000, 60000), DecodeFailure::corrupt},
+        // Its coefficients would take a gigabyte, just within what a decode may hold.
+        {"arithmetic-progressive-huge.jpg", withJpegSize(progressive, "\xFF\xCA", 13000, 13000),
+         DecodeFailure::corrupt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(QLatin1String(c.name), c.bytes);
+        EXPECT_EQ(decodeImage(path, 0).failure, c.failure);
+        const DecodedImage decoded = decodeImage(path, kBound);
+        EXPECT_EQ(decoded.failure, c.failure);
+        if (c.name == std::string_view("one-colour.jpg")) {
+            EXPECT_EQ(decoded.bitmap.pixelColor(5, 5), decoded.bitmap.pixelColor(200, 100));
+        } else if (!c.failure) {
+            EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 24));
+        }
+    }
+}
+
+TEST(HostileInput, RunLengthBitmapsWhoseCodesStopShortOfTheirRowsAreDamaged) {
+    TempDir dir;
+    const QString source = dir.write(QStringLiteral("quadrants.png"), test::pngBytes(test::quadrantImage(32, 32)));
+    const QStringList runLength{QStringLiteral("-type"), QStringLiteral("Palette"), QStringLiteral("-compress"),
+                                QStringLiteral("RLE")};
+    // ImageMagick's classic bitmap (the 40-byte header), run-length coded.
+    auto bitmap = [&](const QString& name, const QStringList& input) {
+        const QString out = dir.file(name);
+        QByteArray log;
+        EXPECT_EQ(test::runTool(QStringLiteral("convert"), input + runLength + QStringList{QStringLiteral("bmp3:") + out},
+                                &log),
+                  0)
+            << log.toStdString();
+        return test::readFile(out);
+    };
+    const QByteArray coded = bitmap(QStringLiteral("coded.bmp"), {source});
+    const QByteArray onePixel =
+        bitmap(QStringLiteral("one.bmp"), {QStringLiteral("-size"), QStringLiteral("1x1"), QStringLiteral("xc:red")});
+    constexpr int kCompressionAt = 30;
+    ASSERT_EQ(coded[kCompressionAt], 1);  // run-length coded, 8 bits a pixel
+    ASSERT_EQ(onePixel[kCompressionAt], 1);
+    // A kilobyte: one pixel's codes under a header that declares 16,384 x 16,384.
+    QByteArray declaring = onePixel;
+    declaring.replace(18, 8, littleEndian(16384, 4) + littleEndian(16384, 4));
+    const qint64 dataAt = qFromLittleEndian<quint32>(coded.constData() + 10);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<DecodeFailure> failure;
+    };
+    const std::vector<Case> cases{
+        {"coded.bmp", coded, std::nullopt},
+        {"one.bmp", onePixel, std::nullopt},
+        {"kilobyte-declaring-16384.bmp", declaring, DecodeFailure::corrupt},
+        {"cut.bmp", coded.first(dataAt + (coded.size() - dataAt) / 2), DecodeFailure::corrupt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(QLatin1String(c.name), c.bytes);
+        EXPECT_EQ(decodeImage(path, 0).failure, c.failure);
+        const DecodedImage decoded = decodeImage(path, kBound);
+        EXPECT_EQ(decoded.failure, c.failure);
+        if (c.name == std::string_view("coded.bmp")) {
+            EXPECT_TRUE(test::showsQuadrants(decoded.bitmap, 0));
+        }
+        readEverything(path);
+    }
+}
+
+// An animation whose screen is large and whose frames are single pixels, each
+// somewhere else: a few bytes a frame.
+QByteArray sparseGif(QSize screen, int frames) {
+    QByteArray out("GIF89a");
+    out += littleEndian(screen.width(), 2) + littleEndian(screen.height(), 2);
+    out += QByteArray("\x81\x00\x00", 3);  // a global table of 4 colours
+    out += QByteArray("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);
+    out += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (int i = 0; i < frames; ++i) {
+        out += QByteArray("\x21\xF9\x04\x04\x02\x00\x00\x00", 8);  // kept, 20 ms
+        out += QByteArray(1, ',') + littleEndian(quint32(i * 131) % quint32(screen.width()), 2) +
+               littleEndian(quint32(i * 97) % quint32(screen.height()), 2) + littleEndian(1, 2) + littleEndian(1, 2) +
+               QByteArray(1, '\0');
+        // Minimum code size 2; the codes clear, colour i % 4, end, three bits each.
+        const quint32 codes = 4 | quint32(i % 4) << 3 | 5 << 6;
+        out += QByteArray(1, 2) + QByteArray(1, 2) + littleEndian(codes, 2) + QByteArray(1, '\0');
+    }
+    return out + ";";
+}
+
+// The data the process may allocate from now on is limited to this much more.
+void limitMoreData(qint64 bytes) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 used = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmData:")) used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    const rlimit limit{rlim_t(used + bytes), rlim_t(used + bytes)};
+    ::setrlimit(RLIMIT_DATA, &limit);
+}
+
+TEST(HostileInput, AnAnimationWithAHugeScreenOfTinyFramesPlaysInTheMemoryOfWhatItShows) {
+    TempDir dir;
+    constexpr int kFrames = 600;
+    const QByteArray gif = sparseGif({8192, 8192}, kFrames);
+    ASSERT_LT(gif.size(), 16 * 1024);
+    const QString path = dir.write(QStringLiteral("sparse.gif"), gif);
+    const MediaInfo facts = readAnimationFacts(path);
+    EXPECT_EQ(facts.kind, MediaKind::animated);
+    EXPECT_EQ(facts.frameCount, kFrames);
+    // A screen of 8192 x 8192 alone is 256 MiB of pixels; what is shown is 800 x 800.
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        limitMoreData(qint64(160) << 20);
+        auto decoder = AnimationDecoder::open(path);
+        if (!decoder || decoder->canvasSize() != QSize(8192, 8192)) return 1;
+        for (int i = 0; i < kFrames; ++i) {
+            const auto frame = decoder->next(QSize(800, 800));
+            if (!frame || frame->image.size() != QSize(800, 800)) return 10;
+        }
+        if (decoder->next(QSize(800, 800))) return 20;
+        // And round again.
+        if (!decoder->rewind() || !decoder->next(QSize(800, 800))) return 30;
+        // Its still picture and thumbnail too.
+        for (const int bound : {128, 1600}) {
+            if (decodeImage(path, bound).bitmap.size() != QSize(bound, bound)) return 40 + bound;
+        }
+        return 0;
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, 0);
 }
 
 }  // namespace

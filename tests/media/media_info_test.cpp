@@ -95,6 +95,23 @@ TEST(MediaInfo, HugeAnimationsAreShownAsStillPhotos) {
     wide.replace(at + 5, 2, side).replace(at + 7, 2, side);
     expectInfo(readAnimationFacts(dir.write(QStringLiteral("wide.gif"), wide)), {});
 
+    // WebP animations are composed at their canvas's size: from beyond 4K UHD on
+    // they show still (the canvas is declared apart from the frames' own sizes).
+    const QByteArray webp = test::readFile(
+        ffmpegAnimation(dir, "small.webp", {"testsrc=s=16x16:r=10:d=0.2", "-c:v", "libwebp_anim", "-loop", "0"}));
+    ASSERT_EQ(webp.mid(12, 4), "VP8X");
+    auto withCanvas = [&](int width, int height) {
+        QByteArray out = webp;
+        for (int i = 0; i < 3; ++i) {
+            out[24 + i] = char(((width - 1) >> (8 * i)) & 0xFF);
+            out[27 + i] = char(((height - 1) >> (8 * i)) & 0xFF);
+        }
+        return out;
+    };
+    expectInfo(readAnimationFacts(dir.write(QStringLiteral("uhd.webp"), withCanvas(3840, 2160))),
+               {MediaKind::animated, 2, 0.2});
+    expectInfo(readAnimationFacts(dir.write(QStringLiteral("larger.webp"), withCanvas(4200, 2100))), {});
+
     // A file of 300 MiB (sparse: the animation is followed by nothing).
     const QString large = dir.write(QStringLiteral("large.gif"), bytes);
     ASSERT_TRUE(QFile::resize(large, qint64(300) << 20));

@@ -60,7 +60,13 @@ TEST(JpegFrame, TellsMultiScanFramesAndCountsTheirBlocks) {
         EXPECT_EQ(frame->isMultiScan(), c.multiScan);
         EXPECT_EQ(frame->blocks, c.blocks);
         EXPECT_EQ(frame->arithmetic, c.arithmetic);
-        EXPECT_EQ(frame->minimumBytes(), c.arithmetic ? 0 : c.blocks / 8);
+        // Huffman coding spends a bit on every block; arithmetic coding has a floor too, if lower.
+        if (c.arithmetic) {
+            EXPECT_GT(frame->minimumBytes(), 0);
+            EXPECT_LT(frame->minimumBytes(), c.blocks / 8);
+        } else {
+            EXPECT_EQ(frame->minimumBytes(), c.blocks / 8);
+        }
     }
 }
 
