@@ -28,5 +28,6 @@ glimra_soname(GLIMRA_SONAME_GOBJECT gobject-2.0)
 glimra_soname(GLIMRA_SONAME_GLIB glib-2.0)
 glimra_soname(GLIMRA_SONAME_CRYPTO crypto)
 glimra_soname(GLIMRA_SONAME_XCB xcb)
+glimra_soname(GLIMRA_SONAME_TIFF tiff)
 configure_file(${PROJECT_SOURCE_DIR}/src/platform/runtime_libraries.h.in
                ${PROJECT_BINARY_DIR}/generated/platform/runtime_libraries.h @ONLY)

@@ -7,6 +7,7 @@
 #include "platform/gif_composer.h"
 #include "platform/image_source.h"
 #include "platform/jpeg_frame.h"
+#include "platform/tiff_grey_alpha.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -251,6 +252,11 @@ private:
             if (first.isNull()) return DecodeFailure::corrupt;
             return first;
         }
+        if (const auto layout = greyWithAlpha()) {
+            DecodeResult<QImage> image = readTiffGreyAlpha(m_file, *layout, cancel);
+            if (!image) return image;
+            return orientImage(std::move(image).value(), orientation().value_or(1));
+        }
         QFile device;
         auto reader = makeReader(device);
         if (!reader) return DecodeFailure::unreadable;
@@ -303,6 +309,15 @@ private:
         return m_orientation;
     }
 
+    // Qt's reader would give a grey TIFF's alpha up.
+    std::optional<TiffGreyAlpha> greyWithAlpha() {
+        if (!m_greyAlphaRead) {
+            if (m_type == ContentType::tiff) m_greyAlpha = tiffGreyAlphaLayout(m_file);
+            m_greyAlphaRead = true;
+        }
+        return m_greyAlpha;
+    }
+
     const QList<FrameDelays>& frames() {
         if (!m_framesRead) {
             m_frames = readAnimationFrames(m_file, m_type);
@@ -317,6 +332,8 @@ private:
     bool m_orientationRead = false;
     QList<FrameDelays> m_frames;
     bool m_framesRead = false;
+    std::optional<TiffGreyAlpha> m_greyAlpha;
+    bool m_greyAlphaRead = false;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "media/image_decoding.h"
 
 #include "media/photo_fixtures.h"
+#include "platform/regular_file.h"
+#include "platform/tiff_grey_alpha.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -531,6 +533,58 @@ TEST(ImageDecoding, CancelledDecodeGivesNothing) {
     const DecodedImage wanted = decodeImage(path, 128, CancelFlag());
     EXPECT_FALSE(wanted.isNull());
     EXPECT_FALSE(wanted.failure);
+}
+
+TEST(ImageDecoding, GreyTiffsWithTransparencyKeepItInEveryLayout) {
+    TempDir dir;
+    // Mid grey, its left half fully transparent.
+    const QStringList picture{QStringLiteral("-size"),    QStringLiteral("48x32"),   QStringLiteral("xc:gray40"),
+                              QStringLiteral("-alpha"),   QStringLiteral("set"),     QStringLiteral("-region"),
+                              QStringLiteral("24x32+0+0"), QStringLiteral("-channel"), QStringLiteral("A"),
+                              QStringLiteral("-evaluate"), QStringLiteral("set"),     QStringLiteral("0"),
+                              QStringLiteral("+channel"), QStringLiteral("+region"), QStringLiteral("-type"),
+                              QStringLiteral("GrayscaleAlpha")};
+    auto define = [](const char* what) { return QStringList{QStringLiteral("-define"), QLatin1String(what)}; };
+    struct Case {
+        const char* name;
+        QStringList options;
+    };
+    const std::vector<Case> cases{
+        {"8-bit", {QStringLiteral("-depth"), QStringLiteral("8")}},
+        {"16-bit", {QStringLiteral("-depth"), QStringLiteral("16")}},
+        {"8-bit LZW", {QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("-compress"), QStringLiteral("LZW")}},
+        {"16-bit deflate",
+         {QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("-compress"), QStringLiteral("Zip")}},
+        {"8-bit tiled", QStringList{QStringLiteral("-depth"), QStringLiteral("8")} + define("tiff:tile-geometry=16x16")},
+        {"16-bit tiled", QStringList{QStringLiteral("-depth"), QStringLiteral("16")} + define("tiff:tile-geometry=16x16")},
+        {"associated alpha", QStringList{QStringLiteral("-depth"), QStringLiteral("8")} + define("tiff:alpha=associated")},
+        {"white is zero", QStringList{QStringLiteral("-depth"), QStringLiteral("8")} +
+                              define("tiff:photometric=min-is-white")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            test::convertTo(dir, QStringLiteral("%1.tif").arg(QString::fromLatin1(c.name)), picture + c.options);
+        // Grey and alpha, two samples a pixel.
+        ASSERT_TRUE(tiffGreyAlphaLayout(RegularFile(path))) << "ImageMagick did not write grey with alpha";
+        for (const int bound : {128, 1024}) {
+            const DecodedImage decoded = decodeImage(path, bound);
+            ASSERT_FALSE(decoded.isNull());
+            EXPECT_EQ(decoded.bitmap.size(), QSize(48, 32));
+            EXPECT_EQ(decoded.bitmap.pixelColor(8, 16).alpha(), 0);
+            const QColor shown = decoded.bitmap.pixelColor(40, 16);
+            EXPECT_EQ(shown.alpha(), 255);
+            EXPECT_NEAR(shown.red(), 102, 2);
+            EXPECT_EQ(shown.red(), shown.blue());
+        }
+        // The editor gets the depth the file has, with its alpha (kept in colour when saved).
+        const auto source = ImageSource::open(path);
+        ASSERT_TRUE(source);
+        const auto full = (*source)->decodeFullImage();
+        ASSERT_TRUE(full);
+        EXPECT_TRUE(full->hasAlphaChannel());
+        EXPECT_EQ(full->depth(), c.options.contains(QStringLiteral("16")) ? 64 : 32);
+    }
 }
 
 }  // namespace
