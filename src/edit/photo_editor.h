@@ -99,11 +99,13 @@ Expected<QString, SaveError> replaceOriginal(const Edit& edit, const QString& so
 Expected<QString, SaveError> writeReplacing(const Edit& edit, const QString& source, const QString& destination);
 
 // The edit drawn onto a decoded photo (upright, as shown): mirrored, turned,
-// cropped, with the marks. The result keeps 16 bits a channel for deep colour
-// sources, is 8-bit grey without alpha for grey ones (grey: the source stores
-// grey pixels), and has alpha only when alphaAllowed and the source has some
-// (transparent parts of an opaque result are black). Null for a crop that is
-// not finite.
+// cropped, with the marks. Every pixel no mark covers is the source's own: the
+// result keeps its depth (16 bits a channel, 16-bit grey), in straight pixels
+// with alpha only when alphaAllowed and the source has some (transparent parts
+// of an opaque result are black). A grey source (grey: the file stores grey
+// pixels) stays grey, its marks too; with alpha its grey pixels come in a
+// colour image, as grey with alpha has no image format of its own. Null for a
+// crop that is not finite.
 QImage drawEdit(const QImage& image, const Edit& edit, bool alphaAllowed, bool grey);
 
 }  // namespace PhotoEditor

@@ -40,6 +40,67 @@ bool isGreyFormat(QImage::Format format) {
     return format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
 }
 
+// The format an edit is written from: the source's depth (16-bit grey
+// included), grey kept grey, and straight (not premultiplied) pixels with
+// alpha, so that every pixel no mark covers is written back exactly as read.
+// Grey with alpha has no format of its own: its grey pixels stay in colour ones.
+QImage::Format resultFormat(QImage::Format source, bool hasAlpha, bool grey) {
+    const bool deep = isDeepColour(source) || source == QImage::Format_Grayscale16;
+    if (grey && !hasAlpha) return deep ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8;
+    if (hasAlpha) return deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32;
+    return deep ? QImage::Format_RGBX64 : QImage::Format_RGB32;
+}
+
+// The grey a colour is seen as, in 16 bits: the weights of qGray.
+quint16 greyOf(QRgba64 colour) {
+    constexpr quint32 kRed = 11, kGreen = 16, kBlue = 5, kSum = kRed + kGreen + kBlue;
+    return quint16((colour.red() * kRed + colour.green() * kGreen + colour.blue() * kBlue + kSum / 2) / kSum);
+}
+
+// Premultiplied over: what is under shows through the mark's coverage.
+QRgba64 over(QRgba64 top, QRgba64 under) {
+    constexpr quint32 kMax = 65535;
+    const quint32 through = kMax - top.alpha();
+    auto channel = [&](quint16 t, quint16 u) { return quint16(t + (quint32(u) * through + kMax / 2) / kMax); };
+    return QRgba64::fromRgba64(channel(top.red(), under.red()), channel(top.green(), under.green()),
+                               channel(top.blue(), under.blue()), channel(top.alpha(), under.alpha()));
+}
+
+// The marks are drawn, a band of rows at a time, on a transparent layer of
+// their own and laid over the photo here, pixel by pixel where they cover it.
+// A painter on the photo itself would take its pixels through premultiplied
+// ones: Qt 6.4 premultiplies 16-bit pixels wrongly (their alpha is multiplied
+// by itself too), and a round trip through 8-bit premultiplied pixels changes
+// the colour of faint ones, all over the photo and not only under the marks.
+void layMarksOver(QImage& photo, const QList<Mark>& marks, const QRectF& photoRect, bool grey) {
+    constexpr int kBandRows = 256;
+    QImage layer(photo.width(), std::min(kBandRows, photo.height()), QImage::Format_RGBA64_Premultiplied);
+    if (layer.isNull()) return;
+    for (int top = 0; top < photo.height(); top += layer.height()) {
+        layer.fill(Qt::transparent);
+        {
+            QPainter painter(&layer);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(0, -top);
+            paintMarks(painter, marks, photoRect, MarkPaintStyle::photo);
+        }
+        const int rows = std::min(layer.height(), photo.height() - top);
+        for (int row = 0; row < rows; ++row) {
+            const auto* ink = reinterpret_cast<const QRgba64*>(layer.constScanLine(row));
+            const int y = top + row;
+            for (int x = 0; x < photo.width(); ++x) {
+                if (ink[x].alpha() == 0) continue;
+                QRgba64 colour = over(ink[x], photo.pixelColor(x, y).rgba64().premultiplied()).unpremultiplied();
+                if (grey) {
+                    const quint16 g = greyOf(colour);
+                    colour = QRgba64::fromRgba64(g, g, g, colour.alpha());
+                }
+                photo.setPixelColor(x, y, QColor::fromRgba64(colour));
+            }
+        }
+    }
+}
+
 // Rounds half away from zero to a whole pixel; the caller checks finiteness.
 int pixel(double value) { return int(std::round(value)); }
 
@@ -77,12 +138,11 @@ QImage drawEdit(const QImage& image, const Edit& edit, bool alphaAllowed, bool g
     const int ch = std::min(oh - y, std::max(1, pixel(crop.height() * oh)));
 
     grey = grey || isGreyFormat(image.format());
-    const bool hasAlpha = alphaAllowed && !grey && image.hasAlphaChannel();
-    const bool deep = !grey && isDeepColour(image.format());
-    const QImage::Format working = deep ? (hasAlpha ? QImage::Format_RGBA64_Premultiplied : QImage::Format_RGBX64)
-                                        : (hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const bool hasAlpha = alphaAllowed && image.hasAlphaChannel();
+    const QImage::Format format = resultFormat(image.format(), hasAlpha, grey);
 
-    // Only the part that is kept is copied, mirrored and turned.
+    // Only the part that is kept is copied, mirrored and turned: pixels moved,
+    // never resampled or converted, in the source's own format.
     QImage piece = image.copy(sourceRectOf(QRect(x, y, cw, ch), turned, turns, edit.flipped));
     if (piece.isNull()) return {};
     if (edit.flipped) piece = piece.mirrored(true, false);
@@ -91,28 +151,26 @@ QImage drawEdit(const QImage& image, const Edit& edit, bool alphaAllowed, bool g
     QImage result;
     if (!hasAlpha && piece.hasAlphaChannel()) {
         // An opaque result shows transparent parts over black, as a new opaque
-        // canvas starts out.
-        result = QImage(piece.size(), working);
-        if (result.isNull()) return {};
-        result.fill(Qt::black);
-        QPainter painter(&result);
-        painter.drawImage(0, 0, piece);
+        // canvas starts out. Over black only the premultiplied colour counts,
+        // which Qt gets right whatever the depth.
+        QImage flat(piece.size(), format == QImage::Format_Grayscale16 || format == QImage::Format_RGBX64
+                                      ? QImage::Format_RGBX64
+                                      : QImage::Format_RGB32);
+        if (flat.isNull()) return {};
+        flat.fill(Qt::black);
+        QPainter(&flat).drawImage(0, 0, piece);
+        result = flat.convertToFormat(format);
     } else {
-        result = piece.convertToFormat(working);
-        if (result.isNull()) return {};
+        result = piece.convertToFormat(format);
     }
+    if (result.isNull()) return {};
     result.setColorSpace(image.colorSpace());
     result.setDotsPerMeterX(image.dotsPerMeterX());
     result.setDotsPerMeterY(image.dotsPerMeterY());
 
-    if (!edit.marks.isEmpty()) {
-        QPainter painter(&result);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // The whole turned photo, shifted so that the crop fills the result: line
-        // widths follow the photo's shorter side, whatever the crop.
-        paintMarks(painter, edit.marks, QRectF(-x, -y, ow, oh), MarkPaintStyle::photo);
-    }
-    if (grey) result = result.convertToFormat(QImage::Format_Grayscale8);
+    // The whole turned photo, shifted so that the crop fills the result: line
+    // widths follow the photo's shorter side, whatever the crop.
+    if (!edit.marks.isEmpty()) layMarksOver(result, edit.marks, QRectF(-x, -y, ow, oh), grey);
     return result;
 }
 

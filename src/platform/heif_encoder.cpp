@@ -47,7 +47,10 @@ bool canEncodeHeic() { return heif() && heif()->heif_have_encoder_for_format(hei
 std::optional<QByteArray> encodeHeic(const QImage& image, int quality, const QByteArray& exif) {
     if (!canEncodeHeic() || image.isNull()) return std::nullopt;
     const bool alpha = image.hasAlphaChannel();
-    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    // Deeper than 8 bits a channel: HEVC's 10 bits (a grey one too).
+    const bool deep = image.depth() > 32 || image.format() == QImage::Format_Grayscale16;
+    const QImage pixels = image.convertToFormat(deep ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+                                                     : (alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888));
     if (pixels.isNull()) return std::nullopt;
 
     std::unique_ptr<heif_context, ContextDeleter> context(heif()->heif_context_alloc());
@@ -60,18 +63,39 @@ std::optional<QByteArray> encodeHeic(const QImage& image, int quality, const QBy
         return std::nullopt;
 
     heif_image* rawImage = nullptr;
-    const heif_chroma chroma = alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
+    const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                    : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
     if (!ok(heif()->heif_image_create(pixels.width(), pixels.height(), heif_colorspace_RGB, chroma, &rawImage)))
         return std::nullopt;
     std::unique_ptr<heif_image, ImageDeleter> heifImage(rawImage);
-    if (!ok(heif()->heif_image_add_plane(heifImage.get(), heif_channel_interleaved, pixels.width(), pixels.height(), 8)))
+    constexpr int kBits = 8;
+    constexpr int kDeepBits = 10;
+    if (!ok(heif()->heif_image_add_plane(heifImage.get(), heif_channel_interleaved, pixels.width(), pixels.height(),
+                                         deep ? kDeepBits : kBits)))
         return std::nullopt;
     int stride = 0;
     uint8_t* plane = heif()->heif_image_get_plane(heifImage.get(), heif_channel_interleaved, &stride);
     if (!plane) return std::nullopt;
-    const size_t rowBytes = size_t(pixels.width()) * (alpha ? 4 : 3);
-    for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(plane + size_t(y) * size_t(stride), pixels.constScanLine(y), rowBytes);
+    const int channels = alpha ? 4 : 3;
+    for (int y = 0; y < pixels.height(); ++y) {
+        uint8_t* row = plane + size_t(y) * size_t(stride);
+        if (!deep) {
+            std::memcpy(row, pixels.constScanLine(y), size_t(pixels.width()) * size_t(channels));
+            continue;
+        }
+        // 16-bit values to 10, little-endian, rounded (65535 is 1023).
+        constexpr quint32 kTop16 = 65535, kTop10 = (1u << kDeepBits) - 1;
+        const auto* in = reinterpret_cast<const QRgba64*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const quint16 values[4] = {in[x].red(), in[x].green(), in[x].blue(), in[x].alpha()};
+            for (int c = 0; c < channels; ++c) {
+                const quint32 v = (quint32(values[c]) * kTop10 + kTop16 / 2) / kTop16;
+                uint8_t* at = row + (size_t(x) * size_t(channels) + size_t(c)) * 2;
+                at[0] = uint8_t(v & 0xFF);
+                at[1] = uint8_t(v >> kBits);
+            }
+        }
+    }
     const QByteArray icc = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
     if (!icc.isEmpty()) heif()->heif_image_set_raw_color_profile(heifImage.get(), "prof", icc.constData(), size_t(icc.size()));
 

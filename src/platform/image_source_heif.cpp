@@ -12,6 +12,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -32,6 +33,7 @@ constexpr size_t kMaxExifBytes = 4 << 20;
     F(heif_image_handle_get_raw_color_profile_size) F(heif_image_handle_get_raw_color_profile)                 \
     F(heif_decoding_options_alloc) F(heif_decoding_options_free) F(heif_decode_image) F(heif_image_release)    \
     F(heif_image_get_plane_readonly) F(heif_image_get_width) F(heif_image_get_height)                          \
+    F(heif_image_handle_get_luma_bits_per_pixel) F(heif_image_get_bits_per_pixel_range)                        \
     F(heif_image_handle_get_number_of_metadata_blocks) F(heif_image_handle_get_list_of_metadata_block_IDs)     \
     F(heif_image_handle_get_metadata_size) F(heif_image_handle_get_metadata)
 
@@ -138,33 +140,14 @@ public:
     }
 
     DecodeResult<QImage> createThumbnail(int maxPixel, const CancelFlag& cancel) override {
-        const auto props = properties(0);
-        if (!props) return DecodeFailure::corrupt;
-        if (!fitsPixelCap(QSize(props->pixelWidth, props->pixelHeight))) return DecodeFailure::tooLarge;
-        if (cancel.isCancelled()) return DecodeFailure::cancelled;
-        const bool alpha = heif()->heif_image_handle_has_alpha_channel(m_handle.get());
-        std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif()->heif_decoding_options_alloc());
-        options->convert_hdr_to_8bit = 1;
-        heif_image* decoded = nullptr;
-        const heif_error error =
-            heif()->heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
-                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
-        std::unique_ptr<heif_image, ImageDeleter> image(decoded);
-        if (error.code != heif_error_Ok || !image) return failureOf(error);
-        if (cancel.isCancelled()) return DecodeFailure::cancelled;
-        int stride = 0;
-        const uint8_t* plane = heif()->heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-        const int width = heif()->heif_image_get_width(image.get(), heif_channel_interleaved);
-        const int height = heif()->heif_image_get_height(image.get(), heif_channel_interleaved);
-        if (!plane || width <= 0 || height <= 0) return DecodeFailure::corrupt;
-        if (width > props->pixelWidth || height > props->pixelHeight) return DecodeFailure::corrupt;
-        // Wraps libheif's plane, then copies: the heif_image is freed on return.
-        QImage result = QImage(plane, width, height, stride,
-                               alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888).copy();
-        if (result.isNull()) return DecodeFailure::tooLarge;
-        result.setColorSpace(profileColorSpace());
-        return finishDecodedImage(std::move(result), maxPixel);
+        DecodeResult<QImage> image = decode(false, cancel);
+        if (!image) return image;
+        return finishDecodedImage(std::move(image).value(), maxPixel);
     }
+
+    // For the editor, which writes the photo back: its own colour space, its
+    // alpha straight, and its depth (10-bit HEIC in 16 bits a channel).
+    DecodeResult<QImage> decodeFullImage(const CancelFlag& cancel) override { return decode(true, cancel); }
 
     QByteArray exifBlock() override {
         if (!isValid() || heif()->heif_image_handle_get_number_of_metadata_blocks(m_handle.get(), "Exif") < 1)
@@ -180,6 +163,70 @@ public:
     }
 
 private:
+    // Image 0 with its alpha straight: 8 bits a channel, or 16 (RGBX64 or
+    // RGBA64, the stored values scaled up) when deep and the file has more.
+    DecodeResult<QImage> decode(bool deep, const CancelFlag& cancel) {
+        const auto props = properties(0);
+        if (!props) return DecodeFailure::corrupt;
+        if (!fitsPixelCap(QSize(props->pixelWidth, props->pixelHeight))) return DecodeFailure::tooLarge;
+        if (cancel.isCancelled()) return DecodeFailure::cancelled;
+        constexpr int kByteBits = 8;
+        deep = deep && heif()->heif_image_handle_get_luma_bits_per_pixel(m_handle.get()) > kByteBits;
+        const bool alpha = heif()->heif_image_handle_has_alpha_channel(m_handle.get());
+        std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif()->heif_decoding_options_alloc());
+        options->convert_hdr_to_8bit = deep ? 0 : 1;
+        const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                        : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+        heif_image* decoded = nullptr;
+        const heif_error error =
+            heif()->heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB, chroma, options.get());
+        std::unique_ptr<heif_image, ImageDeleter> image(decoded);
+        if (error.code != heif_error_Ok || !image) return failureOf(error);
+        if (cancel.isCancelled()) return DecodeFailure::cancelled;
+        int stride = 0;
+        const uint8_t* plane = heif()->heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+        const int width = heif()->heif_image_get_width(image.get(), heif_channel_interleaved);
+        const int height = heif()->heif_image_get_height(image.get(), heif_channel_interleaved);
+        if (!plane || width <= 0 || height <= 0) return DecodeFailure::corrupt;
+        if (width > props->pixelWidth || height > props->pixelHeight) return DecodeFailure::corrupt;
+        QImage result;
+        if (deep) {
+            const int bits = heif()->heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved);
+            constexpr int kMaxBits = 16;
+            if (bits <= kByteBits || bits > kMaxBits) return DecodeFailure::corrupt;
+            result = deepImage(plane, width, height, stride, alpha, bits);
+        } else {
+            // Wraps libheif's plane, then copies: the heif_image is freed on return.
+            result = QImage(plane, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888).copy();
+        }
+        if (result.isNull()) return DecodeFailure::tooLarge;
+        result.setColorSpace(profileColorSpace());
+        return result;
+    }
+
+    // Little-endian samples of `bits` bits, scaled to 16 (10-bit 1023 is 65535).
+    static QImage deepImage(const uint8_t* plane, int width, int height, int stride, bool alpha, int bits) {
+        QImage image(width, height, alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+        if (image.isNull()) return image;
+        const int channels = alpha ? 4 : 3;
+        const quint32 top = (1u << bits) - 1;
+        constexpr quint32 kTop16 = 65535;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = plane + size_t(y) * size_t(stride);
+            auto* out = reinterpret_cast<QRgba64*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                quint16 v[4] = {0, 0, 0, quint16(kTop16)};
+                for (int c = 0; c < channels; ++c) {
+                    const uint8_t* at = row + (size_t(x) * size_t(channels) + size_t(c)) * 2;
+                    const quint32 sample = std::min<quint32>(top, quint32(at[0]) | quint32(at[1]) << 8);
+                    v[c] = quint16((sample * kTop16 + top / 2) / top);
+                }
+                out[x] = QRgba64::fromRgba64(v[0], v[1], v[2], v[3]);
+            }
+        }
+        return image;
+    }
+
     QColorSpace profileColorSpace() const {
         const size_t size = heif()->heif_image_handle_get_raw_color_profile_size(m_handle.get());
         if (size == 0 || size > kMaxIccBytes) return {};

@@ -101,12 +101,13 @@ TEST(PhotoEditorRender, DepthAlphaAndGreyFollowTheSourceAndTheOutput) {
         bool alpha;
     };
     const Case cases[] = {
-        {"16 bits with alpha stay so", deep, true, false, QImage::Format_RGBA64_Premultiplied, true},
+        {"16 bits with alpha stay so", deep, true, false, QImage::Format_RGBA64, true},
         {"16 bits into an opaque output", deep, false, false, QImage::Format_RGBX64, false},
-        {"8 bits with alpha", transparent, true, false, QImage::Format_ARGB32_Premultiplied, true},
+        {"8 bits with alpha", transparent, true, false, QImage::Format_ARGB32, true},
         {"8 bits into an opaque output", transparent, false, false, QImage::Format_RGB32, false},
-        {"grey stays grey, in 8 bits", grey, true, false, QImage::Format_Grayscale8, false},
-        {"grey with alpha loses the alpha", transparent, true, true, QImage::Format_Grayscale8, false},
+        {"grey stays grey, in 16 bits", grey, true, false, QImage::Format_Grayscale16, false},
+        {"grey with alpha keeps it", transparent, true, true, QImage::Format_ARGB32, true},
+        {"grey into an opaque output", transparent, false, true, QImage::Format_Grayscale8, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

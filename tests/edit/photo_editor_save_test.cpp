@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -149,7 +150,272 @@ TEST(PhotoEditorSave, SixteenBitPngKeepsItsDepthAlphaAndMetadata) {
     EXPECT_EQ(m.value(QStringLiteral("Keywords")).toString(), QStringLiteral("beach"));
 }
 
-TEST(PhotoEditorSave, AGreyPngWithTransparencyComesOutGreyWithoutAlpha) {
+// One pixel of a fixture, no two alike, with every kind of alpha: opaque,
+// invisible, faint (which a trip through premultiplied pixels changes), and
+// rgba(40, 120, 200, 0.8) at the top left. Eight-bit values are multiples of
+// 257, so that they are the same in 8 and 16 bits.
+QRgba64 fixturePixel(int x, int y, bool deep, bool grey, bool alpha) {
+    auto level = [deep](int n) { return quint16(deep ? (n * 2719 + 0x0123) & 0xFFFF : (n * 37 & 0xFF) * 257); };
+    static constexpr std::array<quint16, 6> kAlphas8{65535, 0, 204 * 257, 1 * 257, 3 * 257, 128 * 257};
+    static constexpr std::array<quint16, 6> kAlphas16{65535, 0, 52428, 1, 300, 40000};
+    if (x == 0 && y == 0)
+        return grey ? QRgba64::fromRgba64(120 * 257, 120 * 257, 120 * 257, alpha ? (deep ? 52428 : 204 * 257) : 65535)
+                    : QRgba64::fromRgba64(40 * 257, 120 * 257, 200 * 257, alpha ? (deep ? 52428 : 204 * 257) : 65535);
+    const quint16 r = level(x * 5 + y * 3 + 1), g = grey ? r : level(x * 7 + y * 13 + 5), b = grey ? r : level(x + y * 17);
+    const size_t cycle = size_t(x + y * 5) % kAlphas8.size();
+    return QRgba64::fromRgba64(r, g, b, alpha ? (deep ? kAlphas16 : kAlphas8)[cycle] : 65535);
+}
+
+// The same pixels, an invisible one whatever its colour.
+::testing::AssertionResult samePixels(const QImage& actual, const QImage& expected, int skipFromRow = -1,
+                                      int skipToRow = -1) {
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << ", want "
+                                             << expected.width() << "x" << expected.height();
+    for (int y = 0; y < actual.height(); ++y) {
+        if (y >= skipFromRow && y <= skipToRow) continue;
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgba64 a = actual.pixelColor(x, y).rgba64(), e = expected.pixelColor(x, y).rgba64();
+            if (a == e || (a.alpha() == 0 && e.alpha() == 0)) continue;
+            return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is rgba64(" << a.red() << ","
+                                                 << a.green() << "," << a.blue() << "," << a.alpha() << "), want ("
+                                                 << e.red() << "," << e.green() << "," << e.blue() << ","
+                                                 << e.alpha() << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The source as the edit shows it, worked out pixel by pixel: mirrored, turned
+// clockwise, then the crop (in whole pixels of the turned photo).
+QImage editedByHand(const QImage& source, int turns, bool mirrored, QRect crop) {
+    QImage image = source.convertToFormat(QImage::Format_RGBA64);
+    QImage out = image;
+    if (mirrored)
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) out.setPixelColor(x, y, image.pixelColor(image.width() - 1 - x, y));
+    for (int t = 0; t < turns; ++t) {
+        image = out;
+        out = QImage(image.height(), image.width(), QImage::Format_RGBA64);
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x) out.setPixelColor(x, y, image.pixelColor(y, image.height() - 1 - x));
+    }
+    return crop.isNull() ? out : out.copy(crop);
+}
+
+TEST(PhotoEditorSave, AnEditKeepsEveryPixelAtEveryDepthWithAndWithoutAlpha) {
+    if (!haveFixtureTools()) GTEST_SKIP() << "ImageMagick makes the grey fixtures with alpha";
+    constexpr int kWidth = 24, kHeight = 18;
+    struct Photo {
+        const char* name;
+        const char* extension;
+        bool deep, grey, alpha;
+        // Grey with alpha has no Qt format: ImageMagick writes it.
+        bool greyAlphaFile = false;
+    };
+    const Photo photos[] = {
+        {"8-bit colour", "png", false, false, false},
+        {"8-bit colour with alpha", "png", false, false, true},
+        {"16-bit colour", "png", true, false, false},
+        {"16-bit colour with alpha", "png", true, false, true},
+        {"8-bit grey", "png", false, true, false},
+        {"16-bit grey", "png", true, true, false},
+        {"8-bit grey with alpha", "png", false, true, true, true},
+        {"16-bit grey with alpha", "png", true, true, true, true},
+        {"8-bit colour TIFF", "tif", false, false, false},
+        {"8-bit colour TIFF with alpha", "tif", false, false, true},
+        {"16-bit colour TIFF", "tif", true, false, false},
+        {"16-bit colour TIFF with alpha", "tif", true, false, true},
+        {"8-bit grey TIFF", "tif", false, true, false},
+        {"16-bit grey TIFF", "tif", true, true, false},
+    };
+    // A bold line on a photo 18 pixels across is one pixel wide: at 12.5 of 24
+    // rows it covers row 12 of the turned photo and nothing else.
+    const Mark line = Mark::make(Mark::Pen{{QPointF(0, 12.5 / 24), QPointF(1, 12.5 / 24)}}, MarkColour::red,
+                                 MarkWidth::bold);
+    struct Change {
+        const char* name;
+        Edit edit;
+        int turns;
+        bool mirrored;
+        QRect crop;  // in pixels of the turned photo; null: all of it
+        int markedRow = -1;
+    };
+    const Change changes[] = {
+        {"turned", Edit{{0, 0, 1, 1}, 1, false, {}}, 1, false, {}},
+        {"mirrored, turned back and cropped", Edit{{1.0 / 3, 0.25, 0.5, 0.5}, -1, true, {}}, 3, true, {6, 6, 9, 12}},
+        {"turned and marked up", Edit{{0, 0, 1, 1}, 1, false, {line}}, 1, false, {}, 12},
+    };
+
+    for (const Photo& p : photos) {
+        SCOPED_TRACE(p.name);
+        QImage drawn(kWidth, kHeight,
+                     p.grey && !p.alpha ? (p.deep ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8)
+                     : p.alpha          ? (p.deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32)
+                                        : (p.deep ? QImage::Format_RGBX64 : QImage::Format_RGB32));
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                drawn.setPixelColor(x, y, QColor::fromRgba64(fixturePixel(x, y, p.deep, p.grey, p.alpha)));
+
+        for (const Change& c : changes) {
+            SCOPED_TRACE(c.name);
+            for (const bool replace : {false, true}) {
+                SCOPED_TRACE(replace ? "Replace Original" : "Save a Copy");
+                test::TempDir dir;
+                test::FakeTrash trash(dir.file(QStringLiteral("bin")));
+                const QString photo = dir.file(QStringLiteral("photo.") + QLatin1String(p.extension));
+                if (p.greyAlphaFile) {
+                    const QString colour = dir.file(QStringLiteral("colour.png"));
+                    ASSERT_TRUE(drawn.save(colour));
+                    test::convertTo(dir, QStringLiteral("photo.png"),
+                                    {colour, QStringLiteral("-depth"), QString::fromLatin1(p.deep ? "16" : "8"),
+                                     QStringLiteral("-define"), QStringLiteral("png:color-type=4")});
+                    QFile::remove(colour);
+                    ASSERT_EQ(metadataOf(photo).value(QStringLiteral("ColorType")).toInt(), 4);
+                } else {
+                    ASSERT_TRUE(drawn.save(photo));
+                }
+                const QImage source = readImage(photo);
+                ASSERT_FALSE(source.isNull());
+                ASSERT_EQ(source.hasAlphaChannel(), p.alpha);
+                const QByteArray original = readFile(photo);
+
+                const auto saved = replace ? PhotoEditor::replaceOriginal(c.edit, photo, trash)
+                                           : PhotoEditor::saveCopy(c.edit, photo);
+                ASSERT_TRUE(saved) << PhotoEditor::description(saved.error()).toStdString();
+                if (replace) {
+                    ASSERT_EQ(trash.items().size(), 1);
+                    EXPECT_EQ(readFile(trash.items()[0].trashed), original);
+                } else {
+                    EXPECT_EQ(readFile(photo), original);
+                }
+                const QImage edited = readImage(*saved);
+                ASSERT_FALSE(edited.isNull());
+                EXPECT_EQ(edited.hasAlphaChannel(), p.alpha);
+                EXPECT_EQ(edited.depth() == 64 || edited.format() == QImage::Format_Grayscale16, p.deep)
+                    << edited.format();
+                if (p.grey && !p.alpha) {
+                    EXPECT_TRUE(edited.format() == QImage::Format_Grayscale8 ||
+                                edited.format() == QImage::Format_Grayscale16)
+                        << edited.format();
+                }
+                EXPECT_TRUE(samePixels(edited, editedByHand(source, c.turns, c.mirrored, c.crop), c.markedRow - 1,
+                                       c.markedRow + 1));
+                if (c.markedRow >= 0) {
+                    // The line itself: opaque, red, or the grey red is seen as.
+                    const QColor ink = edited.pixelColor(edited.width() / 2, c.markedRow);
+                    EXPECT_EQ(ink.alpha(), 255);
+                    if (p.grey) {
+                        EXPECT_EQ(ink.red(), ink.green());
+                        EXPECT_EQ(ink.green(), ink.blue());
+                    } else {
+                        EXPECT_GT(ink.red(), 200);
+                        EXPECT_LT(ink.green(), 80);
+                    }
+                }
+                EXPECT_TRUE(hiddenEntries(dir.path()).isEmpty());
+            }
+        }
+    }
+}
+
+// The largest difference of any channel between two images of one size, in
+// 16-bit steps; the colour of invisible pixels does not count.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgba64 p = a.pixelColor(x, y).rgba64(), q = b.pixelColor(x, y).rgba64();
+            largest = std::max(largest, qAbs(int(p.alpha()) - int(q.alpha())));
+            if (p.alpha() == 0 && q.alpha() == 0) continue;
+            for (const auto& [u, v] : {std::pair{p.red(), q.red()}, {p.green(), q.green()}, {p.blue(), q.blue()}})
+                largest = std::max(largest, qAbs(int(u) - int(v)));
+        }
+    return largest;
+}
+
+TEST(PhotoEditorSave, OtherFormatsKeepTheDepthGreyAndAlphaTheyCanHold) {
+    if (!haveFixtureTools() || !test::haveTool(QStringLiteral("heif-enc"))) GTEST_SKIP() << "heif-enc makes fixtures";
+    constexpr int kWidth = 32, kHeight = 24;
+    struct Case {
+        const char* name;
+        QString photo;  // the file's name
+        bool deep, grey, alpha;
+        QString copy;  // where Save a Copy puts it
+        // Bits a channel HEVC stores, for HEIC.
+        int heicBits = 0;
+        // In 16-bit steps: lossy formats code the edit again.
+        int tolerance = 0;
+    };
+    const Case cases[] = {
+        {"a grey JPEG", QStringLiteral("grey.jpg"), false, true, false, QStringLiteral("grey edited.jpg"), 0, 3 * 257},
+        {"a lossless WebP with alpha, copied as PNG", QStringLiteral("web.webp"), false, false, true,
+         QStringLiteral("web edited.png")},
+        {"an 8-bit HEIC with alpha", QStringLiteral("IMG_8.heic"), false, false, true,
+         QStringLiteral("IMG_8 edited.heic"), 8, 8 * 257},
+        {"a 10-bit HEIC", QStringLiteral("IMG_10.heic"), true, false, false, QStringLiteral("IMG_10 edited.heic"), 10,
+         8 * 257},
+        {"a 10-bit HEIC with alpha", QStringLiteral("IMG_A.heic"), true, false, true,
+         QStringLiteral("IMG_A edited.heic"), 10, 8 * 257},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.heicBits && !canEncodeHeic()) continue;
+        test::TempDir dir;
+        // Smooth colours (lossy coders keep them close), the right third see-through.
+        QImage drawn(kWidth, kHeight, c.alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const quint16 r = quint16(x * 2000 + 1000), g = c.grey ? r : quint16(y * 2500 + 700),
+                              b = c.grey ? r : quint16(40000 - x * 600);
+                drawn.setPixelColor(x, y, QColor::fromRgba64(r, g, b, c.alpha && x >= 2 * kWidth / 3 ? 0 : 65535));
+            }
+        const QString photo = dir.file(c.photo);
+        if (c.heicBits) {
+            const QString png = dir.file(QStringLiteral("drawn.png"));
+            ASSERT_TRUE((c.deep ? drawn : drawn.convertToFormat(QImage::Format_ARGB32)).save(png));
+            QByteArray log;
+            ASSERT_EQ(test::runTool(QStringLiteral("heif-enc"),
+                                    {QStringLiteral("-q"), QStringLiteral("95"), QStringLiteral("-b"),
+                                     QString::number(c.heicBits), png, QStringLiteral("-o"), photo},
+                                    &log),
+                      0)
+                << log.toStdString();
+            QFile::remove(png);
+        } else if (c.grey) {
+            ASSERT_TRUE(drawn.convertToFormat(QImage::Format_Grayscale8).save(photo, "JPEG", 95));
+        } else {
+            ASSERT_TRUE(drawn.convertToFormat(QImage::Format_ARGB32).save(photo, "WEBP", 100));
+        }
+        const auto decodeOf = [](const QString& path) {
+            const auto opened = ImageSource::open(path);
+            if (!opened) return QImage();
+            DecodeResult<QImage> decoded = (*opened)->decodeFullImage();
+            return decoded ? std::move(decoded).value() : QImage();
+        };
+        const QImage source = decodeOf(photo);
+        ASSERT_FALSE(source.isNull());
+
+        const auto saved = PhotoEditor::saveCopy(Edit{{0, 0, 1, 1}, 1, false, {}}, photo);
+        ASSERT_TRUE(saved) << PhotoEditor::description(saved.error()).toStdString();
+        EXPECT_EQ(*saved, dir.file(c.copy));
+        const QImage edited = decodeOf(*saved);
+        ASSERT_FALSE(edited.isNull());
+        EXPECT_EQ(edited.hasAlphaChannel(), c.alpha);
+        EXPECT_EQ(edited.depth() == 64, c.deep) << edited.format();
+        if (c.grey) {
+            EXPECT_EQ(edited.format(), QImage::Format_Grayscale8);
+        }
+        if (c.heicBits) {
+            EXPECT_EQ(metadataOf(*saved).value(QStringLiteral("BitDepthLuma")).toInt(), c.heicBits);
+        }
+        const QImage expected = editedByHand(source, 1, false, {});
+        ASSERT_EQ(edited.size(), expected.size());
+        EXPECT_LE(largestDifference(edited, expected), c.tolerance);
+    }
+}
+
+TEST(PhotoEditorSave, AGreyPngWithTransparencyKeepsItsTransparency) {
     if (!haveFixtureTools()) GTEST_SKIP() << "ImageMagick makes the fixture";
     test::TempDir dir;
     const QString photo = test::convertTo(
@@ -162,8 +428,11 @@ TEST(PhotoEditorSave, AGreyPngWithTransparencyComesOutGreyWithoutAlpha) {
 
     const auto saved = PhotoEditor::saveCopy(kWhole, photo);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(metadataOf(*saved).value(QStringLiteral("ColorType")).toInt(), 0);
-    EXPECT_EQ(readImage(*saved).format(), QImage::Format_Grayscale8);
+    // Half see-through grey, as it was: not grey laid over black.
+    const QImage image = readImage(*saved);
+    ASSERT_TRUE(image.hasAlphaChannel());
+    EXPECT_EQ(image.pixelColor(2, 2), readImage(photo).pixelColor(2, 2));
+    EXPECT_NEAR(image.pixelColor(2, 2).alphaF(), 0.5, 0.01);
 }
 
 TEST(PhotoEditorSave, SixteenBitTiffStaysTiffWithItsMetadata) {
