@@ -83,6 +83,8 @@ void EditSessionViews::followCrop() {
 
     m_cropCanvas = new CropCanvas(session);
     m_cropCanvas->setAppearance(m_appearance);
+    // The marks a crop begun in markup will save lie on the photo it shows.
+    m_cropCanvas->setMarkup(m_model->markupSession());
     m_view->addEditCanvas(m_cropCanvas, [canvas = m_cropCanvas](const QRectF& rect) {
         if (canvas) canvas->setImageRect(rect);
     });
@@ -114,6 +116,7 @@ void EditSessionViews::followCrop() {
 
 void EditSessionViews::followMarkup() {
     MarkupSession* session = m_model ? m_model->markupSession() : nullptr;
+    if (m_cropCanvas) m_cropCanvas->setMarkup(session);
     if (m_markupCanvas && m_markupCanvas->session() == session) return;
     delete m_markupCanvas;
     if (m_markupBar) {

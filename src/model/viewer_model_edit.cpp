@@ -71,6 +71,8 @@ void ViewerModel::enterCrop(const QSizeF& size) {
     const QSizeF shown = (m_rotation & 1) != 0 ? size.transposed() : size;
     if (m_window) m_window->captureCropFocus();
     leaveSearchField();
+    // A caption being typed is a mark before the crop shows the marks it saves.
+    if (m_markupSession) m_markupSession->commitPendingText();
     setCropSession(new CropSession(shown));
 }
 

@@ -27,6 +27,7 @@
 #include "app/window_coordinator.h"
 #include "edit/markup_session.h"
 #include "edit/views/crop_bar.h"
+#include "edit/views/crop_canvas.h"
 #include "edit/views/edit_bar_button.h"
 #include "edit/views/markup_bar.h"
 #include "edit/views/markup_canvas.h"
@@ -84,8 +85,9 @@ protected:
         return s;
     }
 
-    std::unique_ptr<ViewerWindow> openWindow(test::TempDir& folder, std::initializer_list<const char*> names) {
-        for (const char* name : names) folder.writeImage(QString::fromLatin1(name), 40, 30);
+    std::unique_ptr<ViewerWindow> openWindow(test::TempDir& folder, std::initializer_list<const char*> names,
+                                             QSize size = QSize(40, 30)) {
+        for (const char* name : names) folder.writeImage(QString::fromLatin1(name), size.width(), size.height());
         auto made = std::make_unique<ViewerWindow>(windows, [] {});
         made->resize(1100, 760);
         made->show();
@@ -354,6 +356,51 @@ TEST_F(WindowHoldsTest, ACropBegunInMarkupOwnsEscapeAndReturn) {
     ASSERT_TRUE(settle([&] { return model().mode() == WindowMode::browsing && !model().cropSaving(); }));
     EXPECT_EQ(model().markupSession(), nullptr);
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("beach edited.png")))) << onDisk().join(u' ').toStdString();
+}
+
+// A crop begun in markup shows, on the photo it crops, the marks its save
+// will carry.
+TEST_F(WindowHoldsTest, ACropBegunInMarkupShowsTheMarksItWillSave) {
+    // A red photo large enough to be shown big.
+    other = openWindow(otherDir, {"sea.png"}, QSize(800, 600));
+    ASSERT_TRUE(other);
+    key(Qt::Key_M, Qt::ControlModifier | Qt::AltModifier, other.get());
+    auto* bar = other->findChild<MarkupBar*>();
+    ASSERT_TRUE(settle([&] { return bar && bar->isVisible(); }));
+    // A bold blue stroke across its middle.
+    QTest::mouseClick(bar->colourButton(MarkColour::blue), Qt::LeftButton);
+    QTest::mouseClick(bar->widthButton(MarkWidth::bold), Qt::LeftButton);
+    auto* markup = other->findChild<MarkupCanvas*>();
+    ASSERT_TRUE(settle([&] { return markup->isVisible() && !markup->imageRect().isEmpty(); }));
+    const QRectF photo = markup->imageRect();
+    const QPointF from = photo.topLeft() + QPointF(photo.width() * 0.2, photo.height() * 0.5);
+    const QPointF to = photo.topLeft() + QPointF(photo.width() * 0.8, photo.height() * 0.5);
+    QTest::mousePress(markup, Qt::LeftButton, {}, from.toPoint());
+    for (int i = 1; i <= 4; ++i) {
+        const QPointF at = from + (to - from) * i / 4.0;
+        QMouseEvent move(QEvent::MouseMove, at, markup->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(markup, &move);
+    }
+    QTest::mouseRelease(markup, Qt::LeftButton, {}, to.toPoint());
+    ASSERT_EQ(other->model()->markupSession()->marks().size(), 1);
+    // And a caption still being typed when the crop begins.
+    QTest::mouseClick(bar->toolButton(MarkTool::text), Qt::LeftButton);
+    QTest::mouseClick(markup, Qt::LeftButton, {}, (photo.topLeft() + QPointF(10, 10)).toPoint());
+    auto* field = markup->findChild<MarkupTextField*>();
+    ASSERT_TRUE(settle([&] { return field->isVisible() && field->hasFocus(); }));
+    QTest::keyClicks(field, QStringLiteral("Dawn"));
+
+    key(Qt::Key_K, Qt::ControlModifier, other.get());
+    ASSERT_EQ(other->model()->mode(), WindowMode::cropping);
+    EXPECT_EQ(other->model()->markupSession()->marks().size(), 2) << "the caption is a mark the crop shows";
+    auto* crop = other->findChild<CropCanvas*>();
+    ASSERT_TRUE(settle([&] { return crop && crop->isVisible() && !crop->imageRect().isEmpty(); }));
+    // The middle of the photo as the crop shows it lies on the stroke.
+    const QPoint middle = crop->mapTo(other.get(), crop->imageRect().center().toPoint());
+    const QImage shown = other->grab().toImage();
+    const QColor seen = shown.pixelColor(middle * shown.devicePixelRatio());
+    EXPECT_GT(seen.blue(), 150) << seen.name().toStdString();
+    EXPECT_LT(seen.red(), 100) << seen.name().toStdString();
 }
 
 // A caption being typed is a mark already: Save is on, the questions ask, and

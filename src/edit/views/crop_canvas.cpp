@@ -10,6 +10,7 @@
 
 #include "edit/crop_geometry.h"
 #include "edit/crop_session.h"
+#include "edit/mark_painter.h"
 #include "edit/views/crop_handle_stops.h"
 #include "edit/views/edit_accessibility.h"
 #include "ui/shared/glass_surface.h"
@@ -70,6 +71,15 @@ void CropCanvas::setSession(CropSession* session) {
     update();
 }
 
+void CropCanvas::setMarkup(MarkupSession* markup) {
+    if (m_markup == markup) return;
+    disconnect(m_marksChanged);
+    m_markup = markup;
+    // Undo still reaches the marks while the crop is up.
+    if (markup) m_marksChanged = connect(markup, &MarkupSession::marksChanged, this, [this] { update(); });
+    update();
+}
+
 void CropCanvas::setImageRect(const QRectF& imageRect) {
     if (m_imageRect == imageRect) return;
     m_imageRect = imageRect;
@@ -125,6 +135,13 @@ void CropCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF v = boxInView();
+
+    if (m_markup && !m_markup->marks().isEmpty()) {
+        p.save();
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paintMarks(p, m_markup->marks(), m_imageRect, MarkPaintStyle::screen);
+        p.restore();
+    }
 
     QPainterPath outside;
     outside.setFillRule(Qt::OddEvenFill);

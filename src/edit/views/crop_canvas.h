@@ -4,7 +4,8 @@
 // eight handle marks, the keyboard focus ring and the crop's pixel size under
 // the box. Mouse drags move or resize the box. It draws in view points from the
 // photo's pixels through the rectangle the photo occupies, so it stays right at
-// any window size; the viewer hands that rectangle in on every layout.
+// any window size; the viewer hands that rectangle in on every layout. A crop
+// begun during markup shows the marks its save will carry, under the dimming.
 //
 // Screen readers and the keyboard reach the crop through the handle stops laid
 // over this canvas, so the canvas itself is hidden from them.
@@ -15,6 +16,7 @@
 
 #include "edit/crop_drag.h"
 #include "edit/crop_session.h"
+#include "edit/markup_session.h"
 #include "ui/shared/appearance_follower.h"
 #include "ui/shared/focus_ring.h"
 
@@ -43,6 +45,10 @@ public:
 
     CropSession* session() const { return m_session; }
     void setSession(CropSession* session);
+    // The markup whose marks lie on the photo while it is cropped; none
+    // outside markup.
+    MarkupSession* markup() const { return m_markup; }
+    void setMarkup(MarkupSession* markup);
     // Where the shown photo lies in this widget, in points.
     QRectF imageRect() const { return m_imageRect; }
     void setImageRect(const QRectF& imageRect);
@@ -70,6 +76,8 @@ private:
     void updatePointer(QPointF position);
 
     QPointer<CropSession> m_session;
+    QPointer<MarkupSession> m_markup;
+    QMetaObject::Connection m_marksChanged;
     QRectF m_imageRect;
     CropDrag m_drag;
     QPointF m_dragStart;
