@@ -373,12 +373,15 @@ QMenu* MarkupBar::makeSaveMenu() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setToolTipsVisible(true);
+    // Like the main button, the menu's save waits for the first mark.
+    const bool hasMarks = m_session && m_session->hasMarksOrText();
     if (replaceMode()) {
         QAction* copy = menu->addAction(kSaveCopyTitle);
+        copy->setEnabled(hasMarks);
         connect(copy, &QAction::triggered, this, [this] { save(false); });
     } else {
         QAction* replace = menu->addAction(replaceItemTitle(m_state));
-        replace->setEnabled(m_state.canReplaceOriginal);
+        replace->setEnabled(m_state.canReplaceOriginal && hasMarks);
         replace->setToolTip(m_state.folderReadOnly ? kReplaceReadOnlyHelp : kReplaceOriginalHelp);
         connect(replace, &QAction::triggered, this, [this] { save(true); });
     }

@@ -112,7 +112,28 @@ TEST(MarkupBar, SaveWaitsForTheFirstMark) {
     host.bar->primarySave();
     EXPECT_TRUE(saves.isEmpty());
 
+    // The menu's save waits too, whichever kind it offers.
+    host.window.show();
+    const auto menuItemEnabled = [&](const char* mode) {
+        host.preferences->set(prefs::cropSaveMode, QString::fromUtf8(mode));
+        QTest::mouseClick(host.bar->menuButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host.bar->shownSaveMenu() && host.bar->shownSaveMenu()->isVisible(); }));
+        QMenu* menu = host.bar->shownSaveMenu();
+        if (!menu) return true;
+        const bool enabled = menu->actions().front()->isEnabled();
+        menu->close();
+        return enabled;
+    };
+    for (const char* mode : {"copy", "replace"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(menuItemEnabled(mode));
+    }
+    host.preferences->set(prefs::cropSaveMode, QStringLiteral("copy"));
+
     host.addMark();
+    EXPECT_TRUE(menuItemEnabled("replace"));
+    EXPECT_TRUE(menuItemEnabled("copy"));
+    host.preferences->set(prefs::cropSaveMode, QStringLiteral("copy"));
     EXPECT_TRUE(host.bar->saveButton()->isEnabled());
     host.bar->saveButton()->click();
     ASSERT_EQ(saves.size(), 1);
