@@ -230,6 +230,8 @@ public:
     bool storesGreyPixels() override {
         // The colour type in a PNG's header: 0 grey, 4 grey with alpha.
         constexpr qint64 kPngColourTypeOffset = 25;
+        // Grey TIFFs without alpha arrive as grey images; these come as colour.
+        if (m_type == ContentType::tiff) return greyWithAlpha().has_value();
         if (m_type != ContentType::png) return false;
         const QByteArray colourType = m_file.read(kPngColourTypeOffset, 1);
         return colourType == QByteArray(1, 0) || colourType == QByteArray(1, 4);

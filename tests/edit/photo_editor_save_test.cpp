@@ -150,6 +150,14 @@ TEST(PhotoEditorSave, SixteenBitPngKeepsItsDepthAlphaAndMetadata) {
     EXPECT_EQ(m.value(QStringLiteral("Keywords")).toString(), QStringLiteral("beach"));
 }
 
+// The picture as the program reads it to edit it: full size, its own depth.
+QImage fullDecodeOf(const QString& path) {
+    const auto opened = ImageSource::open(path);
+    if (!opened) return QImage();
+    DecodeResult<QImage> decoded = (*opened)->decodeFullImage();
+    return decoded ? std::move(decoded).value() : QImage();
+}
+
 // One pixel of a fixture, no two alike, with every kind of alpha: opaque,
 // invisible, faint (which a trip through premultiplied pixels changes), and
 // rgba(40, 120, 200, 0.8) at the top left. Eight-bit values are multiples of
@@ -166,9 +174,15 @@ QRgba64 fixturePixel(int x, int y, bool deep, bool grey, bool alpha) {
     return QRgba64::fromRgba64(r, g, b, alpha ? (deep ? kAlphas16 : kAlphas8)[cycle] : 65535);
 }
 
-// The same pixels, an invisible one whatever its colour.
-::testing::AssertionResult samePixels(const QImage& actual, const QImage& expected, int skipFromRow = -1,
-                                      int skipToRow = -1) {
+// The same pixels, an invisible one whatever its colour. A reader that gives
+// 8-bit premultiplied pixels (Qt's, for TIFF) holds no more than those: such
+// pixels are compared premultiplied.
+::testing::AssertionResult samePixels(QImage actual, QImage expected, int skipFromRow = -1, int skipToRow = -1) {
+    if (actual.format() == QImage::Format_ARGB32_Premultiplied ||
+        expected.format() == QImage::Format_ARGB32_Premultiplied) {
+        actual = actual.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     if (actual.size() != expected.size())
         return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << ", want "
                                              << expected.width() << "x" << expected.height();
@@ -228,6 +242,8 @@ TEST(PhotoEditorSave, AnEditKeepsEveryPixelAtEveryDepthWithAndWithoutAlpha) {
         {"16-bit colour TIFF with alpha", "tif", true, false, true},
         {"8-bit grey TIFF", "tif", false, true, false},
         {"16-bit grey TIFF", "tif", true, true, false},
+        {"8-bit grey TIFF with alpha", "tif", false, true, true, true},
+        {"16-bit grey TIFF with alpha", "tif", true, true, true, true},
     };
     // A bold line on a photo 18 pixels across is one pixel wide: at 12.5 of 24
     // rows it covers row 12 of the turned photo and nothing else.
@@ -267,15 +283,23 @@ TEST(PhotoEditorSave, AnEditKeepsEveryPixelAtEveryDepthWithAndWithoutAlpha) {
                 if (p.greyAlphaFile) {
                     const QString colour = dir.file(QStringLiteral("colour.png"));
                     ASSERT_TRUE(drawn.save(colour));
-                    test::convertTo(dir, QStringLiteral("photo.png"),
-                                    {colour, QStringLiteral("-depth"), QString::fromLatin1(p.deep ? "16" : "8"),
-                                     QStringLiteral("-define"), QStringLiteral("png:color-type=4")});
+                    const QString depth = QString::fromLatin1(p.deep ? "16" : "8");
+                    const bool png = QLatin1String(p.extension) == QLatin1String("png");
+                    test::convertTo(dir, fileNameOf(photo),
+                                    {colour, QStringLiteral("-depth"), depth,
+                                     png ? QStringLiteral("-define") : QStringLiteral("-type"),
+                                     png ? QStringLiteral("png:color-type=4") : QStringLiteral("GrayscaleAlpha")});
                     QFile::remove(colour);
-                    ASSERT_EQ(metadataOf(photo).value(QStringLiteral("ColorType")).toInt(), 4);
+                    const QJsonObject m = metadataOf(photo);
+                    if (png) {
+                        ASSERT_EQ(m.value(QStringLiteral("ColorType")).toInt(), 4);
+                    } else {
+                        ASSERT_EQ(m.value(QStringLiteral("SamplesPerPixel")).toInt(), 2);
+                    }
                 } else {
                     ASSERT_TRUE(drawn.save(photo));
                 }
-                const QImage source = readImage(photo);
+                const QImage source = fullDecodeOf(photo);
                 ASSERT_FALSE(source.isNull());
                 ASSERT_EQ(source.hasAlphaChannel(), p.alpha);
                 const QByteArray original = readFile(photo);
@@ -289,7 +313,7 @@ TEST(PhotoEditorSave, AnEditKeepsEveryPixelAtEveryDepthWithAndWithoutAlpha) {
                 } else {
                     EXPECT_EQ(readFile(photo), original);
                 }
-                const QImage edited = readImage(*saved);
+                const QImage edited = fullDecodeOf(*saved);
                 ASSERT_FALSE(edited.isNull());
                 EXPECT_EQ(edited.hasAlphaChannel(), p.alpha);
                 EXPECT_EQ(edited.depth() == 64 || edited.format() == QImage::Format_Grayscale16, p.deep)
@@ -387,19 +411,13 @@ TEST(PhotoEditorSave, OtherFormatsKeepTheDepthGreyAndAlphaTheyCanHold) {
         } else {
             ASSERT_TRUE(drawn.convertToFormat(QImage::Format_ARGB32).save(photo, "WEBP", 100));
         }
-        const auto decodeOf = [](const QString& path) {
-            const auto opened = ImageSource::open(path);
-            if (!opened) return QImage();
-            DecodeResult<QImage> decoded = (*opened)->decodeFullImage();
-            return decoded ? std::move(decoded).value() : QImage();
-        };
-        const QImage source = decodeOf(photo);
+        const QImage source = fullDecodeOf(photo);
         ASSERT_FALSE(source.isNull());
 
         const auto saved = PhotoEditor::saveCopy(Edit{{0, 0, 1, 1}, 1, false, {}}, photo);
         ASSERT_TRUE(saved) << PhotoEditor::description(saved.error()).toStdString();
         EXPECT_EQ(*saved, dir.file(c.copy));
-        const QImage edited = decodeOf(*saved);
+        const QImage edited = fullDecodeOf(*saved);
         ASSERT_FALSE(edited.isNull());
         EXPECT_EQ(edited.hasAlphaChannel(), c.alpha);
         EXPECT_EQ(edited.depth() == 64, c.deep) << edited.format();
