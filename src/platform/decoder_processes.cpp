@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
@@ -26,6 +27,14 @@
 #include <unistd.h>
 
 extern char** environ;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIMRA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIMRA_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace glimra {
 namespace {
@@ -107,6 +116,30 @@ bool hasHungUp(int socket) {
     return ::poll(&state, 1, 0) != 0;
 }
 
+// The environment a helper starts with: the program's own. Under
+// AddressSanitizer an allocation past the helper's bound must fail as it does
+// without it (no memory: a refused photo), not end the helper with a report.
+class HelperEnvironment {
+public:
+    HelperEnvironment() {
+#if defined(GLIMRA_ADDRESS_SANITIZER)
+        const char* const name = "ASAN_OPTIONS=";
+        QByteArray options = qgetenv("ASAN_OPTIONS");
+        if (!options.isEmpty()) options += ':';
+        m_own = name + options + "allocator_may_return_null=1";
+        for (char** entry = environ; *entry; ++entry)
+            if (std::strncmp(*entry, name, std::strlen(name)) != 0) m_entries.push_back(*entry);
+        m_entries.push_back(m_own.data());
+        m_entries.push_back(nullptr);
+#endif
+    }
+    char** entries() { return m_entries.empty() ? environ : m_entries.data(); }
+
+private:
+    QByteArray m_own;
+    std::vector<char*> m_entries;
+};
+
 // A helper's pixels come in a memory file it sealed at its size: it can no
 // longer shrink or grow it, so reading it never runs past its end.
 constexpr int kRequiredSeals = F_SEAL_SHRINK | F_SEAL_GROW;
@@ -156,6 +189,22 @@ DecodeFailure failureOfEnd(int signal) {
 }
 
 // ---- The helper's side ----
+
+// The address space a helper may have. AddressSanitizer reserves terabytes for
+// its shadow before main() (untouched until used), so under it the bound counts
+// from what the helper holds at its start; a fixed total would leave it no room.
+rlim_t addressSpaceLimit() {
+#if defined(GLIMRA_ADDRESS_SANITIZER)
+    qint64 pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return rlim_t(pages * ::sysconf(_SC_PAGESIZE) + kDecoderAddressSpaceBytes);
+#else
+    return rlim_t(kDecoderAddressSpaceBytes);
+#endif
+}
 
 // The next decode may take kDecoderCpuSeconds more than the helper has used.
 void limitCpuOfNextDecode() {
@@ -287,7 +336,8 @@ std::optional<DecoderProcesses::Helper> DecoderProcesses::start() {
     std::array<char*, 4> argv{const_cast<char*>(program.constData()), const_cast<char*>(kDecoderWorkerArgument),
                               const_cast<char*>(socketNumber.constData()), nullptr};
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    HelperEnvironment environment;
+    const int error = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environment.entries());
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(pair[1]);
     if (error != 0) {
@@ -448,7 +498,8 @@ int runDecoderWorker(int socket) {
     // The helper ends when the program's end of the socket closes, the program
     // killed included (not by a parent-death signal: that follows the thread
     // that started it, and pool threads come and go).
-    const rlimit memory{rlim_t(kDecoderAddressSpaceBytes), rlim_t(kDecoderAddressSpaceBytes)};
+    const rlim_t bound = addressSpaceLimit();
+    const rlimit memory{bound, bound};
     ::setrlimit(RLIMIT_AS, &memory);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);

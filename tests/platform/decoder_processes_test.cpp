@@ -57,9 +57,10 @@ QString writeJpeg(const test::TempDir& dir) {
 
 // Helpers that have served one decode: the one helper they started.
 struct OneHelper {
+    explicit OneHelper(const QString& program = thisProgram()) : helpers(program) {}
     test::TempDir dir;
     QString path = writeJpeg(dir);
-    DecoderProcesses helpers{thisProgram()};
+    DecoderProcesses helpers;
     pid_t helper = [this] {
         const QList<pid_t> started = helpers.decode(path, 60)->image ? helperIds() : QList<pid_t>();
         return started.size() == 1 ? started[0] : pid_t(-1);
@@ -98,6 +99,28 @@ TEST_P(DecodeInAHelper, AsInTheProgramAndStayForTheNext) {
     EXPECT_EQ(helpers.decode(dir.file(QStringLiteral("gone.jpg")), 60)->image.failureIfAny(), DecodeFailure::vanished);
     EXPECT_TRUE(helpers.decode(path, 0)->image);
     EXPECT_EQ(helpers.startedCount(), 1);
+}
+
+// A helper decodes under an address-space bound that the system enforces, in
+// every build (AddressSanitizer's included): room for the largest decode
+// allowed, never more than the bound beyond what the helper holds.
+TEST_P(DecodeInAHelper, UnderAnAddressSpaceBound) {
+    const OneHelper f(GetParam());
+    ASSERT_GT(f.helper, 0);
+
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(f.helper));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    qint64 bound = -1;
+    const QByteArray name("Max address space");
+    for (const QByteArray& line : limits.readAll().split('\n'))
+        if (line.startsWith(name)) bound = line.mid(name.size()).simplified().split(' ').value(0).toLongLong();
+    ASSERT_GT(bound, 0) << "no bound on the helper's address space";
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(f.helper));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const qint64 held = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+    ASSERT_GT(held, 0);
+    EXPECT_GE(bound - held, kMaxSourcePixels * kDecodedBytesPerPixel);
+    EXPECT_LE(bound - held, kDecoderAddressSpaceBytes);
 }
 
 // A PNG written sample by sample, in any of the layouts its header allows: the
