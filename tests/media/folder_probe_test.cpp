@@ -159,16 +159,23 @@ TEST(FolderProbe, AFolderThatNeverAnswersGivesUnansweredAtTheDeadlineAndItsLateA
     EXPECT_EQ(checks->load(), 1);
 
     // Once the share wakes, its late answer reaches nobody who gave up on it; the
-    // next probe starts a fresh check and opens the folder.
+    // next probe starts a fresh check and opens the folder. A probe asked while
+    // the late answer is on its way joins that check, so each is asked only once
+    // the one before has opened: asking on every turn started a third check
+    // before the second was seen.
     gate->open();
+    int asked = 0;
     int laterOpens = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return (recents.openIfAvailable(entry, &window, [&](const QString&) { ++laterOpens; }),
-                    checks->load() == 2);
+            if (laterOpens < asked) return false;
+            if (checks->load() == 2) return true;
+            ++asked;
+            recents.openIfAvailable(entry, &window, [&](const QString&) { ++laterOpens; });
+            return false;
         },
         kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return laterOpens > 0; }, kWaitMs));
+    EXPECT_EQ(checks->load(), 2);
     EXPECT_EQ(firstOpens, 0);
     EXPECT_TRUE(recents.unanswered().isEmpty());
 }
