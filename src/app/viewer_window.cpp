@@ -1,7 +1,6 @@
 #include "app/viewer_window.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QLayout>
@@ -199,36 +198,12 @@ void ViewerWindow::changeEvent(QEvent* event) {
             m_model->windowLeftFullScreen();
         }
         if (before.testFlag(Qt::WindowFullScreen) != now.testFlag(Qt::WindowFullScreen)) {
-            placeTopBar(now.testFlag(Qt::WindowFullScreen));
             m_model->windowFullScreenChanged();
         }
         // Full screen shows the photo alone; the items' keys stay live, since
         // the window carries them too.
         menuBar()->setVisible(!now.testFlag(Qt::WindowFullScreen));
     }
-}
-
-void ViewerWindow::placeTopBar(bool overPhoto) {
-    if (overPhoto == m_topBarOverPhoto) return;
-    m_topBarOverPhoto = overPhoto;
-    // Whether it shows is the view's to say, before and after the move; the
-    // keyboard stays where it was (the move hides the bar for a moment).
-    const bool shown = !m_topBar->isHidden();
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    if (overPhoto) {
-        removeToolBar(m_topBar);
-        m_topBar->setGeometry(0, 0, width(), m_topBar->sizeHint().height());
-        m_topBar->raise();
-    } else {
-        addToolBar(Qt::TopToolBarArea, m_topBar);
-    }
-    m_topBar->setVisible(shown);
-    if (focus && focus->isVisible() && !focus->hasFocus()) focus->setFocus(Qt::OtherFocusReason);
-}
-
-void ViewerWindow::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    if (m_topBarOverPhoto) m_topBar->setGeometry(0, 0, width(), m_topBar->sizeHint().height());
 }
 
 void ViewerWindow::endTextEditing() {

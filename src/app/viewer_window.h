@@ -72,7 +72,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildTopBar();
@@ -80,9 +79,6 @@ private:
     // surface has alpha or not for its whole life.
     void chooseSurface();
     void followCompositing();
-    // In full screen the top bar lies over the photo, which keeps the whole
-    // screen while the bar comes and goes; otherwise it is a row of its own.
-    void placeTopBar(bool overPhoto);
     void viewerWindowAppeared();
     void restoreSavedWindows();
     void setRestoreDecided();
@@ -98,7 +94,6 @@ private:
     QToolBar* m_topBar = nullptr;
     // The window was made with a surface that has alpha (a compositor ran then).
     bool m_translucentSurface = false;
-    bool m_topBarOverPhoto = false;
     QUuid m_windowID = QUuid::createUuid();
     bool m_restoreDecided = false;
     // Reports the window's frame to the saved list once restoring is decided.

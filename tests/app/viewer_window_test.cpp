@@ -18,7 +18,6 @@
 #include "ui/shared/window_metrics.h"
 #include "ui/shared/window_placement.h"
 #include "ui/viewer/bar_auto_hide.h"
-#include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/viewer_view.h"
 
@@ -116,9 +115,9 @@ TEST_F(ViewerWindowTest, SizesOfTheSceneWindow) {
     window->close();  // deletes itself
 }
 
-// In full screen the top bar comes and goes over the photo, which keeps its
-// place and the whole screen; back in a window the bar is a row above the view.
-TEST_F(ViewerWindowTest, InFullScreenTheTopBarComesAndGoesOverAPhotoThatStaysPut) {
+// In full screen the top bar stays a row of its own above the photo, as in a
+// window, while the pointer rests and after.
+TEST_F(ViewerWindowTest, InFullScreenTheTopBarStaysARowAboveThePhoto) {
     test::TempDir dir;
     const QString photo = dir.writeImage(QStringLiteral("a.png"), 400, 300);
     ViewerWindow window([] {});
@@ -130,31 +129,23 @@ TEST_F(ViewerWindowTest, InFullScreenTheTopBarComesAndGoesOverAPhotoThatStaysPut
     ViewerView* view = window.rootView()->viewer();
     auto* top = window.findChild<QToolBar*>(QStringLiteral("topBar"));
     ASSERT_NE(top, nullptr);
-    const auto canvasInWindow = [&] {
-        return QRect(view->canvas()->mapTo(&window, QPoint(0, 0)), view->canvas()->size());
+    const auto belowTheTopBar = [&] {
+        return top->isVisible() && view->mapTo(&window, QPoint(0, 0)).y() > top->geometry().bottom();
     };
-    EXPECT_GE(view->mapTo(&window, QPoint(0, 0)).y(), top->geometry().bottom());  // a row of its own
+    EXPECT_TRUE(belowTheTopBar());
 
     window.setWindowState(window.windowState() | Qt::WindowFullScreen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->fullScreen() && top->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->mapTo(&window, QPoint(0, 0)) == QPoint(0, 0); }, 5000));
-    QCoreApplication::processEvents();
-    const QRect withBar = canvasInWindow();
-    EXPECT_EQ(top->geometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(top->width(), window.width());
-
-    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !top->isVisible(); }, 5000));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(canvasInWindow(), withBar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->fullScreen(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(belowTheTopBar, 5000));
     QTest::mouseMove(view, view->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible(); }, 5000));
-    EXPECT_EQ(canvasInWindow(), withBar);
+    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->barVisible());
+    EXPECT_TRUE(belowTheTopBar());
 
     window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->fullScreen(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return top->isVisible() && view->mapTo(&window, QPoint(0, 0)).y() >= top->geometry().bottom(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(belowTheTopBar, 5000));
 }
 
 // The model's window: a move takes the keyboard out of a text field only, and a

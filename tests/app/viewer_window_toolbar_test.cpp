@@ -1,7 +1,8 @@
 // The window's top bar at work in a real window: Tab walks the stops of the
 // window it is pressed in (and nothing in a window without a viewer), Return
 // activates the focused stop, B toggles the checkerboard, and Find moves the
-// keyboard into the search field, whose typing filters the filmstrip.
+// keyboard into the search field, whose typing filters the filmstrip. In full
+// screen the bars that hold a field being typed in stay while the pointer rests.
 
 #include "app/event_monitors.h"
 #include "app/key_router.h"
@@ -22,9 +23,13 @@
 #include "model/model_services.h"
 #include "model/model_test_support.h"
 #include "platform/defaults_store.h"
+#include "ui/viewer/bar_auto_hide.h"
+#include "ui/viewer/bottom_bar.h"
+#include "ui/viewer/edit_tool_group.h"
 #include "ui/viewer/file_name_label.h"
 #include "ui/viewer/folder_search_field.h"
 #include "ui/viewer/rename_field.h"
+#include "ui/viewer/status_row.h"
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/toolbar_button.h"
 #include "ui/viewer/viewer_toolbar.h"
@@ -45,6 +50,44 @@ protected:
         return router.keyDown(event, target);
     }
 
+    // A key on the keyboard: it goes to whatever holds the keyboard in the
+    // window, through the program's key monitors.
+    void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key(code), modifiers);
+    }
+    void typeSlowly(const QString& text) {
+        for (const QChar c : text) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClicks(focus ? focus : window.get(), QString(c));
+            // A user typing one key at a time, the pointer at rest.
+            clock.advance(kSecondsPerKey);
+            QCoreApplication::processEvents();
+        }
+    }
+    void enterFullScreen() {
+        // The photo is on screen: time passing shows no loading screen.
+        model().firstImageDidAppear();
+        key(Qt::Key_F11);
+        ViewerView* view = window->rootView()->viewer();
+        ASSERT_TRUE(settle([&] { return window->isFullScreen() && view->fullScreen(); }));
+        // The pointer comes to rest over the photo.
+        QTest::mouseMove(view, view->rect().center());
+        ASSERT_TRUE(settle([&] { return view->barAutoHide()->idleTimerPending(); }));
+    }
+    static constexpr double kSecondsPerKey = 0.6;
+    // Long enough for every bar that follows the pointer to have gone.
+    static constexpr double kRestSeconds = BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds + 1;
+};
+
+// Installed for one test, as the program installs them at launch.
+class KeyMonitors {
+public:
+    KeyMonitors() { qApp->installEventFilter(&m_monitors); }
+    ~KeyMonitors() { qApp->removeEventFilter(&m_monitors); }
+
+private:
+    EventMonitors m_monitors;
 };
 
 TEST_F(ViewerWindowToolbarTest, TheTopBarIsTheWindowsToolbarAndTheTitleFollowsTheFile) {
@@ -159,6 +202,62 @@ TEST_F(ViewerWindowToolbarTest, FindThenTypingShowsOnlyTheMatchingFilesAndReturn
     QTest::keyClick(searchField(), Qt::Key_Tab);
     EXPECT_EQ(model().focusedTool(), stops.first());
     EXPECT_FALSE(searchField()->hasFocus());
+}
+
+// In full screen the top bar and the bottom bar stay while the pointer rests
+// (only the floating capsules leave): a rename begun after a rest gets the
+// keyboard at once, and a name typed slowly is renamed whole.
+TEST_F(ViewerWindowToolbarTest, InFullScreenANameTypedSlowlyAfterARestIsRenamedWhole) {
+    KeyMonitors monitors;
+    ViewerView* view = window->rootView()->viewer();
+    auto* top = window->findChild<QToolBar*>(QStringLiteral("topBar"));
+    ASSERT_TRUE(top);
+    enterFullScreen();
+    clock.advance(kRestSeconds);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view->barAutoHide()->barVisible());
+    EXPECT_FALSE(view->editTools()->isVisible());
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_TRUE(view->bottomBar()->isVisible());
+
+    key(Qt::Key_Return);
+    FileNameLabel* name = view->bottomBar()->statusRow()->nameLabel();
+    ASSERT_TRUE(settle([&] { return name->field() && name->field()->lineEdit()->hasFocus(); }));
+    typeSlowly(QStringLiteral("abcdefgh"));
+    clock.advance(kRestSeconds);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(name->field());
+    EXPECT_TRUE(name->field()->lineEdit()->hasFocus());
+    EXPECT_EQ(model().renameDraft(), QStringLiteral("abcdefgh.png"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return QFileInfo::exists(dir.file(QStringLiteral("abcdefgh.png"))); }));
+    settleFiles(model());
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("beach.png"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("abcd.png"))));
+
+    // Escape leaves full screen with the bars where they were.
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(settle([&] { return !window->isFullScreen(); }));
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_TRUE(view->bottomBar()->isVisible());
+}
+
+TEST_F(ViewerWindowToolbarTest, InFullScreenASearchTypedSlowlyKeepsTheFieldAndEveryLetter) {
+    KeyMonitors monitors;
+    enterFullScreen();
+    key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(settle([&] { return searchField()->hasFocus(); }));
+    // Longer than the bars' idle time.
+    typeSlowly(QStringLiteral("harbour"));
+    clock.advance(kRestSeconds);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(searchField()->hasFocus());
+    EXPECT_TRUE(model().searchFieldFocused());
+    EXPECT_EQ(model().searchText(), QStringLiteral("harbour"));
+    ASSERT_EQ(model().files().size(), 1);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(searchField()->hasFocus());
+    EXPECT_EQ(model().searchText(), QStringLiteral("harbour"));
 }
 
 }  // namespace

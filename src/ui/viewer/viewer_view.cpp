@@ -148,7 +148,10 @@ void ViewerView::render() {
     applyContentState();
     applyMedia();
     applyWindowGround();
-    if (m_toolbarVisibility->toolbarHidden() != toolbarHiddenNow()) m_toolbarVisibility->setHidden(toolbarHiddenNow());
+    // A slideshow hides the top bar; full screen keeps it, as it keeps the
+    // bottom bar: the fields on them may hold the keyboard.
+    const bool toolbarHidden = m_model->slideshow();
+    if (m_toolbarVisibility->toolbarHidden() != toolbarHidden) m_toolbarVisibility->setHidden(toolbarHidden);
 
     // Zoom requests are carried out by the photo branch only, once per id.
     const std::optional<ZoomRequest>& request = m_model->zoomRequest();
@@ -187,13 +190,6 @@ void ViewerView::keepFocusOnScreen() {
 }
 
 // ---- Derived values ----
-
-bool ViewerView::barsHideInFullScreen() const { return m_fullScreen && !m_model->slideshow(); }
-
-bool ViewerView::toolbarHiddenNow() const {
-    if (m_model->slideshow()) return true;
-    return barsHideInFullScreen() && !m_barVisible && !m_model->focusedTool().has_value();
-}
 
 bool ViewerView::isTranslucent() const {
     const AppearanceTraits t = traits();
@@ -240,9 +236,7 @@ double ViewerView::bottomBarHeight() const {
 }
 
 double ViewerView::bottomInset() const {
-    // In full screen the bottom bar floats over the photo, which keeps the
-    // whole screen whether the bar shows or not.
-    double inset = barsHideInFullScreen() ? 0 : bottomBarHeight();
+    double inset = bottomBarHeight();
     if (m_model->cropSession() || m_model->markupSession()) inset += kEditBarInset;
     if (videoBarShown()) inset += kVideoBarInset;
     return inset;

@@ -220,10 +220,6 @@ public:
     // composes it (the window says so).
     bool drawsTranslucent() const { return m_windowComposited && isTranslucent(); }
     void setWindowComposited(bool composited);
-    // In full screen outside a slideshow the top bar, the filmstrip and the
-    // status row come and go with the floating bars, over the photo.
-    bool barsHideInFullScreen() const;
-    bool toolbarHiddenNow() const;
     bool infoPanelVisible() const;
     bool showsLoadFailure() const;
     bool hasNoPicture() const;
@@ -469,7 +465,6 @@ private:
     void applySlideshow();
     void buildSlideshowOverlays();
     void barOpacityChanged(double opacity);
-    void applyFullScreenBars();
     void rememberSlide();
     void slideShown();
     void layoutOverlays();
@@ -564,8 +559,6 @@ private:
     TimerHandle m_idleTask;
     bool m_photoHovered = false;
     bool m_fullScreen = false;
-    // In full screen the pointer is on the window's top bar, which holds the bars.
-    bool m_pointerOverTopBar = false;
 
     // Settings.
     QString m_mouseWheelMode;

@@ -9,7 +9,6 @@
 #include "platform/announcer.h"
 #include "ui/shared/shortcuts_sheet.h"
 #include "ui/viewer/viewer_view.h"
-#include "ui/viewer/viewer_toolbar.h"
 
 namespace glimra {
 
@@ -41,10 +40,7 @@ void ViewerView::layoutBanner() {
         return;
     }
     const int height = m_banner->sizeHint().height();
-    // In full screen the window's top bar comes and goes over the view's top:
-    // the banner stays under it, and the photo keeps its place.
-    const int top = barsHideInFullScreen() && !toolbarHiddenNow() ? m_toolbar->sizeHint().height() : 0;
-    m_banner->setGeometry(0, top, width(), height);
+    m_banner->setGeometry(0, 0, width(), height);
     m_banner->raise();
     m_bannerHeight = height;
 }

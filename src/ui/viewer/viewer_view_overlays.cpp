@@ -164,9 +164,6 @@ void ViewerView::layoutOverlays() {
             shown = shown && (m_barVisible || m_barOpacity > 0);
             widget->setAttribute(Qt::WA_TransparentForMouseEvents, !m_barVisible);
         }
-        if (which == Overlay::bottomBar && barsHideInFullScreen()) {
-            shown = shown && (m_barVisible || m_model->focusedTool().has_value());
-        }
         if (which == Overlay::editTools) {
             const bool held = m_model->focusedTool().has_value();
             shown = shown && (held || m_barVisible || m_barOpacity > 0);

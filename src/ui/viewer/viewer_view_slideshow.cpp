@@ -7,7 +7,6 @@
 
 #include "model/viewer_model.h"
 #include "platform/preferences.h"
-#include "ui/shared/toolbar_visibility.h"
 #include "ui/viewer/bar_auto_hide.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/photo_transition.h"
@@ -59,7 +58,6 @@ void ViewerView::buildSlideshow() {
         m_barVisible = visible;
         layoutOverlays();
         applyNavigationArrows();
-        applyFullScreenBars();
     });
     connect(m_barAutoHide, &BarAutoHide::barOpacityChanged, this, [this](double opacity) { barOpacityChanged(opacity); });
     // The canvas sets a cursor of its own for the pointer over the photo, which
@@ -142,11 +140,6 @@ void ViewerView::slideShown() {
     scene.direction = layoutDirection();
     m_transitionView->setGeometry(m_canvas->geometry());
     m_transitionView->play(std::move(scene));
-}
-
-void ViewerView::applyFullScreenBars() {
-    if (m_toolbarVisibility->toolbarHidden() != toolbarHiddenNow()) m_toolbarVisibility->setHidden(toolbarHiddenNow());
-    layoutBanner();
 }
 
 void ViewerView::barOpacityChanged(double opacity) {

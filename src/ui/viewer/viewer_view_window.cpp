@@ -111,14 +111,7 @@ bool ViewerView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_pointerWindow && event->type() == QEvent::MouseMove) {
         const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
-        const bool overView = rect().contains(mapFromGlobal(global).toPoint());
-        // In full screen the rest of the window is the top bar: it holds the bars.
-        const bool overTopBar = !overView && barsHideInFullScreen();
-        if (overTopBar != m_pointerOverTopBar) {
-            m_pointerOverTopBar = overTopBar;
-            m_barAutoHide->setBarHovered(overTopBar);
-        }
-        if (overView || overTopBar) m_barAutoHide->pointerMoved();
+        if (rect().contains(mapFromGlobal(global).toPoint())) m_barAutoHide->pointerMoved();
     }
     if (watched == m_observedWindow) {
         switch (event->type()) {
@@ -126,14 +119,6 @@ bool ViewerView::eventFilter(QObject* watched, QEvent* event) {
                 const bool fullScreen = m_observedWindow->isFullScreen();
                 if (fullScreen != m_fullScreen) {
                     m_fullScreen = fullScreen;
-                    // The bars show as full screen begins and leave once the pointer rests.
-                    if (fullScreen) m_barAutoHide->scheduleBarHide();
-                    if (!fullScreen && m_pointerOverTopBar) {
-                        m_pointerOverTopBar = false;
-                        m_barAutoHide->setBarHovered(false);
-                    }
-                    layoutRegions();
-                    applyFullScreenBars();
                     applyNavigationArrows();
                     update();
                     m_canvas->update();

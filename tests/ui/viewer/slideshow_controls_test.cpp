@@ -14,6 +14,7 @@
 #include "ui/viewer/bar_auto_hide.h"
 #include "model/slideshow.h"
 #include "ui/viewer/bottom_bar.h"
+#include "ui/viewer/edit_tool_group.h"
 #include "ui/viewer/viewer_test_support.h"
 
 namespace glimra {
@@ -174,10 +175,10 @@ TEST_F(SlideshowOverlaysTest, TheBarsComeBackForAMovementOverTheBottomBarToo) {
     EXPECT_TRUE(view->barVisible());
 }
 
-// In full screen (whoever entered it) the top bar, the filmstrip and the status
-// row leave with the floating bars when the pointer rests and come back when it
-// moves; the photo keeps the whole screen under them.
-TEST_F(SlideshowOverlaysTest, InFullScreenTheBarsLeaveWhileThePointerRests) {
+// In full screen (whoever entered it) only the floating capsule leaves while
+// the pointer rests: the top bar, the filmstrip and the status row stay where
+// they are in a window, above and below the photo.
+TEST_F(SlideshowOverlaysTest, InFullScreenOnlyTheFloatingBarsLeaveWhileThePointerRests) {
     QMainWindow host;
     QToolBar* top = host.addToolBar(QStringLiteral("Top"));
     top->addAction(QStringLiteral("Tool"));
@@ -186,36 +187,33 @@ TEST_F(SlideshowOverlaysTest, InFullScreenTheBarsLeaveWhileThePointerRests) {
     host.resize(kWidth, kHeight);
     host.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return v->isVisible() && v->bottomBar()->isVisible(); }, 5000));
-    EXPECT_EQ(v->canvas()->height(), v->height() - int(v->bottomBarHeight()));
+    const auto photoAboveTheBottomBar = [&] {
+        return v->canvas()->height() == v->height() - int(v->bottomBarHeight());
+    };
+    EXPECT_TRUE(photoAboveTheBottomBar());
 
     host.setWindowState(host.windowState() | Qt::WindowFullScreen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v->fullScreen(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (v->canvas()->height()) == (v->height()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(photoAboveTheBottomBar, 5000));
+    QTest::mouseMove(v, v->rect().center());
+    ASSERT_TRUE(v->editTools()->isVisible());
+    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !v->editTools()->isVisible(); }, 5000));
+    EXPECT_FALSE(v->barVisible());
     EXPECT_TRUE(top->isVisible());
     EXPECT_TRUE(v->bottomBar()->isVisible());
-
-    // The pointer rests over the photo (where an earlier test left it could be
-    // over the top bar, which holds the bars).
-    QTest::mouseMove(v, v->rect().center());
-    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !top->isVisible() && !v->bottomBar()->isVisible(); }, 5000));
+    EXPECT_TRUE(photoAboveTheBottomBar());
     // The pointer never hides outside a slideshow.
     EXPECT_NE(cursorOnScreen(&host), Qt::BlankCursor);
 
-    QTest::mouseMove(v, v->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible() && v->bottomBar()->isVisible(); }, 5000));
-
-    // Resting on the top bar keeps the bars.
-    QTest::mouseMove(top, top->rect().center());
-    clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(top->isVisible());
+    QTest::mouseMove(v, v->rect().center() + QPoint(1, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->editTools()->isVisible(); }, 5000));
 
     host.setWindowState(host.windowState() & ~Qt::WindowFullScreen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !v->fullScreen(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible() && v->bottomBar()->isVisible(); }, 5000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (v->canvas()->height()) == (v->height() - int(v->bottomBarHeight())); }, 5000));
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_TRUE(v->bottomBar()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor(photoAboveTheBottomBar, 5000));
 }
 
 }  // namespace
