@@ -260,5 +260,46 @@ TEST_F(ViewerWindowToolbarTest, InFullScreenASearchTypedSlowlyKeepsTheFieldAndEv
     EXPECT_EQ(model().searchText(), QStringLiteral("harbour"));
 }
 
+// Once the extension question is answered the keyboard is the viewer's again:
+// Right steps and Ctrl+Z takes the rename back without a click first.
+TEST_F(ViewerWindowToolbarTest, AfterTheExtensionQuestionTheKeysGoToThePhoto) {
+    KeyMonitors monitors;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("Keep .png")) button->click();
+        }
+    });
+    answer.start(20);
+
+    key(Qt::Key_Return);
+    FileNameLabel* name = window->rootView()->viewer()->toolbar()->nameLabel();
+    ASSERT_TRUE(settle([&] { return name->field() && name->field()->lineEdit()->hasFocus(); }));
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bz.jpg"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return QFileInfo::exists(dir.file(QStringLiteral("bz.png"))); }));
+    settleFiles(model());
+    ASSERT_TRUE(settle([&] { return !QApplication::activeModalWidget(); }));
+    answer.stop();
+    // The window manager gives the window back its activation.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(searchField()->hasFocus());
+    EXPECT_FALSE(model().searchFieldFocused());
+
+    const std::optional<QString> renamed = model().currentURL();
+    ASSERT_EQ(renamed, dir.file(QStringLiteral("bz.png")));
+    key(Qt::Key_Right);
+    ASSERT_TRUE(settle([&] { return model().currentURL() != renamed; }));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(settle([&] { return QFileInfo::exists(dir.file(QStringLiteral("beach.png"))); }));
+    settleFiles(model());
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("bz.png"))));
+}
+
 }  // namespace
 }  // namespace glimra

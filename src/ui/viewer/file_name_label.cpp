@@ -142,7 +142,12 @@ void FileNameLabel::syncRename() {
         update();
         emit editingChanged();
     } else if (!editing && m_field) {
-        const bool hadFocus = m_field->isAncestorOf(QApplication::focusWidget());
+        // The window's own focus counts too: while a question over it (the
+        // extension's) is up, the window is not active and the application's
+        // focus is the question's, yet the field is what gets the keyboard back.
+        const QWidget* windowFocus = window() ? window()->focusWidget() : nullptr;
+        const bool hadFocus = m_field->isAncestorOf(QApplication::focusWidget()) ||
+                              (windowFocus && m_field->isAncestorOf(windowFocus));
         m_field->detach();
         m_field->hide();
         m_field->deleteLater();
