@@ -146,6 +146,27 @@ TEST_F(ViewerWindowToolbarTest, ReturnThroughTheExtensionQuestionEndsTheRename) 
     EXPECT_EQ(model().currentURL(), dir.file(QStringLiteral("sunset.png")));
 }
 
+// The name field in the top bar is drawn without a box of its own: the bar's
+// ground shows around the name as it does beside the field.
+TEST_F(ViewerWindowToolbarTest, TheNameFieldInTheTopBarHasNoBoxOfItsOwn) {
+    FileNameLabel* name = window->rootView()->viewer()->toolbar()->nameLabel();
+    model().beginRename();
+    ASSERT_TRUE(settle([&] { return name->field() && name->field()->lineEdit()->hasFocus(); }));
+    QLineEdit* edit = name->field()->lineEdit();
+    edit->deselect();
+    QCoreApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    const auto at = [&](QWidget* widget, QPoint point) {
+        return shot.pixelColor(widget->mapTo(window.get(), point)).name().toStdString();
+    };
+    // The bar just past the field and the button, where nothing is drawn.
+    const std::string ground = at(name, QPoint(name->width() - 2, name->height() / 2));
+    for (const QPoint point : {QPoint(edit->width() - 3, 2), QPoint(edit->width() - 3, edit->height() / 2),
+                               QPoint(edit->width() / 2, edit->height() - 2)}) {
+        EXPECT_EQ(at(edit, point), ground) << point.x() << "," << point.y();
+    }
+}
+
 TEST_F(ViewerWindowToolbarTest, KeysActOnTheWindowTheyArePressedInAndNowhereElse) {
     KeyRouter router(KeyCommands::standard());
     QWidget* viewer = window->rootView()->viewer();

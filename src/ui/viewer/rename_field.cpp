@@ -29,8 +29,12 @@ int RenameField::stemLength(const QString& text) {
 RenameField::RenameField(const QString& text, QWidget* parent)
     : QWidget(parent), m_edit(new QLineEdit(text, this)), m_button(new QToolButton(this)),
       m_shake(new QVariantAnimation(this)) {
+    // No border and no ground of its own: the bar under it shows through. A
+    // frameless line edit still fills its ground, and under the top bar's
+    // style sheet a transparent base colour alone does not clear it.
     m_edit->setFrame(false);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     QFont font = m_edit->font();
     font.setPixelSize(kFieldFontPixelSize);
     m_edit->setFont(font);

@@ -96,6 +96,31 @@ TEST(RenameField, ReturnTheButtonAndLeavingEachSubmitOnce) {
     EXPECT_EQ(w.commits, 3);
 }
 
+// The field is drawn without a box of its own: the bar it stands on shows
+// through around the name, in the light and the dark look alike.
+TEST(RenameField, TheBarShowsThroughAroundTheName) {
+    for (const QColor ground : {QColor(236, 236, 240), QColor(40, 38, 44)}) {
+        SCOPED_TRACE(ground.name().toStdString());
+        QWidget bar;
+        bar.setAutoFillBackground(true);
+        QPalette palette = bar.palette();
+        palette.setColor(QPalette::Window, ground);
+        bar.setPalette(palette);
+        bar.resize(300, 40);
+        auto* field = new RenameField(QStringLiteral("a.png"), &bar);
+        field->setGeometry(10, 6, 240, 28);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        const QImage shot = bar.grab().toImage();
+        QLineEdit* edit = field->lineEdit();
+        // Past the short name, where only the field's own ground could be.
+        for (const QPoint at : {QPoint(edit->width() - 3, 2), QPoint(edit->width() - 3, edit->height() / 2),
+                                QPoint(edit->width() / 2, edit->height() - 2)}) {
+            EXPECT_EQ(shot.pixelColor(edit->mapTo(&bar, at)).name(), ground.name()) << at.x() << "," << at.y();
+        }
+    }
+}
+
 class NameLabelTest : public test::ModelTest {
 protected:
     void SetUp() override {
