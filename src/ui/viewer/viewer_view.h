@@ -256,6 +256,8 @@ public:
     QWidget* infoPanel() const { return m_infoPanel; }
     // The width of the main composition: the view without the panel and its divider.
     int compositionWidth() const;
+    // The main composition's place in the view: the drop target and its overlay.
+    QRect compositionRect() const;
     // The panel's own close button: hides it and stores the choice.
     void closeInfoPanel();
     // Runs fitWindowToPanel one turn of the event loop later, after the update

@@ -1,6 +1,7 @@
 // The window as a drop target: a drag that carries a local file or folder
-// marks the window targeted (the drop overlay, or the empty window's own hover
-// state), and its drop opens the first such item in this window.
+// over the photo's side of the window (not the info panel beside it) marks the
+// window targeted (the drop overlay, or the empty window's own hover state),
+// and its drop opens the first such item in this window.
 
 #include "ui/viewer/viewer_view.h"
 
@@ -20,7 +21,7 @@ namespace glimra {
 void ViewerView::buildDropTarget() {
     setAcceptDrops(true);
     m_dropOverlay = new DropOverlay(m_appearance.appearance(), this);
-    m_dropOverlay->setGeometry(rect());
+    m_dropOverlay->setGeometry(compositionRect());
 }
 
 void ViewerView::setDropTargeted(bool targeted) {
@@ -43,12 +44,16 @@ void ViewerView::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
         return;
     }
+    // Taken wherever it enters, so that its moves keep coming: they say
+    // whether it is over the photo's side.
     event->acceptProposedAction();
-    setDropTargeted(true);
+    setDropTargeted(compositionRect().contains(event->position().toPoint()));
 }
 
 void ViewerView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!droppedFile(event->mimeData())) {
+    const bool over = compositionRect().contains(event->position().toPoint());
+    setDropTargeted(over && droppedFile(event->mimeData()));
+    if (!m_dropTargeted) {
         event->ignore();
         return;
     }
@@ -63,7 +68,7 @@ void ViewerView::dragLeaveEvent(QDragLeaveEvent* event) {
 void ViewerView::dropEvent(QDropEvent* event) {
     setDropTargeted(false);
     const std::optional<QString> path = droppedFile(event->mimeData());
-    if (!path || !m_model->canRun(Command::drop)) {
+    if (!path || !m_model->canRun(Command::drop) || !compositionRect().contains(event->position().toPoint())) {
         event->ignore();
         return;
     }

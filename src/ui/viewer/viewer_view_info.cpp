@@ -27,6 +27,8 @@ int ViewerView::compositionWidth() const {
     return std::max(0, width() - panel);
 }
 
+QRect ViewerView::compositionRect() const { return {0, 0, compositionWidth(), height()}; }
+
 void ViewerView::closeInfoPanel() {
     if (m_model->infoShown()) m_model->toggleInfoPanel(false);
 }

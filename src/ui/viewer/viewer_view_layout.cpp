@@ -51,7 +51,7 @@ void ViewerView::layoutRegions() {
         if (screen && screen->geometry() != content) screen->setGeometry(content);
     }
     if (m_arrows) m_arrows->place(content);
-    if (m_dropOverlay->geometry() != rect()) m_dropOverlay->setGeometry(rect());
+    if (m_dropOverlay->geometry() != compositionRect()) m_dropOverlay->setGeometry(compositionRect());
     layoutBanner();
     layoutEditCanvases();
     layoutOverlays();

@@ -1,12 +1,19 @@
 // The info panel beside the photo: when it shows, where it sits, the window's
-// minimum width and the widening of the window to fit it on the screen.
+// minimum width and the widening of the window to fit it on the screen, and a
+// drag of files over the window beside it.
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QScreen>
 #include <QTest>
 
 #include "model/viewer_model.h"
+#include "ui/shared/screenshot.h"
 #include "ui/shared/window_metrics.h"
+#include "ui/viewer/drop_overlay.h"
 #include "viewer_test_support.h"
 
 namespace glimra {
@@ -188,6 +195,53 @@ TEST_F(ViewerViewInfoTest, InFullScreenOnlyTheMinimumChanges) {
     view->fitWindowToPanel(true);
     EXPECT_EQ(view->minimumWidth(), ViewerView::kMinimumWidthWithPanel);
     EXPECT_EQ(window->frameGeometry(), frame);
+}
+
+// The photo's side of the window takes the drop and frames itself for it; the
+// panel beside it is no drop target and stays uncovered.
+TEST_F(ViewerViewInfoTest, ADragFramesThePhotoNotThePanel) {
+    list({"/p/a.jpg", "/p/b.jpg"});
+    showWindow(kWidth);
+    model->toggleInfoPanel(true);
+    ASSERT_TRUE(settle([&] { return panel->isVisible() && view->compositionWidth() < view->width(); }));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/elsewhere/c.jpg"))});
+    const QPoint overPhoto(view->compositionWidth() / 2, view->height() / 2);
+    const QPoint overPanel = panel->geometry().center();
+    const auto move = [&](QPoint at) {
+        QDragMoveEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &event);
+        return event.isAccepted();
+    };
+
+    QDragEnterEvent enter(overPhoto, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(move(overPhoto));
+    ASSERT_TRUE(view->dropOverlay()->isVisible());
+    EXPECT_EQ(view->dropOverlay()->geometry(), QRect(0, 0, view->compositionWidth(), view->height()));
+    EXPECT_FALSE(view->dropOverlay()->geometry().intersects(panel->geometry()));
+    test::saveScreenshot(window->grab().toImage(), QStringLiteral("drop-overlay-beside-the-info-panel"));
+
+    EXPECT_FALSE(move(overPanel));
+    EXPECT_FALSE(view->dropTargeted());
+    EXPECT_TRUE(move(overPhoto));
+    EXPECT_TRUE(view->dropTargeted());
+    EXPECT_FALSE(move(overPanel));
+    QDropEvent drop(overPanel, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_FALSE(view->dropTargeted());
+    drain();
+    EXPECT_TRUE(scans.calls().empty());
+
+    // A drag that leaves over the photo untargets the window too.
+    QDragEnterEvent again(overPhoto, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &again);
+    EXPECT_TRUE(view->dropTargeted());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(view.get(), &leave);
+    EXPECT_FALSE(view->dropTargeted());
 }
 
 // The open panel's store follows the current file; a hidden one reads nothing.
