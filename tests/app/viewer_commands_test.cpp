@@ -341,14 +341,17 @@ protected:
 
 TEST_F(ViewerWindowMenusTest, CtrlSlashShowsTheSheetAndEscapeClosesIt) {
     ViewerView* view = window->rootView()->viewer();
-    EXPECT_DOUBLE_EQ(view->shortcutsSheetMaxHeight(), window->height() - 40);
+    // The room is the content's, below the menu bar and the top bar.
+    const int content = window->centralWidget()->height();
+    ASSERT_LT(content, window->height() - window->menuBar()->height());
+    EXPECT_DOUBLE_EQ(view->shortcutsSheetMaxHeight(), content - 40);
     QTest::keyClick(window.get(), Qt::Key_Slash, Qt::ControlModifier);
     EXPECT_TRUE(window->model()->showShortcuts());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return view->shortcutsSheetDialog() && view->shortcutsSheetDialog()->isVisible(); }, 5000));
     auto* sheet = view->shortcutsSheetDialog()->findChild<ShortcutsSheet*>();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->heightCap(), window->height() - 40);
+    EXPECT_EQ(sheet->heightCap(), content - 40);
 
     QTest::keyClick(view->shortcutsSheetDialog(), Qt::Key_Escape);
     EXPECT_FALSE(window->model()->showShortcuts());

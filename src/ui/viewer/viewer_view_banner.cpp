@@ -3,6 +3,7 @@
 // and the "Copied" feedback of the info panel.
 
 #include <QDialog>
+#include <QMainWindow>
 #include <QVBoxLayout>
 
 #include "model/viewer_model.h"
@@ -45,10 +46,13 @@ void ViewerView::layoutBanner() {
     m_bannerHeight = height;
 }
 
+// The window's content: below its menu bar and top bar, which the sheet does not cover.
 double ViewerView::shortcutsSheetMaxHeight() const {
     const QWidget* top = window();
     if (!top || top == this) return kShortcutsSheetFallbackHeight;
-    return top->height() - kShortcutsSheetWindowMargin;
+    const auto* main = qobject_cast<const QMainWindow*>(top);
+    const QWidget* content = main && main->centralWidget() ? main->centralWidget() : top;
+    return content->height() - kShortcutsSheetWindowMargin;
 }
 
 // A window-modal sheet while the model says so; closing it any way (Done,
