@@ -49,7 +49,9 @@ EditSessionViews::EditSessionViews(ViewerView* view, Preferences& preferences, A
     connect(model, &ViewerModel::cropSessionChanged, this, &EditSessionViews::followCrop);
     connect(model, &ViewerModel::markupSessionChanged, this, &EditSessionViews::followMarkup);
     const auto refresh = [this] { refreshSaveState(); };
-    for (auto changed : {&ViewerModel::cropSavingChanged, &ViewerModel::dialogChanged}) {
+    // The bars' controls follow their commands (a question holds them all).
+    for (auto changed : {&ViewerModel::cropSavingChanged, &ViewerModel::dialogChanged,
+                         &ViewerModel::commandStatesChanged}) {
         connect(model, changed, this, refresh);
     }
     connect(model->media(), &MediaSession::currentMediaChanged, this, refresh);
@@ -156,7 +158,9 @@ void EditSessionViews::refreshSaveState() {
     state.canReplaceOriginal = m_saves.canReplaceOriginal && m_saves.canReplaceOriginal(model);
     state.folderReadOnly = model.currentFolderIsReadOnly();
     state.dialogShown = model.dialog().has_value();
-    state.canSave = bool(m_saves.saveEdits);
+    state.canSave = bool(m_saves.saveEdits) && model.commandState(Command::saveEdits).enabled;
+    state.canCancel = model.commandState(Command::cancelEdits).enabled;
+    state.toolsEnabled = model.commandState(Command::editTools).enabled;
     if (m_cropBar) m_cropBar->setSaveState(state);
     if (m_markupBar) m_markupBar->setSaveState(state);
 }

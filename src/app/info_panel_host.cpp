@@ -34,9 +34,10 @@ PhotoInfoPanel* installInfoPanel(ViewerView* view) {
         return model ? model->cleanCopyAvailability(mode) : CleanCopy::availability(std::nullopt, mode, std::nullopt);
     };
     actions.save = [model](CleanCopy::Mode mode) {
-        if (!model) return;
+        if (!model || !model->canRun(Command::saveCleanCopy)) return;
         if (const std::optional<QString> current = model->currentURL()) model->runCleanCopy(*current, mode);
     };
+    actions.canRun = [model](Command command) { return model && model->commandState(command).enabled; };
     actions.close = [host] {
         if (host) host->closeInfoPanel();
     };
@@ -49,6 +50,7 @@ PhotoInfoPanel* installInfoPanel(ViewerView* view) {
     // What can be saved changes with the file even when the store keeps its
     // facts, and once the file's format has been read.
     QObject::connect(model, &ViewerModel::cleanCopyAvailabilityChanged, panel, &PhotoInfoPanel::refresh);
+    QObject::connect(model, &ViewerModel::commandStatesChanged, panel, &PhotoInfoPanel::refreshCommands);
     view->setInfoPanel(panel);
     return panel;
 }

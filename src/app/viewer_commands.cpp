@@ -114,27 +114,10 @@ ViewerCommands::ViewerCommands(QMainWindow* window, ViewerModel* model, ViewerCo
     buildHelp(bar);
     for (QMenu* menu : bar->findChildren<QMenu*>()) connect(menu, &QMenu::aboutToShow, this, [this] { refresh(); });
 
-    // Keys are live exactly when their items are enabled, so the states follow
-    // every change the model publishes.
-    for (auto changed : {&ViewerModel::modeChanged, &ViewerModel::cropSessionChanged,
-                         &ViewerModel::markupSessionChanged, &ViewerModel::dialogChanged,
-                         &ViewerModel::slideshowChanged, &ViewerModel::infoShownChanged,
-                         &ViewerModel::canUndoBinChanged, &ViewerModel::defaultOfferChanged,
-                         &ViewerModel::transparentBackdropChanged, &ViewerModel::showShortcutsChanged,
-                         &ViewerModel::fullScreenChanged, &ViewerModel::cleanCopyAvailabilityChanged}) {
-        connect(model, changed, this, &ViewerCommands::refresh);
-    }
-    connect(model->media(), &MediaSession::currentMediaChanged, this, &ViewerCommands::refresh);
-    connect(model->openSession(), &OpenSession::loadingChanged, this, &ViewerCommands::refresh);
-    FileList* list = model->fileList();
-    for (auto changed : {&FileList::filesChanged, &FileList::indexChanged, &FileList::listStateChanged}) {
-        connect(list, changed, this, &ViewerCommands::refresh);
-    }
-    RenameState* rename = model->rename();
-    for (auto changed : {&RenameState::undoTitleChanged, &RenameState::draftChanged}) {
-        connect(rename, changed, this, &ViewerCommands::refresh);
-    }
-    connect(model->undoStack(), &QUndoStack::indexChanged, this, &ViewerCommands::refresh);
+    // Keys are live exactly when their items are enabled, so the items follow
+    // the model's published command states; the backdrop's check besides.
+    connect(model, &ViewerModel::commandStatesChanged, this, &ViewerCommands::refresh);
+    connect(model, &ViewerModel::transparentBackdropChanged, this, &ViewerCommands::refresh);
     if (m_services.recents) connect(m_services.recents, &RecentFolders::entriesChanged, this, &ViewerCommands::refresh);
     refresh();
 }
@@ -320,18 +303,17 @@ void ViewerCommands::refresh() {
     if (!m_model) return;
     const ViewerModel& model = *m_model;
     for (const Item& item : m_items) {
-        if (item.command) item.action->setText(model.commandTitle(*item.command));
+        const std::optional<CommandState> state =
+            item.command ? std::optional(model.commandState(*item.command)) : std::nullopt;
+        if (state) item.action->setText(state->title);
         else if (item.retitle) item.action->setText(item.retitle(model));
         if (item.checked) item.action->setChecked(item.checked(model));
-        const bool available = (!item.command || model.canRun(*item.command)) && item.enabled(model);
+        const bool available = (!state || state->enabled) && item.enabled(model);
         item.action->setEnabled(available && (item.run || item.command));
-        if (item.command) {
-            const std::optional<QString> reason = model.commandUnavailableReason(*item.command);
-            item.action->setToolTip(reason.value_or(QString()));
-        }
+        if (state) item.action->setToolTip(state->reason.value_or(QString()));
     }
-    if (m_sortMenu) m_sortMenu->menuAction()->setEnabled(model.canRun(Command::sortBy));
-    if (m_recentMenu) m_recentMenu->menuAction()->setEnabled(model.canRun(Command::open));
+    if (m_sortMenu) m_sortMenu->menuAction()->setEnabled(model.commandState(Command::sortBy).enabled);
+    if (m_recentMenu) m_recentMenu->menuAction()->setEnabled(model.commandState(Command::open).enabled);
 }
 
 }  // namespace glimra

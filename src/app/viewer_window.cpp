@@ -98,7 +98,12 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     m_frameKeeper->attach(this);
     // A question holds the whole window: its card covers the menu bar, which
     // opens no menu from the keyboard either until the answer.
-    connect(m_model, &ViewerModel::dialogChanged, this, [this] { menuBar()->setEnabled(!m_model->dialog()); });
+    // Its menus too: a screen reader opens a menu through its item, not the bar.
+    connect(m_model, &ViewerModel::dialogChanged, this, [this] {
+        const bool free = !m_model->dialog();
+        menuBar()->setEnabled(free);
+        for (QAction* menu : menuBar()->actions()) menu->setEnabled(free);
+    });
     connect(m_model->fileList(), &FileList::filesChanged, this, &ViewerWindow::registerWindowEntry);
     connect(m_model->fileList(), &FileList::indexChanged, this, &ViewerWindow::registerWindowEntry);
     m_windows.windowOpened(this);

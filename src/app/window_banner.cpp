@@ -7,6 +7,8 @@
 #include "settings/default_offer_record.h"
 #include "settings/default_viewer.h"
 #include "settings/updates.h"
+#include "settings/views/bar_link_button.h"
+#include "settings/views/bar_push_button.h"
 #include "settings/views/default_offer_bar.h"
 #include "settings/views/update_bar.h"
 #include "ui/viewer/viewer_view.h"
@@ -86,14 +88,25 @@ QWidget* WindowBanner::makeUpdateBar() {
 
 QWidget* WindowBanner::makeOfferBar(DefaultOfferFormat format) {
     auto* bar = new DefaultOfferBar(format, m_services.appearance);
+    // Its buttons are the window's commands: none answers behind a question.
+    const auto follow = [bar, model = m_model] {
+        if (!model) return;
+        bar->makeDefaultButton()->setEnabled(model->commandState(Command::acceptDefaultOffer).enabled);
+        const bool decline = model->commandState(Command::declineDefaultOffer).enabled;
+        bar->notNowButton()->setEnabled(decline);
+        bar->dontAskAgainButton()->setEnabled(decline);
+    };
+    connect(m_model, &ViewerModel::commandStatesChanged, bar, follow);
+    follow();
     connect(bar, &DefaultOfferBar::yes, this, [this] {
-        if (m_model && m_services.acceptDefaultOffer) m_services.acceptDefaultOffer(*m_model);
+        if (m_model && m_model->canRun(Command::acceptDefaultOffer) && m_services.acceptDefaultOffer)
+            m_services.acceptDefaultOffer(*m_model);
     });
     connect(bar, &DefaultOfferBar::notNow, this, [this] {
-        if (m_model) m_model->setDefaultOffer(std::nullopt);
+        if (m_model && m_model->canRun(Command::declineDefaultOffer)) m_model->setDefaultOffer(std::nullopt);
     });
     connect(bar, &DefaultOfferBar::dontAskAgain, this, [this] {
-        if (!m_model || !m_model->defaultOffer()) return;
+        if (!m_model || !m_model->defaultOffer() || !m_model->canRun(Command::declineDefaultOffer)) return;
         const DefaultOfferFormat offered = *m_model->defaultOffer();
         m_model->setDefaultOffer(std::nullopt);
         if (m_services.preferences) recordOfferNeverAgain(offered, *m_services.preferences);

@@ -22,6 +22,7 @@ constexpr unsigned kAnyButQuestion = in({browsing, renaming, cropping, markingUp
 // A crop holds its photo as it is: no move, turn, zoom or file action on it.
 constexpr unsigned kOutsideCrop = in({browsing, renaming, markingUp, slideshow});
 constexpr unsigned kBrowsingOnly = in({browsing, renaming});
+constexpr unsigned kEditSession = in({cropping, markingUp});
 
 struct Entry {
     CommandRow row;
@@ -116,6 +117,24 @@ const std::array<Entry, kCommandCount>& table() {
          in({slideshow})},
         {{Command::toggleMute, QStringLiteral("toggleMute"), QStringLiteral("Mute"), Shortcut::toggleMute},
          in({browsing, renaming, slideshow})},
+        {{Command::undoMoveToBin, QStringLiteral("undoMoveToBin"), QStringLiteral("Undo"), std::nullopt},
+         kOutsideCrop},
+        {{Command::toastAction, QStringLiteral("toastAction"), QStringLiteral("Toast Link"), std::nullopt},
+         kAnyButQuestion},
+        {{Command::declineDefaultOffer, QStringLiteral("declineDefaultOffer"), QStringLiteral("Not Now"),
+          std::nullopt},
+         kAnyButQuestion},
+        {{Command::saveEdits, QStringLiteral("saveEdits"), QStringLiteral("Save a Copy"), std::nullopt}, kEditSession},
+        {{Command::cancelEdits, QStringLiteral("cancelEdits"), QStringLiteral("Cancel"), std::nullopt},
+         kEditSession},
+        {{Command::editTools, QStringLiteral("editTools"), QStringLiteral("Edit Tools"), std::nullopt},
+         kEditSession},
+        {{Command::cancelOpen, QStringLiteral("cancelOpen"), QStringLiteral("Cancel Opening"), std::nullopt},
+         kAnyButQuestion},
+        // Videos are never cropped or marked up.
+        {{Command::videoControls, QStringLiteral("videoControls"), QStringLiteral("Video Controls"), std::nullopt},
+         in({browsing, renaming, slideshow})},
+        {{Command::infoPanel, QStringLiteral("infoPanel"), QStringLiteral("Info"), std::nullopt}, kAnyButQuestion},
         // An open asks about unsaved edits first, and ends a crop.
         {{Command::drop, QStringLiteral("drop"), QStringLiteral("Open"), std::nullopt}, kAnyButQuestion},
     }};

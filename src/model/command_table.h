@@ -62,6 +62,25 @@ enum class Command {
     playPause,
     leaveSlideshow,
     toggleMute,
+    // The controls of the window's bars, toasts and panels without a menu item.
+    // The Bin toast's Undo: the move the toast tells of.
+    undoMoveToBin,
+    // A toast's links ("Show in Folder", "Save As…").
+    toastAction,
+    // The offer bar's Not Now and Don't Ask Again.
+    declineDefaultOffer,
+    // The crop and markup bars: their save (button, menu, Return), their
+    // Cancel (Escape) and their tools (markup tools, colours, widths and
+    // steps; crop aspects and orientation).
+    saveEdits,
+    cancelEdits,
+    editTools,
+    // The loading screen's Cancel.
+    cancelOpen,
+    // The video bar's position and volume.
+    videoControls,
+    // The info panel's own controls: a value copied, the map shown.
+    infoPanel,
     // A file or folder dropped on the window.
     drop,
 };

@@ -29,6 +29,8 @@ struct Toast {
     bool isError = false;
     // Title of an Undo button; only the move to the Bin has one.
     std::optional<QString> undoTitle;
+    // What the Undo button takes back: the move the toast tells of.
+    std::function<void()> undo;
     QList<ToastAction> actions;
 
     // Two toasts are the same toast exactly when their ids match.

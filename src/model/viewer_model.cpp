@@ -62,6 +62,7 @@ ViewerModel::ViewerModel(ModelServices services, QObject* parent)
         connect(this, changed, this, &ViewerModel::cleanCopyAvailabilityChanged);
     connect(m_list, &FileList::currentChanged, this, &ViewerModel::cleanCopyAvailabilityChanged);
     connect(m_photoInfo, &PhotoInfoStore::infoChanged, this, &ViewerModel::cleanCopyAvailabilityChanged);
+    followCommandFacts();
 }
 
 // A save still waiting for its panel or its worker is answered "not saved", so

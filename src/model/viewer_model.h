@@ -33,6 +33,7 @@
 #include <QUndoStack>
 #include <QUuid>
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -50,6 +51,7 @@
 #include "media/sort_order.h"
 #include "media/transparent_backdrop_mode.h"
 #include "model/clean_copy_check.h"
+#include "model/command_state.h"
 #include "model/command_table.h"
 #include "model/dialog_request.h"
 #include "model/file_list.h"
@@ -162,9 +164,13 @@ public:
     QString commandTitle(Command command) const;
     // Why a command the user can see cannot run, where that needs telling.
     std::optional<QString> commandUnavailableReason(Command command) const;
+    // The three above as one: what every control of the command shows and
+    // obeys. commandStatesChanged tells when any of them may read otherwise.
+    CommandState commandState(Command command) const;
     // Carries the command out when it can run now. Commands that need an
     // argument or the application (open, close, select, drop, the default-app
-    // offer) are carried out by their controls after asking canRun.
+    // offer, an edit's save, a toast's link) and the controls of a bar or panel
+    // are carried out by their controls after asking canRun.
     void run(Command command);
 
     // ---- The photo (viewer_model_photo.cpp) ----
@@ -202,7 +208,7 @@ public:
     bool contextMenuOpen() const { return m_contextMenuOpen; }
     void setContextMenuOpen(bool open) { m_contextMenuOpen = open; }
     bool imageFailedNow() const { return m_imageFailedNow; }
-    void setImageFailedNow(bool failed) { m_imageFailedNow = failed; }
+    void setImageFailedNow(bool failed);
     const QList<HoverTool>& toolbarStops() const { return m_toolbarStops; }
     void setToolbarStops(QList<HoverTool> stops) { m_toolbarStops = std::move(stops); }
     bool slideshowEnteredFullScreen() const { return m_slides->enteredFullScreen(); }
@@ -476,9 +482,14 @@ public:
     void moveCurrentToBin();
     // Moves that file, which must be the current one, to the Bin.
     void moveToBin(const QString& url);
-    // Puts the newest moved file back (the Bin toast's Undo, the Undo key);
-    // done(true) once it is back, done(false) when nothing was restored.
+    // Puts the newest moved file back (the Undo key); done(true) once it is
+    // back, done(false) when nothing was restored.
     void undoMoveToBin(std::function<void(bool)> done = {});
+    // Puts that moved file back (the Bin toast's Undo names its own file,
+    // whatever was done since); nothing when it is back already. A photo
+    // shown with unsaved edits (marks, turns) stays current: the restored
+    // file is listed beside it.
+    void undoMoveToBin(const TrashedItem& entry, std::function<void(bool)> done = {});
     // Moves the entry's file back to where it was, or beside it as
     // "NAME restored.EXT" when that name was taken meanwhile.
     // Runs on the file pool.
@@ -566,9 +577,11 @@ public:
     static constexpr double kToastWithActionsSeconds = Toasts::kWithActionsSeconds;
 
     // The one step by which commands show a toast. Outside an error, nothing
-    // shows during a slideshow or in full screen.
+    // shows during a slideshow or in full screen. undo is what its Undo
+    // button (titled undoTitle) takes back.
     void showToast(const QString& text, const QString& symbol, bool isError = false,
-                   std::optional<QString> undoTitle = std::nullopt, QList<ToastAction> actions = {});
+                   std::optional<QString> undoTitle = std::nullopt, QList<ToastAction> actions = {},
+                   std::function<void()> undo = {});
     void scheduleToastDismissal(double seconds);
     // The toast view reports each reason that keeps the toast on screen.
     void setToastHold(ToastHold hold, bool on);
@@ -726,6 +739,9 @@ signals:
     void defaultOfferChanged();
     void canUndoBinChanged();
     void modeChanged();
+    // A command's state (commandState) reads otherwise than before: a control
+    // bound to a command reads its state again.
+    void commandStatesChanged();
     void fullScreenChanged();
     // The clean copy's availability may read differently now (another file,
     // its facts read, the panel's metadata published).
@@ -787,6 +803,10 @@ private:
 
     // viewer_model_commands.cpp
     void updateMode();
+    // Emits commandStatesChanged when a command's state differs from the one
+    // published last; run after every change of a fact the commands read.
+    void publishCommandStates();
+    void followCommandFacts();
     // The current folder counts as read-only (the tools' own test where given).
     bool folderReadOnlyForCommands() const;
 
@@ -855,6 +875,7 @@ private:
     void takeStackPast(const QUndoCommand* step);
     // A finished move to the Bin: on the history, or back in the list it left.
     void finishMoveToBin(const FileJob& job, const QString& url, const Expected<TrashedItem, FileError>& moved);
+    void restoreBinEntry(const TrashedItem& entry, std::function<void(bool)> done);
     // A finished duplicate: listed when its list is still shown, and reported.
     void finishDuplicate(const FileJob& job, const QString& source, const Expected<QString, int>& copy);
 
@@ -893,6 +914,7 @@ private:
     ModelWindow* m_window = nullptr;
     // The mode last published by modeChanged.
     WindowMode m_publishedMode = WindowMode::browsing;
+    std::array<CommandState, kCommandCount> m_publishedCommands;
     std::unique_ptr<SystemTitleGuard> m_titleGuard;
     bool m_contextMenuOpen = false;
     bool m_imageFailedNow = false;

@@ -7,6 +7,7 @@
 #include "media/file_name_rules.h"
 #include "model/file_undo_step.h"
 #include "model/viewer_model.h"
+#include "platform/announcer.h"
 #include "platform/file_paths.h"
 #include "platform/text_helpers.h"
 
@@ -28,13 +29,11 @@ public:
     BinUndoCommand(ViewerModel* model, TrashedItem item)
         : FileUndoStep(QStringLiteral("Move to ") + binDisplayName()), m_model(model), m_item(std::move(item)) {}
 
-    bool usedUp() const override {
-        return !m_model || m_model->binHistory().isEmpty() || !(m_model->binHistory().last() == m_item);
-    }
+    bool usedUp() const override { return !m_model || !m_model->binHistory().contains(m_item); }
     // A failed restore says why and keeps the step for the next Undo.
     void takeBack(std::function<void(bool)> done) override {
         if (usedUp()) return done(true);
-        m_model->undoMoveToBin(std::move(done));
+        m_model->undoMoveToBin(m_item, std::move(done));
     }
     // The stack moves past it only once the file is back: it leaves the stack.
     void undo() override { setObsolete(true); }
@@ -109,40 +108,66 @@ void ViewerModel::finishMoveToBin(const FileJob& job, const QString& url,
     m_binHistory.append(*moved);
     setCanUndoBin(true);
     m_undoStack->push(new BinUndoCommand(this, *moved));
-    reportSuccess(QStringLiteral("Moved to ") + binDisplayName(), kBinSymbol, kUndoTitle);
+    // The toast's Undo takes back this move, whatever comes on the history after it.
+    const QString text = QStringLiteral("Moved to ") + binDisplayName();
+    announce(text);
+    QPointer<ViewerModel> self(this);
+    showToast(text, kBinSymbol, false, kUndoTitle, {}, [self, entry = *moved] {
+        if (self && self->canRun(Command::undoMoveToBin)) self->undoMoveToBin(entry);
+    });
 }
 
 void ViewerModel::undoMoveToBin(std::function<void(bool)> done) {
     afterFileCommands([this, done = std::move(done)]() mutable {
-        const auto answer = [&done](bool back) {
-            if (done) done(back);
-        };
-        if (m_cropSession || m_binHistory.isEmpty()) return answer(false);
-        const TrashedItem entry = m_binHistory.last();
-        Trash* trash = &m_services.trash();
-        runFileCommand(
-            [trash, entry](const CancelFlag& cancel) -> Expected<QString, FileError> {
-                if (cancel.isCancelled()) return unexpected(FileError::fromErrno(ECANCELED, QString()));
-                return restoreFromBin(*trash, entry);
-            },
-            [this, entry, done = std::move(done)](const FileJob& job, const Expected<QString, FileError>& restored) {
-                const bool back = restored.hasValue();
-                if (!restored) {
-                    // The entry stays: the next Undo tries the same file again.
-                    presentErrorDialog(restored.error());
-                } else {
-                    if (!m_binHistory.isEmpty() && m_binHistory.last() == entry) m_binHistory.removeLast();
-                    setCanUndoBin(!m_binHistory.isEmpty());
-                    // Listed again only in the folder's own list it was taken from.
-                    if (job.generation == m_list->generation() && folder() &&
-                        standardizedPath(parentPath(entry.original)) == standardizedPath(*folder())) {
-                        m_list->insert({*restored}, *restored);
-                    }
-                    reportSuccess(kRestoredText, kRestoredSymbol);
-                }
-                if (done) done(back);
-            });
+        if (m_binHistory.isEmpty()) {
+            if (done) done(false);
+            return;
+        }
+        restoreBinEntry(m_binHistory.last(), std::move(done));
     });
+}
+
+void ViewerModel::undoMoveToBin(const TrashedItem& entry, std::function<void(bool)> done) {
+    afterFileCommands([this, entry, done = std::move(done)]() mutable {
+        if (!m_binHistory.contains(entry)) {
+            if (done) done(false);
+            return;
+        }
+        restoreBinEntry(entry, std::move(done));
+    });
+}
+
+void ViewerModel::restoreBinEntry(const TrashedItem& entry, std::function<void(bool)> done) {
+    if (m_cropSession) {
+        if (done) done(false);
+        return;
+    }
+    Trash* trash = &m_services.trash();
+    runFileCommand(
+        [trash, entry](const CancelFlag& cancel) -> Expected<QString, FileError> {
+            if (cancel.isCancelled()) return unexpected(FileError::fromErrno(ECANCELED, QString()));
+            return restoreFromBin(*trash, entry);
+        },
+        [this, entry, done = std::move(done)](const FileJob& job, const Expected<QString, FileError>& restored) {
+            const bool back = restored.hasValue();
+            if (!restored) {
+                // The entry stays: the next Undo tries the same file again.
+                presentErrorDialog(restored.error());
+            } else {
+                if (const qsizetype at = m_binHistory.lastIndexOf(entry); at >= 0) m_binHistory.removeAt(at);
+                setCanUndoBin(!m_binHistory.isEmpty());
+                // Listed again only in the folder's own list it was taken from;
+                // current unless the shown photo holds edits not saved yet.
+                if (job.generation == m_list->generation() && folder() &&
+                    standardizedPath(parentPath(entry.original)) == standardizedPath(*folder())) {
+                    const std::optional<QString> current =
+                        hasUnsavedEdits() ? std::nullopt : std::optional<QString>(*restored);
+                    m_list->insert({*restored}, current);
+                }
+                reportSuccess(kRestoredText, kRestoredSymbol);
+            }
+            if (done) done(back);
+        });
 }
 
 Expected<QString, FileError> ViewerModel::restoreFromBin(Trash& trash, const TrashedItem& entry) {

@@ -149,6 +149,54 @@ WindowMode ViewerModel::mode() const {
 
 void ViewerModel::updateMode() { assign(m_publishedMode, mode(), &ViewerModel::modeChanged); }
 
+CommandState ViewerModel::commandState(Command command) const {
+    return {canRun(command), commandTitle(command), commandUnavailableReason(command)};
+}
+
+void ViewerModel::setImageFailedNow(bool failed) {
+    if (failed == m_imageFailedNow) return;
+    m_imageFailedNow = failed;
+    publishCommandStates();
+}
+
+void ViewerModel::publishCommandStates() {
+    bool changed = false;
+    for (int i = 0; i < kCommandCount; ++i) {
+        CommandState state = commandState(Command(i));
+        if (state == m_publishedCommands[size_t(i)]) continue;
+        m_publishedCommands[size_t(i)] = std::move(state);
+        changed = true;
+    }
+    if (changed) emit commandStatesChanged();
+}
+
+// Every fact a command's state reads, as its part publishes it. Connected
+// before any view connects, so a view told of one of these changes finds the
+// states already published.
+void ViewerModel::followCommandFacts() {
+    const auto publish = [this] { publishCommandStates(); };
+    for (auto changed :
+         {&ViewerModel::modeChanged, &ViewerModel::slideshowPausedChanged, &ViewerModel::infoShownChanged,
+          &ViewerModel::canUndoBinChanged, &ViewerModel::defaultOfferChanged, &ViewerModel::transparentBackdropChanged,
+          &ViewerModel::showShortcutsChanged, &ViewerModel::fullScreenChanged,
+          &ViewerModel::cleanCopyAvailabilityChanged, &ViewerModel::cropSavingChanged,
+          &ViewerModel::navigationReadyChanged, &ViewerModel::contentVersionChanged}) {
+        connect(this, changed, this, publish);
+    }
+    for (auto changed : {&FileList::filesChanged, &FileList::indexChanged, &FileList::currentChanged,
+                         &FileList::listStateChanged}) {
+        connect(m_list, changed, this, publish);
+    }
+    for (auto changed : {&MediaSession::currentMediaChanged, &MediaSession::videoSessionChanged})
+        connect(m_media, changed, this, publish);
+    connect(m_open, &OpenSession::loadingChanged, this, publish);
+    for (auto changed : {&RenameState::draftChanged, &RenameState::undoTitleChanged})
+        connect(m_rename, changed, this, publish);
+    connect(m_undoStack, &QUndoStack::indexChanged, this, publish);
+    connect(m_toasts, &Toasts::toastChanged, this, publish);
+    publishCommandStates();
+}
+
 bool ViewerModel::folderReadOnlyForCommands() const {
     if (m_services.tools.currentFolderIsReadOnly) return m_services.tools.currentFolderIsReadOnly(*this);
     return currentFolderIsReadOnly();
@@ -159,6 +207,7 @@ bool ViewerModel::canRun(Command command) const {
     const bool file = currentURL().has_value();
     const bool listed = listState() == ListState::complete;
     switch (command) {
+        case Command::editTools:
         case Command::open:
         case Command::closeWindow:
         case Command::keyboardShortcuts:
@@ -216,7 +265,22 @@ bool ViewerModel::canRun(Command command) const {
         case Command::leaveSlideshow:
             return slideshow();
         case Command::toggleMute:
+        case Command::videoControls:
             return currentMedia().kind == MediaKind::video && videoSession();
+        case Command::undoMoveToBin:
+            return !m_binHistory.isEmpty();
+        case Command::toastAction:
+            return m_toasts->toast().has_value();
+        case Command::declineDefaultOffer:
+            return m_defaultOffer.has_value();
+        case Command::saveEdits:
+            return file && !m_cropSaving;
+        case Command::cancelEdits:
+            return !m_cropSaving;
+        case Command::cancelOpen:
+            return scanInFlight() || loading().isShowing();
+        case Command::infoPanel:
+            return m_infoShown;
     }
     return false;
 }
@@ -367,11 +431,27 @@ void ViewerModel::run(Command command) {
         case Command::toggleMute:
             videoSession()->toggleMute();
             return;
+        case Command::undoMoveToBin:
+            undoMoveToBin();
+            return;
+        case Command::cancelEdits:
+            if (m_cropSession) cancelCrop();
+            else confirmDiscardMarkup();
+            return;
+        case Command::cancelOpen:
+            cancelOpen();
+            return;
         case Command::open:
         case Command::closeWindow:
         case Command::acceptDefaultOffer:
         case Command::selectPhoto:
         case Command::drop:
+        case Command::toastAction:
+        case Command::declineDefaultOffer:
+        case Command::saveEdits:
+        case Command::editTools:
+        case Command::videoControls:
+        case Command::infoPanel:
             return;
     }
 }

@@ -9,7 +9,8 @@ namespace glimra {
 bool ViewerModel::windowIsFullScreen() const { return m_window && m_window->windowFullScreen(); }
 
 void ViewerModel::showToast(const QString& text, const QString& symbol, bool isError,
-                            std::optional<QString> undoTitle, QList<ToastAction> actions) {
+                            std::optional<QString> undoTitle, QList<ToastAction> actions,
+                            std::function<void()> undo) {
     // A slideshow or full screen shows only errors; other toasts are dropped.
     if (!isError && (slideshow() || windowIsFullScreen())) return;
     Toast toast;
@@ -18,6 +19,7 @@ void ViewerModel::showToast(const QString& text, const QString& symbol, bool isE
     toast.isError = isError;
     toast.undoTitle = std::move(undoTitle);
     toast.actions = std::move(actions);
+    toast.undo = std::move(undo);
     m_toasts->show(std::move(toast));
 }
 

@@ -5,8 +5,11 @@
 // slideshow opens nothing that is not on screen; Undo takes back the newest
 // file action.
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
@@ -24,6 +28,7 @@
 #include "app/event_monitors.h"
 #include "app/viewer_commands.h"
 #include "app/viewer_window.h"
+#include "app/window_banner.h"
 #include "app/window_coordinator.h"
 #include "edit/markup_session.h"
 #include "edit/views/crop_bar.h"
@@ -31,6 +36,7 @@
 #include "edit/views/edit_bar_button.h"
 #include "edit/views/markup_bar.h"
 #include "edit/views/markup_canvas.h"
+#include "info/views/photo_info_panel.h"
 #include "model/model_services.h"
 #include "model/model_test_support.h"
 #include "ui/shared/dialog_button.h"
@@ -41,6 +47,8 @@
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/rename_field.h"
 #include "ui/viewer/root_view.h"
+#include "ui/viewer/toast_link_button.h"
+#include "ui/viewer/toast_view.h"
 #include "ui/viewer/toolbar_button.h"
 #include "ui/viewer/viewer_toolbar.h"
 #include "ui/viewer/viewer_view.h"
@@ -536,6 +544,150 @@ TEST_F(WindowHoldsTest, UndoTakesBackTheNewestFileActionAndSaysWhyWhenItCannot) 
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
     EXPECT_TRUE(window->commands()->action(QStringLiteral("redo"))->isEnabled()) << "the rename can be redone";
+}
+
+// The Bin toast's Undo brings back the file it names, whatever was done since:
+// a stroke drawn meanwhile stays on the photo being marked up, which stays
+// shown, and the restored file is listed again.
+TEST_F(WindowHoldsTest, TheBinToastsUndoBringsBackItsOwnFile) {
+    const QString binned = *model().currentURL();
+    clickAt(centreOf(toolbar()->button(HoverTool::tbTrash)));
+    ASSERT_TRUE(settle([&] { return !model().fileJobsRunning() && model().toast().has_value(); }));
+    ASSERT_FALSE(QFileInfo::exists(binned));
+    const QString marked = *model().currentURL();
+
+    key(Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(model().mode(), WindowMode::markingUp);
+    addStroke();
+    ToastView* toast = nullptr;
+    ASSERT_TRUE(settle([&] {
+        toast = window->findChild<ToastView*>();
+        return toast && toast->isVisible() && toast->undoButton() && toast->undoButton()->isVisible();
+    }));
+    // Once it has moved in from the top edge.
+    ASSERT_TRUE(settle([&] { return window->childAt(centreOf(toast->undoButton())) == toast->undoButton(); }));
+    clickAt(centreOf(toast->undoButton()));
+    ASSERT_TRUE(settle([&] { return !model().fileJobsRunning() && QFileInfo::exists(binned); }));
+
+    ASSERT_TRUE(model().markupSession());
+    EXPECT_EQ(model().markupSession()->marks().size(), 1);
+    EXPECT_EQ(model().currentURL(), marked);
+    EXPECT_TRUE(model().files().contains(binned));
+    EXPECT_TRUE(model().binHistory().isEmpty());
+    ASSERT_TRUE(model().toast().has_value());
+    EXPECT_EQ(model().toast()->text, QStringLiteral("Restored"));
+}
+
+// Every action a screen reader can take on the window's controls (press,
+// toggle, step, show a menu, copy a value) does nothing behind a question: not
+// the status row's sort, not the markup bar's Save a Copy, not the toast's
+// Undo, the offer bar or the info panel. Each such control also reads disabled.
+TEST_F(WindowHoldsTest, AQuestionHoldsTheWindowForScreenReaderActionsToo) {
+    // Many controls on show: a Bin toast with its Undo, the offer bar, the info
+    // panel, and a markup with a stroke whose Cancel asks the question.
+    clickAt(centreOf(toolbar()->button(HoverTool::tbTrash)));
+    ASSERT_TRUE(settle([&] { return !model().fileJobsRunning() && model().toast().has_value(); }));
+    WindowBannerServices bannerServices;
+    bannerServices.preferences = &preferences.preferences();
+    int accepted = 0;
+    bannerServices.acceptDefaultOffer = [&accepted](ViewerModel&) { ++accepted; };
+    WindowBanner banner(viewer(), &model(), bannerServices);
+    model().setDefaultOffer(DefaultOfferFormat::png);
+    ASSERT_EQ(banner.kind(), WindowBanner::Kind::offer);
+    model().toggleInfoPanel(true);
+    ASSERT_TRUE(settle([&] {
+        auto* panel = window->findChild<PhotoInfoPanel*>();
+        return panel && panel->isVisible();
+    }));
+    key(Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(model().mode(), WindowMode::markingUp);
+    addStroke();
+    ASSERT_TRUE(settle([&] { return shownBar<MarkupBar>() != nullptr; }));
+    QTest::mouseClick(shownBar<MarkupBar>()->cancelButton(), Qt::LeftButton);
+    ASSERT_EQ(model().mode(), WindowMode::question);
+    QWidget* card = window->rootView()->dialogCard();
+    ASSERT_TRUE(settle([&] { return card && card->isVisible(); }));
+
+    const QString shown = *model().currentURL();
+    const QStringList before = onDisk();
+    const SortOrder order = model().sortOrder();
+    const qsizetype binned = model().binHistory().size();
+    QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+    QStringList topLevels;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) topLevels.append(w->objectName() + QLatin1Char('/') + w->metaObject()->className());
+    }
+
+    // A dialog or menu that opened anyway would wait for an answer: closed at once.
+    QTimer closer;
+    QStringList opened;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* w : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+            if (!w) continue;
+            opened.append(w->metaObject()->className());
+            w->close();
+        }
+    });
+    closer.start(20);
+
+    const QStringList kActions{QAccessibleActionInterface::pressAction(),
+                               QAccessibleActionInterface::toggleAction(),
+                               QAccessibleActionInterface::increaseAction(),
+                               QAccessibleActionInterface::decreaseAction(),
+                               QAccessibleActionInterface::showMenuAction(), QStringLiteral("Copy")};
+    const auto insideCard = [&](QAccessibleInterface* iface) {
+        for (QAccessibleInterface* at = iface; at; at = at->parent()) {
+            if (auto* widget = qobject_cast<QWidget*>(at->object())) return widget == card || card->isAncestorOf(widget);
+        }
+        return false;
+    };
+    QStringList pressed;
+    QStringList enabled;
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* iface, int depth) {
+        if (!iface || !iface->isValid() || depth > 40 || insideCard(iface)) return;
+        auto* widget = qobject_cast<QWidget*>(iface->object());
+        if (widget && !widget->isVisible()) return;
+        if (QAccessibleActionInterface* actions = iface->actionInterface()) {
+            const QString name = iface->text(QAccessible::Name) + QStringLiteral(" (") +
+                                 QString::fromLatin1(iface->object() ? iface->object()->metaObject()->className()
+                                                                     : "item") +
+                                 QLatin1Char(')');
+            bool acts = false;
+            for (const QString& action : actions->actionNames()) {
+                if (!kActions.contains(action)) continue;
+                acts = true;
+                actions->doAction(action);
+                pressed.append(name + QLatin1Char(' ') + action);
+            }
+            if (acts && !iface->state().disabled && iface->role() != QAccessible::ScrollBar) enabled.append(name);
+        }
+        for (int i = 0; i < iface->childCount(); ++i) walk(iface->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(window.get()), 0);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(settle([&] { return !model().fileJobsRunning(); }));
+    closer.stop();
+
+    EXPECT_GT(pressed.size(), 10) << pressed.join(u'\n').toStdString();
+    EXPECT_TRUE(enabled.isEmpty()) << enabled.join(u'\n').toStdString();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    ASSERT_TRUE(model().dialog().has_value());
+    EXPECT_EQ(model().dialog()->title, QStringLiteral("Discard the markup?"));
+    ASSERT_TRUE(model().markupSession());
+    EXPECT_EQ(model().markupSession()->marks().size(), 1);
+    EXPECT_EQ(model().currentURL(), shown);
+    EXPECT_EQ(model().sortOrder(), order);
+    EXPECT_EQ(onDisk(), before);
+    EXPECT_EQ(model().binHistory().size(), binned);
+    EXPECT_EQ(model().defaultOffer(), DefaultOfferFormat::png);
+    EXPECT_EQ(accepted, 0);
+    EXPECT_TRUE(model().infoShown());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
+    QStringList after;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) after.append(w->objectName() + QLatin1Char('/') + w->metaObject()->className());
+    }
+    EXPECT_EQ(after, topLevels);
 }
 
 }  // namespace

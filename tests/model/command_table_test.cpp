@@ -65,6 +65,15 @@ constexpr Row kTable[] = {
     {playPause, "B-R--S"},
     {leaveSlideshow, "-----S"},
     {toggleMute, "B-R--S"},
+    {undoMoveToBin, "B-R-MS"},
+    {toastAction, "B-RCMS"},
+    {declineDefaultOffer, "B-RCMS"},
+    {saveEdits, "---CM-"},
+    {cancelEdits, "---CM-"},
+    {editTools, "---CM-"},
+    {cancelOpen, "B-RCMS"},
+    {videoControls, "B-R--S"},
+    {infoPanel, "B-RCMS"},
     {drop, "B-RCMS"},
 };
 

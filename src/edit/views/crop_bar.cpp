@@ -188,14 +188,15 @@ void CropBar::refresh() {
     m_save->setToolTip(saveHelpText(replace));
     m_save->updateGeometry();
 
-    // The whole bar rests while a save is written.
-    m_ratioGroup->setEnabled(!m_state.saving);
+    // The whole bar rests while a save is written, and behind a question.
+    m_ratioGroup->setEnabled(!m_state.saving && m_state.toolsEnabled);
     m_actions->setEnabled(!m_state.saving);
+    m_cancel->setEnabled(m_state.canCancel);
     m_save->setEnabled(m_state.canSave);
     m_menuArrow->setEnabled(m_state.canSave);
     m_returnShortcut->setEnabled(!m_state.dialogShown && !m_state.saving && m_state.canSave);
     m_enterShortcut->setEnabled(!m_state.dialogShown && !m_state.saving && m_state.canSave);
-    m_escapeShortcut->setEnabled(!m_state.saving);
+    m_escapeShortcut->setEnabled(!m_state.saving && m_state.canCancel);
     updateGeometry();
     arrange();
 }
@@ -273,17 +274,17 @@ void CropBar::savePrimary() {
 }
 
 void CropBar::saveCopy() {
-    if (!m_session || m_state.saving) return;
+    if (!m_session || m_state.saving || !m_state.canSave) return;
     emit saveCopyRequested(m_session->normalizedRect());
 }
 
 void CropBar::replaceOriginal() {
-    if (!m_session || m_state.saving || !m_state.hasCurrentFile) return;
+    if (!m_session || m_state.saving || !m_state.canSave || !m_state.hasCurrentFile) return;
     emit replaceOriginalRequested(m_session->normalizedRect());
 }
 
 void CropBar::cancelCrop() {
-    if (m_state.saving || !m_session) return;
+    if (m_state.saving || !m_state.canCancel || !m_session) return;
     emit cancelRequested();
 }
 

@@ -20,9 +20,15 @@ struct EditSaveState {
     bool dialogShown = false;
     // The window shows a file (replacing needs one).
     bool hasCurrentFile = false;
-    // The program can save edits at all: without it the save controls are
-    // disabled and Return saves nothing.
+    // A save can run now (the program can save edits at all, no save is being
+    // written, no question holds the window): without it the save controls
+    // are disabled and Return saves nothing.
     bool canSave = true;
+    // Cancel (Escape) can run now.
+    bool canCancel = true;
+    // The bar's tools (marks' tools, colours, widths and steps; the crop's
+    // aspects and orientation) can be used now.
+    bool toolsEnabled = true;
 
     friend bool operator==(const EditSaveState&, const EditSaveState&) = default;
 };

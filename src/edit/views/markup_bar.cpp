@@ -306,11 +306,14 @@ void MarkupBar::refresh() {
     const bool hasMarks = m_session && m_session->hasMarksOrText() && m_state.canSave;
     m_save->setEnabled(hasMarks);
     m_menuButton->setEnabled(m_state.canSave);
-    // While a save is written the actions rest; the tools stay usable.
+    // While a save is written the actions rest; the tools stay usable, except
+    // behind a question.
     m_actions->setEnabled(!m_state.saving);
+    m_cancel->setEnabled(m_state.canCancel);
+    m_panel->setEnabled(m_state.toolsEnabled);
     m_returnShortcut->setEnabled(hasMarks && !m_state.saving && !m_state.dialogShown);
     m_enterShortcut->setEnabled(hasMarks && !m_state.saving && !m_state.dialogShown);
-    m_escapeShortcut->setEnabled(!m_state.saving);
+    m_escapeShortcut->setEnabled(!m_state.saving && m_state.canCancel);
     m_save->updateGeometry();
     updateGeometry();
     arrange();
@@ -357,7 +360,7 @@ void MarkupBar::primarySave() {
 }
 
 void MarkupBar::save(bool replace) {
-    if (!m_session || m_state.saving) return;
+    if (!m_session || m_state.saving || !m_state.canSave) return;
     // A caption still being typed goes into the saved photo.
     m_session->commitPendingText();
     if (!m_session->hasMarks()) return;
@@ -365,7 +368,7 @@ void MarkupBar::save(bool replace) {
 }
 
 void MarkupBar::cancel() {
-    if (m_state.saving || !m_session) return;
+    if (m_state.saving || !m_state.canCancel || !m_session) return;
     emit cancelRequested();
 }
 

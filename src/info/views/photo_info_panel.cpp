@@ -142,8 +142,8 @@ QWidget* divider(const AppearanceTraits& traits, int indent) {
 }  // namespace
 
 InfoRowView::InfoRowView(const PhotoInfoRow& row, std::function<void()> copied, const AppearanceTraits& traits,
-                         QWidget* parent)
-    : QWidget(parent), m_row(row), m_copied(std::move(copied)) {
+                         QWidget* parent, std::function<bool()> mayCopy)
+    : QWidget(parent), m_row(row), m_copied(std::move(copied)), m_mayCopy(std::move(mayCopy)) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(infoRowAccessible);
         return true;
@@ -169,6 +169,7 @@ InfoRowView::InfoRowView(const PhotoInfoRow& row, std::function<void()> copied, 
 }
 
 void InfoRowView::copyValue() {
+    if (m_mayCopy && !m_mayCopy()) return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(m_row.value);
@@ -213,7 +214,7 @@ PhotoInfoPanel::PhotoInfoPanel(PhotoInfoStore* store, Actions actions, QWidget* 
     m_close->setFixedSize(kCloseButtonSide, kCloseButtonSide);
     m_close->setAccessibleName(QStringLiteral("Close Info"));
     connect(m_close, &QToolButton::clicked, this, [this] {
-        if (m_actions.close) m_actions.close();
+        if (m_actions.close && allows(Command::showInfo)) m_actions.close();
     });
     headerLayout->addWidget(m_close);
     outer->addWidget(header);
@@ -251,6 +252,14 @@ void PhotoInfoPanel::setAppearance(Appearance* appearance) {
 }
 
 void PhotoInfoPanel::refresh() { rebuild(); }
+
+bool PhotoInfoPanel::allows(Command command) const { return !m_actions.canRun || m_actions.canRun(command); }
+
+void PhotoInfoPanel::refreshCommands() {
+    m_close->setEnabled(allows(Command::showInfo));
+    if (m_save) m_save->setEnabled(m_saveAvailable && allows(Command::saveCleanCopy));
+    if (m_mapLink) m_mapLink->setEnabled(allows(Command::infoPanel));
+}
 
 std::optional<QUrl> PhotoInfoPanel::mapUrl() const {
     if (!m_store || !m_store->info() || !m_store->info()->coordinate) return std::nullopt;
@@ -293,6 +302,8 @@ void PhotoInfoPanel::rebuild() {
     }
 
     const int scrollY = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    m_save = nullptr;
+    m_mapLink = nullptr;
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_content);
@@ -332,9 +343,11 @@ void PhotoInfoPanel::rebuild() {
             link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 0; }")
                                     .arg(SystemColours::accent().name()));
             connect(link, &QPushButton::clicked, this, [this, url = *url] {
+                if (!allows(Command::infoPanel)) return;
                 if (m_actions.openUrl) m_actions.openUrl(url);
                 else QDesktopServices::openUrl(url);
             });
+            m_mapLink = link;
             m_column->addWidget(link, 0, Qt::AlignLeft);
         }
     }
@@ -346,6 +359,7 @@ void PhotoInfoPanel::rebuild() {
     // the rows lie on the panel's own surface, light or dark.
     m_content->setAutoFillBackground(false);
     m_scroll->verticalScrollBar()->setValue(scrollY);
+    refreshCommands();
 }
 
 QWidget* PhotoInfoPanel::sectionView(const PhotoInfoSection& section, const AppearanceTraits& traits) {
@@ -363,7 +377,8 @@ QWidget* PhotoInfoPanel::sectionView(const PhotoInfoSection& section, const Appe
     rows->setSpacing(0);
     for (qsizetype i = 0; i < section.rows.size(); ++i) {
         if (i > 0) rows->addWidget(divider(traits, kDividerIndent));
-        rows->addWidget(new InfoRowView(section.rows[i], m_actions.copied, traits));
+        rows->addWidget(new InfoRowView(section.rows[i], m_actions.copied, traits, nullptr,
+                                        [this] { return allows(Command::infoPanel); }));
     }
     column->addWidget(card);
     return view;
@@ -388,7 +403,10 @@ void PhotoInfoPanel::addCleanCopyBlock(const AppearanceTraits& traits) {
     }
     auto* save = new QPushButton(QStringLiteral("Save Copy Without EXIF"));
     save->setObjectName(QStringLiteral("saveCopyWithoutExif"));
-    save->setEnabled(availability.available);
+    // The file allows it, and the window: not in a markup or crop, nor behind a question.
+    m_save = save;
+    m_saveAvailable = availability.available;
+    save->setEnabled(availability.available && allows(Command::saveCleanCopy));
     // The prominent style only while it can be used.
     save->setDefault(availability.available);
     save->setProperty("prominent", availability.available);
@@ -397,7 +415,7 @@ void PhotoInfoPanel::addCleanCopyBlock(const AppearanceTraits& traits) {
                                            "padding: 3px 10px; }")
                                 .arg(SystemColours::accent().name()));
     connect(save, &QPushButton::clicked, this, [this] {
-        if (m_actions.save) m_actions.save(CleanCopy::Mode::noEXIF);
+        if (m_actions.save && allows(Command::saveCleanCopy)) m_actions.save(CleanCopy::Mode::noEXIF);
     });
     column->addWidget(save, 0, Qt::AlignLeft);
     auto* notes = new QVBoxLayout;

@@ -9,6 +9,7 @@
 
 #include "info/clean_copy.h"
 #include "info/photo_info.h"
+#include "model/command_table.h"
 #include "ui/shared/glass_surface.h"
 
 #include <QPointer>
@@ -32,12 +33,14 @@ class PhotoInfoStore;
 class InfoRowView : public QWidget {
     Q_OBJECT
 public:
+    // mayCopy says whether a copy may happen now (none: always).
     InfoRowView(const PhotoInfoRow& row, std::function<void()> copied, const AppearanceTraits& traits,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, std::function<bool()> mayCopy = {});
 
     const PhotoInfoRow& row() const { return m_row; }
     QLabel* valueLabel() const { return m_value; }
-    // Puts the value on the clipboard as plain text, then runs copied.
+    // Puts the value on the clipboard as plain text, then runs copied; nothing
+    // while no copy may happen.
     void copyValue();
 
 protected:
@@ -47,6 +50,7 @@ protected:
 private:
     PhotoInfoRow m_row;
     std::function<void()> m_copied;
+    std::function<bool()> m_mayCopy;
     QLabel* m_value = nullptr;
 };
 
@@ -64,6 +68,9 @@ public:
         std::function<void()> copied;  // after a row's value was copied; the host confirms it
         // Opens a web address; the desktop's browser when none is given.
         std::function<void(const QUrl&)> openUrl;
+        // Whether the window's command can run now: the save's, the close's
+        // and the panel's own (a value copied, the map shown). None: always.
+        std::function<bool(Command)> canRun;
     };
 
     PhotoInfoPanel(PhotoInfoStore* store, Actions actions, QWidget* parent = nullptr);
@@ -75,6 +82,8 @@ public:
     // Asks the availability again and redraws (the host calls it when the
     // file or what can be saved changed).
     void refresh();
+    // The controls follow what may run now (the host calls it when that changed).
+    void refreshCommands();
 
     // For tests and the host: the map address shown, when any.
     std::optional<QUrl> mapUrl() const;
@@ -83,11 +92,16 @@ private:
     void rebuild();
     QWidget* sectionView(const PhotoInfoSection& section, const AppearanceTraits& traits);
     void addCleanCopyBlock(const AppearanceTraits& traits);
+    bool allows(Command command) const;
 
     QPointer<PhotoInfoStore> m_store;
     Actions m_actions;
     QString m_mapHost = kDefaultMapHost;
     QToolButton* m_close = nullptr;
+    // Made again with the content.
+    QPointer<QPushButton> m_save;
+    QPointer<QPushButton> m_mapLink;
+    bool m_saveAvailable = false;
     QWidget* m_headerDivider = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;

@@ -220,9 +220,11 @@ std::optional<int> Filmstrip::positionAt(QPointF point) const {
     return tileAt(point.x() + m_offset, point.y(), height(), int(m_inputs.files.size()));
 }
 
+bool Filmstrip::takesClicks() const { return m_model->commandState(Command::selectPhoto).enabled; }
+
 void Filmstrip::clickTile(int position) {
     // Behind a question or during a crop the strip is on show but takes no clicks.
-    if (!m_model->canRun(Command::selectPhoto)) return;
+    if (!takesClicks()) return;
     // The file, not the position: a rename settled first may re-sort the list.
     const QString file = fileAt(position);
     if (!m_model->commitRename()) return;

@@ -111,6 +111,8 @@ public:
     // A click on the tile at the position: commits a pending rename, then
     // selects it; nothing during a crop.
     void clickTile(int position);
+    // Whether a tile's click selects now (not behind a question, nor in a crop).
+    bool takesClicks() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

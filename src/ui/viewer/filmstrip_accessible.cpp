@@ -39,6 +39,7 @@ public:
         s.selectable = true;
         s.selected = m_strip && m_strip->inputs().index == m_position;
         s.invisible = !isValid();
+        s.disabled = m_strip && !m_strip->takesClicks();
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {

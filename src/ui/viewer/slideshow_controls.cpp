@@ -76,8 +76,8 @@ void SlideshowControls::setPaused(bool paused) {
     m_pause->setToolTip(shortcutTooltip(title, Shortcut::playPause));
 }
 
-void SlideshowControls::setCropActive(bool active) {
-    for (BarButton* button : {m_previous, m_pause, m_next, m_exit}) button->setEnabled(!active);
+void SlideshowControls::setHeld(bool held) {
+    for (BarButton* button : {m_previous, m_pause, m_next, m_exit}) button->setEnabled(!held);
 }
 
 void SlideshowControls::enterEvent(QEnterEvent* event) {

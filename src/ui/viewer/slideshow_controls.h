@@ -35,7 +35,8 @@ public:
 
     // The middle button pauses while running and plays while paused.
     void setPaused(bool paused);
-    void setCropActive(bool active);
+    // While held (a question or a crop holds the window) no button answers.
+    void setHeld(bool held);
 
     BarButton* previousButton() const { return m_previous; }
     BarButton* pauseButton() const { return m_pause; }

@@ -65,6 +65,8 @@ SortButton::SortButton(ViewerModel* model, Appearance* appearance, QWidget* pare
     // The sort stop's activation opens the menu from here while the button lives.
     m_opensFor = m_model;
     m_model->setSortMenuOpener([this] { showSortMenu(*m_model, this); });
+    // Enabled exactly while Sort By can run (not behind a question, nor in a crop or markup).
+    connect(m_model, &ViewerModel::commandStatesChanged, this, &SortButton::refresh);
     refresh();
 }
 
@@ -73,7 +75,7 @@ SortButton::~SortButton() {
 }
 
 void SortButton::refresh() {
-    setEnabled(m_model->canSort());
+    setEnabled(m_model->commandState(Command::sortBy).enabled);
     setAccessibleDescription(sortHelpText(m_model->sortOrder()));
     setFocusedStop(m_model->focusedTool() == HoverTool::statusSort);
 }
@@ -89,7 +91,7 @@ void SortButton::setFocusedStop(bool focused) {
 }
 
 double SortButton::plateOpacity() const {
-    return m_hovered && m_model->canSort() ? kHoveredPlateOpacity : kPlateOpacity;
+    return m_hovered && isEnabled() ? kHoveredPlateOpacity : kPlateOpacity;
 }
 
 void SortButton::paintEvent(QPaintEvent*) {

@@ -14,13 +14,14 @@ namespace {
 const QString kAscending = QStringLiteral("Ascending");
 const QString kDescending = QStringLiteral("Descending");
 
-// The model is held weakly: a menu may outlive its window for the moment it closes.
+// The model is held weakly: a menu may outlive its window for the moment it
+// closes. A menu still open when a question or a session began sorts nothing.
 void applyKey(const QPointer<ViewerModel>& model, SortKey key) {
-    if (model) model->setSortOrder({key, model->sortOrder().ascending});
+    if (model && model->canRun(Command::sortBy)) model->setSortOrder({key, model->sortOrder().ascending});
 }
 
 void applyDirection(const QPointer<ViewerModel>& model, bool ascending) {
-    if (model) model->setSortOrder({model->sortOrder().key, ascending});
+    if (model && model->canRun(Command::sortBy)) model->setSortOrder({model->sortOrder().key, ascending});
 }
 
 QAction* addCheckable(QMenu* menu, const QString& title, bool checked, std::function<void()> handler) {
@@ -66,7 +67,7 @@ QMenu* makeSortMenu(ViewerModel& model, QWidget* parent) {
 }
 
 void showSortMenu(ViewerModel& model, QWidget* anchor) {
-    if (!model.canSort() || !anchor || !anchor->isVisible()) return;
+    if (!model.canRun(Command::sortBy) || !anchor || !anchor->isVisible()) return;
     QMenu* menu = makeSortMenu(model, anchor);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(anchor->mapToGlobal(QPoint(0, 0)));

@@ -34,6 +34,10 @@ void ToastOverlay::showToast(const std::optional<Toast>& toast, bool slideshow) 
     updateMask();
 }
 
+void ToastOverlay::refreshCommands() {
+    if (m_current) m_current->refreshCommands();
+}
+
 ToastOverlay::Shown* ToastOverlay::find(ToastView* view) {
     for (Shown& shown : m_shown) {
         if (shown.view == view) return &shown;

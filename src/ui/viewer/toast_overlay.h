@@ -30,6 +30,8 @@ public:
     void showToast(const std::optional<Toast>& toast, bool slideshow);
 
     ToastView* current() const { return m_current; }
+    // The links of the shown toast follow what may run now.
+    void refreshCommands();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

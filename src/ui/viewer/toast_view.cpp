@@ -29,14 +29,15 @@ ToastView::ToastView(Toast toast, ToastViewActions actions, Appearance* appearan
     if (m_toast.undoTitle) {
         m_undo = addLink(*m_toast.undoTitle);
         connect(m_undo, &QAbstractButton::clicked, this, [this] {
-            if (!m_leaving && m_host.undoMoveToBin) m_host.undoMoveToBin();
+            // The toast's own move, whatever was done since.
+            if (!m_leaving && m_toast.undo && allows(Command::undoMoveToBin)) m_toast.undo();
         });
     }
     for (int i = 0; i < m_toast.actions.size(); ++i) {
         ToastLinkButton* link = addLink(m_toast.actions.at(i).title);
         m_actionLinks.append(link);
         connect(link, &QAbstractButton::clicked, this, [this, i] {
-            if (m_leaving) return;
+            if (m_leaving || !allows(Command::toastAction)) return;
             // The action first, then the toast goes at once.
             const std::function<void()> run = m_toast.actions.at(i).run;
             const std::function<void()> dismiss = m_host.dismissToast;
@@ -44,7 +45,15 @@ ToastView::ToastView(Toast toast, ToastViewActions actions, Appearance* appearan
             if (dismiss) dismiss();
         });
     }
+    refreshCommands();
     resize(sizeHint());
+}
+
+bool ToastView::allows(Command command) const { return !m_host.canRun || m_host.canRun(command); }
+
+void ToastView::refreshCommands() {
+    if (m_undo) m_undo->setEnabled(allows(Command::undoMoveToBin));
+    for (ToastLinkButton* link : m_actionLinks) link->setEnabled(allows(Command::toastAction));
 }
 
 QFont ToastView::bodyFont() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "model/command_table.h"
 #include "model/toast.h"
 #include "ui/shared/hanging_bar_glass.h"
 
@@ -23,8 +24,10 @@ class ToastLinkButton;
 // What a toast asks of the model of the window it is shown in.
 struct ToastViewActions {
     std::function<void(ToastHold hold, bool on)> setToastHold;
-    std::function<void()> undoMoveToBin;
     std::function<void()> dismissToast;
+    // Whether the command of a link (the Undo's, the other links') can run
+    // now; none: always. The toast follows it when told (refreshCommands).
+    std::function<bool(Command)> canRun;
 };
 
 class ToastView : public HangingBarGlass {
@@ -52,6 +55,9 @@ public:
     ToastLinkButton* undoButton() const { return m_undo; }
     const QList<ToastLinkButton*>& actionButtons() const { return m_actionLinks; }
 
+    // The links take clicks only while their commands can run.
+    void refreshCommands();
+
     // A toast on its way out neither reports holds nor takes clicks.
     void setLeaving();
     bool isLeaving() const { return m_leaving; }
@@ -71,6 +77,7 @@ private:
     static QFont bodyFont();
     static QFont messageFont();
     ToastLinkButton* addLink(const QString& title);
+    bool allows(Command command) const;
     void report(ToastHold hold, bool on);
     void layoutLinks();
     int linksWidth() const;

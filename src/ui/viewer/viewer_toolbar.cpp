@@ -87,8 +87,10 @@ ViewerToolbar::ViewerToolbar(ViewerView* view, FolderSearchField::CropStopFocus 
     connect(m_more, &QAbstractButton::clicked, this, [this] { showMoreMenu(); });
 
     m_search = new FolderSearchField(m_model, std::move(focusCropStop), this);
-    // What may run changes with the window's mode (a question, a session).
+    // What may run changes with the window's mode (a question, a session) and
+    // the model's facts: the buttons follow the published command states.
     connect(m_model, &ViewerModel::modeChanged, this, &ViewerToolbar::refresh);
+    connect(m_model, &ViewerModel::commandStatesChanged, this, &ViewerToolbar::refreshButtons);
     refresh();
 }
 
@@ -126,6 +128,10 @@ void ViewerToolbar::refresh() {
     m_name->setVisible(current && !renaming);
     if (m_renameField) m_renameField->setVisible(renaming);
     refreshButtons();
+    // Typing a search moves the photo: not behind a question, in a session or
+    // a slideshow. With the view's pass, once the screens it replaces are
+    // gone: the keyboard of a hidden control never falls into the field.
+    m_search->setEnabled(m_model->commandState(Command::find).enabled);
     layoutItems();
     update();
 }
@@ -161,7 +167,7 @@ void ViewerToolbar::refreshButtons() {
     const auto enabled = [&](HoverTool tool) {
         if (!model.hasToolCommand(tool)) return false;
         if (tool == tbInfo && !m_view->hostsInfoPanel()) return false;
-        return model.canRun(*commandOf(tool));
+        return model.commandState(*commandOf(tool)).enabled;
     };
 
     for (size_t i = 0; i < kButtonTools.size(); ++i) {
@@ -216,8 +222,6 @@ void ViewerToolbar::refreshButtons() {
                            (*focused == tbCopy || *focused == tbShare || *focused == tbFinder || *focused == tbTrash));
 
     m_search->setVisible(files);
-    // Typing a search moves the photo: not behind a question, in a session or a slideshow.
-    m_search->setEnabled(model.canRun(Command::find));
     m_search->setFixedWidth(collapsed ? kCollapsedSearchWidth : kSearchWidth);
 }
 

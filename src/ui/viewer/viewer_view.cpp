@@ -105,6 +105,8 @@ void ViewerView::connectModel() {
     connect(model, &ViewerModel::markupSessionChanged, this, render);
     // What may run follows the window's mode (a question, a rename…).
     connect(model, &ViewerModel::modeChanged, this, render);
+    connect(model, &ViewerModel::commandStatesChanged, this, render);
+    connect(model, &ViewerModel::commandStatesChanged, this, [this] { followVideoControls(); });
     connect(model->media(), &MediaSession::currentMediaChanged, this, render);
     connect(model->media(), &MediaSession::videoSessionChanged, this, render);
     connect(model->media(), &MediaSession::animationPausedChanged, this, render);

@@ -450,6 +450,7 @@ private:
     void applyMedia();
     void applyWindowGround();
     // The animation over the photo as displayed, zoom and pan included.
+    void followVideoControls();
     void placeAnimation();
 
     // viewer_view_drop.cpp

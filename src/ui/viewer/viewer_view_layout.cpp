@@ -104,18 +104,25 @@ void ViewerView::buildLoadingScreen() {
     m_loadingScreen = new LoadingScreenView(m_model->openProgress(), m_appearance.appearance(), this);
     m_loadingScreen->hide();
     placeOverCanvas(m_loadingScreen);
-    connect(m_loadingScreen, &LoadingScreenView::cancelRequested, m_model, &ViewerModel::cancelOpen);
+    connect(m_loadingScreen, &LoadingScreenView::cancelRequested, m_model,
+            [model = m_model] { model->run(Command::cancelOpen); });
 }
 
 void ViewerView::buildEmptyScreen() {
     EmptyStateView::Services services = EmptyStateView::Services::standard();
-    services.showOpenPanel = m_services.showOpenPanel;
+    QPointer<ViewerModel> model = m_model;
+    // Open is the window's command: nothing opens behind a question.
+    services.showOpenPanel = nullptr;
+    if (m_services.showOpenPanel) {
+        services.showOpenPanel = [model, open = m_services.showOpenPanel] {
+            if (model && model->canRun(Command::open)) open();
+        };
+    }
     RecentFolders* recents = m_services.recents;
     services.refreshRecents = recents ? std::function<void()>([recents] { recents->refresh(); }) : nullptr;
     // A recent folder opens in this window, the one whose screen was clicked.
-    QPointer<ViewerModel> model = m_model;
     services.openFolder = [model](const QString& path) {
-        if (model) model->openChosen(path);
+        if (model && model->canRun(Command::open)) model->openChosen(path);
     };
     m_emptyScreen = new EmptyStateView(recents, m_appearance.appearance(), std::move(services), this);
     m_emptyScreen->hide();
@@ -134,9 +141,11 @@ void ViewerView::buildUnreadableView() {
     placeOverCanvas(m_unreadable);
     connect(m_unreadable, &UnreadableImageView::revealRequested, this, [this] {
         // Through the model, which says so when nothing can show folders.
-        if (failedURL()) m_model->revealInFinder(*failedURL());
+        if (failedURL() && m_model->canRun(Command::showInFinder)) m_model->revealInFinder(*failedURL());
     });
-    connect(m_unreadable, &UnreadableImageView::skipRequested, this, [this] { m_model->step(+1); });
+    connect(m_unreadable, &UnreadableImageView::skipRequested, this, [this] {
+        if (m_model->canRun(Command::nextPhoto)) m_model->step(+1);
+    });
 }
 
 ViewerView::BackdropLook ViewerView::backdropLook() const {

@@ -75,6 +75,12 @@ void ViewerView::applyMedia() {
         m_videoBarSession = session;
         setOverlay(Overlay::videoBar, m_videoBar.get());
     }
+    followVideoControls();
+}
+
+// The bar's controls are the window's: none answers behind a question.
+void ViewerView::followVideoControls() {
+    if (m_videoBar) m_videoBar->setEnabled(m_model->commandState(Command::videoControls).enabled);
 }
 
 void ViewerView::placeAnimation() {

@@ -58,10 +58,7 @@ void ViewerView::buildOverlays() {
     toastActions.setToastHold = [model](ToastHold hold, bool on) {
         if (model) model->setToastHold(hold, on);
     };
-    toastActions.undoMoveToBin = [model] {
-        // The toast's move is the newest file action: Undo takes it back through the window's history.
-        if (model) model->run(Command::undo);
-    };
+    toastActions.canRun = [model](Command command) { return model && model->commandState(command).enabled; };
     toastActions.dismissToast = [model] {
         if (model) model->dismissToast();
     };
@@ -69,6 +66,7 @@ void ViewerView::buildOverlays() {
     setOverlay(Overlay::toast, m_toastOverlay);
     const auto showToast = [this] { m_toastOverlay->showToast(m_model->toast(), m_model->slideshow()); };
     connect(m_model->toasts(), &Toasts::toastChanged, m_toastOverlay, showToast);
+    connect(m_model, &ViewerModel::commandStatesChanged, m_toastOverlay, &ToastOverlay::refreshCommands);
     connect(m_model, &ViewerModel::slideshowChanged, m_toastOverlay, showToast);
     showToast();
 }

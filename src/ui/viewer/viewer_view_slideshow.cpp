@@ -75,11 +75,12 @@ void ViewerView::buildSlideshowOverlays() {
     actions.navigate = [model](int delta) {
         if (model) model->run(delta > 0 ? Command::nextPhoto : Command::previousPhoto);
     };
+    // Each button is its command: nothing answers behind a question.
     actions.togglePause = [model] {
-        if (model) model->toggleSlideshowPause();
+        if (model && model->slideshow()) model->run(Command::playPause);
     };
     actions.stop = [model] {
-        if (model) model->stopSlideshow();
+        if (model) model->run(Command::leaveSlideshow);
     };
     m_slideshowControls = new SlideshowControls(std::move(actions), m_appearance.appearance(), this);
     m_slideshowControls->setGraphicsEffect(new QGraphicsOpacityEffect(m_slideshowControls));
@@ -91,10 +92,11 @@ void ViewerView::buildSlideshowOverlays() {
 
     const auto follow = [this] {
         m_slideshowControls->setPaused(m_model->slideshowPaused());
-        m_slideshowControls->setCropActive(m_model->cropSession() != nullptr);
+        m_slideshowControls->setHeld(!m_model->commandState(Command::leaveSlideshow).enabled);
         m_slideshowBadge->setSymbol(m_model->slideshowIndicator());
     };
     connect(m_model, &ViewerModel::slideshowPausedChanged, this, follow);
+    connect(m_model, &ViewerModel::commandStatesChanged, this, follow);
     connect(m_model, &ViewerModel::slideshowIndicatorChanged, this, follow);
     connect(m_model, &ViewerModel::cropSessionChanged, this, follow);
     follow();

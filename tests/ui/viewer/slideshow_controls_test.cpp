@@ -58,8 +58,8 @@ TEST(SlideshowControls, TheFourButtonsSayWhatTheyDoAndReport) {
     EXPECT_EQ(controls.pauseButton()->toolTip(), QStringLiteral("Play (Space)"));
     EXPECT_EQ(static_cast<BarIcon*>(controls.pauseButton()->label())->symbol(), QStringLiteral("play.fill"));
 
-    // During a crop nothing answers.
-    controls.setCropActive(true);
+    // While held (behind a question) nothing answers.
+    controls.setHeld(true);
     log.clear();
     QTest::mouseClick(controls.exitButton(), Qt::LeftButton);
     EXPECT_TRUE(log.isEmpty());

@@ -31,7 +31,6 @@ struct HostLog {
             const char* names[] = {"pointer", "keyboard", "voiceOver"};
             entries.append(QStringLiteral("hold %1 %2").arg(QLatin1String(names[int(hold)]), on ? "on" : "off"));
         };
-        a.undoMoveToBin = [this] { entries.append(QStringLiteral("undo")); };
         a.dismissToast = [this] { entries.append(QStringLiteral("dismiss")); };
         return a;
     }
@@ -138,10 +137,11 @@ TEST(ToastView, ErrorsHaveARedTintedSymbol) {
     EXPECT_EQ(error.symbolColour().rgb(), QColor::fromRgbF(1.0f, 0.59f, 0.59f).rgb());
 }
 
-TEST(ToastView, UndoUndoesAndAnActionRunsThenDismisses) {
+TEST(ToastView, UndoTakesBackItsOwnMoveAndAnActionRunsThenDismisses) {
     Appearance appearance;
     HostLog log;
     Toast toast = binToast();
+    toast.undo = [&] { log.entries.append(QStringLiteral("undo")); };
     toast.actions = {{QStringLiteral("Show in Folder"), [&] { log.entries.append(QStringLiteral("show")); }},
                      {QStringLiteral("Open"), [&] { log.entries.append(QStringLiteral("open")); }}};
     ToastView view(toast, log.actions(), &appearance);
@@ -156,6 +156,31 @@ TEST(ToastView, UndoUndoesAndAnActionRunsThenDismisses) {
     EXPECT_EQ(log.entries, QStringList{"undo"});
     QTest::mouseClick(view.actionButtons().at(1), Qt::LeftButton);
     EXPECT_EQ(log.entries, (QStringList{"undo", "open", "dismiss"}));
+}
+
+// A link whose command cannot run now (behind a question) is disabled and
+// does nothing, pressed or clicked; it comes back when the toast is told.
+TEST(ToastView, LinksFollowWhetherTheirCommandsCanRun) {
+    Appearance appearance;
+    HostLog log;
+    bool held = true;
+    ToastViewActions actions = log.actions();
+    actions.canRun = [&held](Command) { return !held; };
+    Toast toast = binToast();
+    toast.undo = [&] { log.entries.append(QStringLiteral("undo")); };
+    toast.actions = {{QStringLiteral("Show in Folder"), [&] { log.entries.append(QStringLiteral("show")); }}};
+    ToastView view(toast, actions, &appearance);
+    view.show();
+    EXPECT_FALSE(view.undoButton()->isEnabled());
+    EXPECT_FALSE(view.actionButtons().at(0)->isEnabled());
+    view.undoButton()->click();
+    view.actionButtons().at(0)->click();
+    EXPECT_TRUE(log.entries.isEmpty());
+    held = false;
+    view.refreshCommands();
+    EXPECT_TRUE(view.undoButton()->isEnabled());
+    view.undoButton()->click();
+    EXPECT_EQ(log.entries, QStringList{"undo"});
 }
 
 TEST(ToastView, ThePointerAndTheKeyboardOnALinkHoldTheToast) {
