@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <memory>
@@ -41,6 +42,7 @@
 #include "model/model_test_support.h"
 #include "ui/shared/dialog_button.h"
 #include "ui/shared/dialog_card.h"
+#include "ui/viewer/bar_auto_hide.h"
 #include "ui/viewer/file_name_label.h"
 #include "ui/viewer/filmstrip.h"
 #include "ui/viewer/folder_search_field.h"
@@ -544,6 +546,57 @@ TEST_F(WindowHoldsTest, UndoTakesBackTheNewestFileActionAndSaysWhyWhenItCannot) 
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
     EXPECT_TRUE(window->commands()->action(QStringLiteral("redo"))->isEnabled()) << "the rename can be redone";
+}
+
+// A bar hung from the top of the window (the default-app offer) never lies
+// over a crop: the photo is laid out below it, so a drag at a top corner
+// resizes from it as at the bottom; the photo takes the room back when the bar goes.
+TEST_F(WindowHoldsTest, EveryCropHandleIsWithinReachWhileABarHangsFromTheTop) {
+    const QString tall = dir.writeImage(QStringLiteral("tall.png"), 600, 1600);
+    model().open({tall});
+    ASSERT_TRUE(settle([&] {
+        return model().currentURL() == tall && !model().scanInFlight() && model().photo()->dimensions() &&
+               model().photo()->dimensions()->first.url == tall;
+    }));
+    WindowBannerServices bannerServices;
+    bannerServices.preferences = &preferences.preferences();
+    auto banner = std::make_unique<WindowBanner>(viewer(), &model(), bannerServices);
+    model().setDefaultOffer(DefaultOfferFormat::png);
+    QWidget* bar = viewer()->banner();
+    ASSERT_TRUE(bar);
+    key(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(model().mode(), WindowMode::cropping);
+    CropCanvas* canvas = nullptr;
+    ASSERT_TRUE(settle([&] {
+        canvas = window->findChild<CropCanvas*>();
+        return canvas && canvas->isVisible() && !canvas->imageRect().isEmpty();
+    }));
+
+    // Pressed where the handles are, through the window, as the pointer comes
+    // back from a rest (the window's bars come back with it).
+    QWindow* handle = window->windowHandle();
+    const auto at = [&](QPointF p) { return canvas->mapTo(window.get(), p.toPoint()); };
+    for (const bool left : {true, false}) {
+        SCOPED_TRACE(left ? "top left" : "top right");
+        QTest::mouseMove(handle, at(canvas->boxInView().center()));
+        clock.advance(BarAutoHide::kIdleSeconds + BarAutoHide::kFadeSeconds);
+        QTest::mouseMove(handle, at(canvas->boxInView().center() + QPointF(1, 1)));
+        const QRectF box = canvas->boxInView();
+        EXPECT_GE(canvas->mapTo(viewer(), box.topLeft().toPoint()).y(), bar->geometry().bottom());
+        const QPointF corner = left ? box.topLeft() + QPointF(1, 1) : box.topRight() + QPointF(-1, 1);
+        const QPointF to = corner + QPointF(left ? 40 : -40, 60);
+        const QRectF before = model().cropSession()->rect();
+        QTest::mouseMove(handle, at(corner));
+        QTest::mousePress(handle, Qt::LeftButton, {}, at(corner));
+        for (int i = 1; i <= 5; ++i) QTest::mouseMove(handle, at(corner + (to - corner) * double(i) / 5));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at(to));
+        EXPECT_LT(model().cropSession()->rect().height(), before.height() - 50);
+        EXPECT_GT(model().cropSession()->rect().top(), before.top()) << "resized from the top";
+    }
+
+    model().setDefaultOffer(std::nullopt);
+    ASSERT_TRUE(settle([&] { return viewer()->canvas()->geometry().top() == 0; }));
+    key(Qt::Key_Escape);
 }
 
 // The Bin toast's Undo brings back the file it names, whatever was done since:

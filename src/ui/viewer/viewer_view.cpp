@@ -244,6 +244,11 @@ double ViewerView::bottomInset() const {
     return inset;
 }
 
+double ViewerView::topInset() const {
+    if (!m_banner || m_banner->isHidden() || !(m_model->cropSession() || m_model->markupSession())) return 0;
+    return m_banner->geometry().bottom() + 1;
+}
+
 ViewerView::ContentState ViewerView::contentState() const {
     if (m_model->loading().isShowing()) return ContentState::loadingScreen;
     if (!m_model->currentURL()) {

@@ -227,6 +227,10 @@ public:
     // Kept free at the bottom for the bars: 0, 44 or 120.
     double bottomBarHeight() const;
     double bottomInset() const;
+    // While a crop or markup holds the photo, the room a bar hung from the top
+    // (the update or offer bar) takes: the photo lies below it, so that every
+    // handle and every part of the photo stays within reach.
+    double topInset() const;
     ContentState contentState() const;
     bool isVideo() const;
 

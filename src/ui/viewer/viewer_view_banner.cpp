@@ -29,9 +29,8 @@ void ViewerView::setBanner(QWidget* banner) {
         banner->show();
         banner->raise();
     }
-    layoutBanner();
-    layoutOverlays();
-    layoutInfoPanel();
+    // A crop's photo makes room for it, or takes the room back.
+    layoutRegions();
     update();
 }
 

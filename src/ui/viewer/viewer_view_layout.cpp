@@ -40,10 +40,13 @@ void ViewerView::buildRegions() {
     m_toolbarVisibility = new ToolbarVisibility(this, m_model->slideshow());
 }
 
-// The content group fills the view above the bottom inset.
+// The content group fills the view between the top and bottom insets.
 void ViewerView::layoutRegions() {
+    // The banner first: a crop's photo lies below it.
+    layoutBanner();
     const int inset = int(bottomInset());
-    const QRect content(0, 0, compositionWidth(), std::max(0, height() - inset));
+    const int top = int(topInset());
+    const QRect content(0, top, compositionWidth(), std::max(0, height() - inset - top));
     if (m_canvas->geometry() != content) m_canvas->setGeometry(content);
     if (m_progressLine) m_progressLine->setGeometry(content);
     for (QWidget* screen : {static_cast<QWidget*>(m_unreadable), static_cast<QWidget*>(m_loadingScreen),
@@ -52,7 +55,6 @@ void ViewerView::layoutRegions() {
     }
     if (m_arrows) m_arrows->place(content);
     if (m_dropOverlay->geometry() != compositionRect()) m_dropOverlay->setGeometry(compositionRect());
-    layoutBanner();
     layoutEditCanvases();
     layoutOverlays();
     layoutInfoPanel();
