@@ -138,16 +138,12 @@ KeyDecision viewerKeyDecision(const KeyPressFacts& facts, int fromRow) {
                 }
                 break;
             case 10:
-                // The offer bar's Make Default is the window's default button
-                // while the bar shows, whatever has the focus outside text.
-                if ((key == KeyCode::returnKey || key == KeyCode::enter) && facts.offerBar &&
-                    facts.focus != FocusOwner::textEditing) {
-                    return consumed(KeyAction::acceptOffer, row);
-                }
-                // Only where the name shows: never in a slideshow, a session or behind a question.
-                if (key == KeyCode::returnKey && facts.focus != FocusOwner::textEditing &&
-                    facts.allows(Command::renameInPlace)) {
-                    return consumed(KeyAction::beginRename, row);
+                // The name of the current file, wherever it shows; the rename
+                // itself starts only where the name can be edited (never in a
+                // slideshow or a session), and the key stops here either way.
+                if (key == KeyCode::returnKey && facts.focus != FocusOwner::textEditing && facts.hasCurrentFile) {
+                    return consumed(facts.allows(Command::renameInPlace) ? KeyAction::beginRename : KeyAction::none,
+                                    row);
                 }
                 break;
             case 11:
@@ -190,6 +186,11 @@ KeyDecision viewerKeyDecision(const KeyPressFacts& facts, int fromRow) {
         }
     }
     return passed(kViewerKeyRows);
+}
+
+bool defaultButtonTakes(KeyCode key, FocusOwner focus, WindowMode mode) {
+    return (key == KeyCode::returnKey || key == KeyCode::enter) && focus != FocusOwner::button &&
+           focus != FocusOwner::textEditing && mode == WindowMode::browsing;
 }
 
 }  // namespace glimra

@@ -52,7 +52,7 @@ struct KeyPressFacts {
     bool openBeforeListing = false;  // a scan runs and no stage of its list has arrived
     bool loadingShowing = false;     // the loading screen is up
     bool videoWithSession = false;   // the current item is a video with its session
-    bool offerBar = false;           // the window shows the default-viewer offer bar
+    bool hasCurrentFile = false;     // the model has a current file
     bool fullScreen = false;         // the model's window is in full screen
     int fileCount = 0;
     // The commands that can run now (ViewerModel::canRun); a viewer key whose
@@ -76,7 +76,6 @@ enum class KeyAction {
     toggleSlideshowPause,
     toggleTransparentBackdrop,
     beginRename,
-    acceptOffer,  // the offer bar's default button, Make Default
     toggleMute,
     select,  // argument: the index
     step,    // argument: the delta
@@ -108,5 +107,12 @@ KeyDecision decideKeyPress(const KeyPressFacts& facts);
 
 // The viewer's own keys, from the given row on; first match wins.
 KeyDecision viewerKeyDecision(const KeyPressFacts& facts, int fromRow = 1);
+
+// Return or keypad Enter that the routing passed on and no view took reaches
+// the window's default button (the offer bar's Make Default) only while the
+// window is browsing and no button has the keyboard: in a session, a question
+// or a rename the key was meant for them, and a focused button is pressed by
+// its own key.
+bool defaultButtonTakes(KeyCode key, FocusOwner focus, WindowMode mode);
 
 }  // namespace glimra

@@ -14,7 +14,6 @@
 #include "edit/last_tab_press.h"
 #include "model/viewer_model.h"
 #include "platform/app_notifications.h"
-#include "settings/views/default_offer_bar.h"
 #include "ui/viewer/toolbar_focus.h"
 
 namespace glimra {
@@ -33,11 +32,6 @@ KeyCommands KeyCommands::standard() {
     commands.toggleSlideshowPause = [](ViewerModel& model) { model.toggleSlideshowPause(); };
     commands.beginRename = [](ViewerModel& model) { model.beginRename(); };
     commands.toggleTransparentBackdrop = [](ViewerModel& model) { model.toggleTransparentBackdrop(); };
-    commands.offerBar = [](QWidget* window) -> HangingBar* {
-        if (!window) return nullptr;
-        auto* bar = window->findChild<DefaultOfferBar*>();
-        return bar && bar->isVisible() ? bar : nullptr;
-    };
     return commands;
 }
 
@@ -82,6 +76,7 @@ KeyPressFacts KeyRouter::factsFor(const QKeyEvent& event, QWidget* target, const
     facts.loadingShowing = model.loading().isShowing();
     facts.videoWithSession = model.currentMedia().kind == MediaKind::video && model.videoSession();
     facts.fileCount = int(model.files().size());
+    facts.hasCurrentFile = model.currentURL().has_value();
     facts.fullScreen = model.window() && model.window()->windowFullScreen();
     for (Command command : allCommands()) facts.available.set(size_t(command), model.canRun(command));
     return facts;
@@ -90,11 +85,10 @@ KeyPressFacts KeyRouter::factsFor(const QKeyEvent& event, QWidget* target, const
 bool KeyRouter::keyDown(const QKeyEvent& event, QWidget* target) {
     ViewerModel* model = modelFor(target);
     if (!model) return false;
-    KeyPressFacts facts = factsFor(event, target, *model);
+    const KeyPressFacts facts = factsFor(event, target, *model);
     if (recordsTabPress(facts)) lastTabPress() = {facts.shift, m_clock.uptime()};
 
     QWidget* window = target ? target->window() : QApplication::activeWindow();
-    facts.offerBar = m_commands.offerBar && m_commands.offerBar(window);
     KeyDecision decision = decideKeyPress(facts);
     while (true) {
         const std::optional<bool> did = carryOut(decision, *model, window);
@@ -139,12 +133,6 @@ std::optional<bool> KeyRouter::carryOut(const KeyDecision& decision, ViewerModel
             return run(m_commands.toggleTransparentBackdrop);
         case KeyAction::beginRename:
             return run(m_commands.beginRename);
-        case KeyAction::acceptOffer: {
-            HangingBar* bar = m_commands.offerBar ? m_commands.offerBar(window) : nullptr;
-            if (!bar) return std::nullopt;
-            bar->activateDefault();
-            return true;
-        }
         case KeyAction::toggleMute:
             if (VideoSession* session = model.videoSession()) session->toggleMute();
             return true;

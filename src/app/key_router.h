@@ -17,7 +17,6 @@ class QWidget;
 
 namespace glimra {
 
-class HangingBar;
 class ViewerModel;
 
 // The commands of viewer keys that live outside the model or that are not
@@ -32,8 +31,6 @@ struct KeyCommands {
     std::function<void(ViewerModel&)> toggleSlideshowPause;
     std::function<void(ViewerModel&)> toggleTransparentBackdrop;
     std::function<void(ViewerModel&)> beginRename;
-    // The default-viewer offer bar the window shows now, or none.
-    std::function<HangingBar*(QWidget* window)> offerBar;
 
     static KeyCommands standard();
 };

@@ -1,7 +1,9 @@
 #include "app/viewer_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLayout>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include "app/edit_session_views.h"
 #include "app/file_commands.h"
 #include "app/info_panel_host.h"
+#include "app/key_router.h"
 #include "app/open_panel.h"
 #include "app/viewer_commands.h"
 #include "app/window_banner.h"
@@ -209,6 +212,19 @@ void ViewerWindow::changeEvent(QEvent* event) {
         // the window carries them too.
         menuBar()->setVisible(!now.testFlag(Qt::WindowFullScreen));
     }
+}
+
+void ViewerWindow::keyPressEvent(QKeyEvent* event) {
+    // The key routing passed it on and no view took it: the hanging bar's
+    // default button, while the window is only browsing.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && m_banner &&
+        defaultButtonTakes(keyCodeOf(*event), KeyRouter::focusOwner(QApplication::focusWidget()), m_model->mode()) &&
+        m_banner->pressDefault()) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void ViewerWindow::endTextEditing() {

@@ -72,6 +72,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Return or Enter that reached the window with nothing taking it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildTopBar();

@@ -74,6 +74,14 @@ void WindowBanner::refresh() {
     }
 }
 
+bool WindowBanner::pressDefault() {
+    if (!m_view || !m_model) return false;
+    auto* bar = qobject_cast<HangingBar*>(m_view->banner());
+    if (!bar) return false;
+    if (m_kind == Kind::offer && !m_model->canRun(Command::acceptDefaultOffer)) return false;
+    return bar->activateDefault();
+}
+
 QWidget* WindowBanner::makeUpdateBar() {
     auto* bar = new UpdateBar(m_services.appearance);
     bindUpdateBar(*bar, *m_services.updates);

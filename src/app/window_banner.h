@@ -45,6 +45,9 @@ public:
     Kind kind() const { return m_kind; }
     // Shows the bar that should show now (nothing changes when it already does).
     void refresh();
+    // Presses the shown bar's default button (Update, Make Default) when what
+    // it does can run now; true when it did.
+    bool pressDefault();
 
 private:
     QWidget* makeUpdateBar();

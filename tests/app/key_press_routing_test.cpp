@@ -92,6 +92,7 @@ TEST(KeyPressRouting, WhatEachKeyDoesInEachState) {
     KeyPressFacts idle;
     idle.hasWindow = true;
     idle.fileCount = 5;
+    idle.hasCurrentFile = true;
     idle.focus = FocusOwner::other;
 
     struct Case {
@@ -163,10 +164,15 @@ TEST(KeyPressRouting, WhatEachKeyDoesInEachState) {
         {"B switches the backdrop", with([](auto& f) { f.key = KeyCode::b; }),
          does(KeyAction::toggleTransparentBackdrop)},
         {"Return renames", with([](auto& f) { f.key = KeyCode::returnKey; }), does(KeyAction::beginRename)},
-        // Without a file, in a slideshow or a session the name is not there to edit.
-        {"Return where no rename can start is left to the views",
+        // In a slideshow or before the listing the name is not there to edit;
+        // Return is still the rename's key and goes nowhere else.
+        {"Return where no rename can start does nothing",
          with([](auto& f) { f.key = KeyCode::returnKey; f.available.reset(size_t(Command::renameInPlace)); }),
-         kPassedOn},
+         kKept},
+        {"Return without a file is left to the views",
+         with([](auto& f) { f.key = KeyCode::returnKey; f.hasCurrentFile = false; f.fileCount = 0; }), kPassedOn},
+        {"Return on a focused button is the button's",
+         with([](auto& f) { f.key = KeyCode::returnKey; f.focus = FocusOwner::button; }), kPassedOn},
         {"keypad Enter never renames", with([](auto& f) { f.key = KeyCode::enter; }), kPassedOn},
         {"M mutes the shown video", with([](auto& f) { f.key = KeyCode::m; f.videoWithSession = true; }),
          does(KeyAction::toggleMute)},
@@ -222,6 +228,23 @@ TEST(KeyPressRouting, AKeyWhoseActionDidNothingGoesOn) {
     facts.key = KeyCode::right;
     facts.focusedTool = false;
     EXPECT_FALSE(decideKeyPress(facts).otherwiseFromRow);
+}
+
+// A Return or Enter that no view took reaches the window's default button only
+// while the window is browsing and no button or text field has the keyboard.
+TEST(KeyPressRouting, OnlyABrowsingWindowsUnclaimedReturnReachesItsDefaultButton) {
+    for (KeyCode key : kEveryKey) {
+        for (FocusOwner focus : {FocusOwner::none, FocusOwner::other, FocusOwner::button, FocusOwner::textEditing}) {
+            for (WindowMode mode : kAllWindowModes) {
+                SCOPED_TRACE(std::to_string(int(key)) + " focus " + std::to_string(int(focus)) + " " +
+                             rawValue(mode).toStdString());
+                const bool expected = (key == KeyCode::returnKey || key == KeyCode::enter) &&
+                                      (focus == FocusOwner::none || focus == FocusOwner::other) &&
+                                      mode == WindowMode::browsing;
+                EXPECT_EQ(defaultButtonTakes(key, focus, mode), expected);
+            }
+        }
+    }
 }
 
 TEST(KeyPressRouting, TabIsNotedOnlyDuringACrop) {

@@ -15,12 +15,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QFile>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "edit/last_tab_press.h"
 #include "model/model_test_support.h"
 #include "platform/app_notifications.h"
+#include "settings/views/bar_push_button.h"
 #include "settings/views/default_offer_bar.h"
 #include "ui/viewer/photo_menu.h"
 #include "ui/viewer/root_view.h"
@@ -280,53 +283,76 @@ TEST_F(KeyRouterTest, CtrlClickOpensTheContextMenuOutsideTextFields) {
     EXPECT_FALSE(model()->contextMenuOpen());
 }
 
-// While the offer bar shows, Return and Enter pressed in the window reach its
-// Make Default wherever the focus is, but a text field keeps its own Return.
-TEST_F(KeyRouterTest, ReturnAndEnterMakeDefaultWhileTheOfferBarShows) {
-    commands.offerBar = KeyCommands::standard().offerBar;
-    int renames = 0;
-    commands.beginRename = [&renames](ViewerModel&) { ++renames; };
+// The offer bar beside the first photo never takes a key meant for something
+// else: Return renames the photo, Return on a focused bar button presses that
+// button, and only a key the routing passes on and no view takes (keypad Enter
+// on the photo) reaches Make Default. Nothing but that writes the desktop's
+// defaults.
+TEST_F(KeyRouterTest, ReturnBesideTheOfferBarRenamesAndOnlyAPassedOnKeyMakesDefault) {
+    commands = KeyCommands::standard();
     qApp->removeEventFilter(monitors.get());
     monitors = std::make_unique<EventMonitors>(KeyRouter(commands, clock));
     qApp->installEventFilter(monitors.get());
-
-    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
-        SCOPED_TRACE(key);
+    ViewerModelTestAccess::setListState(*model(), ViewerModel::ListState::complete);
+    const QString mimeApps = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             QStringLiteral("/mimeapps.list");
+    const auto defaults = [&] {
+        QFile file(mimeApps);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray before = defaults();
+    const auto offer = [&]() -> DefaultOfferBar* {
         model()->setDefaultOffer(DefaultOfferFormat::png);
         DefaultOfferBar* bar = nullptr;
-        ASSERT_TRUE(settle([&] {
+        const bool shown = settle([&] {
             bar = window->findChild<DefaultOfferBar*>();
             return bar && bar->isVisible();
-        }));
-        QSignalSpy yes(bar, &DefaultOfferBar::yes);
-        log->setFocus();
-        press(key);
-        EXPECT_EQ(yes.count(), 1);
-        EXPECT_FALSE(model()->defaultOffer());
-        EXPECT_FALSE(model()->renameDraft());
-        EXPECT_TRUE(log->keys.isEmpty());
-    }
+        });
+        return shown ? bar : nullptr;
+    };
+    QWidget* viewer = window->rootView()->viewer();
 
-    EXPECT_EQ(renames, 0);
-    // A text field keeps Return; without the bar Return goes where it went
-    // before (the rename row, or on to the focused widget).
-    model()->setDefaultOffer(DefaultOfferFormat::png);
-    ASSERT_TRUE(settle([&] { return window->findChild<DefaultOfferBar*>() != nullptr; }));
-    field->setFocus();
-    QSignalSpy fieldReturns(field, &QLineEdit::returnPressed);
+    DefaultOfferBar* bar = offer();
+    ASSERT_TRUE(bar);
+    QSignalSpy yes(bar, &DefaultOfferBar::yes);
+    viewer->setFocus();
     press(Qt::Key_Return);
-    EXPECT_EQ(fieldReturns.count(), 1);
-    EXPECT_TRUE(model()->defaultOffer());
-    model()->setDefaultOffer(std::nullopt);
-    ASSERT_TRUE(settle([&] {
-        auto* bar = window->findChild<DefaultOfferBar*>();
-        return !bar || !bar->isVisible();
-    }));
-    log->setFocus();
-    log->keys.clear();
+    EXPECT_TRUE(model()->renameDraft().has_value());
+    EXPECT_EQ(yes.count(), 0);
+    EXPECT_EQ(model()->defaultOffer(), DefaultOfferFormat::png);
+    model()->endRename();
+
+    // Return on a focused Not Now is Not Now's.
+    bar->notNowButton()->setFocus();
     press(Qt::Key_Return);
-    EXPECT_EQ(renames + log->keys.count(Qt::Key_Return), 1);
+    EXPECT_EQ(yes.count(), 0);
     EXPECT_FALSE(model()->defaultOffer());
+    EXPECT_EQ(defaults(), before);
+
+    // Keypad Enter is no viewer key: passed on, the window's default button takes it.
+    bar = offer();
+    ASSERT_TRUE(bar);
+    QSignalSpy accepted(bar, &DefaultOfferBar::yes);
+    viewer->setFocus();
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_FALSE(model()->renameDraft().has_value());
+    EXPECT_FALSE(model()->defaultOffer());
+
+    // Behind a question Return is the question's.
+    bar = offer();
+    ASSERT_TRUE(bar);
+    QSignalSpy behind(bar, &DefaultOfferBar::yes);
+    DialogSpec question;
+    question.title = QStringLiteral("Discard the markup?");
+    question.primaryTitle = QStringLiteral("Discard");
+    question.cancelTitle = QStringLiteral("Keep Marking");
+    question.destructive = true;
+    model()->setDialog(question);
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) press(key);
+    EXPECT_EQ(behind.count(), 0);
+    EXPECT_TRUE(model()->dialog().has_value());
+    model()->setDialog(std::nullopt);
 }
 
 // F11 and the View menu's item enter full screen and Escape leaves it; the

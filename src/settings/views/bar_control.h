@@ -27,6 +27,10 @@ public:
     // The corner radius of the focus ring drawn around the control.
     virtual qreal ringRadius() const = 0;
 
+protected:
+    // Return and keypad Enter press the control that has the keyboard, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     Role m_role;
     bool m_selected = false;

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 
 #include "settings/views/bar_control.h"
@@ -27,9 +26,11 @@ void HangingBar::addControl(BarControl* control, QHBoxLayout* layout) {
     m_controls.append(control);
 }
 
-void HangingBar::activateDefault() {
+bool HangingBar::activateDefault() {
     BarControl* button = defaultButton();
-    if (button && button->isVisible() && button->isEnabled()) button->click();
+    if (!button || !button->isVisible() || !button->isEnabled()) return false;
+    button->click();
+    return true;
 }
 
 bool HangingBar::showsRing(const BarControl* control) const { return control->hasFocus(); }
@@ -59,17 +60,6 @@ void HangingBar::paintEvent(QPaintEvent* event) {
             BarFocusRing::paint(p, QRectF(control->geometry()), control->ringRadius());
         }
     }
-}
-
-void HangingBar::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        // Space presses the focused control; Return, passed up from any of
-        // them, is the bar's default.
-        activateDefault();
-        return;
-    }
-    HangingBarGlass::keyPressEvent(event);
 }
 
 }  // namespace glimra

@@ -2,10 +2,11 @@
 // The frame of the bars that hang from the top of a viewer window (the update
 // bar, the default-app offer bar): one row on the hanging dark chrome, padded
 // 16 pt at the sides and 10 pt above and below, 8 pt between its parts, the
-// focus rings of its controls, and Return for its default button.
+// focus rings of its controls, and its default button.
 //
-// The viewer window places the bar in its top slot and routes Return to
-// activateDefault() when nothing else in the window takes it.
+// The viewer window places the bar in its top slot and presses the default
+// button for a Return that the key routing passed on and nothing else in the
+// window took. A control with the keyboard is pressed by its own Return.
 
 #include <QList>
 
@@ -28,8 +29,8 @@ public:
 
     // The button Return presses.
     virtual BarControl* defaultButton() const = 0;
-    // Presses the default button (Return).
-    void activateDefault();
+    // Presses the default button; false when it is not there or disabled.
+    bool activateDefault();
     // Whether the focus ring is drawn around the control now.
     virtual bool showsRing(const BarControl* control) const;
 
@@ -45,7 +46,6 @@ protected:
     const QList<BarControl*>& controls() const { return m_controls; }
 
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

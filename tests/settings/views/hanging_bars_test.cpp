@@ -64,11 +64,11 @@ TEST(DefaultOfferBar, AsksWithTheFormatsLabelAndAnswersThroughItsSignals) {
     EXPECT_EQ(bar.makeDefaultButton()->text(), QStringLiteral("Make Default"));
 }
 
-// Return and Enter typed in the window while a control of the bar has the
-// focus answer with the default button; Space presses the focused control.
-// (Return from elsewhere in a viewer window reaches the bar through the key
-// router, tested there.)
-TEST(DefaultOfferBar, ReturnAndEnterInsideTheBarMakeDefault) {
+// Return, keypad Enter and Space typed while a control of the bar has the
+// keyboard press that control: a key pressed on Not Now never makes the
+// program the default. The default button is pressed only when the window
+// hands it a key nothing else took (tested with the viewer window).
+TEST(DefaultOfferBar, KeysPressTheFocusedControlAndTheDefaultIsPressedOnlyWhenAsked) {
     Appearance appearance;
     QWidget window;
     auto* bar = new DefaultOfferBar(DefaultOfferFormat::jpeg, &appearance, &window);
@@ -81,13 +81,16 @@ TEST(DefaultOfferBar, ReturnAndEnterInsideTheBarMakeDefault) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     bar->notNowButton()->setFocus();
     QTest::keyClick(window.windowHandle(), Qt::Key_Return);
-    EXPECT_EQ(yes.count(), 1);
-    EXPECT_EQ(notNow.count(), 0);
-    QTest::keyClick(window.windowHandle(), Qt::Key_Enter);
-    EXPECT_EQ(yes.count(), 2);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(window.windowHandle(), Qt::Key_Space);
-    EXPECT_EQ(notNow.count(), 1);
+    EXPECT_EQ(notNow.count(), 3);
+    EXPECT_EQ(yes.count(), 0);
     EXPECT_EQ(bar->defaultButton(), bar->makeDefaultButton());
+    EXPECT_TRUE(bar->activateDefault());
+    EXPECT_EQ(yes.count(), 1);
+    bar->makeDefaultButton()->setEnabled(false);
+    EXPECT_FALSE(bar->activateDefault());
+    EXPECT_EQ(yes.count(), 1);
 }
 
 TEST(DefaultOfferBar, DontAskAgainIsUnderlinedOnlyWhileHoveredAndDimsWhilePressed) {
@@ -176,7 +179,7 @@ TEST_F(UpdateBarTest, ShowsTheNotesLinkOnlyWithReleaseNotes) {
     EXPECT_EQ(update.count(), 1);
 }
 
-TEST_F(UpdateBarTest, ReturnPressesUpdate) {
+TEST_F(UpdateBarTest, ReturnPressesTheFocusedControlAndTheDefaultIsUpdate) {
     UpdateBar bar(&appearance, &announcer);
     bar.setState({QStringLiteral("2.0"), QUrl(QStringLiteral("https://glimra.example/notes"))});
     bar.resize(700, bar.sizeHint().height());
@@ -185,8 +188,10 @@ TEST_F(UpdateBarTest, ReturnPressesUpdate) {
     QSignalSpy update(&bar, &UpdateBar::updateRequested);
     bar.skipButton()->setFocus();
     QTest::keyClick(bar.skipButton(), Qt::Key_Return);
+    EXPECT_EQ(skip.count(), 1);
+    EXPECT_EQ(update.count(), 0);
+    EXPECT_TRUE(bar.activateDefault());
     EXPECT_EQ(update.count(), 1);
-    EXPECT_EQ(skip.count(), 0);
 }
 
 TEST_F(UpdateBarTest, TheWindowsKeyboardWalkTakesTheFocusAndDrawsTheRingRoundItsStopOnly) {
