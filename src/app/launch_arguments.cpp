@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
 #include <utility>
 
+#include "app/viewer_window.h"
 #include "platform/file_paths.h"
 
 namespace glimra {
@@ -66,21 +68,41 @@ QMessageBox* showMessage(const UnreadableNamesMessage& message, QWidget* parent)
         informative->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+    // In front of its window and with the keyboard: the window blocks input
+    // while it is up, so an alert behind it would leave every key dead.
+    box->raise();
+    box->activateWindow();
+    // Answered, the keyboard goes back to the window it told about: to the
+    // control that had it, while that is still on show, else to the photo (the
+    // window's screens changed under the alert, and the keyboard of a hidden
+    // control drifts to the next one, the search field).
+    if (parent) {
+        const QPointer<QWidget> before = parent->focusWidget();
+        QObject::connect(box, &QDialog::finished, parent, [window = QPointer<QWidget>(parent), before] {
+            if (!window || !window->isVisible()) return;
+            window->activateWindow();
+            if (before && before->isVisible() && before->isEnabled() && before->window() == window) {
+                before->setFocus(Qt::OtherFocusReason);
+            } else if (auto* viewer = qobject_cast<ViewerWindow*>(window.data())) {
+                viewer->focusViewer();
+            }
+        });
+    }
     return box;
 }
 
-void showMessageWhenFree(const UnreadableNamesMessage& message) {
+void showMessageWhenFree(const UnreadableNamesMessage& message, const QPointer<QWidget>& over = {}) {
     QWidget* question = QApplication::activeModalWidget();
     if (!question) {
-        showMessage(message, QApplication::activeWindow());
+        showMessage(message, over ? over.data() : QApplication::activeWindow());
         return;
     }
     // Looked at again on the next turn after the question has been answered or
     // gone (whichever comes first): another question may follow it.
     auto waiting = std::make_shared<bool>(true);
-    const auto again = [message, waiting] {
+    const auto again = [message, waiting, over] {
         if (!std::exchange(*waiting, false)) return;
-        QTimer::singleShot(0, qApp, [message] { showMessageWhenFree(message); });
+        QTimer::singleShot(0, qApp, [message, over] { showMessageWhenFree(message, over); });
     };
     if (auto* dialog = qobject_cast<QDialog*>(question)) QObject::connect(dialog, &QDialog::finished, qApp, again);
     QObject::connect(question, &QObject::destroyed, qApp, again);
@@ -94,6 +116,12 @@ QMessageBox* showUnreadableNames(const QStringList& names, QWidget* parent) {
 
 void showUnreadableNamesWhenFree(const QStringList& names) { showMessageWhenFree(unreadableNamesMessage(names)); }
 
-void showMissingNamesWhenFree(const QStringList& paths) { showMessageWhenFree(missingNamesMessage(paths)); }
+void showMissingNamesWhenFree(const QStringList& paths, QWidget* over) {
+    // After the window has come to the front (a window shown, raised and
+    // activated by its opener in this same turn would cover the alert).
+    const UnreadableNamesMessage message = missingNamesMessage(paths);
+    const QPointer<QWidget> window(over);
+    QTimer::singleShot(0, qApp, [message, window] { showMessageWhenFree(message, window); });
+}
 
 }  // namespace glimra

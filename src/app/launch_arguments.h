@@ -42,7 +42,9 @@ QMessageBox* showUnreadableNames(const QStringList& names, QWidget* parent = nul
 // The alert over the active window once no other question is up (the launch's
 // terms and install questions come first).
 void showUnreadableNamesWhenFree(const QStringList& names);
-// The same for named paths that do not exist.
-void showMissingNamesWhenFree(const QStringList& paths);
+// The alert for named paths that do not exist, over the window the open went
+// to (none: the active window) once no other question is up: window-modal, in
+// front of that window and with the keyboard.
+void showMissingNamesWhenFree(const QStringList& paths, QWidget* over = nullptr);
 
 }  // namespace glimra

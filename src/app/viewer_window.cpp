@@ -288,6 +288,8 @@ void ViewerWindow::viewerWindowAppeared() {
     m_windows.placeNewWindow(this);
 
     const std::optional<QStringList> urls = m_windows.takePendingURLs();
+    // What the open named but is not there is told over this window.
+    m_windows.windowAppeared(this);
     if (!urls) {
         restoreSavedWindows();
         return;

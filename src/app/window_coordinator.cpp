@@ -145,9 +145,28 @@ void WindowCoordinator::placeNewWindow(ViewerWindow* window) {
 
 void WindowCoordinator::routeOpenedURLs(const QStringList& urls) {
     const OpenedFolders opened = groupByFolder(urls);
-    if (!opened.missing.isEmpty() && m_services.reportMissing) m_services.reportMissing(opened.missing);
+    m_missing.append(opened.missing);
     QList<ViewerWindow*> claimed;
-    for (const QStringList& folder : opened.groups) routeFolder(folder, claimed);
+    // Over the first window the open goes to; a window made for it meanwhile
+    // reports them as it appears.
+    for (const QStringList& folder : opened.groups) {
+        routeFolder(folder, claimed);
+        if (!claimed.isEmpty()) reportMissingOver(claimed.first());
+    }
+    if (claimed.isEmpty() && !hasPendingURLs()) {
+        // Nothing of the open is there: over the window the user was in.
+        const QList<ViewerWindow*> open = windows();
+        ViewerWindow* shown = lastActiveWindow() ? lastActiveWindow() : open.isEmpty() ? nullptr : open.first();
+        if (shown && shown->appeared()) reportMissingOver(shown);
+    }
+}
+
+void WindowCoordinator::windowAppeared(ViewerWindow* window) { reportMissingOver(window); }
+
+void WindowCoordinator::reportMissingOver(ViewerWindow* window) {
+    if (m_missing.isEmpty()) return;
+    const QStringList missing = std::exchange(m_missing, {});
+    if (m_services.reportMissing) m_services.reportMissing(missing, window);
 }
 
 std::optional<QStringList> WindowCoordinator::takePendingURLs() {

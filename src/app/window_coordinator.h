@@ -62,8 +62,9 @@ public:
         std::function<ViewerCommandServices()> commands;
         // What each window's top banner shows; without it no banner shows.
         std::function<WindowBannerServices()> banner;
-        // Tells the user that these named paths do not exist.
-        std::function<void(const QStringList& paths)> reportMissing;
+        // Tells the user, in front of that window, that these named paths do
+        // not exist.
+        std::function<void(const QStringList& paths, QWidget* over)> reportMissing;
         // Whether windows can be drawn translucent; none: never.
         WindowCompositing* compositing = nullptr;
 
@@ -85,6 +86,9 @@ public:
     // A window that owns its model from now on; windows stay in opening order.
     void windowOpened(ViewerWindow* window);
     void windowBecameActive(ViewerWindow* window);
+    // The window is on screen for the first time: named paths of an open that
+    // waited for a window are reported over it.
+    void windowAppeared(ViewerWindow* window);
     // The window's close went ahead: it leaves the registry and the saved list.
     void windowWillClose(ViewerWindow* window);
 
@@ -110,7 +114,8 @@ public:
     // Files and folders given from outside open one window per folder: the
     // window that shows that folder, else a window that shows nothing and
     // opens nothing, else a new window. Named paths that do not exist are
-    // reported, never dropped in silence.
+    // reported, never dropped in silence, in front of the first window the
+    // open goes to (a new one once it is on screen).
     void routeOpenedURLs(const QStringList& urls);
     // Closes every window that shows no folder except the one kept (the first
     // that shows a folder, else the first); run once shortly after launch.
@@ -138,8 +143,11 @@ private:
     QPointer<ViewerWindow> m_lastActive;
     QPointer<ViewerModel> m_spare;
     void routeFolder(const QStringList& urls, QList<ViewerWindow*>& claimed);
+    void reportMissingOver(ViewerWindow* window);
 
     QList<QStringList> m_pendingURLs;
+    // Named paths not there, to be told over the window their open goes to.
+    QStringList m_missing;
     std::function<void()> m_openWindow;
 };
 

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTest>
 #include <QDir>
 
 #include "model/model_test_support.h"
@@ -129,6 +131,61 @@ TEST_F(GlimraAppTest, EveryWindowsFileMenuCarriesOpenAndQuit) {
     EXPECT_TRUE(file->actions().contains(app->delegate()->quitAction()));
     EXPECT_TRUE(window->actions().contains(app->delegate()->quitAction()));
     EXPECT_EQ(app->delegate()->quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
+}
+
+// A named file that is not there is told in an alert in front of the window
+// the open went to, which has the keyboard; once answered, the window's keys
+// work again. So at launch, and when a later launch forwards such a pair.
+TEST_F(GlimraAppTest, TheAlertForAMissingFileIsInFrontOfItsWindowWithTheKeyboard) {
+    const QString a1 = dir.writeImage(QStringLiteral("a/a1.png"), 8, 8);
+    const QString a2 = dir.writeImage(QStringLiteral("a/a2.png"), 8, 8);
+    const auto alertShown = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible() && box->text().contains(QStringLiteral("missing.png"))) return box;
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    // Once the window can move through its folder.
+    const auto listed = [&](ViewerWindow* window) {
+        return settle([&] {
+            thumbnails.answerAll();
+            return window->model()->files().size() == 2 && window->model()->navigationReady();
+        });
+    };
+    const auto answered = [&](ViewerWindow* window) {
+        QMessageBox* box = nullptr;
+        if (!settle([&] { return (box = alertShown()) != nullptr; })) return testing::AssertionFailure() << "no alert";
+        if (box->parentWidget() != window) return testing::AssertionFailure() << "not over its window";
+        if (!settle([&] { return QApplication::activeWindow() == box; }))
+            return testing::AssertionFailure() << "the alert has no keyboard";
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+        if (!settle([&] { return alertShown() == nullptr && QApplication::activeWindow() == window; }))
+            return testing::AssertionFailure() << "the window did not get the keyboard back";
+        return testing::AssertionSuccess();
+    };
+
+    app->launch({a1, dir.file(QStringLiteral("a/missing.png"))});
+    ASSERT_EQ(windows().size(), 1);
+    ViewerWindow* window = windows().at(0);
+    ASSERT_TRUE(showing(window, a1));
+    EXPECT_TRUE(answered(window));
+    // The photo has the keyboard: Right steps.
+    ASSERT_TRUE(listed(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Right);
+    EXPECT_TRUE(showing(window, a2));
+
+    // Another program has the keyboard when a later launch forwards the pair.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    app->openRequested({a1, dir.file(QStringLiteral("a/missing.png"))});
+    ASSERT_TRUE(showing(window, a1));
+    EXPECT_TRUE(answered(window));
+    ASSERT_TRUE(listed(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Right);
+    EXPECT_TRUE(showing(window, a2));
 }
 
 }  // namespace

@@ -34,7 +34,10 @@ protected:
         s.removeWindowEntry = [this](const QUuid& id) { windowList.append("remove " + id.toString()); };
         s.preferences = &preferences.preferences();
         s.askToSaveEdits = WindowCoordinator::Services::standard().askToSaveEdits;  // the real alert
-        s.reportMissing = [this](const QStringList& paths) { missing.append(paths); };
+        s.reportMissing = [this](const QStringList& paths, QWidget* over) {
+            missing.append(paths);
+            missingOver.append(over);
+        };
         coordinator = std::make_unique<WindowCoordinator>(s);
         // No format is ours yet, so a photo shown may be offered.
         ModelServices::defaults().isDefaultViewer = [](ContentType) { return false; };
@@ -74,6 +77,7 @@ protected:
     QList<std::pair<QWidget*, const QWidget*>> placed;
     QStringList windowList;
     QList<QStringList> missing;
+    QList<QWidget*> missingOver;
 };
 
 // The program's own coordinator fits and centres a window made for opened
@@ -242,6 +246,8 @@ TEST_F(WindowCoordinatorTest, FilesOfSeveralFoldersOpenAWindowPerFolder) {
 
     coordinator->routeOpenedURLs({second, b, gone, a});
     EXPECT_EQ(missing, QList<QStringList>{{gone}});
+    // Told in front of the window the open went to.
+    EXPECT_EQ(missingOver, QList<QWidget*>{showingA});
     ASSERT_TRUE(settle([&] { return windows.size() == 2; }));
     ViewerModel* forB = windows.back()->model();
     EXPECT_TRUE(settle([&] { return showingA->model()->currentURL() == second; }));
