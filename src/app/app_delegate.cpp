@@ -59,8 +59,8 @@ AppDelegateServices AppDelegateServices::standard(SingleInstance* instance) {
         };
     };
     services.ensureTermsAccepted = [] { return glimra::ensureTermsAccepted(); };
-    services.offerMoveToApplications = [instance = QPointer<SingleInstance>(instance)] {
-        offerToInstall(InstallOfferServices::standard(instance));
+    services.offerMoveToApplications = [instance = QPointer<SingleInstance>(instance)](const QStringList& files) {
+        offerToInstall(InstallOfferServices::standard(instance), files);
     };
     services.countDefaultOfferSession = [] { glimra::countDefaultOfferSession(Preferences::shared()); };
     return services;
@@ -105,6 +105,7 @@ void AppDelegate::applicationOpenURLs(const QStringList& urls) {
     }
     // The window that takes them comes to the front: the routing raises a
     // window it reuses, and a new window is shown active.
+    if (!m_launchOffersMade) m_launchFiles.append(urls);
     if (m_services.routeOpenedURLs) m_services.routeOpenedURLs(urls);
 }
 
@@ -130,10 +131,13 @@ void AppDelegate::deferredLaunchSteps() {
         return;
     }
     if (auto urls = std::exchange(m_pendingOpen, std::nullopt)) {
+        m_launchFiles.append(*urls);
         if (m_services.routeOpenedURLs) m_services.routeOpenedURLs(*urls);
     }
     markLaunchStep("next turn: terms checked, waiting paths opened");
-    if (m_services.offerMoveToApplications) m_services.offerMoveToApplications();
+    // An installed copy that takes over opens what this launch opened.
+    m_launchOffersMade = true;
+    if (m_services.offerMoveToApplications) m_services.offerMoveToApplications(std::exchange(m_launchFiles, {}));
     markLaunchStep("next turn: install offer");
     if (m_services.countDefaultOfferSession) m_services.countDefaultOfferSession();
     markLaunchStep("next turn: default offer counted");

@@ -58,8 +58,9 @@ struct AppDelegateServices {
     // The first-launch terms prompt: true once accepted, false when refused.
     // Without a terms prompt there is nothing to accept.
     std::function<bool()> ensureTermsAccepted;
-    // The offer to install a program run from outside an install location.
-    std::function<void()> offerMoveToApplications;
+    // The offer to install a program run from outside an install location;
+    // the installed copy opens the files this launch opened.
+    std::function<void(const QStringList& launchFiles)> offerMoveToApplications;
     // One more launch for the default-viewer offers.
     std::function<void()> countDefaultOfferSession;
     std::function<void()> refreshRecentFolders;
@@ -136,6 +137,9 @@ private:
 
     AppDelegateServices m_services;
     std::optional<QStringList> m_pendingOpen;
+    // The files opened from outside until the launch's offers are made.
+    QStringList m_launchFiles;
+    bool m_launchOffersMade = false;
     QPointer<MenuTrackingObserver> m_recentCheckObserver;
     QPointer<EventMonitors> m_eventMonitors;
     TimerHandle m_closeDuplicates;

@@ -34,10 +34,11 @@ InstallOfferServices InstallOfferServices::standard(SingleInstance* instance) {
     services.runAlert = [](LaunchAlert& alert) { return alert.run(); };
     services.log = writeSystemLog;
     services.install = [home = services.home, sources] { return SelfInstaller(home, sources).install(); };
-    services.openInstalledCopy = [instance = QPointer<SingleInstance>(instance)](const QString& installed) {
+    services.openInstalledCopy = [instance = QPointer<SingleInstance>(instance)](const QString& installed,
+                                                                                 const QStringList& files) {
         auto* handoff = new InstalledCopyHandoff(HandoffServices::standard(instance), QCoreApplication::instance());
         QObject::connect(handoff, &InstalledCopyHandoff::finished, handoff, &QObject::deleteLater);
-        handoff->start(installed);
+        handoff->start(installed, files);
     };
     return services;
 }
@@ -52,7 +53,7 @@ QString installFailureText(const QString& reason) {
     return text + kAdvice;
 }
 
-void offerToInstall(const InstallOfferServices& services) {
+void offerToInstall(const InstallOfferServices& services, const QStringList& files) {
     if (isInstalledLocation(services.programPath, services.home)) return;
     const bool fromVolume = isOnRemovableVolume(services.programPath, services.isAppImage);
     if (!fromVolume && services.preferences->value(prefs::suppressMovePrompt)) return;
@@ -76,7 +77,7 @@ void offerToInstall(const InstallOfferServices& services) {
         services.runAlert(failure);
         return;
     }
-    if (services.openInstalledCopy) services.openInstalledCopy(result.installedPath);
+    if (services.openInstalledCopy) services.openInstalledCopy(result.installedPath, files);
 }
 
 }  // namespace glimra

@@ -31,8 +31,9 @@ struct InstallOfferServices {
     QString home;
     std::function<int(LaunchAlert&)> runAlert;
     std::function<InstallResult()> install;
-    // Starts the installed copy; this one quits once it has started.
-    std::function<void(const QString& installed)> openInstalledCopy;
+    // Starts the installed copy with the files this launch opened; this one
+    // quits once it has started.
+    std::function<void(const QString& installed, const QStringList& files)> openInstalledCopy;
     // Writes a line to the system log: the offer's answer and what gave it.
     std::function<void(const QString& line)> log;
 
@@ -50,7 +51,9 @@ QString installFailureText(const QString& reason);
 QString installOfferLogLine(int response, const QString& event);
 
 // The offer; nothing when the program is installed, or when the user asked not
-// to be asked (except from a volume).
-void offerToInstall(const InstallOfferServices& services = InstallOfferServices::standard());
+// to be asked (except from a volume). The installed copy opens the files given
+// (the launch's).
+void offerToInstall(const InstallOfferServices& services = InstallOfferServices::standard(),
+                    const QStringList& files = {});
 
 }  // namespace glimra

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 
@@ -24,9 +25,9 @@ HandoffServices HandoffServices::standard(SingleInstance* instance) {
         if (listener) listener->listen();
     };
     services.otherInstanceAnswers = [] { return SingleInstance().isAnswered(); };
-    services.start = [](const QString& program) -> std::optional<qint64> {
+    services.start = [](const QString& program, const QStringList& arguments) -> std::optional<qint64> {
         qint64 pid = 0;
-        if (!QProcess::startDetached(program, {}, {}, &pid)) return std::nullopt;
+        if (!QProcess::startDetached(program, arguments, {}, &pid)) return std::nullopt;
         return pid;
     };
     services.isRunning = &InstalledCopyHandoff::processIsRunning;
@@ -43,11 +44,17 @@ HandoffServices HandoffServices::standard(SingleInstance* instance) {
 InstalledCopyHandoff::InstalledCopyHandoff(HandoffServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {}
 
-void InstalledCopyHandoff::start(const QString& program) {
+void InstalledCopyHandoff::start(const QString& program, const QStringList& files) {
     m_program = program;
     // The copy must find nobody answering, or it would hand its launch to us.
     m_services.releaseInstance();
-    const std::optional<qint64> pid = m_services.start(program);
+    // Files gone meanwhile would only be reported missing again. The paths
+    // are absolute, so none is read as an option.
+    QStringList arguments;
+    for (const QString& file : files) {
+        if (QFileInfo::exists(file)) arguments.append(file);
+    }
+    const std::optional<qint64> pid = m_services.start(program, arguments);
     if (!pid) {
         giveUp();
         return;

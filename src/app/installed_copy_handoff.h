@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -24,8 +25,9 @@ struct HandoffServices {
     std::function<void()> resumeInstance;
     // Whether another instance answers later launches now.
     std::function<bool()> otherInstanceAnswers;
-    // Starts the program on its own; its process id, none when it did not start.
-    std::function<std::optional<qint64>(const QString& program)> start;
+    // Starts the program on its own with the arguments; its process id, none
+    // when it did not start.
+    std::function<std::optional<qint64>(const QString& program, const QStringList& arguments)> start;
     std::function<bool(qint64 pid)> isRunning;
     std::function<void()> quit;
     std::function<void(const QString& message, const QString& informative)> showError;
@@ -43,7 +45,9 @@ public:
 
     explicit InstalledCopyHandoff(HandoffServices services, QObject* parent = nullptr);
 
-    void start(const QString& program);
+    // The copy opens the files given (this launch's), so nothing the user
+    // opened is lost with the switch.
+    void start(const QString& program, const QStringList& files = {});
 
     // The real process checks: alive and not a zombie.
     static bool processIsRunning(qint64 pid);

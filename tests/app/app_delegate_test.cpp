@@ -84,7 +84,10 @@ protected:
             if (acceptTerms) sharedDefaults().setInt(kTermsKey, 1);
             return acceptTerms;
         };
-        s.offerMoveToApplications = [note] { note(QStringLiteral("moveToApplications")); };
+        s.offerMoveToApplications = [note, this](const QStringList& files) {
+            note(QStringLiteral("moveToApplications"));
+            offeredWith.append(files);
+        };
         s.countDefaultOfferSession = [note] { note(QStringLiteral("offerSession")); };
         s.refreshRecentFolders = [note] { note(QStringLiteral("recentFolders")); };
         s.setQuitting = [this](bool quitting) { quittingSet.append(quitting); };
@@ -118,6 +121,8 @@ protected:
     WindowCoordinator windows{coordinatorServices()};
     QStringList log;
     QList<QStringList> routed;
+    // The files each install offer would hand an installed copy.
+    QList<QStringList> offeredWith;
     QList<bool> quittingSet;
     QList<int> exits;
     bool acceptTerms = true;
@@ -150,6 +155,8 @@ TEST_F(AppDelegateTest, ALaunchMigratesFirstOpensTheFileThenPromptsOnTheNextTurn
     EXPECT_EQ(log.first(), "terms@1");
     EXPECT_TRUE(log.contains(QStringLiteral("moveToApplications@1")));
     EXPECT_TRUE(log.contains(QStringLiteral("offerSession@1")));
+    // A copy installed from the offer opens the launch's photo.
+    EXPECT_EQ(offeredWith, QList<QStringList>{{photo}});
 
     // The extra empty windows close one second after launch.
     log.clear();
@@ -176,6 +183,7 @@ TEST_F(AppDelegateTest, FilesOpenedBeforeTheTermsWaitAndOnlyTheLastListOpens) {
     QCoreApplication::processEvents();
     EXPECT_EQ(routed, QList<QStringList>{second});
     EXPECT_FALSE(app.delegate()->pendingOpen());
+    EXPECT_EQ(offeredWith, QList<QStringList>{second});
     // From now on outside opens go through at once.
     app.delegate()->applicationOpenURLs(first);
     EXPECT_EQ(routed.size(), 2);
@@ -310,7 +318,7 @@ TEST_F(AppDelegateTest, TheProgramsStepsKeepTheirStoredState) {
 
     stored.set(prefs::suppressMovePrompt, true);
     closeQuestions();
-    s.offerMoveToApplications();
+    s.offerMoveToApplications({});
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u',').toStdString();
     stored.remove(prefs::suppressMovePrompt);
 }

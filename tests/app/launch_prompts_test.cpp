@@ -182,7 +182,10 @@ protected:
             ++installs;
             return installResult;
         };
-        s.openInstalledCopy = [this](const QString& path) { openedCopies.append(path); };
+        s.openInstalledCopy = [this](const QString& path, const QStringList& files) {
+            openedCopies.append(path);
+            handedFiles.append(files);
+        };
         return s;
     }
 
@@ -193,6 +196,7 @@ protected:
     QStringList alertMessages;
     QStringList alertTexts;
     QStringList openedCopies;
+    QList<QStringList> handedFiles;
 };
 
 TEST_F(InstallOfferTest, OfferedOnlyOutsideInstallLocationsAndUntilDeclinedForGood) {
@@ -235,12 +239,15 @@ TEST_F(InstallOfferTest, DontAskAgainIsKeptOnlyWithNotNow) {
         preferences.remove(prefs::suppressMovePrompt);
         response = install ? LaunchAlert::kFirstButton : LaunchAlert::kFirstButton + 1;
         installs = 0;
-        offerToInstall(offerServices([](LaunchAlert& alert) { alert.suppressionButton()->setChecked(true); }));
+        offerToInstall(offerServices([](LaunchAlert& alert) { alert.suppressionButton()->setChecked(true); }),
+                       {QStringLiteral("/home/ana/Pictures/beach.jpg")});
         EXPECT_EQ(defaults.contains(prefs::suppressMovePrompt.key), !install);
         EXPECT_EQ(installs, install ? 1 : 0);
     }
     EXPECT_EQ(alertMessages.first(), QStringLiteral("Install Glimra?"));
     EXPECT_EQ(openedCopies, QStringList{QStringLiteral("/home/ana/.local/bin/glimra")});
+    // The installed copy opens the photo the launch opened.
+    EXPECT_EQ(handedFiles, QList<QStringList>{{QStringLiteral("/home/ana/Pictures/beach.jpg")}});
 }
 
 TEST_F(InstallOfferTest, AFailedInstallSaysWhyAndKeepsAsking) {

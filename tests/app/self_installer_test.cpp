@@ -242,8 +242,8 @@ protected:
         s.releaseInstance = [this] { log.append(QStringLiteral("release")); };
         s.resumeInstance = [this] { log.append(QStringLiteral("resume")); };
         s.otherInstanceAnswers = [this] { return answersAfter && clock.uptime() - startedAt >= *answersAfter; };
-        s.start = [this](const QString& program) -> std::optional<qint64> {
-            log.append(QStringLiteral("start ") + program);
+        s.start = [this](const QString& program, const QStringList& arguments) -> std::optional<qint64> {
+            log.append(QStringLiteral("start ") + QStringList(QStringList{program} + arguments).join(u' '));
             startedAt = clock.uptime();
             if (!starts) return std::nullopt;
             return 4242;
@@ -272,6 +272,16 @@ TEST_F(HandoffTest, QuitsOnlyOnceTheCopyHasStarted) {
     clock.advance(0.1);
     EXPECT_EQ(log.last(), QStringLiteral("quit"));
     EXPECT_FALSE(log.contains(QStringLiteral("resume")));
+}
+
+// The copy opens the files the launch opened, those still there.
+TEST_F(HandoffTest, TheCopyOpensTheLaunchsFiles) {
+    test::TempDir dir;
+    const QString photo = dir.write(QStringLiteral("beach.jpg"), "x");
+    const QString folder = dir.mkdir(QStringLiteral("trip"));
+    InstalledCopyHandoff handoff(services());
+    handoff.start(QStringLiteral("/copy"), {photo, dir.file(QStringLiteral("gone.jpg")), folder});
+    EXPECT_EQ(log, (QStringList{"release", QStringLiteral("start /copy %1 %2").arg(photo, folder)}));
 }
 
 TEST_F(HandoffTest, ACopyThatFailsLeavesThisOneRunning) {
