@@ -2,6 +2,7 @@
 
 #include "platform/content_type.h"
 #include "platform/decoder_processes.h"
+#include "platform/video_asset.h"
 
 #include <QWindow>
 
@@ -31,7 +32,34 @@ DecodedImage decodedImageOf(const QString& path, int maxPixel, DecodeResult<QIma
     return result;
 }
 
+DecodedImage frameImage(DecodeResult<QImage> frame) {
+    if (!frame) return DecodedImage::failed(frame.failure());
+    DecodedImage image;
+    image.size = frame->size();
+    image.fullSize = frame->size();
+    image.cost = qint64(frame->width()) * frame->height() * kBytesPerPixel;
+    image.bitmap = std::move(frame).value();
+    return image;
+}
+
+DecodedImage decodeVideoStill(const QString& path, int maxPixel, const CancelFlag& cancel, DecodeWork work) {
+    if (cancel.isCancelled()) return DecodedImage::failed(DecodeFailure::cancelled);
+    if (DecoderProcesses* helpers = DecoderProcesses::shared()) {
+        if (auto decoded = helpers->decode(path, maxPixel, cancel, work)) return frameImage(std::move(decoded->image));
+    }
+    return frameImage(work == DecodeWork::posterFrame ? videoPosterFrame(path, maxPixel, cancel)
+                                                      : quickLook(path, maxPixel, cancel));
+}
+
 }  // namespace
+
+DecodedImage decodePosterFrame(const QString& path, int maxPixel, const CancelFlag& cancel) {
+    return decodeVideoStill(path, maxPixel, cancel, DecodeWork::posterFrame);
+}
+
+DecodedImage decodeVideoThumbnail(const QString& path, int maxPixel, const CancelFlag& cancel) {
+    return decodeVideoStill(path, maxPixel, cancel, DecodeWork::videoThumbnail);
+}
 
 DecodedImage decodeImage(const QString& path, int maxPixel, const CancelFlag& cancel) {
     if (cancel.isCancelled()) return DecodedImage::failed(DecodeFailure::cancelled);

@@ -27,6 +27,14 @@ inline constexpr int kLargestDecodeBound = 6144;
 // and its reason.
 DecodedImage decodeImage(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 
+// A video's first frame (poster) and the frame a file manager would show for it
+// (thumbnail), upright, within maxPixel on each side, laid out at their pixel
+// size. Decoded in a helper like a photo, under the same limits: a frame larger
+// than a photo may be, or a crash in a video decoder, costs the still, never the
+// window. In this process only when no helper can run.
+DecodedImage decodePosterFrame(const QString& path, int maxPixel, const CancelFlag& cancel = {});
+DecodedImage decodeVideoThumbnail(const QString& path, int maxPixel, const CancelFlag& cancel = {});
+
 // The photo's pixel size as displayed (orientation applied), from the file's
 // properties without decoding; none when unreadable or not a raster photo.
 std::optional<QSizeF> orientedPixelSize(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "platform/image_source.h"
 #include "platform/thread_priority.h"
+#include "platform/video_asset.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -49,8 +50,10 @@ constexpr int kHelperMmapThreshold = 256 * 1024;
 
 std::atomic<DecoderProcesses*> g_shared{nullptr};
 
+// A request: this header, then the path's bytes.
 struct Request {
     qint32 maxPixel = 0;
+    DecodeWork work = DecodeWork::photo;
 };
 
 struct Reply {
@@ -244,16 +247,30 @@ int sealedCopyOf(const QImage& image) {
     return fd;
 }
 
-bool serve(int socket, const QString& path, int maxPixel) {
+// The work's image, with the photo's full size when its header says.
+std::pair<DecodeResult<QImage>, std::optional<QSize>> decodeHere(const QString& path, int maxPixel,
+                                                                 DecodeWork work) {
+    switch (work) {
+    case DecodeWork::posterFrame:
+        return {videoPosterFrame(path, maxPixel), std::nullopt};
+    case DecodeWork::videoThumbnail:
+        return {quickLook(path, maxPixel), std::nullopt};
+    case DecodeWork::photo:
+        break;
+    }
+    const auto opened = ImageSource::open(path);
+    if (!opened) return {opened.failure(), std::nullopt};
+    ImageSource& source = **opened;
+    DecodeResult<QImage> decoded = source.createThumbnail(maxPixel);
+    return {std::move(decoded), orientedSizeOf(source)};
+}
+
+bool serve(int socket, const QString& path, int maxPixel, DecodeWork work) {
     limitCpuOfNextDecode();
     Reply reply;
     int fd = -1;
     {
-        const auto opened = ImageSource::open(path);
-        if (!opened) return sendFailure(socket, opened.failure());
-        ImageSource& source = **opened;
-        DecodeResult<QImage> decoded = source.createThumbnail(maxPixel);
-        const std::optional<QSize> full = orientedSizeOf(source);
+        auto [decoded, full] = decodeHere(path, maxPixel, work);
         if (!decoded) return sendFailure(socket, decoded.failure(), full);
         fd = sealedCopyOf(decoded.value());
         if (fd < 0) return sendFailure(socket, DecodeFailure::tooLarge, full);
@@ -303,6 +320,16 @@ bool DecoderProcesses::isShutDown() const {
 int DecoderProcesses::startedCount() const {
     const std::lock_guard lock(m_mutex);
     return m_started;
+}
+
+int DecoderProcesses::decodeCount() const {
+    const std::lock_guard lock(m_mutex);
+    return m_decodes;
+}
+
+int DecoderProcesses::mostDecodesOfOneFile() const {
+    const std::lock_guard lock(m_mutex);
+    return m_mostOfOneFile;
 }
 
 void DecoderProcesses::shutDown() {
@@ -430,10 +457,12 @@ int DecoderProcesses::end(const Helper& helper, bool kill) {
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
-std::optional<HelperDecode> DecoderProcesses::decode(const QString& path, int maxPixel, const CancelFlag& cancel) {
+std::optional<HelperDecode> DecoderProcesses::decode(const QString& path, int maxPixel, const CancelFlag& cancel,
+                                                     DecodeWork work) {
     const QByteArray name = QFile::encodeName(path);
     if (name.size() > kMaxPathBytes) return std::nullopt;
-    QByteArray request(reinterpret_cast<const char*>(&maxPixel), sizeof(qint32));
+    const Request header{maxPixel, work};
+    QByteArray request(reinterpret_cast<const char*>(&header), sizeof header);
     request += name;
 
     // A helper that ended while it waited (killed from outside) is replaced.
@@ -450,6 +479,20 @@ std::optional<HelperDecode> DecoderProcesses::decode(const QString& path, int ma
         }
     }
     if (!helper) return std::nullopt;
+
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_decodes;
+        m_mostOfOneFile = std::max(m_mostOfOneFile, ++m_underWay[path]);
+    }
+    const struct Ended {
+        DecoderProcesses& pool;
+        const QString& path;
+        ~Ended() {
+            const std::lock_guard lock(pool.m_mutex);
+            if (--pool.m_underWay[path] == 0) pool.m_underWay.erase(path);
+        }
+    } ended{*this, path};
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDecoderWallSeconds);
     for (;;) {
@@ -513,15 +556,18 @@ int runDecoderWorker(int socket) {
     // mapped and given back when freed, instead of glibc raising the threshold
     // after the first and keeping the next ones in a heap that never shrinks.
     ::mallopt(M_MMAP_THRESHOLD, kHelperMmapThreshold);
-    std::array<char, sizeof(qint32) + kMaxPathBytes> request{};
+    std::array<char, sizeof(Request) + kMaxPathBytes> request{};
     for (;;) {
         const ssize_t got = receiveMessage(socket, request.data(), request.size());
         if (got <= 0) return 0;
-        if (got < ssize_t(sizeof(qint32))) return 1;
-        qint32 maxPixel = 0;
-        std::memcpy(&maxPixel, request.data(), sizeof maxPixel);
-        const QString path = QFile::decodeName(QByteArray(request.data() + sizeof(qint32), got - sizeof(qint32)));
-        if (!serve(socket, path, maxPixel)) return 1;
+        if (got < ssize_t(sizeof(Request))) return 1;
+        Request header;
+        std::memcpy(&header, request.data(), sizeof header);
+        if (header.work != DecodeWork::photo && header.work != DecodeWork::posterFrame &&
+            header.work != DecodeWork::videoThumbnail)
+            return 1;
+        const QString path = QFile::decodeName(QByteArray(request.data() + sizeof(Request), got - sizeof(Request)));
+        if (!serve(socket, path, header.maxPixel, header.work)) return 1;
         // An idle helper holds no freed memory.
         ::malloc_trim(0);
     }

@@ -1,11 +1,12 @@
 #pragma once
-// Photos from disk decode in a few helper processes, each under an address-space
-// limit and a CPU-time limit that the system enforces: a decoding library that
-// allocates gigabytes from a kilobyte, spins, or crashes costs one refused photo
-// (too large or damaged), never the window or the machine. A helper is the
-// small decoder program beside this one (or, without it, this program started
-// again) given kDecoderWorkerArgument; helpers start on first use,
-// serve one decode at a time, stay for the next, and are replaced when one dies.
+// Photos from disk, and the stills of videos, decode in a few helper processes,
+// each under an address-space limit and a CPU-time limit that the system
+// enforces: a decoding library that allocates gigabytes from a kilobyte, spins,
+// or crashes costs one refused photo or still (too large or damaged), never the
+// window or the machine. A helper is the small decoder program beside this one
+// (or, without it, this program started again) given kDecoderWorkerArgument;
+// helpers start on first use, serve one decode at a time, stay for the next, and
+// are replaced when one dies.
 // Pixels come back through shared memory. A cancelled decode
 // ends its helper at once, so superseded work never runs to its end.
 
@@ -19,6 +20,7 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -51,11 +53,19 @@ inline constexpr int kDecoderWallSeconds = 30;
 // neighbour, two thumbnails; every helper costs memory of its own.
 inline constexpr int kMaxDecoderProcesses = 2;
 
+// What a helper makes of a file.
+enum class DecodeWork : qint32 {
+    photo,           // image 0 of a photo (ImageSource::createThumbnail)
+    posterFrame,     // a video's first frame (videoPosterFrame)
+    videoThumbnail,  // a video's thumbnail frame (quickLook)
+};
+
 // What a helper gives for one file.
 struct HelperDecode {
-    // Image 0 as ImageSource::createThumbnail gives it, or the reason.
+    // The image as the work's function gives it, or the reason.
     DecodeResult<QImage> image = DecodeFailure::unreadable;
-    // The photo's full pixel size, upright; none when its header does not say.
+    // A photo's full pixel size, upright; none when its header does not say,
+    // and for a video.
     std::optional<QSize> orientedSize;
 };
 
@@ -70,9 +80,11 @@ public:
     // Ends every helper; decodes still waiting give up as cancelled.
     ~DecoderProcesses();
 
-    // Image 0 of the file at path, its long side at most maxPixel (0: none). None
-    // when no helper can be started: the caller decodes in its own process.
-    std::optional<HelperDecode> decode(const QString& path, int maxPixel, const CancelFlag& cancel = {});
+    // The work's image of the file at path, its long side at most maxPixel (0:
+    // none). None when no helper can be started: the caller decodes in its own
+    // process.
+    std::optional<HelperDecode> decode(const QString& path, int maxPixel, const CancelFlag& cancel = {},
+                                       DecodeWork work = DecodeWork::photo);
 
     // Starts one helper of the calling thread's class now, to be ready for the
     // first decode: it loads its libraries while the program builds its window.
@@ -83,6 +95,10 @@ public:
     void shutDown();
     // Helpers started so far, replacements included.
     int startedCount() const;
+    // Decodes handed to helpers so far, and the most of one file that were under
+    // way at the same time.
+    int decodeCount() const;
+    int mostDecodesOfOneFile() const;
 
     // The pool of this process, when its entry point made one; else none.
     static DecoderProcesses* shared();
@@ -113,6 +129,10 @@ private:
     std::vector<Helper> m_idle;
     std::vector<Busy> m_busy;
     int m_started = 0;
+    int m_decodes = 0;
+    // Decodes under way by file, and the most there were of one.
+    std::map<QString, int> m_underWay;
+    int m_mostOfOneFile = 0;
     bool m_shutDown = false;
 };
 

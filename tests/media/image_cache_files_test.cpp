@@ -4,6 +4,7 @@
 #include "media/image_cache.h"
 #include "media/thumbnail_loader.h"
 #include "media/transparency_probe.h"
+#include "platform/decoder_processes.h"
 
 #include "media/photo_fixtures.h"
 
@@ -103,6 +104,59 @@ TEST(ImageCacheFiles, EachRoadGivesItsImage) {
     EXPECT_TRUE(cache.loadBlocking(garbage, 1024).isNull());
     EXPECT_FALSE(cache.holds(garbage, 1024));
     EXPECT_TRUE(cache.loadBlocking(dir.file("vanished.jpg"), 1024).isNull());
+}
+
+// The program's resident peak since it was last reset, in bytes.
+qint64 peakResidentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+bool resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The pool of decoder helpers (this binary started again) as the program's own,
+// for the test's life.
+struct SharedHelpers {
+    DecoderProcesses pool{QStringLiteral("/proc/self/exe")};
+    SharedHelpers() { DecoderProcesses::setShared(&pool); }
+    ~SharedHelpers() { DecoderProcesses::setShared(nullptr); }
+};
+
+// A video whose one frame holds far more pixels than any window shows has its
+// stills decoded in a helper, as a photo is: the program's own memory does not
+// grow by the frame, and the stills still come.
+TEST(ImageCacheFiles, VideoStillsDecodeInTheHelpers) {
+    TempDir dir;
+    const QString clip = dir.file("huge.mov");
+    QByteArray log;
+    ASSERT_EQ(test::runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                       "color=c=blue:s=8000x8000", "-frames:v", "1", "-pix_fmt",
+                                                       "rgb24", "-c:v", "png", clip},
+                            &log),
+              0)
+        << log.toStdString();
+    SharedHelpers helpers;
+    ImageCache cache;
+    ASSERT_TRUE(resetPeakResident());
+    const qint64 before = peakResidentBytes();
+    const DecodedImage poster = cache.loadBlocking(clip, 1024);
+    const DecodedImage thumbnail = cache.loadBlocking(clip, 128);
+    const qint64 grown = peakResidentBytes() - before;
+
+    ASSERT_FALSE(poster.isNull()) << decodeFailureName(poster.failure.value_or(DecodeFailure::corrupt));
+    EXPECT_EQ(poster.bitmap.size(), QSize(1024, 1024));
+    EXPECT_GT(qBlue(poster.bitmap.pixel(512, 512)), 200);
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_EQ(thumbnail.bitmap.size(), QSize(128, 128));
+    EXPECT_EQ(helpers.pool.decodeCount(), 2);
+    // The frame alone is 190 MB as decoded.
+    EXPECT_LT(grown, qint64(64) << 20);
 }
 
 TEST(ImageCacheFiles, ARewrittenFileIsDecodedAnew) {

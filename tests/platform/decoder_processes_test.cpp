@@ -6,8 +6,10 @@
 
 #include "platform/image_source.h"
 #include "platform/thread_priority.h"
+#include "platform/video_asset.h"
 #include "support/png_crc.h"
 #include "support/temp_dir.h"
+#include "support/video_clips.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -121,6 +123,46 @@ TEST_P(DecodeInAHelper, UnderAnAddressSpaceBound) {
     ASSERT_GT(held, 0);
     EXPECT_GE(bound - held, kMaxSourcePixels * kDecodedBytesPerPixel);
     EXPECT_LE(bound - held, kDecoderAddressSpaceBytes);
+}
+
+// A video's stills come from a helper as the program's own process makes them:
+// the poster frame and the thumbnail frame, each upright and within the bound,
+// and a file that is no video as its reason.
+TEST_P(DecodeInAHelper, VideoStillsAsInTheProgram) {
+    test::TempDir dir;
+    test::ClipSpec spec;
+    spec.moving = true;
+    spec.seconds = 2;
+    spec.size = QStringLiteral("160x90");
+    spec.sound = false;
+    const QString clip = test::makeClip(dir, QStringLiteral("clip.mp4"), spec);
+    ASSERT_FALSE(clip.isEmpty());
+    DecoderProcesses helpers(GetParam());
+    const struct Case {
+        const char* name;
+        DecodeWork work;
+        DecodeResult<QImage> here;
+    } cases[] = {
+        {"poster frame", DecodeWork::posterFrame, videoPosterFrame(clip, 64)},
+        {"thumbnail frame", DecodeWork::videoThumbnail, quickLook(clip, 64)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.here);
+        const auto decoded = helpers.decode(clip, 64, {}, c.work);
+        ASSERT_TRUE(decoded);
+        ASSERT_TRUE(decoded->image) << decodeFailureName(decoded->image.failure());
+        EXPECT_EQ(decoded->image->size(), QSize(64, 36));
+        EXPECT_EQ(decoded->image->size(), c.here->size());
+        EXPECT_EQ(decoded->image->convertToFormat(QImage::Format_RGB32), c.here->convertToFormat(QImage::Format_RGB32));
+        EXPECT_FALSE(decoded->orientedSize);
+    }
+    const QString text = dir.write(QStringLiteral("notes.mov"), "not a video");
+    const auto refused = helpers.decode(text, 64, {}, DecodeWork::posterFrame);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->image.failureIfAny());
+    EXPECT_EQ(helpers.startedCount(), 1);
+    EXPECT_EQ(helpers.decodeCount(), 3);
 }
 
 // A PNG written sample by sample, in any of the layouts its header allows: the
