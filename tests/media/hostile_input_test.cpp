@@ -20,6 +20,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace glimra {
 namespace {
 
@@ -534,6 +538,15 @@ void limitMoreData(qint64 bytes) {
     ::setrlimit(RLIMIT_DATA, &limit);
 }
 
+// Under AddressSanitizer a freed block waits in a quarantine (256 MiB by
+// default) and still counts as data; this hands it back, so that the limit
+// above measures what the decoder holds, not what it has let go.
+void releaseFreedMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+}
+
 TEST(HostileInput, AnAnimationWithAHugeScreenOfTinyFramesPlaysInTheMemoryOfWhatItShows) {
     TempDir dir;
     constexpr int kFrames = 600;
@@ -551,6 +564,7 @@ TEST(HostileInput, AnAnimationWithAHugeScreenOfTinyFramesPlaysInTheMemoryOfWhatI
         for (int i = 0; i < kFrames; ++i) {
             const auto frame = decoder->next(QSize(800, 800));
             if (!frame || frame->image.size() != QSize(800, 800)) return 10;
+            releaseFreedMemory();
         }
         if (decoder->next(QSize(800, 800))) return 20;
         // And round again.
@@ -558,6 +572,7 @@ TEST(HostileInput, AnAnimationWithAHugeScreenOfTinyFramesPlaysInTheMemoryOfWhatI
         // Its still picture and thumbnail too.
         for (const int bound : {128, 1600}) {
             if (decodeImage(path, bound).bitmap.size() != QSize(bound, bound)) return 40 + bound;
+            releaseFreedMemory();
         }
         return 0;
     });
