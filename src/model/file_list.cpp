@@ -118,15 +118,6 @@ QStringList FileList::sorted(const QStringList& all) const {
     return placingPinnedCopies(sortedURLs(all, m_sortOrder), m_pinnedCopies);
 }
 
-void FileList::prunePins() {
-    if (m_pinnedCopies.empty()) return;
-    QSet<QString> listed;
-    for (const QString& url : std::as_const(m_allFiles)) listed.insert(resolvedPath(url));
-    std::erase_if(m_pinnedCopies, [&](const PinnedCopy& pin) {
-        return !listed.contains(resolvedPath(pin.copy)) || !listed.contains(resolvedPath(pin.original));
-    });
-}
-
 // ---- Operations ----
 
 void FileList::reset(std::optional<QString> folder, QStringList files, int index, SortOrder order) {
@@ -157,7 +148,6 @@ void FileList::replaceAll(QStringList list, const std::optional<QString>& keep, 
     const std::optional<QString> kept = keep ? keep : current;
     positionKeeping(list, kept);
     m_allFiles = placingPinnedCopies(list, m_pinnedCopies);
-    prunePins();
     place(m_allFiles, {kept}, m_index);
     publish(before);
 }
@@ -220,7 +210,6 @@ void FileList::remove(const QStringList& urls, const std::optional<QString>& nex
     std::optional<QString> current = currentURL();
     if (current && gone.contains(*current)) current.reset();
     place(std::move(all), {current, next}, fallback);
-    prunePins();
     publish(before);
 }
 

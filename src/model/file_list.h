@@ -144,12 +144,12 @@ private:
     // position fallback, clamped into files. Publishes nothing.
     void place(QStringList all, std::initializer_list<std::optional<QString>> keep, int fallback);
     QStringList sorted(const QStringList& all) const;
-    // Pins whose copy and original are both still listed.
-    void prunePins();
 
     QStringList m_files;
     int m_index = 0;
     QStringList m_allFiles;
+    // A pair outlives the removal of either file: it places the copy only while
+    // both are listed, so an original back from the Bin takes its copy back.
     std::vector<PinnedCopy> m_pinnedCopies;
     std::optional<QString> m_folder;
     std::optional<QString> m_emptyFolderName;

@@ -158,7 +158,7 @@ TEST(FileList, ANewListingCountsAGenerationAndDropsTheSearchAndThePins) {
     EXPECT_EQ(empty.size(), 1);
 }
 
-TEST(FileList, PinnedCopiesFollowTheirOriginalInEitherDirectionAndGoWithIt) {
+TEST(FileList, PinnedCopiesFollowTheirOriginalInEitherDirectionAndComeBackWithIt) {
     FileList list;
     list.reset(QStringLiteral("/photos"), named({"a.jpg", "b.jpg", "c.jpg"}), 0, {});
     EXPECT_TRUE(list.insertCopyAfter(photo("z copy.jpg"), photo("a.jpg")));
@@ -169,10 +169,19 @@ TEST(FileList, PinnedCopiesFollowTheirOriginalInEitherDirectionAndGoWithIt) {
     // A renamed original keeps its copy behind it.
     list.rename(photo("a.jpg"), photo("d.jpg"));
     EXPECT_EQ(list.files(), named({"d.jpg", "z copy.jpg", "c.jpg", "b.jpg"}));
-    // Without its original the copy takes its own sorted place.
+    // Without its original the copy takes its own sorted place, in a new
+    // listing too; once the original is back the copy follows it again.
     list.remove({photo("d.jpg")});
-    EXPECT_TRUE(list.pinnedCopies().empty());
     EXPECT_EQ(list.files(), named({"z copy.jpg", "c.jpg", "b.jpg"}));
+    list.replaceAll(named({"b.jpg", "c.jpg", "z copy.jpg"}), std::nullopt);
+    list.resort();
+    EXPECT_EQ(list.files(), named({"z copy.jpg", "c.jpg", "b.jpg"}));
+    list.insert({photo("d.jpg")});
+    EXPECT_EQ(list.files(), named({"d.jpg", "z copy.jpg", "c.jpg", "b.jpg"}));
+    // The copy gone and back: behind its original again.
+    list.remove({photo("z copy.jpg")});
+    list.insert({photo("z copy.jpg")});
+    EXPECT_EQ(list.files(), named({"d.jpg", "z copy.jpg", "c.jpg", "b.jpg"}));
 }
 
 TEST(FileList, ALateListingKeepsTheCurrentFileAndWhatWasAddedMeanwhile) {

@@ -14,6 +14,7 @@
 
 #include "info/metadata_fixtures.h"
 #include "model_test_support.h"
+#include "platform/freedesktop_trash.h"
 #include "platform/text_helpers.h"
 
 namespace glimra {
@@ -76,6 +77,8 @@ protected:
         services.isWritableFolder = [this](const QString& path) { return !readOnlyFolders.contains(path); };
         services.revealInFileManager = [this](const QString& path, const std::function<void()>&) { revealed.append(path); };
         services.readPhotoInfo = [this](const QString& path) { return reads.read(path); };
+        trash = std::make_unique<FreedesktopTrash>(dir.file(QStringLiteral("data")));
+        services.trash = [this]() -> Trash& { return *trash; };
         model = makeModel();
         model->setWindow(&window);
     }
@@ -122,6 +125,7 @@ protected:
     }
 
     test::TempDir dir;
+    std::unique_ptr<FreedesktopTrash> trash;
     QString folder;
     QString elsewhere;
     QStringList readOnlyFolders;
@@ -255,6 +259,33 @@ TEST_F(CleanCopyFlowTest, ACopyBesideThePhotoIsListedBehindItAndReported) {
     EXPECT_EQ(names(), (QStringList{"beach.jpg", "beach - no EXIF.jpg", "beach - no GPS location.jpg", "zebra.jpg"}));
     EXPECT_EQ(currentName(), QStringLiteral("beach - no EXIF.jpg"));
     EXPECT_EQ(test::readFile(path(QStringLiteral("beach.jpg"))), original);
+}
+
+// The copy stays paired with its photo while the photo is in the Bin, and
+// follows it again once it is back.
+TEST_F(CleanCopyFlowTest, ACopyReturnsBehindItsPhotoWhenThePhotoComesBackFromTheBin) {
+    GLIMRA_REQUIRE_METADATA_TOOLS();
+    gpsPhoto(QStringLiteral("beach.jpg"));
+    barePhoto(QStringLiteral("zebra.jpg"));
+    list({"beach.jpg", "zebra.jpg"}, 0);
+    const QStringList paired{"beach.jpg", "beach - no EXIF.jpg", "zebra.jpg"};
+
+    model->saveCleanCopy(Mode::noEXIF);
+    awaitToast();
+    ASSERT_EQ(names(), paired);
+    model->select(0);
+    ASSERT_EQ(currentName(), QStringLiteral("beach.jpg"));
+
+    model->moveCurrentToBin();
+    settleFiles(*model);
+    EXPECT_EQ(names(), (QStringList{"beach - no EXIF.jpg", "zebra.jpg"}));
+    // A re-sort while the photo is away gives the copy its own place.
+    model->setSortOrder({SortKey::name, false});
+    model->setSortOrder({SortKey::name, true});
+    model->undoMoveToBin();
+    settleFiles(*model);
+    EXPECT_EQ(names(), paired);
+    EXPECT_EQ(currentName(), QStringLiteral("beach.jpg"));
 }
 
 TEST_F(CleanCopyFlowTest, AFailureBesideThePhotoSaysWhyAndOffersSaveAs) {
