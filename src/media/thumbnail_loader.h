@@ -101,6 +101,8 @@ public:
     // The thumbnail stored for the file's last known stamp, without touching the
     // file: a changed file shows its older thumbnail until the new one is stored.
     StripThumbPtr cachedThumb(const QString& path) const;
+    // The stamp that thumbnail was made for; empty when none is stored.
+    QString knownStamp(const QString& path) const { return m_knownStamp.value(path); }
 
     // Reads the file's stamp in the background, then waits for the thumbnail of
     // that version at the priority (0 for visible thumbnails).
@@ -140,6 +142,12 @@ public:
     static bool defaultIsCloudOnly(const QString& path);
     // The pool standard decodes run on: at most 4 threads of low priority.
     static QThreadPool& decodePool();
+
+signals:
+    // A thumbnail of another version of a file than the one stored before has
+    // been stored: the file was rewritten, and views showing the older one can
+    // take the new one from cachedThumb.
+    void thumbnailReplaced(const QString& path);
 
 private:
     struct Entry;

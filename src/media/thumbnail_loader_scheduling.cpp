@@ -110,8 +110,11 @@ void ThumbnailLoader::finish(const EntryPtr& entry, Result thumb) {
     if (m_entries.value(entry->key) == entry) m_entries.remove(entry->key);
     // A decode that reports success without a picture has failed all the same.
     if (thumb && !*thumb) thumb = DecodeFailure::corrupt;
+    bool replaced = false;
     if (thumb) {
         m_cache.setObject(entry->key, *thumb);
+        const auto known = m_knownStamp.find(entry->path);
+        replaced = known != m_knownStamp.end() && *known != entry->stamp;
         m_knownStamp.insert(entry->path, entry->stamp);
     }
     // A failed decode answers none to everyone and caches nothing, so the next
@@ -119,6 +122,7 @@ void ThumbnailLoader::finish(const EntryPtr& entry, Result thumb) {
     for (const auto& waiter : entry->waiters) deliver(waiter, thumb);
     entry->waiters.clear();
     pump();
+    if (replaced) emit thumbnailReplaced(entry->path);
 }
 
 void ThumbnailLoader::deliver(const std::shared_ptr<Waiter>& waiter, Result thumb) {

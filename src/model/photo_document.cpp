@@ -207,6 +207,7 @@ void PhotoDocument::readFacts(bool checkingStamp) {
             }
             m_key.stamp = facts.first;
             m_dimensions = std::make_pair(m_key, m_services.pixelDimensions ? facts.second : std::nullopt);
+            if (!m_key.stamp.isEmpty()) emit stampRead();
             if (m_services.pixelDimensions) emit dimensionsChanged();
         });
 }

@@ -9,8 +9,9 @@
 // in it upgrades to the file's own size, and a drawing (SVG) is drawn again for
 // the size it is shown at. Beside the pixels it reads the file's change stamp and
 // its pixel size for the status row. It reports each change by signals
-// (imageChanged, photoShown, failed, loadEnded, dimensionsChanged); the canvas
-// paints what it holds and starts no work, and the document calls nobody back.
+// (imageChanged, photoShown, failed, loadEnded, dimensionsChanged, stampRead);
+// the canvas paints what it holds and starts no work, and the document calls
+// nobody back.
 //
 // Every job carries the key it serves and a cancel flag: a newer key raises the
 // running load's flag, so its decode stops early, and its answer writes nothing.
@@ -151,6 +152,9 @@ signals:
     void loadEnded(glimra::PhotoDocument::Outcome outcome);
     // A pixel-size answer arrived.
     void dimensionsChanged();
+    // The change stamp of the current file was read (key() carries it): once per
+    // load, and again when a file rewritten meanwhile is loaded afresh.
+    void stampRead();
 
 private:
     struct Load;

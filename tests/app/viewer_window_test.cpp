@@ -2,10 +2,14 @@
 // window, the open-window action and the restore decision.
 
 #include "app/window_coordinator.h"
+#include "app/event_monitors.h"
 #include "app/glimra_app.h"
 #include "app/viewer_window.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +22,8 @@
 #include "ui/shared/window_metrics.h"
 #include "ui/shared/window_placement.h"
 #include "ui/viewer/bar_auto_hide.h"
+#include "ui/viewer/filmstrip.h"
+#include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/root_view.h"
 #include "ui/viewer/viewer_view.h"
 
@@ -146,6 +152,52 @@ TEST_F(ViewerWindowTest, InFullScreenTheTopBarStaysARowAboveThePhoto) {
     window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->fullScreen(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor(belowTheTopBar, 5000));
+}
+
+// Another program rewrites a photo of the open folder while the window stays
+// active; stepping onto it shows its new picture, in the filmstrip too.
+TEST_F(ViewerWindowTest, APhotoRewrittenMeanwhileShowsItsNewPictureInItsTileToo) {
+    test::TempDir dir;
+    for (const char* name : {"a.png", "b.png", "c.png"}) dir.writeImage(QString::fromLatin1(name), 40, 30, Qt::red);
+    const QString rewritten = dir.file(QStringLiteral("b.png"));
+    ViewerWindow window([] {});
+    window.resize(1100, 760);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ViewerModel& model = *window.model();
+    model.open({dir.path()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.files().size() == 3 && !model.scanInFlight(); }, 10000));
+    auto* strip = window.findChild<Filmstrip*>();
+    ASSERT_NE(strip, nullptr);
+    const auto tileColour = [&](int position) {
+        const std::optional<Filmstrip::TileInfo> tile = strip->tile(position);
+        if (!tile || !tile->thumb) return QColor();
+        return tile->thumb->image.pixelColor(tile->thumb->image.rect().center());
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tileColour(1) == QColor(Qt::red); }, 10000));
+
+    // A new picture, and a new size and time, as a rewrite gives.
+    QImage green(48, 36, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(rewritten));
+    QFile file(rewritten);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    file.close();
+
+    // The key as the program routes it.
+    EventMonitors monitors;
+    qApp->installEventFilter(&monitors);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+    ViewerView* view = window.rootView()->viewer();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view->shownURL() == rewritten && view->image() &&
+                   view->image()->bitmap.pixelColor(view->image()->bitmap.rect().center()) == QColor(Qt::green);
+        },
+        10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tileColour(1) == QColor(Qt::green); }, 10000));
 }
 
 // The model's window: a move takes the keyboard out of a text field only, and a

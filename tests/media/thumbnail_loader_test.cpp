@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -245,11 +246,14 @@ TEST_F(ThumbnailLoaderTest, FailuresAndRemoteFiles) {
 
 TEST_F(ThumbnailLoaderTest, ThumbnailReadsTheStampAndAChangedFileDecodesAnew) {
     const QString path = file(1);
+    QSignalSpy replaced(&loader, &ThumbnailLoader::thumbnailReplaced);
     StripThumbPtr first;
     auto request = loader.thumbnail(path, 0, into(first));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.isRunning(path); }));
     fake.finish(path);
     ASSERT_TRUE(first);
+    EXPECT_EQ(loader.knownStamp(path), kStamp);
+    EXPECT_EQ(replaced.count(), 0) << "the first version replaces nothing";
 
     fake.setStamp(path, QStringLiteral("2.0-10"));
     StripThumbPtr second;
@@ -260,6 +264,10 @@ TEST_F(ThumbnailLoaderTest, ThumbnailReadsTheStampAndAChangedFileDecodesAnew) {
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
     EXPECT_EQ(loader.cachedThumb(path), second);
+    // Views that show the older one hear of the newer one.
+    ASSERT_EQ(replaced.count(), 1);
+    EXPECT_EQ(replaced[0][0].toString(), path);
+    EXPECT_EQ(loader.knownStamp(path), QStringLiteral("2.0-10"));
 
     // Given up while its stamp is read: nothing is queued.
     auto given = loader.thumbnail(file(2), 0, [](const Result&) { ADD_FAILURE() << "cancelled"; });

@@ -46,6 +46,10 @@ Filmstrip::Filmstrip(ViewerModel* model, ThumbnailLoader& loader, Appearance* ap
     setAccessibleName(QStringLiteral("Filmstrip"));
     // Faces carry the tile colour of the appearance.
     if (appearance) connect(appearance, &Appearance::changed, this, [this] { dropFaces(); });
+    // A file rewritten under its name: the photo shows the new version, and so
+    // does its tile.
+    connect(&m_loader, &ThumbnailLoader::thumbnailReplaced, this, &Filmstrip::thumbnailReplaced);
+    connect(m_model->photo(), &PhotoDocument::stampRead, this, &Filmstrip::followShownVersion);
 
     const int duration = int(kAnimationSeconds * kMillisecondsPerSecond);
     m_scrollAnimation->setDuration(duration);

@@ -155,8 +155,13 @@ private:
     // filmstrip_tiles.cpp
     void updateTiles();
     void assignFile(Tile& tile, int position);
-    void request(Tile& tile, int position, int priority);
+    // Asks for the tile's thumbnail: of the file as it is now, or of the
+    // version with the stamp given.
+    void request(Tile& tile, int position, int priority, const QString& stamp = QString());
     void thumbnailArrived(int position, const QString& url, int version, StripThumbPtr thumb);
+    // The file was rewritten: its tiles take the new version's thumbnail.
+    void thumbnailReplaced(const QString& url);
+    void followShownVersion();
     void setThumb(Tile& tile, StripThumbPtr thumb);
     void dropFaces();
 

@@ -7,6 +7,8 @@
 
 #include <QHideEvent>
 
+#include "model/viewer_model.h"
+
 namespace glimra {
 
 using namespace filmstrip;
@@ -69,14 +71,15 @@ void Filmstrip::assignFile(Tile& tile, int position) {
     tile.version = m_inputs.version;
 }
 
-void Filmstrip::request(Tile& tile, int position, int priority) {
+void Filmstrip::request(Tile& tile, int position, int priority, const QString& stamp) {
     tile.priority = priority;
     // The tile owns the request: it is given up before the tile goes, so the
     // answer never reaches a tile (or strip) that is gone.
-    tile.request = m_loader.thumbnail(tile.url, priority,
-                                      [this, position, url = tile.url, version = tile.version](const ThumbnailLoader::Result& thumb) {
-                                          thumbnailArrived(position, url, version, thumb ? *thumb : nullptr);
-                                      });
+    auto arrived = [this, position, url = tile.url, version = tile.version](const ThumbnailLoader::Result& thumb) {
+        thumbnailArrived(position, url, version, thumb ? *thumb : nullptr);
+    };
+    tile.request = stamp.isEmpty() ? m_loader.thumbnail(tile.url, priority, std::move(arrived))
+                                   : m_loader.load(tile.url, stamp, priority, std::move(arrived));
 }
 
 void Filmstrip::thumbnailArrived(int position, const QString& url, int version, StripThumbPtr thumb) {
@@ -88,6 +91,29 @@ void Filmstrip::thumbnailArrived(int position, const QString& url, int version, 
     if (thumb == t.thumb) return;
     setThumb(t, std::move(thumb));
     repaintTile(position);
+}
+
+void Filmstrip::thumbnailReplaced(const QString& url) {
+    for (auto& [position, t] : m_tiles) {
+        if (t.url != url) continue;
+        StripThumbPtr cached = m_loader.cachedThumb(url);
+        if (!cached || cached == t.thumb) continue;
+        setThumb(t, std::move(cached));
+        repaintTile(position);
+    }
+}
+
+// The photo read a stamp of its file other than the one its tile's thumbnail
+// was made for: the file was rewritten since, and the tile asks for the new
+// version. A tile still waiting gets the version its own request read.
+void Filmstrip::followShownVersion() {
+    const PhotoLoadKey& key = m_model->photo()->key();
+    if (!key.url || key.stamp.isEmpty()) return;
+    const QString known = m_loader.knownStamp(*key.url);
+    if (known.isEmpty() || known == key.stamp) return;
+    for (auto& [position, t] : m_tiles) {
+        if (t.url == *key.url && !t.request.isPending()) request(t, position, t.priority, key.stamp);
+    }
 }
 
 void Filmstrip::setThumb(Tile& tile, StripThumbPtr thumb) {
