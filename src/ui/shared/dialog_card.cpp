@@ -67,7 +67,8 @@ QString rgba(const QColor& c) {
 
 }  // namespace
 
-// The card itself: its rounded surface and border behind the content.
+// The card itself: its rounded surface and border behind the content, and the
+// application icon in the room the header keeps for it.
 class DialogCard::Panel : public QWidget {
 public:
     explicit Panel(DialogCard* card) : QWidget(card), m_card(card) {}
@@ -79,9 +80,11 @@ protected:
         const QRectF bounds = rect();
         p.fillPath(cardShape(bounds), m_card->surfaceColour());
         const QColor border = m_card->borderColour();
-        if (border.alpha() == 0) return;
-        const qreal half = kBorderWidth / 2;
-        p.strokePath(cardShape(bounds.adjusted(half, half, -half, -half)), QPen(border, kBorderWidth));
+        if (border.alpha() > 0) {
+            const qreal half = kBorderWidth / 2;
+            p.strokePath(cardShape(bounds.adjusted(half, half, -half, -half)), QPen(border, kBorderWidth));
+        }
+        if (!m_card->m_iconPicture.isNull()) p.drawPixmap(m_card->iconRect(), m_card->m_iconPicture);
     }
 
 private:
@@ -127,11 +130,10 @@ void DialogCard::build() {
 
     auto* header = new QHBoxLayout;
     header->setSpacing(kHeaderSpacing);
-    m_icon = new QLabel(m_panel);
-    m_icon->setFixedSize(kIconSide, kIconSide);
-    m_icon->setScaledContents(true);
-    m_icon->setPixmap(applicationIconPixmap(kIconSide, devicePixelRatioF()));
-    header->addWidget(m_icon, 0, Qt::AlignTop);
+    m_iconPicture = applicationIconPixmap(kIconSide, devicePixelRatioF());
+    m_iconSpace = new QSpacerItem(kIconSide, kIconSide, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_iconSpace->setAlignment(Qt::AlignTop);
+    header->addItem(m_iconSpace);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(kTextSpacing);
@@ -320,6 +322,11 @@ void DialogCard::showEvent(QShowEvent* event) {
     else setFocus(Qt::OtherFocusReason);
     QAccessibleEvent shown(this, QAccessible::DialogStart);
     QAccessible::updateAccessibility(&shown);
+}
+
+QRect DialogCard::iconRect() const {
+    if (!m_iconSpace) return {};
+    return QRect(m_iconSpace->geometry().topLeft(), QSize(kIconSide, kIconSide));
 }
 
 void DialogCard::paintEvent(QPaintEvent*) {

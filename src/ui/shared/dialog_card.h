@@ -11,6 +11,7 @@
 // answers when the question puts its answer there, Escape cancels or, without
 // a Cancel button, answers, and Tab walks the card's own controls only.
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,6 +24,7 @@
 class QGraphicsDropShadowEffect;
 class QLabel;
 class QLineEdit;
+class QSpacerItem;
 
 namespace glimra {
 
@@ -71,7 +73,8 @@ public:
     DialogButton* primaryButton() const { return m_primary; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* messageLabel() const { return m_message; }
-    QLabel* iconLabel() const { return m_icon; }
+    // Where the panel draws the application icon, in the panel's coordinates.
+    QRect iconRect() const;
 
     // The answer: only once accepting, only for an accepted field text; closes
     // first, then runs the question's answer with the text as typed.
@@ -123,7 +126,10 @@ private:
 
     QWidget* m_panel = nullptr;
     QGraphicsDropShadowEffect* m_shadow = nullptr;
-    QLabel* m_icon = nullptr;
+    // The icon is drawn by the panel in this room, not shown by a widget: it
+    // decorates, and a widget would be an unnamed image to a screen reader.
+    QSpacerItem* m_iconSpace = nullptr;
+    QPixmap m_iconPicture;
     QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;
     QLineEdit* m_field = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -268,8 +269,16 @@ TEST_F(DialogCardTest, LayoutAndTextsAsTheyStand) {
     EXPECT_EQ(card->panel()->width(), DialogCard::kCardWidth);
     EXPECT_EQ(card->panel()->geometry().center().x(), card->rect().center().x());
     EXPECT_NEAR(card->panel()->geometry().center().y(), card->rect().center().y(), 1);
-    EXPECT_EQ(card->iconLabel()->size(), QSize(DialogCard::kIconSide, DialogCard::kIconSide));
-    EXPECT_FALSE(card->iconLabel()->pixmap().isNull());
+    // The icon at the leading edge of the header, level with the title.
+    const QRect icon = card->iconRect();
+    EXPECT_EQ(icon.size(), QSize(DialogCard::kIconSide, DialogCard::kIconSide));
+    EXPECT_EQ(icon.topLeft(), QPoint(DialogCard::kPadding, DialogCard::kPadding));
+    EXPECT_EQ(card->titleLabel()->y(), icon.y());
+    EXPECT_LT(icon.right(), card->titleLabel()->x());
+    QImage painted(card->panel()->size(), QImage::Format_ARGB32);
+    painted.fill(Qt::transparent);
+    card->panel()->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    EXPECT_NE(painted.pixelColor(icon.center()), card->surfaceColour()) << "the icon is drawn in its room";
     EXPECT_EQ(card->titleLabel()->text(), spec.title);
     EXPECT_EQ(card->titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(card->titleLabel()->font().bold());
@@ -306,6 +315,16 @@ TEST_F(DialogCardTest, AScreenReaderMeetsADialogOrAnAlertWithItsTitleAndMessage)
         QAccessibleInterface* title = QAccessible::queryAccessibleInterface(card->titleLabel());
         EXPECT_EQ(title->role(), QAccessible::Heading);
         EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Replace the original?"));
+        // Nothing in the card is read out without a name (the icon only decorates).
+        QList<QAccessibleInterface*> walk{accessible};
+        while (!walk.isEmpty()) {
+            QAccessibleInterface* node = walk.takeLast();
+            for (int i = 0; i < node->childCount(); ++i) walk.append(node->child(i));
+            if (node->childCount() == 0 && !node->state().invisible) {
+                EXPECT_FALSE(node->text(QAccessible::Name).isEmpty())
+                    << "role " << node->role() << " of " << node->object()->metaObject()->className();
+            }
+        }
 
         clock.advance(DialogCard::kAnswerDelaySeconds);
         QAccessibleInterface* answer = QAccessible::queryAccessibleInterface(card->primaryButton());
