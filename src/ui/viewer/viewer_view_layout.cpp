@@ -85,13 +85,20 @@ void ViewerView::applyContentState() {
         if (m_emptyScreen->isVisible() != empty) m_emptyScreen->setVisible(empty);
     }
 
-    // A failure of the current file covers the canvas with its panel.
+    // A failure of the current file covers the canvas with its panel. The panel
+    // goes with the failure: hidden, a screen reader would still find it, naming
+    // a file no longer shown.
     const bool failed = canvas && showsLoadFailure();
     if (failed) {
         if (!m_unreadable) buildUnreadableView();
         m_unreadable->setFailure(*failedURL(), failure(), failureNote(), m_model->files().size() >= 2);
+        if (!m_unreadable->isVisible()) m_unreadable->setVisible(true);
+    } else if (m_unreadable) {
+        // Not at once: this may run from one of the panel's own buttons.
+        m_unreadable->hide();
+        m_unreadable->deleteLater();
+        m_unreadable = nullptr;
     }
-    if (m_unreadable && m_unreadable->isVisible() != failed) m_unreadable->setVisible(failed);
     applyDropOverlay();
 }
 
@@ -137,7 +144,7 @@ void ViewerView::buildNoResultsView() {
     placeOverCanvas(m_noResults);
 }
 
-// Made on the first failure: most windows never show it.
+// Made for a failure and gone with it: most windows never show it.
 void ViewerView::buildUnreadableView() {
     m_unreadable = new UnreadableImageView(m_appearance.appearance(), this);
     placeOverCanvas(m_unreadable);

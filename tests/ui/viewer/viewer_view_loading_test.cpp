@@ -3,8 +3,10 @@
 // while zoomed in.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 
 #include <set>
 
@@ -196,12 +198,22 @@ TEST_F(ViewerLoadingTest, AFailedDecodeShowsTheFailureForThatFile) {
         ASSERT_TRUE(settle([&] { return view->unreadableView() && view->unreadableView()->isVisible(); }));
         EXPECT_EQ(view->unreadableView()->geometry(), view->canvas()->geometry());
 
-        // Another file: the failure is stale and shows nothing.
+        // Another file: the failure is stale and shows nothing, and its panel
+        // goes: a screen reader finds nothing of it any more.
+        QPointer<UnreadableImageView> panel = view->unreadableView();
         list({"/p/good.jpg", c.file}, 0);
         ASSERT_TRUE(shows("/p/good.jpg"));
         EXPECT_FALSE(view->showsLoadFailure());
         ASSERT_TRUE(settle([&] { return !model->imageFailedNow(); }));
-        ASSERT_TRUE(settle([&] { return !view->unreadableView()->isVisible(); }));
+        ASSERT_TRUE(settle([&] { return !view->unreadableView() && !panel; }));
+        QList<QAccessibleInterface*> walk{QAccessible::queryAccessibleInterface(view.get())};
+        while (!walk.isEmpty()) {
+            QAccessibleInterface* node = walk.takeLast();
+            for (int i = 0; i < node->childCount(); ++i) walk.append(node->child(i));
+            const QString name = node->text(QAccessible::Name);
+            EXPECT_FALSE(name.contains(QStringLiteral("Couldn't open")) || name.contains(QStringLiteral("damaged")))
+                << name.toStdString();
+        }
     }
 }
 
@@ -245,10 +257,11 @@ TEST_F(ViewerLoadingTest, TheUnreadablePhotoPanelSaysWhy) {
         EXPECT_EQ(panel.revealButton()->text(), "Show in Folder");
         panel.revealButton()->click();
         EXPECT_EQ(revealed.takeLast(), failing);
-        // Next Image steps on (wrapping to the first file).
+        // Next Image steps on (wrapping to the first file), and the panel goes.
+        QPointer<UnreadableImageView> shown = &panel;
         panel.skipButton()->click();
         ASSERT_TRUE(shows(good));
-        EXPECT_FALSE(panel.isVisible());
+        EXPECT_TRUE(settle([&] { return !shown; }));
     }
 }
 
