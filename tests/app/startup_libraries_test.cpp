@@ -3,6 +3,11 @@
 // them. Linking any of them again would load them all before main().
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -30,6 +35,19 @@ TEST(StartupLibraries, NoneOfTheLibrariesOpenedOnFirstUseIsLinked) {
         SCOPED_TRACE(library);
         EXPECT_FALSE(needed.contains(QString::fromLatin1(library)));
     }
+}
+
+// On a Wayland desktop Qt picks its "wayland" platform when a plugin offers
+// it; without one the program runs through XWayland.
+TEST(StartupLibraries, AWaylandDesktopFindsQtsWaylandPlatform) {
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    QStringList keys;
+    for (const QString& name : platforms.entryList(QDir::Files)) {
+        const QJsonObject meta = QPluginLoader(platforms.filePath(name)).metaData();
+        for (const QJsonValue& key : meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray())
+            keys.append(key.toString());
+    }
+    EXPECT_TRUE(keys.contains(QStringLiteral("wayland"))) << keys.join(u' ').toStdString();
 }
 
 }  // namespace
