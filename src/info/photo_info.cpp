@@ -92,7 +92,13 @@ QString mediumDateFormat(const QLocale& locale) {
 }
 
 QString timeFormat(const QLocale& locale, bool withSeconds) {
-    if (!withSeconds) return locale.timeFormat(QLocale::ShortFormat);
+    if (!withSeconds) {
+        // Hours and minutes: the C locale's short time still carries seconds.
+        static const QRegularExpression seconds(QStringLiteral("[:.]?s{1,2}(?![A-Za-z])"));
+        QString format = locale.timeFormat(QLocale::ShortFormat);
+        format.replace(seconds, QString());
+        return format.trimmed();
+    }
     static const QRegularExpression zone(QStringLiteral("\\s*(?<![A-Za-z'])t{1,4}(?![A-Za-z'])"));
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.replace(zone, QString());

@@ -263,6 +263,32 @@ TEST(PhotoInfoBuild, DatesTakenShowTheRecordedClockTimeInEveryLocalZone) {
     }
 }
 
+// The file's dates give the day and the clock time to the minute, whatever the
+// user's locale keeps in its short time.
+TEST(PhotoInfoBuild, FileDatesShowHoursAndMinutesInEveryLocale) {
+    const test::LocalTimeZone local("UTC");
+    PhotoFileFacts f = facts();
+    f.created = QDateTime(QDate(2026, 12, 18), QTime(1, 45, 37), QTimeZone::utc());
+    f.modified = QDateTime(QDate(2026, 12, 19), QTime(13, 5, 9), QTimeZone::utc());
+    const struct Case {
+        const char* name;
+        QLocale locale;
+        const char* created;
+        const char* modified;
+    } cases[] = {
+        {"no locale set (C)", QLocale::c(), "18 Dec 2026, 01:45", "19 Dec 2026, 13:05"},
+        {"British", QLocale(QLocale::English, QLocale::UnitedKingdom), "18 Dec 2026, 01:45", "19 Dec 2026, 13:05"},
+        {"American", QLocale(QLocale::English, QLocale::UnitedStates), "Dec 18, 2026, 1:45 AM", "Dec 19, 2026, 1:05 PM"},
+        {"Finnish", QLocale(QLocale::Finnish, QLocale::Finland), "18. jouluk. 2026, 1.45", "19. jouluk. 2026, 13.05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PhotoInfo info = buildPhotoInfo({}, f, {}, false, 1, c.locale);
+        EXPECT_EQ(row(info, "Created"), QString::fromUtf8(c.created));
+        EXPECT_EQ(row(info, "Modified"), QString::fromUtf8(c.modified));
+    }
+}
+
 TEST(PhotoInfoBuild, OnlyAWholeExifDateParses) {
     for (const char* text : {"2024:02:30 10:00:00", "2024:03:31 24:00:00", "0000:00:00 00:00:00",
                              "    :  :     :  :  ", "2024:03:31", "2024:03:31T02:30:00", "2024:03:31 02:30:00 extra"}) {
