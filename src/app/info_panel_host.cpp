@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/help_links.h"
 #include "info/views/photo_info_panel.h"
 #include "model/viewer_model.h"
 #include "platform/announcer.h"
@@ -44,6 +45,8 @@ PhotoInfoPanel* installInfoPanel(ViewerView* view) {
     actions.copied = [model] {
         if (model) showCopiedToast(*model);
     };
+    // As the Help and About links: a desktop without a browser says so.
+    actions.openUrl = [host](const QUrl& url) { openLink(url, host); };
     auto* panel = new PhotoInfoPanel(model->photoInfo(), std::move(actions));
     panel->setAppearance(view->appearance());
     panel->setCloseShortcutText(kInfoKeyText);
