@@ -20,6 +20,10 @@ void Announcer::postPendingAnnouncement() {
     m_sink->post(text);
 }
 
+void Announcer::postDirectly(const QString& text) {
+    if (!text.isEmpty()) m_sink->post(text);
+}
+
 void Announcer::setClock(Clock& clock) {
     m_work.cancel();
     m_clock = &clock;

@@ -32,6 +32,9 @@ public:
     void announce(const QString& text, bool immediate);
     // Posts the waiting sentence now, if any, and forgets it.
     void postPendingAnnouncement();
+    // Posts the text at once past the coalescing: a waiting sentence is still
+    // spoken in its time. For what a screen says as it appears ("Loading …").
+    void postDirectly(const QString& text);
 
     std::optional<QString> pendingText() const { return m_pending; }
 

@@ -82,7 +82,9 @@ std::optional<double> loadingProgressFraction(const ScanProgress& value) {
 
 LoadingScreenView::Services LoadingScreenView::Services::standard() {
     Services services;
-    services.announce = [](const QString& text) { glimra::announce(text, true); };
+    // Posted past the coalescing, so a sentence waiting to be spoken ("Moved to
+    // Bin") is not dropped by it.
+    services.announce = [](const QString& text) { sharedAnnouncer().postDirectly(text); };
     return services;
 }
 

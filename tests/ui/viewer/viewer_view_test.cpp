@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "media/transparent_backdrop_mode.h"
+#include "platform/announcer.h"
 #include "ui/shared/screenshot.h"
 #include "ui/shared/dialog_button.h"
 #include "ui/shared/empty_state_view.h"
@@ -135,6 +136,26 @@ TEST_F(ViewerViewTest, TheEmptyWindowAndLoadingScreensTakeTheContentsPlace) {
     EXPECT_EQ(model->loading().phase, LoadingState::Phase::done);
     ASSERT_TRUE(settle([&] { return !view->loadingScreen()->isVisible(); }));
     EXPECT_TRUE(view->emptyScreen()->isVisible());
+}
+
+// The screen says "Loading …" as it appears, and a sentence that was waiting
+// to be spoken (a file just moved to the Bin) is still spoken in its time.
+TEST_F(ViewerViewTest, TheLoadingScreenSpeaksWithoutDroppingASentenceStillWaiting) {
+    sharedAnnouncer().setClock(clock);
+    sharedAnnouncer().setSink(test::spokenSentences());
+    test::spokenSentences().posted.clear();
+    makeView();
+    model->beginLoading();
+    clock.advance(ViewerModel::kLoadingShowDelay - 0.2);
+    announce(QStringLiteral("Moved to Bin"));
+    clock.advance(0.2);
+    ASSERT_TRUE(settle([&] { return view->loadingScreen() && view->loadingScreen()->isVisible(); }));
+    const QStringList& posted = test::spokenSentences().posted;
+    ASSERT_EQ(posted.size(), 1) << posted.join(u'|').toStdString();
+    EXPECT_TRUE(posted[0].startsWith(QStringLiteral("Loading"))) << posted[0].toStdString();
+    clock.advance(Announcer::kCoalesceSeconds);
+    EXPECT_EQ(posted.mid(1), QStringList{QStringLiteral("Moved to Bin")});
+    sharedAnnouncer().setClock(systemClock());
 }
 
 TEST_F(ViewerViewTest, RoomKeptForTheBottomBars) {
