@@ -70,12 +70,14 @@ private:
 };
 
 // A GIF whose screen is large enough that Qt's reader, which composes every
-// frame at the screen's size, would hold far more than the frames shown.
+// frame at the screen's size, would hold far more than the frames shown; or
+// whose frames reach past its screen, which Qt's reader cuts them to.
 class ComposedGifDecoder final : public AnimationDecoder {
 public:
-    static std::unique_ptr<AnimationDecoder> open(RegularFile file, int plays, QList<FrameDelays> delays) {
+    static std::unique_ptr<AnimationDecoder> open(RegularFile file, int plays, QList<FrameDelays> delays,
+                                                  QSize picture) {
         std::unique_ptr<ComposedGifDecoder> decoder(new ComposedGifDecoder(std::move(file), plays, std::move(delays)));
-        decoder->m_composer = GifComposer::open(decoder->m_file);
+        decoder->m_composer = GifComposer::open(decoder->m_file, picture);
         if (!decoder->m_composer) return nullptr;
         decoder->setCanvasSize(decoder->m_composer->screenSize());
         return decoder;
@@ -103,13 +105,16 @@ std::unique_ptr<AnimationDecoder> AnimationDecoder::open(const QString& path) {
     if (!file.isOpen()) return nullptr;
     const ContentType type = sniffContentType(file, lowercasedExtensionOf(path));
     if (!qtFormatName(type)) return nullptr;
-    QList<FrameDelays> delays = readAnimationFrames(file, type);
+    AnimationLayout layout = readAnimationLayout(file, type);
+    QList<FrameDelays>& delays = layout.delays;
     if (delays.isEmpty()) return nullptr;
     const int plays = readAnimationPlays(file, type);
     // Qt shows only the default picture of an animated PNG.
     if (type == ContentType::png && delays.size() > 1) return openApngDecoder(std::move(file), plays, delays);
-    if (type == ContentType::gif && composesLargeGif(gifScreenSize(file)))
-        return ComposedGifDecoder::open(std::move(file), plays, std::move(delays));
+    // Qt's reader cuts frames to the screen: frames that reach past it are
+    // composed here on the picture they make.
+    if (type == ContentType::gif && (layout.canvas || composesLargeGif(gifScreenSize(file))))
+        return ComposedGifDecoder::open(std::move(file), plays, std::move(delays), layout.canvas.value_or(QSize()));
     return QtAnimationDecoder::open(std::move(file), type, plays, std::move(delays));
 }
 

@@ -33,10 +33,12 @@ void skipGifSubBlocks(FileCursor& c) {
     for (int size = c.byte(); size > 0; size = c.byte()) c.skip(size);
 }
 
-QList<FrameDelays> gifFrames(const RegularFile& file) {
+AnimationLayout gifFrames(const RegularFile& file) {
     FileCursor c(file);
     const QByteArray screen = c.take(13);
     if (screen.size() < 13) return {};
+    const QSize screenSize(int(little(screen, 6, 2)), int(little(screen, 8, 2)));
+    QSize extent = screenSize;
     const int flags = quint8(screen[10]);
     if (flags & 0x80) c.skip(3 * (1 << ((flags & 7) + 1)));  // global colour table
     QList<FrameDelays> frames;
@@ -47,6 +49,8 @@ QList<FrameDelays> gifFrames(const RegularFile& file) {
         if (block == 0x2C) {  // image descriptor
             const QByteArray descriptor = c.take(9);
             if (descriptor.size() < 9) break;
+            extent = extent.expandedTo(QSize(int(little(descriptor, 0, 2) + little(descriptor, 4, 2)),
+                                             int(little(descriptor, 2, 2) + little(descriptor, 6, 2))));
             const int local = quint8(descriptor[8]);
             if (local & 0x80) c.skip(3 * (1 << ((local & 7) + 1)));
             c.skip(1);  // LZW minimum code size
@@ -70,7 +74,9 @@ QList<FrameDelays> gifFrames(const RegularFile& file) {
             break;  // trailer 0x3B, end of file or garbage
         }
     }
-    return frames;
+    AnimationLayout layout{std::move(frames), std::nullopt};
+    if (extent != screenSize && !layout.delays.isEmpty()) layout.canvas = extent;
+    return layout;
 }
 
 QList<FrameDelays> pngFrames(const RegularFile& file) {
@@ -195,10 +201,14 @@ int readAnimationPlays(const RegularFile& file, ContentType type) {
 }
 
 QList<FrameDelays> readAnimationFrames(const RegularFile& file, ContentType type) {
+    return readAnimationLayout(file, type).delays;
+}
+
+AnimationLayout readAnimationLayout(const RegularFile& file, ContentType type) {
     switch (type) {
     case ContentType::gif: return gifFrames(file);
-    case ContentType::png: return pngFrames(file);
-    case ContentType::webp: return webpFrames(file);
+    case ContentType::png: return {pngFrames(file), std::nullopt};
+    case ContentType::webp: return {webpFrames(file), std::nullopt};
     default: return {};
     }
 }

@@ -118,9 +118,10 @@ QSize gifScreenSize(const RegularFile& file) {
     return QSize(le16(head, kHeaderBytes), le16(head, kHeaderBytes + 2));
 }
 
-std::unique_ptr<GifComposer> GifComposer::open(const RegularFile& file) {
+std::unique_ptr<GifComposer> GifComposer::open(const RegularFile& file, QSize picture) {
     if (!file.isOpen()) return nullptr;
     std::unique_ptr<GifComposer> composer(new GifComposer(file));
+    if (!picture.isEmpty()) composer->m_screen = picture;
     if (!composer->readScreen()) return nullptr;
     return composer;
 }
@@ -131,7 +132,7 @@ bool GifComposer::readScreen() {
     if (header != "GIF87a" && header != "GIF89a") return false;
     const QByteArray screen = c.take(kScreenBytes);
     if (screen.size() < kScreenBytes) return false;
-    m_screen = QSize(le16(screen, 0), le16(screen, 2));
+    if (m_screen.isEmpty()) m_screen = QSize(le16(screen, 0), le16(screen, 2));
     if (m_screen.isEmpty()) return false;
     m_globalColours = readColourTable(c, quint8(screen[4]));
     m_firstBlock = c.pos();

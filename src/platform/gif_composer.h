@@ -31,10 +31,12 @@ QSize gifScreenSize(const RegularFile& file);
 class GifComposer {
 public:
     // A composer at the first frame of the GIF; none when the file is not a GIF
-    // with a screen of some size. The file must outlive the composer.
-    static std::unique_ptr<GifComposer> open(const RegularFile& file);
+    // with a screen of some size. A picture given (the one a GIF's frames make
+    // when they reach past its screen, readAnimationLayout) takes the screen's
+    // place. The file must outlive the composer.
+    static std::unique_ptr<GifComposer> open(const RegularFile& file, QSize picture = QSize());
 
-    // The file's logical screen.
+    // The file's logical screen, or the picture given in its place.
     QSize screenSize() const { return m_screen; }
     // The next frame composed over the ones before, scaled to fit the size (never
     // enlarged; empty: the screen's own); null at the end of the file, at a frame

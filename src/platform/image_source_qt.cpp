@@ -246,9 +246,10 @@ private:
         // A photo above the cap still shows where its reader shrinks it while decoding.
         if (!fitsPixelCap(decodedSize(m_type, *size, target))) return DecodeFailure::tooLarge;
         if (cancel.isCancelled()) return DecodeFailure::cancelled;
-        // A large GIF's first frame, composed at the bound rather than at its screen's size.
-        if (m_type == ContentType::gif && target != *size && composesLargeGif(*size)) {
-            const auto composer = GifComposer::open(m_file);
+        // A large GIF's first frame, composed at the bound rather than at its screen's
+        // size; and one whose frames reach past its screen, on the picture they make.
+        if (m_type == ContentType::gif && (gifCanvas() || (target != *size && composesLargeGif(*size)))) {
+            const auto composer = GifComposer::open(m_file, gifCanvas().value_or(QSize()));
             QImage first = composer ? composer->next(target, cancel) : QImage();
             if (cancel.isCancelled()) return DecodeFailure::cancelled;
             if (first.isNull()) return DecodeFailure::corrupt;
@@ -295,8 +296,10 @@ private:
             if (m_type == ContentType::bmp && size.width() > 0 && size.height() < 0) size.setHeight(-size.height());
             // Qt's GIF reader takes a screen far larger than the first frame for a
             // mistake and gives the frame's extent; a large screen is composed here,
-            // at the size the file declares.
-            if (m_type == ContentType::gif && composesLargeGif(gifScreenSize(m_file))) size = gifScreenSize(m_file);
+            // at the size the file declares. Frames that reach past the screen are
+            // composed on the picture they make, whose size this is.
+            if (const auto canvas = gifCanvas()) size = *canvas;
+            else if (m_type == ContentType::gif && composesLargeGif(gifScreenSize(m_file))) size = gifScreenSize(m_file);
             m_size = size.isValid() && !size.isEmpty() ? std::optional<QSize>(size) : std::nullopt;
             m_sizeRead = true;
         }
@@ -322,10 +325,19 @@ private:
 
     const QList<FrameDelays>& frames() {
         if (!m_framesRead) {
-            m_frames = readAnimationFrames(m_file, m_type);
+            AnimationLayout layout = readAnimationLayout(m_file, m_type);
+            m_frames = std::move(layout.delays);
+            m_gifCanvas = layout.canvas;
             m_framesRead = true;
         }
         return m_frames;
+    }
+
+    // The picture a GIF's frames make when they reach past its screen.
+    std::optional<QSize> gifCanvas() {
+        if (m_type != ContentType::gif) return std::nullopt;
+        frames();
+        return m_gifCanvas;
     }
 
     std::optional<QSize> m_size;
@@ -333,6 +345,7 @@ private:
     std::optional<int> m_orientation;
     bool m_orientationRead = false;
     QList<FrameDelays> m_frames;
+    std::optional<QSize> m_gifCanvas;
     bool m_framesRead = false;
     std::optional<TiffGreyAlpha> m_greyAlpha;
     bool m_greyAlphaRead = false;

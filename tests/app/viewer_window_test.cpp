@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -22,9 +23,11 @@
 #include "ui/shared/window_metrics.h"
 #include "ui/shared/window_placement.h"
 #include "ui/viewer/bar_auto_hide.h"
+#include "support/gif_writer.h"
 #include "ui/viewer/filmstrip.h"
 #include "ui/viewer/photo_canvas.h"
 #include "ui/viewer/root_view.h"
+#include "ui/viewer/status_row.h"
 #include "ui/viewer/viewer_view.h"
 
 namespace glimra {
@@ -198,6 +201,30 @@ TEST_F(ViewerWindowTest, APhotoRewrittenMeanwhileShowsItsNewPictureInItsTileToo)
         },
         10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return tileColour(1) == QColor(Qt::green); }, 10000));
+}
+
+// An animated GIF whose first frame is a single pixel (and whose screen,
+// written from it, too): the window shows the animation whole, and the status
+// row gives the picture's size.
+TEST_F(ViewerWindowTest, AnAnimationWithATinyFirstFrameShowsItsWholePictureAndSize) {
+    test::TempDir dir;
+    const QList<QColor> palette{Qt::red, Qt::green, Qt::blue, Qt::white};
+    const QString gif = dir.write(QStringLiteral("tiny first.gif"),
+                                  test::makeGif({1, 1}, palette,
+                                                {{10, 3, QRect(0, 0, 1, 1)}, {10, 0, QRect(0, 0, 64, 48)},
+                                                 {10, 2, QRect(0, 0, 64, 48)}}));
+    ViewerWindow window([] {});
+    window.resize(1100, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.model()->open({gif});
+    auto* status = window.findChild<StatusRow*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.model()->currentURL() == gif && status->pixelSizeLabel()->text() == QStringLiteral("64 × 48"); },
+        10000))
+        << status->pixelSizeLabel()->text().toStdString();
+    EXPECT_EQ(status->pixelSizeLabel()->accessibleName(), QStringLiteral("64 by 48 pixels"));
 }
 
 // The model's window: a move takes the keyboard out of a text field only, and a

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/animation_frames.h"
+#include "platform/image_source.h"
 #include "platform/regular_file.h"
 #include "support/apng_writer.h"
 #include "support/gif_writer.h"
@@ -185,6 +186,52 @@ TEST(AnimationDecoder, BrokenAndHostileGifsPlayWhatTheyHold) {
     EXPECT_EQ(AnimationDecoder::open(dir.write(QStringLiteral("empty.gif"))), nullptr);
     EXPECT_EQ(AnimationDecoder::open(dir.file(QStringLiteral("missing.gif"))), nullptr);
     EXPECT_EQ(AnimationDecoder::open(dir.mkdir(QStringLiteral("folder.gif"))), nullptr);
+}
+
+// A GIF whose logical screen is smaller than its frames (ImageMagick writes a
+// 1 x 1 screen when the first image is a single pixel) is the picture its
+// frames make, in its size, its still and every frame; a GIF whose frames stay
+// on its screen keeps the screen's size.
+TEST(AnimationDecoder, AGifIsThePictureItsFramesMakeWhenTheyReachPastItsScreen) {
+    test::TempDir dir;
+    const struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize picture;
+        QColor lastFrame;
+    } cases[] = {
+        {"a screen of one pixel",
+         test::makeGif({1, 1}, kPalette, {{10, 3, QRect(0, 0, 1, 1)}, {10, 0, QRect(0, 0, 64, 48)}, {10, 2, QRect(0, 0, 64, 48)}}),
+         {64, 48}, Qt::blue},
+        {"no screen at all",
+         test::makeGif({0, 0}, kPalette, {{10, 3, QRect(0, 0, 1, 1)}, {10, 0, QRect(0, 0, 64, 48)}, {10, 2, QRect(0, 0, 64, 48)}}),
+         {64, 48}, Qt::blue},
+        {"frames beside each other",
+         test::makeGif({40, 30}, kPalette, {{10, 0, QRect(0, 0, 40, 30)}, {10, 2, QRect(40, 0, 40, 30)}}), {80, 30}, Qt::blue},
+        {"a small frame on its screen",
+         test::makeGif({64, 48}, kPalette, {{10, 3, QRect(0, 0, 1, 1)}, {10, 0}, {10, 2}}), {64, 48}, Qt::blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(QStringLiteral("%1.gif").arg(c.name), c.bytes);
+
+        auto opened = ImageSource::open(path);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(orientedSizeOf(**opened), c.picture);
+        const DecodeResult<QImage> still = (*opened)->decodeFullImage({});
+        ASSERT_TRUE(still);
+        EXPECT_EQ(still.value().size(), c.picture);
+
+        auto decoder = AnimationDecoder::open(path);
+        ASSERT_NE(decoder, nullptr);
+        EXPECT_EQ(decoder->canvasSize(), c.picture);
+        std::optional<AnimationFrame> frame;
+        while (auto next = decoder->next({})) frame = std::move(next);
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(frame->image.size(), c.picture);
+        const QPoint corner(c.picture.width() - 1, c.picture.height() - 1);
+        EXPECT_EQ(frame->image.pixelColor(corner).rgb(), c.lastFrame.rgb());
+    }
 }
 
 TEST(AnimationFrames, PlaysFollowTheFilesLoopBlocks) {

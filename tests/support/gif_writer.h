@@ -1,13 +1,15 @@
 #pragma once
 // Animated GIFs written byte by byte, for the cases no tool makes on purpose:
-// zero and huge delays, a hundred thousand frames, a cut last frame. Each frame
-// fills the picture with one colour of a four-colour palette. The picture data
+// zero and huge delays, a hundred thousand frames, a cut last frame, frames
+// outside the logical screen. Each frame fills the picture (or the area given)
+// with one colour of a four-colour palette. The picture data
 // sends the table-clear code before every pixel, which keeps LZW codes at three
 // bits: valid for every decoder, and simple.
 
 #include <QByteArray>
 #include <QColor>
 #include <QList>
+#include <QRect>
 #include <QSize>
 
 #include <optional>
@@ -17,6 +19,8 @@ namespace glimra::test {
 struct GifFrame {
     int delayHundredths = 10;
     int colour = 0;  // index into the palette
+    // Where the frame lies; empty: the whole picture (the logical screen).
+    QRect area;
 };
 
 inline QByteArray makeGif(QSize size, const QList<QColor>& palette, const QList<GifFrame>& frames,
@@ -42,17 +46,18 @@ inline QByteArray makeGif(QSize size, const QList<QColor>& palette, const QList<
         le16(*loopRepeats);
         out.append(char(0));
     }
-    const int pixels = size.width() * size.height();
     for (const GifFrame& frame : frames) {
+        const QRect area = frame.area.isEmpty() ? QRect(QPoint(0, 0), size) : frame.area;
+        const int pixels = area.width() * area.height();
         out.append("\x21\xF9\x04\x00", 4);  // graphic control: no disposal, no transparency
         le16(frame.delayHundredths);
         out.append(char(0));
         out.append(char(0));
         out.append(char(0x2C));
-        le16(0);
-        le16(0);
-        le16(size.width());
-        le16(size.height());
+        le16(area.x());
+        le16(area.y());
+        le16(area.width());
+        le16(area.height());
         out.append(char(0));
         out.append(char(2));  // LZW minimum code size
         QByteArray data;
