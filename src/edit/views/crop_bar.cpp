@@ -11,9 +11,9 @@
 #include <algorithm>
 
 #include "edit/views/crop_ratio_strip.h"
-#include "edit/views/edit_accessibility.h"
 #include "edit/views/edit_bar_button.h"
 #include "platform/preferences.h"
+#include "ui/shared/accessible_roles.h"
 #include "ui/shared/glass_surface.h"
 #include "ui/shared/system_colours.h"
 

@@ -12,7 +12,7 @@
 #include "edit/crop_session.h"
 #include "edit/mark_painter.h"
 #include "edit/views/crop_handle_stops.h"
-#include "edit/views/edit_accessibility.h"
+#include "ui/shared/accessible_roles.h"
 #include "ui/shared/glass_surface.h"
 #include "ui/shared/system_colours.h"
 
@@ -51,7 +51,8 @@ QRectF centredRect(QPointF centre, double width, double height) {
 CropCanvas::CropCanvas(CropSession* session, QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
-    installEditAccessibility();
+    // Drawn for the eye only: the handle stops say what it shows.
+    hideFromAccessibility(this);
     setSession(session);
 }
 

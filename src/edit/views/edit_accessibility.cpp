@@ -1,6 +1,6 @@
 // The edit views as assistive technology sees them: every crop handle stop a
 // slider named "Crop box" and its handle that speaks the crop and its handle and moves a pixel
-// per increment or decrement; the crop canvas and the bars' dividers hidden.
+// per increment or decrement.
 
 #include "edit/views/edit_accessibility.h"
 
@@ -11,7 +11,6 @@
 #include "edit/crop_geometry.h"
 #include "edit/crop_session.h"
 #include "edit/crop_stop_keys.h"
-#include "edit/views/crop_canvas.h"
 #include "edit/views/crop_handle_stops.h"
 
 namespace glimra {
@@ -104,35 +103,12 @@ private:
     }
 };
 
-const char* const kHiddenProperty = "glimraHiddenFromAccessibility";
-
-// Drawn for the eye only (the canvas draws what the stops describe; a divider
-// separates groups): to a screen reader it is not there.
-class HiddenAccessible : public QAccessibleWidget {
-public:
-    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = true;
-        return s;
-    }
-};
-
 QAccessibleInterface* cropAccessibleFactory(const QString&, QObject* object) {
     if (auto* stop = qobject_cast<CropHandleStop*>(object)) return new CropHandleStopAccessible(stop);
-    if (auto* canvas = qobject_cast<CropCanvas*>(object)) return new HiddenAccessible(canvas);
-    if (object && object->isWidgetType() && object->property(kHiddenProperty).toBool()) {
-        return new HiddenAccessible(static_cast<QWidget*>(object));
-    }
     return nullptr;
 }
 
 }  // namespace
-
-void hideFromAccessibility(QWidget* widget) {
-    installEditAccessibility();
-    widget->setProperty(kHiddenProperty, true);
-}
 
 void installEditAccessibility() {
     static const bool installed = [] {

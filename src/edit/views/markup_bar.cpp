@@ -9,10 +9,10 @@
 
 #include <algorithm>
 
-#include "edit/views/edit_accessibility.h"
 #include "edit/views/edit_bar_button.h"
 #include "platform/preferences.h"
 #include "ui/shared/dialog_button.h"
+#include "ui/shared/accessible_roles.h"
 #include "ui/shared/glass_surface.h"
 #include "model/shortcut.h"
 #include "ui/shared/system_colours.h"

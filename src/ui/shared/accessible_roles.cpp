@@ -10,6 +10,7 @@ namespace {
 
 const char* const kRoleProperty = "glimraAccessibleRole";
 const char* const kShownProperty = "glimraAccessibleExtents";
+const char* const kHiddenProperty = "glimraHiddenFromAccessibility";
 
 class RoleAccessible : public QAccessibleWidget {
 public:
@@ -33,8 +34,22 @@ public:
     }
 };
 
+class HiddenAccessible : public QAccessibleWidget {
+public:
+    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
 QAccessibleInterface* roleFactory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
+    if (object->property(kHiddenProperty).toBool()) return new HiddenAccessible(static_cast<QWidget*>(object));
     const QVariant role = object->property(kRoleProperty);
     if (!role.isValid()) return nullptr;
     return new RoleAccessible(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
@@ -69,6 +84,18 @@ void presentAsDialog(QWidget* widget, QAccessible::Role role, QWidget* shown) {
     widget->setProperty(kRoleProperty, int(role));
     widget->setProperty(kShownProperty, QVariant::fromValue<QObject*>(shown));
     dropStaleInterface(widget, role);
+}
+
+void hideFromAccessibility(QWidget* widget) {
+    installRoles();
+    // Each child too: a screen reader's bridge lists an element under the
+    // parent it names, whatever that parent says of its children.
+    QList<QWidget*> hidden = widget->findChildren<QWidget*>();
+    hidden.prepend(widget);
+    for (QWidget* each : hidden) {
+        each->setProperty(kHiddenProperty, true);
+        dropStaleInterface(each, QAccessible::NoRole);
+    }
 }
 
 }  // namespace glimra

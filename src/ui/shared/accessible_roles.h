@@ -1,6 +1,7 @@
 #pragma once
 // Roles that Qt's widgets do not take by themselves: a label that is a heading,
-// and an in-window card that is a dialog or an alert to a screen reader.
+// an in-window card that is a dialog or an alert to a screen reader, and
+// pieces drawn for the eye only that a screen reader passes over.
 
 #include <QAccessible>
 
@@ -16,5 +17,10 @@ void markAsHeading(QLabel* label);
 // described by its accessible description. Its extents are those of `shown`
 // (the card drawn on a full-window backdrop), or its own without one.
 void presentAsDialog(QWidget* widget, QAccessible::Role role, QWidget* shown = nullptr);
+
+// A screen reader passes over the widget and everything in it (a divider, the
+// volume pill whose control speaks for it): each reports itself invisible, with
+// no children.
+void hideFromAccessibility(QWidget* widget);
 
 }  // namespace glimra

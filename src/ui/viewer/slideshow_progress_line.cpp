@@ -1,12 +1,12 @@
 #include "ui/viewer/slideshow_progress_line.h"
 
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QShowEvent>
 
 #include <algorithm>
 #include <cmath>
 
+#include "ui/shared/accessible_roles.h"
 #include "ui/shared/system_colours.h"
 
 namespace glimra {
@@ -16,32 +16,12 @@ namespace {
 // Redraws follow the display without Reduce Motion.
 constexpr double kFrameSeconds = 1.0 / 60;
 
-// Decoration: nothing for assistive technology to read or reach.
-class HiddenAccessible : public QAccessibleWidget {
-public:
-    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = true;
-        return s;
-    }
-};
-
-QAccessibleInterface* progressLineAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("glimra::SlideshowProgressLine"))
-        if (auto* line = qobject_cast<SlideshowProgressLine*>(object)) return new HiddenAccessible(line);
-    return nullptr;
-}
-
 }  // namespace
 
 SlideshowProgressLine::SlideshowProgressLine(Clock& clock, QWidget* parent)
     : QWidget(parent), m_clock(clock), m_appearance(this), m_progress(SlideshowProgress::startingAt(clock.uptime())) {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(progressLineAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    // Decoration: nothing for assistive technology to read or reach.
+    hideFromAccessibility(this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }

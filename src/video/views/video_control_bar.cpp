@@ -1,5 +1,6 @@
 #include "video/views/video_control_bar.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -33,9 +34,67 @@ int sliderUnits(double seconds) {
     return int(std::clamp(units, 0.0, double(INT_MAX)));
 }
 
+// The position as a screen reader gets it: "Position", the times in words (as
+// the description too, which reaches readers that read no value text), and a
+// number of seconds, never the slider's milliseconds.
+class PositionSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit PositionSliderAccessible(PositionSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    PositionSlider* slider() const { return static_cast<PositionSlider*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value || t == QAccessible::Description) return slider()->spokenValue();
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return seconds(slider()->value()); }
+    // Seeks as a drag to there does.
+    void setCurrentValue(const QVariant& value) override {
+        slider()->setValue(sliderUnits(value.toDouble()));
+    }
+    QVariant maximumValue() const override { return seconds(slider()->maximum()); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    static int seconds(int units) { return int(std::round(units / kSliderUnitsPerSecond)); }
+};
+
+QAccessibleInterface* positionSliderAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("glimra::PositionSlider"))
+        if (auto* slider = qobject_cast<PositionSlider*>(object)) return new PositionSliderAccessible(slider);
+    return nullptr;
+}
+
+// "0:03 of 0:10", or the elapsed time alone while the duration is unknown.
+QString positionText(double elapsed, double duration) {
+    if (!(duration > 0)) return durationText(elapsed);
+    return QStringLiteral("%1 of %2").arg(durationText(elapsed), durationText(duration));
+}
+
 }  // namespace
 
-PositionSlider::PositionSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+PositionSlider::PositionSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(positionSliderAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+}
+
+void PositionSlider::setSpokenValue(const QString& text) {
+    if (text == m_spokenValue) return;
+    m_spokenValue = text;
+    QAccessibleValueChangeEvent event(this, int(std::round(value() / kSliderUnitsPerSecond)));
+    QAccessible::updateAccessibility(&event);
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+}
 
 void PositionSlider::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
@@ -136,14 +195,17 @@ void VideoControlBar::refreshPlayback() {
 void VideoControlBar::refreshTimes() {
     const double currentTime = m_session ? m_session->currentTime() : 0;
     const double duration = m_session ? m_session->duration() : 0;
-    m_elapsed->setText(durationText(m_scrubbing ? m_scrubValue : currentTime));
+    const double shown = m_scrubbing ? m_scrubValue : currentTime;
+    m_elapsed->setText(durationText(shown));
     m_duration->setText(durationText(duration));
     m_slider->setEnabled(duration > 0);
-    if (m_scrubbing) return;  // the drag owns the slider's value meanwhile
-    m_updatingSlider = true;
-    m_slider->setRange(0, sliderUnits(std::max(duration, kMinimumRange)));
-    m_slider->setValue(sliderUnits(currentTime));
-    m_updatingSlider = false;
+    if (!m_scrubbing) {  // the drag owns the slider's value meanwhile
+        m_updatingSlider = true;
+        m_slider->setRange(0, sliderUnits(std::max(duration, kMinimumRange)));
+        m_slider->setValue(sliderUnits(currentTime));
+        m_updatingSlider = false;
+    }
+    m_slider->setSpokenValue(positionText(shown, duration));
 }
 
 // Every change the user makes seeks.

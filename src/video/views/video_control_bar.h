@@ -19,14 +19,23 @@ class BarButton;
 class BarIcon;
 
 // A position slider that jumps to where it is pressed, as the platform's own
-// video sliders do, and then follows the drag.
+// video sliders do, and then follows the drag. Its value counts milliseconds;
+// to assistive technology it counts seconds and says the times it stands for.
 class PositionSlider : public QSlider {
     Q_OBJECT
 public:
     explicit PositionSlider(QWidget* parent = nullptr);
 
+    // What a screen reader says for the position ("0:03 of 0:10"); a change is
+    // reported to it.
+    QString spokenValue() const { return m_spokenValue; }
+    void setSpokenValue(const QString& text);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString m_spokenValue;
 };
 
 class VideoControlBar : public GlassSurface {

@@ -12,10 +12,10 @@
 #include <cmath>
 
 #include "platform/appearance.h"
+#include "ui/shared/accessible_roles.h"
 #include "ui/shared/bar_button.h"
 #include "ui/shared/bar_icon.h"
 #include "video/video_session.h"
-#include "video/views/accessibility_helpers.h"
 #include "video/views/scroll_volume_catcher.h"
 #include "video/views/video_texts.h"
 
@@ -38,8 +38,13 @@ const QString kOneWaveSymbol = QStringLiteral("speaker.wave.1.fill");
 
 double clampedVolume(double volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0, kFullVolume) : kFullVolume; }
 
+// The volume in whole percent, rounded half away from zero.
+int volumePercent(double volume) { return int(std::round(clampedVolume(volume) * kPercent)); }
+
 // The whole control is one element for assistive technology: "Volume", its
-// percentage, a press that mutes or unmutes, and steps of a tenth.
+// percentage, a press that mutes or unmutes, and steps of a tenth. The number
+// behind it counts percent too, and the description says it in words ("50
+// percent"), which is what reaches a screen reader that reads no value text.
 class VolumeControlAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit VolumeControlAccessible(VolumeControl* control) : QAccessibleWidget(control, QAccessible::Slider) {}
@@ -52,7 +57,8 @@ public:
     }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return kVolumeAccessibleName;
-        if (t == QAccessible::Value) return volumePercentText(control()->shownVolume());
+        if (t == QAccessible::Value || t == QAccessible::Description)
+            return volumePercentText(control()->shownVolume());
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return 0; }
@@ -66,13 +72,13 @@ public:
         else if (name == decreaseAction()) control()->stepVolume(-VolumeControl::kAccessibilityStep);
     }
 
-    QVariant currentValue() const override { return control()->shownVolume(); }
+    QVariant currentValue() const override { return volumePercent(control()->shownVolume()); }
     void setCurrentValue(const QVariant& value) override {
-        if (VideoSession* session = control()->session()) session->setVolume(value.toDouble());
+        if (VideoSession* session = control()->session()) session->setVolume(value.toDouble() / kPercent);
     }
-    QVariant maximumValue() const override { return kFullVolume; }
-    QVariant minimumValue() const override { return 0.0; }
-    QVariant minimumStepSize() const override { return VolumeControl::kAccessibilityStep; }
+    QVariant maximumValue() const override { return int(kPercent); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return volumePercent(VolumeControl::kAccessibilityStep); }
 };
 
 QAccessibleInterface* volumeControlAccessible(const QString& className, QObject* object) {
@@ -90,10 +96,7 @@ QString volumeSymbol(bool muted, double volume) {
     return kOneWaveSymbol;
 }
 
-QString volumePercentText(double volume) {
-    const double percent = std::round(clampedVolume(volume) * kPercent);
-    return QStringLiteral("%1 percent").arg(int(percent));
-}
+QString volumePercentText(double volume) { return QStringLiteral("%1 percent").arg(volumePercent(volume)); }
 
 VolumeControl::VolumeControl(VideoSession* session, QWidget* parent, Services services)
     : QWidget(parent), m_session(session), m_services(services) {
@@ -205,8 +208,13 @@ void VolumeControl::refresh() {
     m_updatingSlider = true;
     m_slider->setValue(int(std::lround(shownVolume() * kSliderSteps)));
     m_updatingSlider = false;
-    QAccessibleValueChangeEvent event(this, shownVolume());
+    const QString spoken = volumePercentText(shownVolume());
+    if (spoken == m_spokenValue) return;
+    m_spokenValue = spoken;
+    QAccessibleValueChangeEvent event(this, volumePercent(shownVolume()));
     QAccessible::updateAccessibility(&event);
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 bool VolumeControl::eventFilter(QObject* watched, QEvent* event) {

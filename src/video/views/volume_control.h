@@ -119,6 +119,8 @@ private:
     bool m_lingering = false;
     bool m_expanded = false;
     bool m_updatingSlider = false;
+    // What assistive technology was last told the volume is.
+    QString m_spokenValue;
     TimerHandle m_collapseTask;
 };
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "edit/views/edit_accessibility.h"
+#include "ui/shared/accessible_roles.h"
 #include "edit/views/edit_view_host.h"
 #include "platform/appearance.h"
 #include "ui/shared/chrome_test_support.h"
@@ -152,11 +152,13 @@ TEST(CropCanvas, IsHiddenFromAssistiveTechnology) {
     ASSERT_NE(accessible, nullptr);
     EXPECT_TRUE(accessible->state().invisible);
 
-    // So are the bars' dividers; a widget not marked stays.
+    // So are the bars' dividers, even one a screen reader already saw; a
+    // widget not marked stays.
     auto* divider = new QWidget(&host.window);
+    divider->show();
+    ASSERT_FALSE(QAccessible::queryAccessibleInterface(divider)->state().invisible);
     hideFromAccessibility(divider);
     auto* other = new QWidget(&host.window);
-    divider->show();
     other->show();
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(divider)->state().invisible);
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(other)->state().invisible);

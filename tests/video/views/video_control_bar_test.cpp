@@ -120,6 +120,38 @@ TEST_F(VideoControlBarTest, TimesAndSliderFollowThePlayingPosition) {
     EXPECT_TRUE(seeks().isEmpty());
 }
 
+// A screen reader hears the position as the bar shows it, in times and whole
+// seconds, never the slider's milliseconds; setting it seeks.
+TEST_F(VideoControlBarTest, AScreenReaderHearsThePositionAsTimes) {
+    make(70.0);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Slider);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Position"));
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("0:00 of 1:10"));
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("0:00 of 1:10"));
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue(), QVariant(0));
+    EXPECT_EQ(value->maximumValue(), QVariant(70));
+
+    bar->playButton()->click();
+    fake->player->at = 65.4;
+    fake->clock.advance(VideoSession::kTimeUpdateSeconds);
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("1:05 of 1:10"));
+    EXPECT_EQ(value->currentValue(), QVariant(65));
+
+    value->setCurrentValue(12);
+    EXPECT_EQ(seeks(), QStringList{QStringLiteral("seek 12")});
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("0:12 of 1:10"));
+
+    // Before the duration is known, the elapsed time alone.
+    make(std::nullopt);
+    accessible = QAccessible::queryAccessibleInterface(slider());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("0:00"));
+}
+
 TEST_F(VideoControlBarTest, DraggingShowsTheDraggedTimeSeeksOnEveryChangeAndGivesTheLabelBack) {
     make();
     session()->seek(2.0);

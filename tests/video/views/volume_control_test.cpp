@@ -286,6 +286,19 @@ TEST_F(VolumeControlTest, AssistiveTechnologySeesOneVolumeElementWithItsActions)
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Volume"));
     EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("50 percent"));
     EXPECT_EQ(accessible->childCount(), 0);
+    // What the desktop's accessibility bus carries: the words as the
+    // description, and a number that counts percent, never a bare 0.5.
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("50 percent"));
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue(), QVariant(50));
+    EXPECT_EQ(value->minimumValue(), QVariant(0));
+    EXPECT_EQ(value->maximumValue(), QVariant(100));
+    EXPECT_EQ(value->minimumStepSize(), QVariant(10));
+    value->setCurrentValue(97);
+    EXPECT_NEAR(session()->volume(), 0.97, 1e-9);
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("97 percent"));
+    value->setCurrentValue(50);
 
     QAccessibleActionInterface* actions = accessible->actionInterface();
     ASSERT_NE(actions, nullptr);
@@ -298,11 +311,17 @@ TEST_F(VolumeControlTest, AssistiveTechnologySeesOneVolumeElementWithItsActions)
     EXPECT_TRUE(session()->isMuted());
     EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("0 percent"));
 
-    // The pill and the scroll area stay out of the tree.
+    // The pill and the scroll area stay out of the tree, and so does the
+    // pill's own slider, which a screen reader's bridge would otherwise list
+    // under the pill.
     QAccessibleInterface* pill = QAccessible::queryAccessibleInterface(control->pill());
     ASSERT_NE(pill, nullptr);
     EXPECT_TRUE(pill->state().invisible);
     EXPECT_EQ(pill->childCount(), 0);
+    QAccessibleInterface* pillSlider = QAccessible::queryAccessibleInterface(control->volumeSlider());
+    ASSERT_NE(pillSlider, nullptr);
+    EXPECT_TRUE(pillSlider->state().invisible);
+    EXPECT_EQ(pillSlider->valueInterface(), nullptr);
 }
 
 }  // namespace
