@@ -453,9 +453,11 @@ private:
     // viewer_view_media.cpp
     void applyMedia();
     void applyWindowGround();
-    // The animation over the photo as displayed, zoom and pan included.
+    // The video bar follows the window's command states.
     void followVideoControls();
-    void placeAnimation();
+    // The animation and the video's picture over the photo as displayed, zoom
+    // and pan included: a video plays in its poster frame's place.
+    void placeMovingPictures();
 
     // viewer_view_drop.cpp
     void buildDropTarget();

@@ -55,8 +55,7 @@ void ViewerView::doubleClicked(QPointF point) {
 void ViewerView::canvasResized(QSizeF size) {
     // A larger canvas may show a drawing larger than it was drawn.
     reportPhotoSize();
-    if (m_videoPicture) m_videoPicture->setGeometry(m_canvas->rect());
-    placeAnimation();
+    placeMovingPictures();
     if (!(m_model->zoom() > 1)) return;
     setOffsets(clampedOffset(m_offset, m_model->zoom(), size));
     presentZoom({m_model->zoom(), m_offset}, false);

@@ -1,8 +1,8 @@
 // The moving pictures of the canvas: an animated image plays over the photo as
-// displayed; a video's picture covers the canvas while the model's session
-// plays the file the canvas shows (its poster frame until then), and its control
-// bar floats over the bottom bar while the session plays the current file
-// outside a slideshow. Each goes at once when its file or session does, so
+// displayed; a video plays in its poster frame's rectangle while the model's
+// session plays the file the canvas shows (the poster until then), and its
+// control bar floats over the bottom bar while the session plays the current
+// file outside a slideshow. Each goes at once when its file or session does, so
 // stepping away removes the bar before the next photo has loaded.
 
 #include "ui/viewer/viewer_view.h"
@@ -41,13 +41,13 @@ void ViewerView::applyMedia() {
             // The still picture goes once the first frame is up.
             connect(&m_animatedView->playback(), &AnimationPlayback::frameChanged, m_canvas,
                     qOverload<>(&QWidget::update));
-            placeAnimation();
+            placeMovingPictures();
             m_animatedView->show();
         }
         m_animatedView->updateAnimation(*shownURL(), animationIsPlaying());
     }
 
-    // The player view, over the whole canvas (it paints only its picture).
+    // The player view, framed as its poster frame: never larger than the video.
     const bool picture =
         m_contentState == ContentState::canvas && showsVideoPicture(session, kind, shownURL().value_or(QString()));
     if (!picture || m_videoPictureSession != session) {
@@ -58,7 +58,7 @@ void ViewerView::applyMedia() {
         m_videoPicture.reset(m_services.makeVideoPicture(session, m_canvas));
         m_videoPictureSession = session;
         m_videoPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_videoPicture->setGeometry(m_canvas->rect());
+        placeMovingPictures();
         m_videoPicture->show();
     }
 
@@ -83,12 +83,13 @@ void ViewerView::followVideoControls() {
     if (m_videoBar) m_videoBar->setEnabled(m_model->commandState(Command::videoControls).enabled);
 }
 
-void ViewerView::placeAnimation() {
-    if (!m_animatedView) return;
+void ViewerView::placeMovingPictures() {
+    if (!m_animatedView && !m_videoPicture) return;
     const QSizeF canvas = canvasSize();
     const QRectF shown = zoom::displayedImageRect(fittedImageRect(canvas), canvas, m_presented.zoom, m_presented.offset);
     const QRect rect = shown.toAlignedRect();
-    if (m_animatedView->geometry() != rect) m_animatedView->setGeometry(rect);
+    for (QWidget* picture : {static_cast<QWidget*>(m_animatedView.get()), m_videoPicture.get()})
+        if (picture && picture->geometry() != rect) picture->setGeometry(rect);
 }
 
 }  // namespace glimra

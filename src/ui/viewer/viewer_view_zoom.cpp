@@ -92,7 +92,7 @@ void ViewerView::presentZoom(zoom::ZoomState target, bool animated) {
     m_zoomAnimation->disconnect(this);
     if (!animated || m_presented == target) {
         m_presented = target;
-        placeAnimation();
+        placeMovingPictures();
         m_canvas->update();
         return;
     }
@@ -104,12 +104,12 @@ void ViewerView::presentZoom(zoom::ZoomState target, bool animated) {
     m_zoomAnimation->setEasingCurve(easeOutCurve());
     connect(m_zoomAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_presented = interpolated(m_animationFrom, m_animationTo, value.toDouble());
-        placeAnimation();
+        placeMovingPictures();
         m_canvas->update();
     });
     connect(m_zoomAnimation, &QVariantAnimation::finished, this, [this] {
         m_presented = m_animationTo;
-        placeAnimation();
+        placeMovingPictures();
         m_canvas->update();
     });
     m_zoomAnimation->start();

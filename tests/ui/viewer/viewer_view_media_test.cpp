@@ -1,6 +1,6 @@
 // The moving pictures of the canvas: an animated image playing over the photo
-// as displayed, and a video's picture and control bar for the model's session,
-// each gone at once with its file.
+// as displayed, and a video's picture (in its poster frame's place) and control
+// bar for the model's session, each gone at once with its file.
 
 #include <QHBoxLayout>
 #include <QTest>
@@ -120,7 +120,8 @@ TEST_F(ViewerMediaTest, AVideoShowsItsPictureAndBarForItsOwnSession) {
     VideoSession* session = model->videoSession();
     ASSERT_NE(view->videoPicture(), nullptr);
     EXPECT_EQ(pictureSessions, QList<VideoSession*>{session});
-    EXPECT_EQ(view->videoPicture()->geometry(), view->canvas()->rect());
+    // Exactly where its poster frame lay.
+    EXPECT_EQ(view->videoPicture()->geometry(), view->displayedImageRect(canvas()).toAlignedRect());
     EXPECT_TRUE(view->videoPicture()->isVisible());
     // The canvas keeps the pointer.
     EXPECT_TRUE(view->videoPicture()->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -149,6 +150,44 @@ TEST_F(ViewerMediaTest, AVideoShowsItsPictureAndBarForItsOwnSession) {
     render();
     EXPECT_EQ(view->videoControlBar(), nullptr);
     EXPECT_EQ(view->videoPicture(), nullptr);
+}
+
+// A video plays at its poster frame's size, fitted as a photo is and never
+// enlarged, so nothing jumps when it starts.
+TEST_F(ViewerMediaTest, AVideoPlaysInItsPosterFramesPlace) {
+    const struct Case {
+        const char* name;
+        QSize pixels;
+        QSize shown;
+    } cases[] = {
+        {"smaller than the canvas: its own size", {640, 360}, {640, 360}},
+        {"larger: fitted", {3840, 2160}, {0, 0}},
+        {"portrait", {1080, 1920}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString video = dir.write(QStringLiteral("%1x%2.mp4").arg(c.pixels.width()).arg(c.pixels.height()));
+        photos.add(video, {c.pixels});
+        list({video, other}, 0);
+        makeMediaView();
+        ASSERT_TRUE(shows(video));
+        const QRect poster = view->displayedImageRect(canvas()).toAlignedRect();
+        if (!c.shown.isEmpty()) EXPECT_EQ(poster.size(), c.shown);
+        EXPECT_LE(poster.width(), view->canvas()->width());
+        EXPECT_LE(poster.height(), view->canvas()->height());
+
+        clock.advance(ViewerModel::kVideoStartDelay);
+        ASSERT_TRUE(settle([&] { return model->videoSession() != nullptr; }));
+        render();
+        ASSERT_NE(view->videoPicture(), nullptr);
+        EXPECT_EQ(view->videoPicture()->geometry(), poster);
+
+        // A window resized refits it with the poster frame.
+        view->resize(kWidth / 2, kHeight);
+        render();
+        EXPECT_EQ(view->videoPicture()->geometry(), view->displayedImageRect(canvas()).toAlignedRect());
+        view.reset();
+    }
 }
 
 }  // namespace
