@@ -9,6 +9,7 @@
 #include "media/image_cache.h"
 #include "media/image_decoding.h"
 #include "media/media_dimensions_cache.h"
+#include "media/photo_limits.h"
 #include "media/recent_folders.h"
 #include "media/temporary_files.h"
 #include "media/thumbnail_loader.h"
@@ -74,6 +75,9 @@ ModelServices ModelServices::standard() {
         // while no view shows the video.
         MpvPlayer::Options options;
         options.renderFrames = true;
+        // A video frame is a whole picture decoded at once, held to the limit of
+        // every whole-photo decode.
+        options.maxFramePixels = kMaxPhotoPixels;
         return std::make_unique<MpvPlayer>(path, options);
     };
     services.prepareVideoPlayer = MpvPlayer::prepare;

@@ -158,6 +158,20 @@ void PhotoDocument::failLoad(const std::shared_ptr<Load>& load, DecodeFailure re
         WorkPriority::userInitiated, this, [opens = m_services.imageSourceOpens, url] { return opens(url); }, fail);
 }
 
+void PhotoDocument::showFailure(const QString& url, DecodeFailure reason) {
+    if (m_key.url != url) return;
+    const bool loading = bool(m_load);
+    if (m_load) m_load->cancel.cancel();
+    m_load.reset();
+    startRedecode();
+    clearPicture();
+    m_failedURL = url;
+    m_failure = reason;
+    m_failureNote.reset();
+    emit failed(url, reason);
+    if (loading) emit loadEnded(Outcome::failed);
+}
+
 void PhotoDocument::finishLoad(const std::shared_ptr<Load>& load) {
     if (load->cancel.isCancelled()) return;
     if (m_load == load) m_load.reset();

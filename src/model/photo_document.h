@@ -118,6 +118,9 @@ public:
     // The files next to the current one (next first), decoded ahead once the
     // current photo is shown.
     void setNeighbours(const QStringList& neighbours);
+    // The current file cannot be shown after all (a video its player refuses):
+    // the failure takes the place of its picture. Nothing for another file.
+    void showFailure(const QString& url, DecodeFailure reason);
     // The zoom changed: past 1 the shown file is decoded at its own size, back
     // at 1 at the window's bound again.
     void zoomChanged(double zoom);

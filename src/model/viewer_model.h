@@ -790,6 +790,7 @@ private:
 
     // viewer_model_photo.cpp
     void connectPhoto();
+    void videoDidFail(VideoSession* session);
     void schedulePhotoSync();
     // Tells the document the current file, its version, the zoom and the
     // neighbours.

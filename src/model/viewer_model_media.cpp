@@ -44,4 +44,12 @@ void ViewerModel::videoDidFinish() {
     if (slideshow() && !slideshowPaused()) advanceSlideshow();
 }
 
+// A video its player cannot play (frames too large, unreadable, damaged) shows
+// the unreadable panel with the reason where its poster frame was.
+void ViewerModel::videoDidFail(VideoSession* session) {
+    const std::optional<DecodeFailure> failure = session->failure();
+    if (!failure || session != m_media->videoSession()) return;
+    m_photo->showFailure(session->url(), *failure);
+}
+
 }  // namespace glimra

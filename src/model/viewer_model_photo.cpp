@@ -24,6 +24,11 @@ void ViewerModel::connectPhoto() {
         if (outcome != PhotoDocument::Outcome::cleared) setTravel(0);
         firstImageDidAppear();
     });
+    // Each session reports from the event loop, after it was installed.
+    connect(m_media, &MediaSession::videoSessionChanged, this, [this] {
+        if (VideoSession* session = m_media->videoSession())
+            connect(session, &VideoSession::failedChanged, this, [this, session] { videoDidFail(session); });
+    });
 }
 
 void ViewerModel::schedulePhotoSync() {

@@ -36,6 +36,7 @@ public:
         volume = gain;
     }
     std::optional<double> position() const override { return at; }
+    DecodeFailure failure() const override { return failureReason; }
     void unload() override {
         record(QStringLiteral("unload"));
         playing = false;
@@ -55,7 +56,8 @@ public:
         setPlaying(false);
         emit reachedEnd();
     }
-    void fail() {
+    void fail(DecodeFailure reason = DecodeFailure::corrupt) {
+        failureReason = reason;
         setPlaying(false);
         emit failed();
     }
@@ -74,6 +76,7 @@ public:
     double volume = 1.0;
     std::optional<double> at;
     bool unloaded = false;
+    DecodeFailure failureReason = DecodeFailure::corrupt;
     // Frames come as images (a player with a view) or not at all.
     bool drawsImages = false;
     std::optional<QSize> shownSize;

@@ -27,15 +27,19 @@ enum : uint64_t {
     kSeekReply,
     kObserveOutputWidth,
     kObserveOutputHeight,
-    kObserveOutputRotation,
     kObserveVideoTrack,
+    kPreloadedHook,
 };
 
 // Times the video track is selected again after a new render context, when mpv
 // drops it a moment after the context changed.
 constexpr int kVideoReselects = 2;
 constexpr qint64 kQuarterTurn = 90;
-constexpr qint64 kHalfTurn = 180;
+constexpr qint64 kFullTurn = 360;
+// FFmpeg pads each row of a frame it decodes to 64 pixels and counts the padding
+// against its own pixel limit: the decoder's limit leaves that much room above
+// the bound, which the track's own size is held to exactly.
+constexpr qint64 kDecoderLimitRoom = 16;
 
 std::atomic<int> g_liveInstances{0};
 
@@ -62,6 +66,9 @@ const char* const kFixedOptions[][2] = {
     {"demuxer", "lavf"},
     {"demuxer-lavf-format", "mov"},
     {"demuxer-lavf-o", "protocol_whitelist=file"},
+    // A turned track is turned upright by a filter of ours (prepareVideoTrack),
+    // never by the renderer.
+    {"video-rotate", "no"},
     // A session is created paused, seeks land exactly, and the end pauses on the
     // last frame instead of unloading the file.
     {"idle", "yes"},
@@ -79,6 +86,18 @@ const char* const kPictureOptions[][2] = {
     {"keepaspect", "no"},
     {"video-timing-offset", "0"},
 };
+
+// The filter that turns a track recorded with this clockwise rotation upright;
+// null for an upright one. Rounded to quarter turns, as the poster frame is.
+const char* uprightFilter(qint64 degrees) {
+    const qint64 turns = ((degrees + kQuarterTurn / 2) / kQuarterTurn) % (kFullTurn / kQuarterTurn);
+    switch (turns) {
+        case 1: return "lavfi=[transpose=clock]";
+        case 2: return "lavfi=[hflip,vflip]";
+        case 3: return "lavfi=[transpose=cclock]";
+        default: return nullptr;
+    }
+}
 
 // A frame notice from mpv's threads, sent on to the main thread; one waits at a time.
 void postFrameReady(MpvPlayer* player, std::atomic<bool>& pending) {
@@ -129,7 +148,11 @@ MpvPlayer::~MpvPlayer() { shutDown(); }
 
 void MpvPlayer::start(const QString& path, const Options& options) {
     m_file = RegularFile(path);
-    if (!m_file.isOpen() || !mpv()) return;
+    if (!m_file.isOpen()) {
+        m_failure = m_file.openFailure();
+        return;
+    }
+    if (!mpv()) return;
     mpv_handle* handle = mpv()->mpv_create();
     if (!handle) return;
     g_liveInstances += 1;
@@ -143,7 +166,16 @@ void MpvPlayer::start(const QString& path, const Options& options) {
             ok = ok && mpv()->mpv_set_option_string(handle, option[0], option[1]) >= 0;
     if (!options.audioOutput.isEmpty())
         ok = ok && mpv()->mpv_set_option_string(handle, "ao", options.audioOutput.toUtf8().constData()) >= 0;
+    m_maxFramePixels = options.maxFramePixels;
+    if (m_maxFramePixels > 0) {
+        // Also for frames larger than the track says: the decoder refuses them.
+        const qint64 limit = m_maxFramePixels + m_maxFramePixels / kDecoderLimitRoom;
+        ok = ok && mpv()->mpv_set_option_string(handle, "vd-lavc-o",
+                                                ("max_pixels=" + QByteArray::number(limit)).constData()) >= 0;
+    }
     ok = ok && mpv()->mpv_initialize(handle) >= 0;
+    // Runs once the file is open, before its video is decoded.
+    ok = ok && mpv()->mpv_hook_add(handle, kPreloadedHook, "on_preloaded", 0) >= 0;
     // mpv sets up its video output only with a render context in place.
     if (ok && options.renderFrames) {
         ok = makeImageContext();
@@ -159,7 +191,6 @@ void MpvPlayer::start(const QString& path, const Options& options) {
         {kObserveEofReached, "eof-reached", MPV_FORMAT_FLAG},
         {kObserveOutputWidth, "video-out-params/dw", MPV_FORMAT_INT64},
         {kObserveOutputHeight, "video-out-params/dh", MPV_FORMAT_INT64},
-        {kObserveOutputRotation, "video-out-params/rotate", MPV_FORMAT_INT64},
         {kObserveVideoTrack, "vid", MPV_FORMAT_STRING},
     };
     for (const auto& o : observed) ok = ok && mpv()->mpv_observe_property(handle, o.id, o.name, o.format) >= 0;
@@ -221,7 +252,7 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
                     setPlayingState(false);
                     if (m_handle) emit reachedEnd();
                 }
-            } else if (id == kObserveOutputWidth || id == kObserveOutputHeight || id == kObserveOutputRotation) {
+            } else if (id == kObserveOutputWidth || id == kObserveOutputHeight) {
                 std::optional<qint64> value;
                 if (property->format == MPV_FORMAT_INT64) value = *static_cast<const int64_t*>(property->data);
                 handleVideoOutput(id, value);
@@ -237,6 +268,10 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
             }
             break;
         }
+        case MPV_EVENT_HOOK:
+            if (event.reply_userdata == kPreloadedHook)
+                prepareVideoTrack(static_cast<const mpv_event_hook*>(event.data)->id);
+            break;
         case MPV_EVENT_COMMAND_REPLY:
             if (event.reply_userdata == kSeekReply && m_pendingSeeks > 0) m_pendingSeeks -= 1;
             break;
@@ -262,18 +297,15 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
 }
 
 // The size stays when the output goes (a new render context, the end): the
-// picture is the same file's.
+// picture is the same file's. Frames arrive upright (prepareVideoTrack).
 void MpvPlayer::handleVideoOutput(quint64 which, std::optional<qint64> value) {
     if (!value) return;
     if (which == kObserveOutputWidth) m_outputWidth = *value;
     if (which == kObserveOutputHeight) m_outputHeight = *value;
-    if (which == kObserveOutputRotation) m_outputRotation = *value;
     if (m_outputWidth <= 0 || m_outputHeight <= 0) return;
     m_reselectsLeft = 0;  // the video is back
     m_outputSwitching = false;
-    const bool sideways = m_outputRotation % kHalfTurn == kQuarterTurn;
-    const QSize size = sideways ? QSize(int(m_outputHeight), int(m_outputWidth))
-                                : QSize(int(m_outputWidth), int(m_outputHeight));
+    const QSize size{int(m_outputWidth), int(m_outputHeight)};
     if (m_displaySize == size) return;
     m_displaySize = size;
     emit displaySizeChanged();
@@ -285,9 +317,44 @@ void MpvPlayer::setPlayingState(bool playing) {
     emit playingChanged(playing);
 }
 
-void MpvPlayer::reportFailure() {
+// The first video track, the one the poster frame is taken from, is the one
+// played: larger than the bound it fails; turned, it is filtered upright.
+void MpvPlayer::prepareVideoTrack(uint64_t hook) {
+    const auto number = [this](const QByteArray& name) -> std::optional<qint64> {
+        int64_t value = 0;
+        if (mpv()->mpv_get_property(m_handle, name.constData(), MPV_FORMAT_INT64, &value) < 0) return std::nullopt;
+        return value;
+    };
+    const auto text = [this](const QByteArray& name) {
+        char* value = mpv()->mpv_get_property_string(m_handle, name.constData());
+        const QByteArray copy(value);
+        mpv()->mpv_free(value);
+        return copy;
+    };
+    const qint64 tracks = number("track-list/count").value_or(0);
+    for (qint64 i = 0; i < tracks; ++i) {
+        const QByteArray track = "track-list/" + QByteArray::number(i) + '/';
+        if (text(track + "type") != "video" || text(track + "albumart") == "yes") continue;
+        const qint64 width = number(track + "demux-w").value_or(0);
+        const qint64 height = number(track + "demux-h").value_or(0);
+        if (m_maxFramePixels > 0 && width * height > m_maxFramePixels) {
+            // Nothing of it is decoded; the instance ends with its hook.
+            reportFailure(DecodeFailure::tooLarge);
+            return;
+        }
+        if (const std::optional<qint64> id = number(track + "id"))
+            mpv()->mpv_set_property_string(m_handle, "vid", QByteArray::number(*id).constData());
+        const char* filter = uprightFilter(number(track + "demux-rotation").value_or(0));
+        mpv()->mpv_set_property_string(m_handle, "vf", filter ? filter : "");
+        break;
+    }
+    mpv()->mpv_hook_continue(m_handle, hook);
+}
+
+void MpvPlayer::reportFailure(DecodeFailure reason) {
     if (m_failed) return;
     m_failed = true;
+    m_failure = reason;
     // Nothing more can play: the instance and its threads end now.
     shutDown();
     setPlayingState(false);

@@ -10,6 +10,13 @@
 // remembered positions or network lookups, and only the ISO media demuxer
 // (MOV, MP4, M4V) is used, the same one that reads the file's facts.
 //
+// Once the file is open and before any frame is decoded, the player looks at
+// its video track: one whose frames are larger than the bound fails as too
+// large, and one recorded turned (a phone held upright) gets a filter that
+// turns every frame upright, so each renderer draws a picture that needs no
+// turning (mpv's software renderer cannot turn one and aborts the process on
+// a quarter-turned frame).
+//
 // The picture goes through mpv's render API. mpv needs a render context before
 // it sets up its video output, and an OpenGL one can only be made in the
 // view's context, which comes later; so every player starts drawing images in
@@ -57,6 +64,9 @@ public:
         // nowhere. Drawing costs nothing while no view asks for frames.
         bool renderFrames = false;
         Renderer renderer = Renderer::automatic;
+        // Frames of more pixels than this are never decoded: the file fails as
+        // too large. 0 sets no bound.
+        qint64 maxFramePixels = 0;
     };
 
     // Starts mpv paused on the file. A file that is not a readable regular file
@@ -73,6 +83,7 @@ public:
     void setVolume(double gain) override;
     std::optional<double> position() const override { return m_position; }
     void unload() override;
+    DecodeFailure failure() const override { return m_failure; }
 
     VideoPicture picture() const override;
     bool wantsGLSurface() const override { return m_handle && m_wantsGL && !m_glSurface; }
@@ -108,7 +119,8 @@ private:
     void handleEvent(const mpv_event& event);
     void handleVideoOutput(quint64 which, std::optional<qint64> value);
     void setPlayingState(bool playing);
-    void reportFailure();
+    void reportFailure(DecodeFailure reason = DecodeFailure::corrupt);
+    void prepareVideoTrack(uint64_t hook);
     void setFlag(const char* name, bool on);
     bool makeImageContext();
     void freeContext();
@@ -136,16 +148,17 @@ private:
     bool m_playing = false;
     bool m_muted = false;
     bool m_failed = false;
+    DecodeFailure m_failure = DecodeFailure::corrupt;
+    qint64 m_maxFramePixels = 0;
     bool m_atEnd = false;
     std::optional<double> m_position;
     // Seeks asked for and not yet taken up by mpv; positions reported meanwhile
     // are older than the seek.
     int m_pendingSeeks = 0;
 
-    // The video output's size and rotation as mpv last reported them.
+    // The video output's size as mpv last reported it, upright.
     qint64 m_outputWidth = 0;
     qint64 m_outputHeight = 0;
-    qint64 m_outputRotation = 0;
     std::optional<QSize> m_displaySize;
     // The video track mpv plays ("1"), to select again after a new render
     // context; mpv drops the video when its context goes.

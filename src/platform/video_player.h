@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include "platform/decode_result.h"
+
 namespace glimra {
 
 // How a player's picture reaches a view: images drawn off the main thread, or
@@ -52,6 +54,9 @@ public:
     virtual std::optional<double> position() const = 0;
     // Drops the file and stops the player for good; it plays nothing afterwards.
     virtual void unload() = 0;
+    // Why the file cannot be played, once failed() came: its frames are too
+    // large, it cannot be read or is gone, or anything else (corrupt).
+    virtual DecodeFailure failure() const { return DecodeFailure::corrupt; }
 
     // ---- The picture, for the view that shows it.
 

@@ -73,6 +73,11 @@ public:
     bool hasAudio() const { return m_hasAudio; }
     // The file could not be opened or played; the session plays nothing.
     bool failed() const { return m_failed; }
+    // Why, once failed: frames too large to play, an unreadable or vanished
+    // file, or anything else (corrupt).
+    std::optional<DecodeFailure> failure() const {
+        return m_failed ? std::optional<DecodeFailure>(m_player->failure()) : std::nullopt;
+    }
 
     // Run when playback reaches the end (or the file turns out unplayable, so
     // that a slideshow moves on), and whenever the user unmutes.

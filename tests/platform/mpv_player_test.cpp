@@ -198,5 +198,73 @@ TEST_F(MpvPlayerTest, DrawsFramesForAViewAtTheSizeItAsks) {
     EXPECT_TRUE(blind.currentImage().isNull());
 }
 
+// A phone held upright stores its picture turned and says so in a tag: each
+// renderer gets the frames upright, at the size shown (mpv's software renderer
+// used to abort the whole process on a quarter-turned frame).
+TEST_F(MpvPlayerTest, TurnedRecordingsAreDrawnUpright) {
+    const struct Case {
+        int tag;
+        QSize shown;
+        const char* redCorner;
+    } cases[] = {
+        {0, {64, 48}, "top-left"},
+        {90, {48, 64}, "bottom-left"},
+        {180, {64, 48}, "bottom-right"},
+        {270, {48, 64}, "top-right"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        test::ClipSpec spec;
+        spec.redCorner = true;
+        spec.sound = false;
+        spec.rotateTag = c.tag;
+        const QString turned = test::makeClip(dir, QStringLiteral("turned-%1.mp4").arg(c.tag), spec);
+        ASSERT_FALSE(turned.isEmpty());
+        MpvPlayer player(turned, quiet(true));
+        QSignalSpy ends(&player, &VideoPlayer::reachedEnd);
+        player.setImageSize(c.shown * 2);
+        player.play();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player.currentImage().size() == c.shown * 2; }, kWaitMs));
+        EXPECT_EQ(test::redCorner(player.currentImage()), QString::fromUtf8(c.redCorner));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return player.displaySize() == c.shown; }, kWaitMs));
+        EXPECT_TRUE(ends.size() == 1 || ends.wait(kWaitMs));
+        EXPECT_FALSE(player.hasFailed());
+    }
+}
+
+// Frames larger than the bound are never decoded: the file fails as too large
+// and the instance ends. Within the bound it plays.
+TEST_F(MpvPlayerTest, FramesLargerThanTheBoundFailAsTooLarge) {
+    const struct Case {
+        const char* name;
+        qint64 bound;
+        bool plays;
+    } cases[] = {
+        {"one pixel too many", 64 * 48 - 1, false},
+        {"exactly the bound", 64 * 48, true},
+        {"no bound", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MpvPlayer::Options options = quiet(true);
+        options.maxFramePixels = c.bound;
+        MpvPlayer player(clip, options);
+        QSignalSpy failures(&player, &VideoPlayer::failed);
+        QSignalSpy ends(&player, &VideoPlayer::reachedEnd);
+        player.setImageSize(QSize(32, 24));
+        player.play();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty() || !ends.isEmpty(); }, kWaitMs));
+        EXPECT_EQ(failures.isEmpty(), c.plays);
+        if (c.plays) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !player.currentImage().isNull(); }, kWaitMs));
+        } else {
+            EXPECT_TRUE(player.currentImage().isNull());
+            EXPECT_EQ(player.failure(), DecodeFailure::tooLarge);
+            EXPECT_FALSE(player.isRunning());
+            EXPECT_EQ(player.framesDrawn(), 0u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace glimra

@@ -62,9 +62,10 @@ void ViewerView::applyMedia() {
         m_videoPicture->show();
     }
 
-    // The control bar follows one session.
+    // The control bar follows one session, and goes with a video that cannot play.
     const bool bar = showsVideoControlBar(session, kind, m_model->currentURL().value_or(QString()),
-                                          m_model->slideshow());
+                                          m_model->slideshow()) &&
+                     !showsLoadFailure();
     if (!bar || m_videoBarSession != session) {
         setOverlay(Overlay::videoBar, nullptr);
         m_videoBar.reset();

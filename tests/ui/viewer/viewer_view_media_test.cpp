@@ -1,13 +1,16 @@
 // The moving pictures of the canvas: an animated image playing over the photo
 // as displayed, and a video's picture (in its poster frame's place) and control
-// bar for the model's session, each gone at once with its file.
+// bar for the model's session, each gone at once with its file; a video its
+// player refuses shows the unreadable panel with the reason.
 
 #include <QHBoxLayout>
 #include <QTest>
 
 #include "support/gif_writer.h"
 #include "support/temp_dir.h"
+#include "platform/fake_video_player.h"
 #include "ui/shared/animated_image_view.h"
+#include "ui/viewer/unreadable_image_view.h"
 #include "ui/viewer/video_area.h"
 #include "ui/viewer/viewer_test_support.h"
 #include "video/video_session.h"
@@ -188,6 +191,33 @@ TEST_F(ViewerMediaTest, AVideoPlaysInItsPosterFramesPlace) {
         EXPECT_EQ(view->videoPicture()->geometry(), view->displayedImageRect(canvas()).toAlignedRect());
         view.reset();
     }
+}
+
+// A video its player cannot play (here its frames are too large) shows the
+// unreadable panel with the reason in place of its poster, without the bar.
+TEST_F(ViewerMediaTest, AVideoItsPlayerRefusesShowsTheUnreadablePanel) {
+    const QString video = dir.write("huge.mp4");
+    photos.add(video, {QSize(1920, 1080)});
+    list({video, other}, 0);
+    makeMediaView();
+    ASSERT_TRUE(shows(video));
+    clock.advance(ViewerModel::kVideoStartDelay);
+    ASSERT_TRUE(settle([&] { return model->videoSession() != nullptr; }));
+    render();
+    ASSERT_NE(view->videoControlBar(), nullptr);
+    ASSERT_FALSE(players.isEmpty());
+
+    players.last().second->fail(DecodeFailure::tooLarge);
+    ASSERT_TRUE(settle([&] { return view->unreadableView() && view->unreadableView()->isVisible(); }));
+    EXPECT_EQ(view->unreadableView()->message(), QStringLiteral("“huge.mp4” is too large for Glimra to show."));
+    EXPECT_FALSE(view->image().has_value());
+    EXPECT_EQ(view->videoPicture(), nullptr);
+    EXPECT_EQ(view->videoControlBar(), nullptr);
+
+    // The next file shows as ever.
+    model->step(+1);
+    ASSERT_TRUE(shows(other));
+    EXPECT_EQ(view->unreadableView(), nullptr);
 }
 
 }  // namespace

@@ -199,6 +199,41 @@ TEST_F(VideoPlayerViewMpvTest, ThroughOpenGLOrNotTheClipIsOnScreen) {
     EXPECT_TRUE(gone());
 }
 
+// A clip a phone stored turned is on screen upright, whichever way the frames
+// are drawn: images in software, or OpenGL where the platform composes it
+// (under X; offscreen it stays images).
+TEST_F(VideoPlayerViewMpvTest, TurnedClipsAreUprightOnScreen) {
+    const struct Case {
+        int tag;
+        const char* redCorner;
+    } cases[] = {{0, "top-left"}, {90, "bottom-left"}, {180, "bottom-right"}, {270, "top-right"}};
+    for (const MpvPlayer::Renderer renderer : {MpvPlayer::Renderer::software, MpvPlayer::Renderer::openGL}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "rotate " << c.tag << ", renderer " << int(renderer));
+            test::ClipSpec spec;
+            spec.redCorner = true;
+            spec.sound = false;
+            spec.seconds = 1.0;
+            spec.size = QStringLiteral("160x120");
+            spec.rotateTag = c.tag;
+            const QString clip = test::makeClip(dir, QStringLiteral("turned-%1.mp4").arg(c.tag), spec);
+            ASSERT_FALSE(clip.isEmpty());
+            show(clip, renderer);
+            session->play();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->framesShown() > 2; }, kWaitMs));
+            const QSize shown = c.tag % 180 ? QSize(120, 160) : QSize(160, 120);
+            EXPECT_EQ(view->pictureRect(), aspectFitRect(QSizeF(shown), QRectF(view->rect())));
+            const QImage picture = window->grab().toImage().copy(view->pictureRect().toRect());
+            EXPECT_EQ(test::redCorner(picture), QString::fromUtf8(c.redCorner))
+                << "OpenGL: " << (view->glSurface() && view->glSurface()->isAttached());
+            EXPECT_FALSE(session->failed());
+            window.reset();
+            session.reset();
+            EXPECT_TRUE(QTest::qWaitFor(gone, kWaitMs));
+        }
+    }
+}
+
 TEST_F(VideoPlayerViewMpvTest, FilesWithoutAPlayablePictureLeaveTheViewEmpty) {
     const QString moving =
         test::makeClip(dir, QStringLiteral("whole.mp4"), {{}, true, 2.0, true, QStringLiteral("160x90")});
@@ -234,7 +269,9 @@ TEST_F(VideoPlayerViewMpvTest, FilesWithoutAPlayablePictureLeaveTheViewEmpty) {
         bool ended = false;
         session->onFinished = [&] { ended = true; };
         session->play();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
+        // A file mpv refuses at once can fail while the window is being shown,
+        // before the test listens.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended || session->failed(); }, kWaitMs));
         EXPECT_EQ(session->failed(), !c.plays);
         EXPECT_EQ(!view->pictureRect().isEmpty(), c.picture);
         EXPECT_EQ(view->framesShown() > 0, c.picture);
