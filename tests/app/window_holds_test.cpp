@@ -650,7 +650,7 @@ TEST_F(WindowHoldsTest, AQuestionHoldsTheWindowForScreenReaderActionsToo) {
     model().toggleInfoPanel(true);
     ASSERT_TRUE(settle([&] {
         auto* panel = window->findChild<PhotoInfoPanel*>();
-        return panel && panel->isVisible();
+        return panel && panel->isVisible() && !panel->findChildren<InfoRowView*>().isEmpty();
     }));
     key(Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_EQ(model().mode(), WindowMode::markingUp);

@@ -87,6 +87,13 @@ public:
         const bool copyable = static_cast<InfoRowView*>(widget())->row().copyable;
         return copyable ? QStringList{kCopyAction} : QStringList();
     }
+    // Its copy is the window's: behind a question it reads as disabled.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const auto* row = static_cast<InfoRowView*>(widget());
+        if (row->row().copyable && !row->mayCopy()) s.disabled = true;
+        return s;
+    }
     void doAction(const QString& name) override {
         auto* row = static_cast<InfoRowView*>(widget());
         if (name == kCopyAction && row->row().copyable) row->copyValue();
@@ -169,7 +176,7 @@ InfoRowView::InfoRowView(const PhotoInfoRow& row, std::function<void()> copied, 
 }
 
 void InfoRowView::copyValue() {
-    if (m_mayCopy && !m_mayCopy()) return;
+    if (!mayCopy()) return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(m_row.value);

@@ -39,6 +39,8 @@ public:
 
     const PhotoInfoRow& row() const { return m_row; }
     QLabel* valueLabel() const { return m_value; }
+    // Whether a copy may happen now (a question holds the window).
+    bool mayCopy() const { return !m_mayCopy || m_mayCopy(); }
     // Puts the value on the clipboard as plain text, then runs copied; nothing
     // while no copy may happen.
     void copyValue();
