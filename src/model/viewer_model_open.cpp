@@ -225,8 +225,12 @@ void ViewerModel::prefetchStrip() {
     const QStringList urls = files().mid(start, count);
 
     std::shared_ptr<OpenSession::StripJob> strip = m_open->startStrip(count);
-    auto answered = [this, strip] {
-        if (strip->cancelled || --strip->remaining > 0) return;
+    // The strip holds its requests and each request its answer, so the answer
+    // must not hold the strip: the session owns it, and a closed window's strip
+    // goes with it, giving its requests up.
+    auto answered = [this, weak = std::weak_ptr(strip)] {
+        const std::shared_ptr<OpenSession::StripJob> strip = weak.lock();
+        if (!strip || strip->cancelled || --strip->remaining > 0) return;
         if (!m_open->isCurrent(*strip)) return;
         m_open->stripDone();
         setNavigationReady(true);

@@ -316,6 +316,20 @@ TEST_F(OpenTest, ANewOpenGivesUpTheRunningStrip) {
     EXPECT_TRUE(model->navigationReady());
 }
 
+// Navigation is ready before the strip's thumbnails come, so a window can close
+// while they are still asked for: closing gives them up, and nothing of the
+// strip outlives the window.
+TEST_F(OpenTest, AWindowClosedWhileItsStripWaitsGivesTheStripUp) {
+    const QString a = file("a.jpg"), b = file("b.jpg"), c = file("c.jpg");
+    auto model = makeModel();
+    model->open({b});
+    ASSERT_TRUE(settle([&] { return model->listState() == ListState::complete && model->navigationReady(); }));
+    ASSERT_EQ(thumbnails.waitingURLs(), (QStringList{a, b, c}));
+    model.reset();
+    EXPECT_TRUE(thumbnails.waitingURLs().isEmpty());
+    thumbnails.answerAll();  // late answers find no window
+}
+
 TEST_F(OpenTest, TheSharedThumbnailLoaderOpensNavigation) {
     const QString a = standardizedPath(dir.writeImage("a.png", 40, 30));
     const QString b = standardizedPath(dir.writeImage("b.png", 30, 40));
