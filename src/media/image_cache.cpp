@@ -19,6 +19,8 @@ namespace {
 
 const QLatin1Char kKeySeparator('#');
 constexpr qsizetype kMemoLimit = 2000;
+// How often a load waiting for another decode of its file asks its own flag.
+constexpr int kWaitTurnMs = 20;
 constexpr double kMaxCost = 1e15;
 
 // The file a key belongs to: the text before its last '#' (a path may hold '#').
@@ -83,61 +85,151 @@ DecodedImage ImageCache::loadBlocking(const QString& path, int maxPixel, const C
     return load(path, maxPixel, cancel, std::nullopt);
 }
 
+DecodedImage ImageCache::loadUnkept(const QString& path, int maxPixel, const CancelFlag& cancel) {
+    return load(path, maxPixel, cancel, std::nullopt, false);
+}
+
 DecodedImage ImageCache::load(const QString& path, int maxPixel, const CancelFlag& cancel,
-                              std::optional<QString> noted) {
+                              std::optional<QString> noted, bool keep) {
     const QString k = key(path, maxPixel);
+    const bool derives = derivesFromLarger(path, maxPixel);
     QString stamp;
     std::shared_ptr<Decoding> decoding;
     for (;;) {
         if (cancel.isCancelled()) return DecodedImage::failed(DecodeFailure::cancelled);
         // The stamp is read afresh on every call, so a changed file loses its images
         // before the lookup.
-        stamp = noted ? *std::exchange(noted, std::nullopt) : noteStampOf(path).first;
+        stamp = noted ? *std::exchange(noted, std::nullopt) : keep ? noteStampOf(path).first : stampOfUnkept(path);
         if (std::optional<DecodedImage> hit = m_images.object(k)) return *hit;
+        if (derives) {
+            if (std::optional<DecodedImage> derived = derivedFromHeld(path, maxPixel)) {
+                if (keep) {
+                    QMutexLocker lock(&m_lock);
+                    store(path, k, stamp, *derived);
+                }
+                return *derived;
+            }
+        }
 
         // One decode per key and file version at a time: a second caller (a step
         // onto the neighbour still being decoded ahead) waits for the first one's
         // picture instead of decoding the file again.
         QMutexLocker lock(&m_lock);
         const auto running = m_decodings.constFind(k);
-        if (running == m_decodings.cend() || (*running)->stamp != stamp) {
-            decoding = std::make_shared<Decoding>();
-            decoding->stamp = stamp;
-            decoding->cancel.join(cancel);
-            decoding->callers = 1;
-            m_decodings.insert(k, decoding);
-            if (maxPixel > kThumbnailBoundLimit) {
-                QList<int>& bounds = memoOf(path, stamp).displayBounds;
-                if (!bounds.contains(maxPixel)) bounds.append(maxPixel);
-            }
-            break;
+        if (running != m_decodings.cend() && (*running)->stamp == stamp) {
+            const std::shared_ptr<Decoding> other = *running;
+            other->cancel.join(cancel);
+            other->keep = other->keep || keep;
+            ++other->callers;
+            while (!other->done) other->finished.wait(&m_lock);
+            // Everyone else gave that decode up just before this caller came: this
+            // caller still wants the picture, so it asks again.
+            if (other->image.failure == DecodeFailure::cancelled && !cancel.isCancelled()) continue;
+            return other->image;
         }
-        const std::shared_ptr<Decoding> other = *running;
-        other->cancel.join(cancel);
-        ++other->callers;
-        while (!other->done) other->finished.wait(&m_lock);
-        // Everyone else gave that decode up just before this caller came: this
-        // caller still wants the picture, so it asks again.
-        if (other->image.failure == DecodeFailure::cancelled && !cancel.isCancelled()) continue;
-        return other->image;
+        // One decode of a file at a time, whatever its bound: a huge photo costs
+        // its decoder's memory once, not once for the photo, its neighbour
+        // prefetch and its thumbnail together.
+        if (const std::shared_ptr<Decoding> other = decodingOfFile(path)) {
+            if (derives && other->stamp == stamp && other->maxPixel >= maxPixel) {
+                // A thumbnail waits for the larger picture and is made from it.
+                other->cancel.join(cancel);
+                ++other->callers;
+                while (!other->done) other->finished.wait(&m_lock);
+                const DecodedImage larger = other->image;
+                lock.unlock();
+                if (larger.failure == DecodeFailure::cancelled) continue;
+                // The file's failure is this size's too.
+                if (larger.isNull()) return larger;
+                std::optional<DecodedImage> derived = shrunkDecode(larger, maxPixel);
+                if (!derived) continue;
+                if (keep) {
+                    lock.relock();
+                    store(path, k, stamp, *derived);
+                }
+                return *derived;
+            }
+            // Anything else waits for the decode to end, without keeping it going.
+            while (!other->done && !cancel.isCancelled())
+                other->finished.wait(&m_lock, QDeadlineTimer(kWaitTurnMs));
+            continue;
+        }
+        decoding = std::make_shared<Decoding>();
+        decoding->stamp = stamp;
+        decoding->maxPixel = maxPixel;
+        decoding->keep = keep;
+        decoding->cancel.join(cancel);
+        decoding->callers = 1;
+        m_decodings.insert(k, decoding);
+        if (maxPixel > kThumbnailBoundLimit) {
+            QList<int>& bounds = memoOf(path, stamp).displayBounds;
+            if (!bounds.contains(maxPixel)) bounds.append(maxPixel);
+        }
+        break;
     }
 
     DecodedImage decoded = decode(path, maxPixel, decoding->cancel);
 
     QMutexLocker lock(&m_lock);
-    // Stored only while the file still has the stamp this decode started from: a
-    // decode that raced with a change on disk (or with removeAll after a save in
-    // place) must not leave the old picture behind under the key.
-    const auto known = m_stamps.constFind(path);
-    if (!decoded.isNull() && known != m_stamps.cend() && *known == stamp) {
-        m_images.setObject(k, decoded, decoded.cost);
-        m_keys.insert(k);
-    }
+    if (decoding->keep) store(path, k, stamp, decoded);
     decoding->image = decoded;
     decoding->done = true;
     if (m_decodings.value(k) == decoding) m_decodings.remove(k);
     decoding->finished.wakeAll();
     return decoded;
+}
+
+void ImageCache::store(const QString& path, const QString& k, const QString& stamp, const DecodedImage& image) {
+    if (image.isNull()) return;
+    // Stored only while the file still has the stamp this decode started from: a
+    // decode that raced with a change on disk (or with removeAll after a save in
+    // place) must not leave the old picture behind under the key.
+    const auto known = m_stamps.constFind(path);
+    if (known == m_stamps.cend() || *known != stamp) return;
+    m_images.setObject(k, image, image.cost);
+    m_keys.insert(k);
+}
+
+QString ImageCache::stampOfUnkept(const QString& path) {
+    const QString stamp = m_roads.stamp(path);
+    {
+        QMutexLocker lock(&m_lock);
+        const auto known = m_stamps.constFind(path);
+        if (known == m_stamps.cend() || *known == stamp) return stamp;
+    }
+    return noteStampOf(path).first;
+}
+
+std::shared_ptr<ImageCache::Decoding> ImageCache::decodingOfFile(const QString& path) const {
+    for (auto it = m_decodings.cbegin(); it != m_decodings.cend(); ++it)
+        if (pathOfKey(it.key()) == path) return it.value();
+    return nullptr;
+}
+
+bool ImageCache::derivesFromLarger(const QString& path, int maxPixel) const {
+    if (maxPixel <= 0 || maxPixel > kThumbnailBoundLimit) return false;
+    const QString extension = lowercasedExtension(path);
+    return !isVideoExtension(extension) && extension != QLatin1String("svg");
+}
+
+std::optional<DecodedImage> ImageCache::derivedFromHeld(const QString& path, int maxPixel) const {
+    QList<int> bounds;
+    {
+        QMutexLocker lock(&m_lock);
+        for (const QString& k : m_keys) {
+            const QStringView owner = pathOfKey(k);
+            if (owner != path) continue;
+            const int bound = QStringView(k).mid(owner.size() + 1).toInt();
+            if (bound > maxPixel) bounds.append(bound);
+        }
+    }
+    std::sort(bounds.begin(), bounds.end());
+    for (const int bound : std::as_const(bounds)) {
+        const std::optional<DecodedImage> larger = m_images.object(key(path, bound));
+        if (!larger || larger->isNull()) continue;
+        if (std::optional<DecodedImage> derived = shrunkDecode(*larger, maxPixel)) return derived;
+    }
+    return std::nullopt;
 }
 
 void ImageCache::loadFitted(const QString& path, QSizeF box, int windowBound, QObject* context, FittedDone done,

@@ -9,8 +9,12 @@
 // Every function may be called from any thread. Callers check, once the answer is
 // back, whether it is still wanted, and may give a load up through its cancel
 // flag. Callers asking for an image that is being decoded share that decode; it
-// stops early only when every one of them has given it up. A load that gives no
-// image says why (DecodedImage::failure).
+// stops early only when every one of them has given it up. A file is decoded
+// once at a time, whichever road asks (the photo, its neighbour prefetch, the
+// thumbnails, the transparency sample): a photo's thumbnail is made from a
+// larger picture of it that is held or under way, and any other load of the
+// file waits for the decode under way before it starts its own. A load that
+// gives no image says why (DecodedImage::failure).
 
 #include "media/decoded_image.h"
 #include "platform/cancel_flag.h"
@@ -83,6 +87,10 @@ public:
     // The same on the calling thread, which it blocks: for code that already runs
     // in the background (thumbnails, transparency analysis). Never on the main thread.
     DecodedImage loadBlocking(const QString& path, int maxPixel, const CancelFlag& cancel = {});
+    // The same for a picture its caller keeps itself (the filmstrip's): it is
+    // not kept here, so it never pushes out a window's photos, and the file's
+    // stamp is noted only when the cache already knows the file.
+    DecodedImage loadUnkept(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 
     // A photo for a window that shows it fitted into box (device pixels): loaded
     // at fittedBound (the fitted long side, within the window's bound), or at a
@@ -146,8 +154,20 @@ private:
     void removeKeys(const QStringList& keys);
     // Decodes by the file's road, with the cost the cache charges for the image.
     DecodedImage decode(const QString& path, int maxPixel, const CancelFlag& cancel);
-    // loadBlocking, its first lookup under a stamp the caller just noted.
-    DecodedImage load(const QString& path, int maxPixel, const CancelFlag& cancel, std::optional<QString> noted);
+    // loadBlocking (keep) or loadUnkept, its first lookup under a stamp the
+    // caller just noted.
+    DecodedImage load(const QString& path, int maxPixel, const CancelFlag& cancel, std::optional<QString> noted,
+                      bool keep = true);
+    // The file's stamp for a load that keeps nothing: noted only when the file
+    // is known, so that images of an older version go.
+    QString stampOfUnkept(const QString& path);
+    // Whether a load at maxPixel may be made from a larger picture of the file:
+    // a photo's thumbnail (a video's thumbnail is another frame than its poster).
+    bool derivesFromLarger(const QString& path, int maxPixel) const;
+    // The image at maxPixel made from the smallest larger picture of the file held.
+    std::optional<DecodedImage> derivedFromHeld(const QString& path, int maxPixel) const;
+    // Stores the image under the key while the file still has the stamp. Under m_lock.
+    void store(const QString& path, const QString& k, const QString& stamp, const DecodedImage& image);
     // The bound loadFitted loads the file at, and the stamp noted for it (none
     // when the bound needed no look at the file).
     std::pair<int, std::optional<QString>> fittedBoundOf(const QString& path, QSizeF box, int windowBound);
@@ -178,6 +198,9 @@ private:
     // Decodes under way, by key; later callers of the same key wait for them.
     struct Decoding {
         QString stamp;
+        int maxPixel = 0;
+        // Some caller keeps the image.
+        bool keep = false;
         // Raised once every caller waiting for this decode has given it up.
         CancelFlag cancel = CancelFlag::joint();
         int callers = 0;
@@ -186,6 +209,8 @@ private:
         QWaitCondition finished;
     };
     QHash<QString, std::shared_ptr<Decoding>> m_decodings;
+    // The decode of the file under way, whatever its bound. Under m_lock.
+    std::shared_ptr<Decoding> decodingOfFile(const QString& path) const;
 };
 
 }  // namespace glimra

@@ -75,6 +75,20 @@ DecodedImage decodeImage(const QString& path, int maxPixel, const CancelFlag& ca
     return decodedImageOf(path, maxPixel, std::move(decoded), orientedSizeOf(source));
 }
 
+std::optional<DecodedImage> shrunkDecode(const DecodedImage& larger, int maxPixel) {
+    if (larger.isNull()) return std::nullopt;
+    // The size a decode at maxPixel gives, from the photo's own size when known.
+    const QSize target = boundedSize(larger.fullSize.isEmpty() ? larger.bitmap.size() : larger.fullSize, maxPixel);
+    if (target.isEmpty() || target.width() > larger.bitmap.width() || target.height() > larger.bitmap.height())
+        return std::nullopt;
+    // Already upright, in sRGB and in the formats a decode ends in.
+    QImage shrunk = larger.bitmap.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (shrunk.isNull()) return DecodedImage::failed(DecodeFailure::tooLarge);
+    std::optional<QSize> full;
+    if (!larger.fullSize.isEmpty()) full = larger.fullSize;
+    return decodedImageOf(QString(), maxPixel, DecodeResult<QImage>(std::move(shrunk)), full);
+}
+
 std::optional<QSizeF> orientedPixelSize(const QString& path) {
     const auto opened = ImageSource::open(path);
     if (!opened) return std::nullopt;

@@ -35,6 +35,10 @@ DecodedImage decodeImage(const QString& path, int maxPixel, const CancelFlag& ca
 DecodedImage decodePosterFrame(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 DecodedImage decodeVideoThumbnail(const QString& path, int maxPixel, const CancelFlag& cancel = {});
 
+// A photo decoded at a thumbnail bound, made from a larger decode of it as a
+// decode at maxPixel would give it; none when the larger one is too small.
+std::optional<DecodedImage> shrunkDecode(const DecodedImage& larger, int maxPixel);
+
 // The photo's pixel size as displayed (orientation applied), from the file's
 // properties without decoding; none when unreadable or not a raster photo.
 std::optional<QSizeF> orientedPixelSize(const QString& path);

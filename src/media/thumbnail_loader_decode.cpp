@@ -36,9 +36,13 @@ ThumbnailLoader::Result ThumbnailLoader::defaultDecode(const QString& path, cons
                                                        ImageCache* cache) {
     const QString extension = lowercasedExtension(path);
     const bool video = isVideoExtension(extension);
+    // Through the cache, which decodes a file once at a time and makes a photo's
+    // thumbnail from the window's larger picture of it; kept there only for
+    // videos and drawings, whose pictures cost more to make again.
+    ImageCache& images = cache ? *cache : ImageCache::shared();
     const DecodedImage decoded = video || extension == QLatin1String("svg")
-                                     ? (cache ? *cache : ImageCache::shared()).loadBlocking(path, kThumbnailBound, cancel)
-                                     : decodeImage(path, kThumbnailBound, cancel);
+                                     ? images.loadBlocking(path, kThumbnailBound, cancel)
+                                     : images.loadUnkept(path, kThumbnailBound, cancel);
     if (decoded.isNull()) return decoded.failure.value_or(DecodeFailure::corrupt);
     auto thumb = std::make_shared<StripThumb>();
     thumb->transparency = video ? TransparencyInfo::opaque() : TransparencyProbe::analyse(decoded.bitmap);

@@ -8,11 +8,15 @@
 
 #include "media/photo_fixtures.h"
 
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QTest>
 #include <QTransform>
 
 #include <sys/time.h>
+
+#include <functional>
+#include <future>
 
 namespace glimra {
 namespace {
@@ -157,6 +161,97 @@ TEST(ImageCacheFiles, VideoStillsDecodeInTheHelpers) {
     EXPECT_EQ(helpers.pool.decodeCount(), 2);
     // The frame alone is 190 MB as decoded.
     EXPECT_LT(grown, qint64(64) << 20);
+}
+
+// The quadrant picture at camera size with grain, as a PNG: slow enough to
+// decode that every road asks for it while its first decode runs.
+QString grainyQuadrantPng(const TempDir& dir, const QString& name) {
+    QImage image = test::quadrantImage(4000, 3000);
+    quint32 state = 2463534242u;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+            const int grain = int(state % 41) - 20;
+            const QRgb p = line[x];
+            line[x] = qRgb(qBound(0, qRed(p) + grain, 255), qBound(0, qGreen(p) + grain, 255),
+                           qBound(0, qBlue(p) + grain, 255));
+        }
+    }
+    const QString path = dir.file(name);
+    return image.save(path, "PNG") ? path : QString();
+}
+
+// Whether the condition came true before the deadline.
+bool waitUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(30000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// Every road asks for one photo at once (the window's picture, the filmstrip's
+// thumbnail through the loader's own decode, the transparency sample): the
+// helpers decode the file once at a time. The small pictures are made from the
+// window's when it comes first, and still read as a decode at their own size
+// does; when the thumbnail's decode comes first, the window's waits for it.
+TEST(ImageCacheFiles, AFileDecodesOnceAtATimeWhicheverRoadAsks) {
+    TempDir dir;
+    const QString photo = grainyQuadrantPng(dir, QStringLiteral("large.png"));
+    ASSERT_FALSE(photo.isEmpty());
+    constexpr int kWindowBound = 1600;
+    constexpr int kSampleBound = 256;
+    const auto thumbnailOf = [&](ImageCache& cache) {
+        const ThumbnailLoader::Result thumb = ThumbnailLoader::defaultDecode(photo, {}, &cache);
+        return thumb ? thumb.value()->image : QImage();
+    };
+
+    {
+        SharedHelpers helpers;
+        ImageCache cache;
+        auto shown = std::async(std::launch::async, [&] { return cache.loadBlocking(photo, kWindowBound); });
+        ASSERT_TRUE(waitUntil([&] { return cache.callersOfDecode(photo, kWindowBound) > 0 || cache.holds(photo, kWindowBound); }));
+        auto thumbnail = std::async(std::launch::async, [&] { return thumbnailOf(cache); });
+        auto sample = std::async(std::launch::async, [&] { return cache.loadBlocking(photo, kSampleBound); });
+
+        const DecodedImage window = shown.get();
+        ASSERT_FALSE(window.isNull());
+        const QImage thumb = thumbnail.get();
+        const DecodedImage sampled = sample.get();
+        EXPECT_EQ(helpers.pool.mostDecodesOfOneFile(), 1);
+        EXPECT_EQ(helpers.pool.decodeCount(), 1);
+        // As a decode at the thumbnail bounds gives them.
+        EXPECT_EQ(thumb.size(), QSize(128, 96));
+        EXPECT_TRUE(test::showsQuadrants(thumb, 40));
+        ASSERT_FALSE(sampled.isNull());
+        EXPECT_EQ(sampled.bitmap.size(), QSize(256, 192));
+        EXPECT_EQ(sampled.size, QSizeF(256, 192));
+        EXPECT_EQ(sampled.fullSize, QSize(4000, 3000));
+        EXPECT_EQ(sampled.cost, 256 * 192 * 4);
+        EXPECT_TRUE(test::showsQuadrants(sampled.bitmap, 40));
+        // The filmstrip keeps its thumbnails itself: the window's photos stay
+        // the cache's, and a thumbnail asked for again is made anew from them.
+        EXPECT_FALSE(cache.holds(photo, ThumbnailLoader::kThumbnailBound));
+        EXPECT_EQ(thumbnailOf(cache).size(), QSize(128, 96));
+        EXPECT_EQ(helpers.pool.decodeCount(), 1);
+    }
+    {
+        SharedHelpers helpers;
+        ImageCache cache;
+        auto thumbnail = std::async(std::launch::async, [&] { return thumbnailOf(cache); });
+        ASSERT_TRUE(waitUntil([&] {
+            return cache.callersOfDecode(photo, ThumbnailLoader::kThumbnailBound) > 0 || helpers.pool.decodeCount() > 0;
+        }));
+        auto shown = std::async(std::launch::async, [&] { return cache.loadBlocking(photo, kWindowBound); });
+        EXPECT_TRUE(test::showsQuadrants(thumbnail.get(), 40));
+        const DecodedImage window = shown.get();
+        ASSERT_FALSE(window.isNull());
+        EXPECT_EQ(window.bitmap.size(), QSize(1600, 1200));
+        EXPECT_EQ(helpers.pool.mostDecodesOfOneFile(), 1);
+        EXPECT_EQ(helpers.pool.decodeCount(), 2);
+    }
 }
 
 TEST(ImageCacheFiles, ARewrittenFileIsDecodedAnew) {

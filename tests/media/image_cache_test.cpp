@@ -300,18 +300,26 @@ TEST_F(ImageCacheTest, CallersOfOneKeyShareOneDecode) {
     first->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 1; }));
     second->start();
-    // Another size of the same file is a decode of its own.
-    QThread* other = QThread::create([&] { EXPECT_FALSE(cache.loadBlocking(a, 512).isNull()); });
-    other->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.waitingDecodes() == 2; }));
+    // Other sizes of the file wait for that decode instead of running beside it:
+    // a thumbnail size is made from its picture, a larger size decodes after it.
+    DecodedImage thumbnail;
+    QThread* smaller = QThread::create([&] { thumbnail = cache.loadBlocking(a, 256); });
+    QThread* larger = QThread::create([&] { EXPECT_EQ(cache.loadBlocking(a, 2048).bitmap.width(), 2048); });
+    smaller->start();
+    larger->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.callersOfDecode(a, 1024) == 3; }));
+    EXPECT_EQ(fake.waitingDecodes(), 1);
     fake.release(a, 2);
-    for (QThread* thread : {first, second, other}) {
+    for (QThread* thread : {first, second, smaller, larger}) {
         thread->wait();
         delete thread;
     }
     EXPECT_EQ(answered.load(), 2);
     EXPECT_EQ(fake.photoCalls(a, 1024), 1);
-    EXPECT_EQ(fake.photoCalls(a, 512), 1);
+    EXPECT_EQ(fake.photoCalls(a, 256), 0);
+    EXPECT_EQ(thumbnail.bitmap.size(), QSize(256, 128));
+    EXPECT_EQ(thumbnail.size, QSizeF(256, 128));
+    EXPECT_EQ(fake.photoCalls(a, 2048), 1);
 
     // A failed decode is shared as a failure, and tried again afterwards.
     const QString bad = QStringLiteral("/P/bad.jpg");
