@@ -10,6 +10,21 @@
 
 namespace glimra::test {
 
+namespace {
+
+// The deadline is a limit for hung children, not a speed target: under
+// AddressSanitizer work runs several times slower (the tests' own limits
+// grow five times there too).
+int hangLimitMs(int deadlineMs) {
+#if defined(__SANITIZE_ADDRESS__)
+    return deadlineMs * 5;
+#else
+    return deadlineMs;
+#endif
+}
+
+}  // namespace
+
 ChildOutcome runInChild(const std::function<int()>& work, int deadlineMs) {
     const pid_t pid = ::fork();
     if (pid < 0) return {};
@@ -22,7 +37,7 @@ ChildOutcome runInChild(const std::function<int()>& work, int deadlineMs) {
         pollfd entry{pidfd, POLLIN, 0};
         int ready;
         do {
-            ready = ::poll(&entry, 1, deadlineMs);
+            ready = ::poll(&entry, 1, hangLimitMs(deadlineMs));
         } while (ready < 0 && errno == EINTR);
         ::close(pidfd);
         if (ready == 0) {

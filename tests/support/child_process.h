@@ -16,8 +16,9 @@ struct ChildOutcome {
 
 // Forks; the child runs work and exits with its result without running any of
 // the parent's exit handlers. The parent waits for the child's end up to the
-// deadline (then kills it and says so). Call while no other thread of the test
-// holds a lock the child needs (tests run one per process).
+// deadline, five times it under AddressSanitizer (then kills it and says so).
+// Call while no other thread of the test holds a lock the child needs (tests
+// run one per process).
 ChildOutcome runInChild(const std::function<int()>& work, int deadlineMs = 60'000);
 
 // The user and group nobody (65534), without supplementary groups. For use in
