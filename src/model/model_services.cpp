@@ -9,7 +9,6 @@
 #include "media/image_cache.h"
 #include "media/image_decoding.h"
 #include "media/media_dimensions_cache.h"
-#include "media/photo_limits.h"
 #include "media/recent_folders.h"
 #include "media/temporary_files.h"
 #include "media/thumbnail_loader.h"
@@ -21,6 +20,7 @@
 #include "platform/mpv_player.h"
 #include "platform/run_location.h"
 #include "platform/screen_saver_inhibitor.h"
+#include "platform/video_asset.h"
 #include "settings/default_viewer.h"
 #include "settings/updates.h"
 
@@ -75,9 +75,8 @@ ModelServices ModelServices::standard() {
         // while no view shows the video.
         MpvPlayer::Options options;
         options.renderFrames = true;
-        // A video frame is a whole picture decoded at once, held to the limit of
-        // every whole-photo decode.
-        options.maxFramePixels = kMaxPhotoPixels;
+        // Frames past the bound of every video still are not played either.
+        options.maxFramePixels = kMaxVideoFramePixels;
         return std::make_unique<MpvPlayer>(path, options);
     };
     services.prepareVideoPlayer = MpvPlayer::prepare;

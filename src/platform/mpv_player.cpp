@@ -8,6 +8,7 @@
 #include "platform/mpv_functions.h"
 #include "platform/mpv_image_renderer.h"
 #include "platform/opengl_availability.h"
+#include "platform/video_asset.h"
 
 #include <cmath>
 #include <cstring>
@@ -36,10 +37,6 @@ enum : uint64_t {
 constexpr int kVideoReselects = 2;
 constexpr qint64 kQuarterTurn = 90;
 constexpr qint64 kFullTurn = 360;
-// FFmpeg pads each row of a frame it decodes to 64 pixels and counts the padding
-// against its own pixel limit: the decoder's limit leaves that much room above
-// the bound, which the track's own size is held to exactly.
-constexpr qint64 kDecoderLimitRoom = 16;
 
 std::atomic<int> g_liveInstances{0};
 
@@ -169,7 +166,7 @@ void MpvPlayer::start(const QString& path, const Options& options) {
     m_maxFramePixels = options.maxFramePixels;
     if (m_maxFramePixels > 0) {
         // Also for frames larger than the track says: the decoder refuses them.
-        const qint64 limit = m_maxFramePixels + m_maxFramePixels / kDecoderLimitRoom;
+        const qint64 limit = m_maxFramePixels + m_maxFramePixels / kVideoDecoderLimitRoom;
         ok = ok && mpv()->mpv_set_option_string(handle, "vd-lavc-o",
                                                 ("max_pixels=" + QByteArray::number(limit)).constData()) >= 0;
     }

@@ -115,14 +115,16 @@ DecodeResult<AVStream*> frameStream(const Asset& asset) {
 DecodeResult<QImage> decodeFrame(const Asset& asset, AVStream* stream, int maxPixel) {
     const AVCodecParameters* params = stream->codecpar;
     if (params->width <= 0 || params->height <= 0) return DecodeFailure::corrupt;
-    if (!fitsPixelCap(QSize(params->width, params->height))) return DecodeFailure::tooLarge;
+    if (qint64(params->width) * params->height > kMaxVideoFramePixels) return DecodeFailure::tooLarge;
     const AVCodec* codec = ffmpeg()->avcodec_find_decoder(params->codec_id);
     if (!codec) return DecodeFailure::unsupported;
     std::unique_ptr<AVCodecContext, CodecDeleter> context(ffmpeg()->avcodec_alloc_context3(codec));
     if (!context || ffmpeg()->avcodec_parameters_to_context(context.get(), params) < 0) return DecodeFailure::corrupt;
     context->thread_count = 1;
     AVDictionary* options = nullptr;
-    ffmpeg()->av_dict_set_int(&options, "max_pixels", kMaxSourcePixels, 0);
+    // Also for frames larger than the track says.
+    ffmpeg()->av_dict_set_int(&options, "max_pixels", kMaxVideoFramePixels + kMaxVideoFramePixels / kVideoDecoderLimitRoom,
+                              0);
     const int opened = ffmpeg()->avcodec_open2(context.get(), codec, &options);
     ffmpeg()->av_dict_free(&options);
     if (opened < 0) return DecodeFailure::unsupported;

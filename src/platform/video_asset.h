@@ -18,6 +18,15 @@
 
 namespace glimra {
 
+// A video frame is a whole picture decoded at once, held to the limit of every
+// whole-photo decode: a track of larger frames is neither made into stills nor
+// played (too large).
+inline constexpr qint64 kMaxVideoFramePixels = 100'000'000;
+// FFmpeg pads each row of a frame it decodes and counts the padding against its
+// own pixel limit: its limit leaves this share of room above the bound, which
+// the track's declared size is held to exactly.
+inline constexpr qint64 kVideoDecoderLimitRoom = 16;
+
 // The first video track's size as displayed, in pixels (may be fractional when
 // the pixel aspect is not square); none when there is no readable video track.
 std::optional<QSizeF> videoDisplaySize(const QString& path);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 namespace glimra {
@@ -175,6 +176,49 @@ TEST_F(VideoFacts, UnreadableFilesGiveNothing) {
             EXPECT_EQ(frame.failure(), c.reason);
         }
         EXPECT_FALSE(videoPixelDimensions(c.path));
+    }
+}
+
+// A track whose frames are larger than any still is made of (here a small PNG
+// movie that declares more pixels than the bound) is refused as too large
+// before a frame is decoded; one that declares exactly the bound is not.
+TEST_F(VideoFacts, StillsOfFramesPastTheBoundAreRefused) {
+    const QString small = m_dir.file(QStringLiteral("small.mov"));
+    QByteArray log;
+    ASSERT_EQ(test::runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=16x16",
+                                                       "-frames:v", "1", "-c:v", "png", small},
+                            &log),
+              0)
+        << log.toStdString();
+    QFile file(small);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray movie = file.readAll();
+    // The sample description's width and height follow its type by 28 bytes.
+    const qsizetype entry = movie.indexOf("png ");
+    ASSERT_GT(entry, 0);
+    const auto declaring = [&](const char* name, int width, int height) {
+        QByteArray patched = movie;
+        patched[entry + 28] = char(width >> 8);
+        patched[entry + 29] = char(width);
+        patched[entry + 30] = char(height >> 8);
+        patched[entry + 31] = char(height);
+        return m_dir.write(QString::fromLatin1(name), patched);
+    };
+    ASSERT_EQ(kMaxVideoFramePixels, 10000 * 10000);
+    const struct {
+        QString path;
+        bool refused;
+    } cases[] = {{declaring("past.mov", 10001, 10000), true}, {declaring("at.mov", 10000, 10000), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        for (const auto& frame : {videoPosterFrame(c.path, 256), quickLook(c.path, 256)}) {
+            if (c.refused) {
+                ASSERT_FALSE(frame);
+                EXPECT_EQ(frame.failure(), DecodeFailure::tooLarge);
+            } else {
+                EXPECT_NE(frame.failureIfAny(), DecodeFailure::tooLarge);
+            }
+        }
     }
 }
 
