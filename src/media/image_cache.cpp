@@ -132,10 +132,12 @@ DecodedImage ImageCache::load(const QString& path, int maxPixel, const CancelFla
         // prefetch and its thumbnail together.
         if (const std::shared_ptr<Decoding> other = decodingOfFile(path)) {
             if (derives && other->stamp == stamp && other->maxPixel >= maxPixel) {
-                // A thumbnail waits for the larger picture and is made from it.
-                other->cancel.join(cancel);
-                ++other->callers;
-                while (!other->done) other->finished.wait(&m_lock);
+                // A thumbnail waits for the larger picture and is made from it,
+                // without keeping it going: the larger picture's callers alone say
+                // whether it is still wanted (given up, the thumbnail decodes its own).
+                while (!other->done && !cancel.isCancelled())
+                    other->finished.wait(&m_lock, QDeadlineTimer(kWaitTurnMs));
+                if (!other->done) continue;
                 const DecodedImage larger = other->image;
                 lock.unlock();
                 if (larger.failure == DecodeFailure::cancelled) continue;

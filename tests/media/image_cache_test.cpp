@@ -307,7 +307,10 @@ TEST_F(ImageCacheTest, CallersOfOneKeyShareOneDecode) {
     QThread* larger = QThread::create([&] { EXPECT_EQ(cache.loadBlocking(a, 2048).bitmap.width(), 2048); });
     smaller->start();
     larger->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.callersOfDecode(a, 1024) == 3; }));
+    // The thumbnail does not keep the decode going, so only the two callers of
+    // its size count; whether it came before or after that decode ended, it is
+    // made from its picture.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.callersOfDecode(a, 1024) == 2; }));
     EXPECT_EQ(fake.waitingDecodes(), 1);
     fake.release(a, 2);
     for (QThread* thread : {first, second, smaller, larger}) {
