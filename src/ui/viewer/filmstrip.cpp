@@ -91,7 +91,7 @@ void Filmstrip::refresh() {
     m_hasInputs = true;
 
     if (backdropChanged) dropFaces();
-    if (!scrollAnimating()) m_offset = clampedOffset(m_offset, int(m_inputs.files.size()), width());
+    keepOffsetInRange();
     updateTiles();
 
     if (indexChanged) {
@@ -153,6 +153,16 @@ double Filmstrip::targetOffset() const {
     return scrollAnimating() ? m_scrollAnimation->endValue().toDouble() : m_offset;
 }
 
+// The list or the width changed: a running glide ends within the new content
+// too, and the offset it has reached so far is brought in at once, so no tile
+// is ever looked for past the end of a list that shrank under it.
+void Filmstrip::keepOffsetInRange() {
+    const int count = int(m_inputs.files.size());
+    if (scrollAnimating())
+        m_scrollAnimation->setEndValue(clampedOffset(m_scrollAnimation->endValue().toDouble(), count, width()));
+    m_offset = clampedOffset(m_offset, count, width());
+}
+
 bool Filmstrip::scrollAnimating() const { return m_scrollAnimation->state() == QAbstractAnimation::Running; }
 
 void Filmstrip::centreOnIndex(bool animated) {
@@ -183,7 +193,7 @@ void Filmstrip::resizeEvent(QResizeEvent* event) {
         centreOnIndex(false);
         return;
     }
-    if (!scrollAnimating()) m_offset = clampedOffset(m_offset, int(m_inputs.files.size()), width());
+    keepOffsetInRange();
     updateTiles();
 }
 

@@ -147,6 +147,7 @@ private:
     Inputs readInputs() const;
     void setOffset(double offset);
     void centreOnIndex(bool animated);
+    void keepOffsetInRange();
     void setSelectionProgress(double progress);
     bool reduceMotion() const;
     QString fileAt(int position) const;

@@ -28,7 +28,10 @@ Range tilesIn(double left, double right, int count) {
     // A tile meets the span when its right edge lies past left and its left edge before right.
     const int first = int(std::floor((left - kSidePadding - kTileWidth) / kPitch)) + 1;
     const int last = int(std::ceil((right - kSidePadding) / kPitch)) - 1;
-    return {std::max(first, 0), std::min(last, count - 1)};
+    const Range range{std::max(first, 0), std::min(last, count - 1)};
+    // Every empty span is the one empty range, so a caller's loops from its
+    // first position never start past the list.
+    return range.isEmpty() ? Range{} : range;
 }
 
 std::optional<int> tileAt(double contentX, double y, double stripHeight, int count) {

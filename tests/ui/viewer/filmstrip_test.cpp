@@ -293,5 +293,57 @@ TEST_F(FilmstripTest, ANewPositionIsCentredGlidingUnlessMotionIsReduced) {
     EXPECT_GT(strip.scrollOffset(), before);
 }
 
+// A search typed while the strip still glides towards the end of a long folder:
+// the list shrinks under the running glide, and no tile is looked for past the
+// end of the shorter list (it read past it and the program ended).
+TEST_F(FilmstripTest, AListThatShrinksUnderARunningGlideIsReadWithinItsEnd) {
+    appearance.setTraits(AppearanceTraits{false, false, false, false});
+    const QStringList urls = files(220);
+    const struct Case {
+        const char* name;
+        int kept;   // files the search leaves
+        int index;  // the current one among them, or none
+    } cases[] = {
+        {"a few files, none current", 9, -1},
+        {"a few files, the first current", 9, 0},
+        {"more than the strip shows", 40, 39},
+        {"nothing left", 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Filmstrip& strip = makeStrip(urls, 219);
+        Access::setListQuietly(*model, urls, 204);
+        strip.refresh();
+        ASSERT_TRUE(strip.scrollAnimating());
+
+        const QStringList kept = urls.mid(0, c.kept);
+        Access::setListQuietly(*model, kept, c.index);
+        strip.refresh();
+        const auto inList = [&](const Range& r) { return r.isEmpty() || (r.first >= 0 && r.last < c.kept); };
+        const auto check = [&] {
+            EXPECT_TRUE(inList(strip.visibleRange()));
+            EXPECT_TRUE(inList(strip.liveRange()));
+            EXPECT_LE(strip.scrollOffset(), maxOffset(c.kept, kStripWidth));
+            EXPECT_LE(strip.targetOffset(), maxOffset(c.kept, kStripWidth));
+            for (int p = -5; p < 230; ++p) {
+                const auto t = strip.tile(p);
+                if (!t) continue;
+                EXPECT_TRUE(p >= 0 && p < c.kept) << p;
+                if (p >= 0 && p < c.kept) EXPECT_EQ(t->url, kept.at(p));
+            }
+        };
+        check();
+        // Every frame of the rest of the glide stays within the list too.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                check();
+                return !strip.scrollAnimating();
+            },
+            5000));
+        check();
+        if (c.index >= 0) EXPECT_TRUE(strip.visibleRange().contains(c.index));
+    }
+}
+
 }  // namespace
 }  // namespace glimra
