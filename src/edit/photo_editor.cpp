@@ -85,9 +85,9 @@ QString failureReason(const SaveError& error) {
     return file ? file->reason : QString();
 }
 
-bool isPermissionError(const SaveError& error) {
+bool isReadOnlyVolume(const SaveError& error) {
     const auto* file = std::get_if<FileError>(&error);
-    return file && file->isPermissionError();
+    return file && file->isReadOnlyVolume();
 }
 
 std::optional<QSizeF> pixelSize(const QString& path) { return photoPixelSize(path); }

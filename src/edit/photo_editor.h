@@ -65,7 +65,8 @@ using SaveError = std::variant<EditError, FileError>;
 QString description(const SaveError& error);
 // The second sentence of a file step's error; empty for the editor's own.
 QString failureReason(const SaveError& error);
-bool isPermissionError(const SaveError& error);
+// A file step failed on a read-only volume: the model's read-only sentence.
+bool isReadOnlyVolume(const SaveError& error);
 
 // The size of the photo as shown (an SVG's natural size, else the pixel size
 // with the orientation applied); none when unreadable. Blocks up to 2 s for SVG.

@@ -58,8 +58,8 @@ struct SaveError {
     int code = 0;  // the errno of a failed file step; 0 when none failed
 
     QString description() const;
-    // No permission or a read-only volume: callers give their read-only sentence.
-    bool isPermissionError() const { return FileError{code}.isPermissionError(); }
+    // A read-only volume: callers give their read-only sentence.
+    bool isReadOnlyVolume() const { return FileError{code}.isReadOnlyVolume(); }
     static SaveError unsupported(QString text) { return {Kind::unsupported, std::move(text)}; }
     static SaveError nothingToRemove(QString text) { return {Kind::nothingToRemove, std::move(text)}; }
     static SaveError cannotWrite(QString text = {}) { return {Kind::cannotWrite, std::move(text)}; }

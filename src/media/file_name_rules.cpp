@@ -188,7 +188,7 @@ QString readOnlyFolderMessage(FileAction action, const QString& path) {
 std::optional<QString> readOnlyMessageIfNeeded(const FileError& error, FileAction action, const QString& path,
                                                const std::function<bool(const QString& folder)>& isWritableFolder) {
     const bool writable = isWritableFolder ? isWritableFolder(parentPath(path)) : true;
-    if (!writable || error.isPermissionError()) return readOnlyFolderMessage(action, path);
+    if (!writable || error.isReadOnlyVolume()) return readOnlyFolderMessage(action, path);
     return std::nullopt;
 }
 

@@ -74,7 +74,8 @@ bool isSymbolicLink(const QString& path);
 // "Couldn’t move “beach.jpg” to the Bin: the folder “Holiday” is read-only."
 QString readOnlyFolderMessage(FileAction action, const QString& path);
 // The read-only sentence when the folder of path is not writable (by the
-// given test) or the error is a permission error; none otherwise.
+// given test) or its volume is read-only; none otherwise, a permission error in
+// a writable folder included: its own reason is the true one.
 std::optional<QString> readOnlyMessageIfNeeded(const FileError& error, FileAction action, const QString& path,
                                                const std::function<bool(const QString& folder)>& isWritableFolder);
 // "Move to Bin isn’t available: this folder is read-only."

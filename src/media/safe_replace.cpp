@@ -40,6 +40,30 @@ void removeFolder(const QString& folder) {
     ::rmdir(native(folder).constData());
 }
 
+const QString kNoBinForOriginal =
+    QStringLiteral("The original can’t be kept in the Bin on its volume, so nothing was changed. Use Save a Copy "
+                   "instead.");
+
+QString keptHidden(const QString& reason, const QString& backupFolder) {
+    return reason + QStringLiteral(" The original is kept in the hidden folder ") +
+           quotedName(fileNameOf(backupFolder)) + QStringLiteral(" beside it.");
+}
+
+// After a replace whose original the Bin refused: the original back at the
+// target, in one rename over the new version, while the target is still that
+// version (checked under the folder's lock). Killed at any point, the target
+// holds one version whole and the other waits in the backup folder for the sweep.
+bool putBackOverNewVersion(const QString& backup, const QString& target,
+                           const std::optional<FileIdentity>& newVersion) {
+    const FolderLock lock(parentPath(target));
+    if (lock.error() || !newVersion || FileIdentity::of(target) != newVersion) return false;
+    diskStep();
+    if (::rename(native(backup).constData(), native(target).constData()) != 0) return false;
+    removeFolder(parentPath(backup));
+    syncFolder(parentPath(target));
+    return true;
+}
+
 // The replacement takes on the original's owner (where allowed), permission
 // bits and extended attributes. Permissions are required: a private photo must
 // not come back readable by everyone.
@@ -146,7 +170,10 @@ std::optional<FileError> replaceOriginal(const QString& target, const QString& r
     if (error == ENOENT) return movedMeanwhile(target);
     if (!renameFlagUnsupported(error)) return FileError::fromErrno(error, couldNotReplace(target));
 
-    // A volume without the swap: the check and the rename are as close as they get.
+    // A volume without the swap: the check and the rename under the folder's
+    // lock, which every move of ours into the folder takes there.
+    const FolderLock lock(parentPath(target));
+    if (lock.error()) return FileError::fromErrno(lock.error(), couldNotReplace(target));
     if (FileIdentity::of(target) != expected) return movedMeanwhile(target);
     diskStep();
     if (::rename(native(replacement).constData(), native(target).constData()) != 0) {
@@ -166,7 +193,12 @@ std::optional<FileError> discardBackup(const QString& backup, const QString& tar
 
 ReplaceSteps ReplaceSteps::standard(Trash& trash) {
     return ReplaceSteps{
-        [](const QString& target, const QString& backup) { return glimra::makeBackup(target, backup); },
+        [&trash](const QString& target, const QString& backup) -> Expected<FileIdentity, FileError> {
+            // The question promised the original a place in the Bin: without
+            // one, nothing is changed.
+            if (trash.prepareFor(target)) return unexpected(FileError{0, couldNotReplace(target), kNoBinForOriginal});
+            return glimra::makeBackup(target, backup);
+        },
         &glimra::replaceOriginal,
         [&trash](const QString& backup, const QString& target) { return glimra::discardBackup(backup, target, trash); },
     };
@@ -190,8 +222,19 @@ std::optional<FileError> replaceWithBackup(const QString& target, const QString&
     if (expected && *made != *expected) failure = movedMeanwhile(target);
     if (!failure) failure = steps.replaceOriginal(target, replacement, *made);
     if (!failure) {
-        steps.discardBackup(backup, target);
-        return std::nullopt;
+        const auto notBinned = steps.discardBackup(backup, target);
+        if (!notBinned) return std::nullopt;
+        // Never a replace whose original the user cannot get back from the Bin:
+        // it returns to its place, over the new version only this save made.
+        // The Bin's error number is not the folder's: the sentence says it all.
+        if (putBackOverNewVersion(backup, target, newVersion))
+            return FileError{0, couldNotReplace(target),
+                             QStringLiteral("The original couldn’t be moved to the Bin, so it is back in its place. ") +
+                                 notBinned->reason};
+        return FileError{0,
+                         quotedName(fileNameOf(target)) +
+                             QStringLiteral(" was replaced, but its original couldn’t be moved to the Bin."),
+                         keptHidden(notBinned->reason, backupFolder)};
     }
 
     removeIfIdentical(replacement, newVersion);
@@ -207,8 +250,7 @@ std::optional<FileError> replaceWithBackup(const QString& target, const QString&
         failure->reason += QStringLiteral(" The original is back in its place.");
         return failure;
     }
-    failure->reason += QStringLiteral(" The original is kept in the hidden folder ") +
-                       quotedName(fileNameOf(backupFolder)) + QStringLiteral(" beside it.");
+    failure->reason = keptHidden(failure->reason, backupFolder);
     return failure;
 }
 

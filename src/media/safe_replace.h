@@ -46,11 +46,12 @@ Expected<FileIdentity, FileError> makeBackup(const QString& target, const QStrin
 // Gives replacement the target's permissions, owner (where allowed) and extended
 // attributes, then swaps it into the target's place, but only while the target
 // is still the expected file; a target moved, deleted or changed meanwhile fails
-// the step and is left as it is.
+// the step and is left as it is. Where the volume has no swap, the check and a
+// plain rename are made under the folder's lock.
 std::optional<FileError> replaceOriginal(const QString& target, const QString& replacement,
                                          const FileIdentity& expected);
 // Moves the backup to the Bin, recorded at the target's place, and removes its
-// hidden folder. On failure the folder stays for a later sweep.
+// hidden folder. On failure the folder stays.
 std::optional<FileError> discardBackup(const QString& backup, const QString& target, Trash& trash);
 
 // The three steps, exchangeable so that tests can make any of them fail.
@@ -61,6 +62,8 @@ struct ReplaceSteps {
         replaceOriginal;
     std::function<std::optional<FileError>(const QString& backup, const QString& target)> discardBackup;
 
+    // The steps above; the backup is made only once the Bin for the target's
+    // volume is ready (Trash::prepareFor).
     static ReplaceSteps standard(Trash& trash);
 };
 
@@ -70,7 +73,11 @@ struct ReplaceSteps {
 // or the replace step, after which replacement is gone and the target is as it
 // was; a backup is deleted only when the target is still the file it was made
 // from, else it is put back in the target's place, or kept and the failure says
-// where. A failure to discard the backup after success is not reported.
+// where. Succeeds only with the old version in the Bin: the standard steps
+// refuse, changing nothing, where the target's volume has no Bin, and when the
+// Bin refuses the old version after the replace, it goes back in its place
+// (or, should the target have changed meanwhile, stays hidden and the failure
+// says where).
 std::optional<FileError> replaceWithBackup(const QString& target, const QString& replacement, const ReplaceSteps& steps,
                                            const std::optional<FileIdentity>& expected = std::nullopt);
 

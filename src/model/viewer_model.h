@@ -886,7 +886,7 @@ private:
     // none when there is neither.
     void askForSaveLocation(const SaveLocationRequest& request, SaveLocationAnswer answer);
     // A failed save reported as the read-only sentence of the action when the
-    // folder cannot be written or the error is a permission error.
+    // folder cannot be written or its volume is read-only.
     std::optional<QString> readOnlySaveMessage(const PhotoEditor::SaveError& error, FileAction action,
                                                const QString& path) const;
 

@@ -58,7 +58,7 @@ void ViewerModel::runCleanCopy(const QString& url, CleanCopy::Mode mode) {
                [self, url, mode](const FileJob&, const CleanCopy::Result& result) {
         if (!result) {
             const CleanCopy::SaveError& error = result.error();
-            const QString text = !self->m_services.isWritableFolder(parentPath(url)) || error.isPermissionError()
+            const QString text = !self->m_services.isWritableFolder(parentPath(url)) || error.isReadOnlyVolume()
                                      ? readOnlyFolderMessage(FileAction::saveCopy, url)
                                      : kFailedPrefix + error.description();
             announce(text, true);

@@ -110,7 +110,7 @@ ViewerModel::SaveResult ViewerModel::writeEditedPhoto(const PhotoEditor::Edit& e
 
 std::optional<QString> ViewerModel::readOnlySaveMessage(const PhotoEditor::SaveError& error, FileAction action,
                                                         const QString& path) const {
-    if (!m_services.isWritableFolder(parentPath(path)) || PhotoEditor::isPermissionError(error)) {
+    if (!m_services.isWritableFolder(parentPath(path)) || PhotoEditor::isReadOnlyVolume(error)) {
         return readOnlyFolderMessage(action, path);
     }
     return std::nullopt;
@@ -200,7 +200,7 @@ void ViewerModel::finishEditedSaveAs(const SaveResult& result, const QString& so
     if (!result) {
         const QString folder = parentPath(destination);
         QString text;
-        if (!m_services.isWritableFolder(folder) || PhotoEditor::isPermissionError(result.error())) {
+        if (!m_services.isWritableFolder(folder) || PhotoEditor::isReadOnlyVolume(result.error())) {
             text = QStringLiteral("Couldn’t save the copy: the folder ") + quotedName(fileNameOf(folder)) +
                    QStringLiteral(" is read-only. Choose another place with Save As….");
         } else {

@@ -6,6 +6,8 @@ namespace glimra {
 
 bool FileError::isPermissionError() const { return code == EACCES || code == EPERM || code == EROFS; }
 
+bool FileError::isReadOnlyVolume() const { return code == EROFS; }
+
 FileError FileError::fromErrno(int code, QString description) {
     return FileError{code, std::move(description), reasonForErrno(code)};
 }

@@ -15,9 +15,13 @@ struct FileError {
     QString description;
     QString reason;
 
-    // No permission, or a read-only volume (EACCES, EPERM, EROFS): the callers
-    // then give their read-only sentence instead.
+    // No permission, or a read-only volume (EACCES, EPERM, EROFS).
     bool isPermissionError() const;
+    // The volume is mounted read-only (EROFS): the callers then give their
+    // read-only sentence, as for a folder the user cannot write to. A permission
+    // error in a folder the user can write to has another cause (a sticky
+    // folder, a Bin elsewhere), given as it is.
+    bool isReadOnlyVolume() const;
 
     // The description as given and the reason the error number stands for.
     static FileError fromErrno(int code, QString description);

@@ -33,6 +33,10 @@ QString couldNotTrash(const QString& name) {
     return quotedName(name) + QStringLiteral(" couldn’t be moved to the Bin.");
 }
 
+FileError noBinFor(const QString& name) {
+    return FileError{0, couldNotTrash(name), QStringLiteral("Its volume has no Bin you can use, so nothing was moved.")};
+}
+
 QString couldNotRestore(const QString& name) {
     return quotedName(name) + QStringLiteral(" couldn’t be put back.");
 }
@@ -195,6 +199,19 @@ int FreedesktopTrash::moveInto(const QString& trashFolder, const QString& path, 
     return EEXIST;
 }
 
+std::optional<FileError> FreedesktopTrash::prepareFor(const QString& path) {
+    const QString item = realItemPath(path);
+    const auto volume = m_volumeOf(item);
+    if (!volume) {
+        const int error = errno;
+        return FileError::fromErrno(error ? error : ENOENT, couldNotTrash(fileNameOf(item)));
+    }
+    // The home Bin, or the volume's own where a rename cannot reach home.
+    const bool ready = isOnHomeVolume(volume->device) ? homeTrash().has_value() : volumeTrash(volume->top).has_value();
+    if (!ready) return noBinFor(fileNameOf(item));
+    return std::nullopt;
+}
+
 Expected<TrashedItem, FileError> FreedesktopTrash::moveToTrash(const QString& path, const QString& original) {
     const QString item = realItemPath(path);
     const QString name = fileNameOf(item);
@@ -210,8 +227,7 @@ Expected<TrashedItem, FileError> FreedesktopTrash::moveToTrash(const QString& pa
         return unexpected(FileError::fromErrno(error ? error : ENOENT, couldNotTrash(name)));
     }
 
-    const FileError noBin{0, couldNotTrash(name),
-                          QStringLiteral("Its volume has no Bin you can use, so nothing was moved.")};
+    const FileError noBin = noBinFor(name);
     QString trashed;
     int error = EXDEV;
     if (isOnHomeVolume(volume->device)) {

@@ -30,6 +30,7 @@ public:
     explicit FreedesktopTrash(QString dataHome, VolumeLookup volumeOf = &FreedesktopTrash::mountedVolumeOf);
 
     Expected<TrashedItem, FileError> moveToTrash(const QString& path, const QString& original = {}) override;
+    std::optional<FileError> prepareFor(const QString& path) override;
     Expected<QString, FileError> restore(const TrashedItem& item, const QString& destination) override;
     int removeOrphanRecords(const QString& folder, const QDateTime& now) override;
 

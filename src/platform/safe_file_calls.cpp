@@ -1,5 +1,7 @@
 #include "platform/safe_file_calls.h"
 
+#include "platform/file_paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,13 +10,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <thread>
 #include <utility>
 
 namespace glimra {
@@ -25,6 +30,11 @@ constexpr qint64 kWriteChunk = 256 * 1024;
 constexpr mode_t kPermissionBits = 07777;
 // Larger lists or values are not attributes a person gave a file.
 constexpr ssize_t kMaxAttributeBytes = 1 << 20;
+
+// How long a move waits for a folder another process of ours has locked, and
+// how often it looks again.
+constexpr std::chrono::seconds kFolderLockWait{2};
+constexpr std::chrono::milliseconds kFolderLockPoll{1};
 
 std::atomic<DiskStepHook> g_stepHook{nullptr};
 
@@ -63,6 +73,27 @@ void diskStep() {
     if (const DiskStepHook hook = g_stepHook.load()) hook();
 }
 
+namespace {
+
+// link(2) makes a second name of a symbolic link itself, never of what it
+// points at. 0, or the errno of the link (linkFailed set) or of the unlink.
+int linkThenUnlinkNames(const QByteArray& source, const QByteArray& target, bool* linkFailed) {
+    diskStep();
+    if (const int error = retryOnInterrupt([&] { return ::link(source.constData(), target.constData()); })) {
+        *linkFailed = true;
+        return error;
+    }
+    diskStep();
+    if (const int error = retryOnInterrupt([&] { return ::unlink(source.constData()); })) {
+        // Keep one name only: the content stays under from.
+        ::unlink(target.constData());
+        return error;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int renameNoReplace(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
@@ -71,8 +102,51 @@ int renameNoReplace(const QString& from, const QString& to) {
         return int(::syscall(SYS_renameat2, AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
                              RENAME_NOREPLACE));
     });
-    if (renameFlagUnsupported(error)) return linkThenUnlink(from, to);
-    return error;
+    if (!renameFlagUnsupported(error)) return error;
+    // A second name is refused as well when the name is taken.
+    bool linkFailed = false;
+    const int linked = linkThenUnlinkNames(source, target, &linkFailed);
+    if (!linkFailed || linked == EEXIST) return linked;
+    // No hard links either (EPERM on exFAT through FUSE), or a folder: the
+    // rename itself tells what is wrong, if anything is.
+    return renameUnlessTaken(from, to);
+}
+
+int renameUnlessTaken(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const FolderLock lock(parentPath(to));
+    if (lock.error()) return lock.error();
+    // A dangling link counts as taken: lstat, never stat.
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    diskStep();
+    return retryOnInterrupt([&] { return ::rename(source.constData(), target.constData()); });
+}
+
+FolderLock::FolderLock(const QString& folder) {
+    m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + kFolderLockWait;
+    for (;;) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
+        const int error = errno;
+        if (error == EINTR) continue;
+        const bool held = error == EWOULDBLOCK;
+        if (!held || std::chrono::steady_clock::now() >= deadline) {
+            // A volume that cannot lock goes on without; a holder that keeps it is reported.
+            if (held) m_error = EBUSY;
+            ::close(std::exchange(m_fd, -1));
+            return;
+        }
+        // Another process of ours holds it for one look and one rename.
+        std::this_thread::sleep_for(kFolderLockPoll);
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (m_fd >= 0) ::close(m_fd);
 }
 
 int exchangeNames(const QString& a, const QString& b) {
@@ -88,19 +162,8 @@ int exchangeNames(const QString& a, const QString& b) {
 bool renameFlagUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
 
 int linkThenUnlink(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    diskStep();
-    // link(2) makes a second name of a symbolic link itself, never of what it points at.
-    if (const int error = retryOnInterrupt([&] { return ::link(source.constData(), target.constData()); }))
-        return error;
-    diskStep();
-    if (const int error = retryOnInterrupt([&] { return ::unlink(source.constData()); })) {
-        // Keep one name only: the content stays under from.
-        ::unlink(target.constData());
-        return error;
-    }
-    return 0;
+    bool linkFailed = false;
+    return linkThenUnlinkNames(QFile::encodeName(from), QFile::encodeName(to), &linkFailed);
 }
 
 namespace {

@@ -16,17 +16,47 @@
 
 namespace glimra {
 
-// Moves from to to unless something exists at to: renameat2(RENAME_NOREPLACE),
-// and linkThenUnlink where the file system does not support that flag.
+// Moves from to to unless something exists at to: renameat2(RENAME_NOREPLACE);
+// where the file system does not support that flag, linkThenUnlink; where it
+// has no hard links either (exFAT and FAT through FUSE, some network mounts)
+// or from is a folder, renameUnlessTaken. EEXIST when to is taken; any other
+// failure is the move's own error, never the refused flag's or link's.
 int renameNoReplace(const QString& from, const QString& to);
 // A hard link at to, then from unlinked; EEXIST when to is taken. Files and
 // symbolic links only (folders cannot be linked).
 int linkThenUnlink(const QString& from, const QString& to);
+// For a volume without any step that refuses a taken name: under the lock of
+// to's folder (FolderLock), a look that nothing stands at to, then a plain
+// rename. Every move of this program into that folder takes the same lock, so
+// none of them can slip in between; another program that makes the name in the
+// instant between the look and the move is the one risk left. Killed at any
+// point, from or to holds the item: nothing is made in the folder beforehand.
+int renameUnlessTaken(const QString& from, const QString& to);
 // Swaps the two names in one step: renameat2(RENAME_EXCHANGE). Both must exist.
 int exchangeNames(const QString& a, const QString& b);
 // The error of a rename whose flag the file system does not support (older
 // network and FUSE ones): the caller falls back to plain steps.
 bool renameFlagUnsupported(int error);
+
+// The lock a folder's own names are changed under where the volume has no
+// atomic "unless taken" step: flock() on the folder itself, held by every
+// process of the program that moves a name into it this way, and let go by the
+// system when the process ends, however it ends. Best effort: where the folder
+// cannot be opened or the volume cannot lock, the move goes on without it. A
+// lock held elsewhere for longer than two seconds gives EBUSY.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder);
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+    // 0, or EBUSY when another holder kept the lock past the wait.
+    int error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
 
 // Copies a regular file's bytes and permission bits to a new file at to
 // (O_EXCL: never over an existing one) and flushes it. A failed copy leaves

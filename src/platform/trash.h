@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace glimra {
 
 // One item the Bin holds: where it was, and where the Bin keeps it.
@@ -28,6 +30,12 @@ public:
     // manager puts it back there. Fails, moving nothing, when the volume has no
     // Bin this user can use; never deletes instead.
     virtual Expected<TrashedItem, FileError> moveToTrash(const QString& path, const QString& original = {}) = 0;
+
+    // Makes ready the Bin that takes the items of path's volume (its folders made
+    // when missing), so that a step whose old file must end in the Bin can be
+    // refused before it changes anything. The error moveToTrash gives when the
+    // volume has no Bin this user can use; none when there is one.
+    virtual std::optional<FileError> prepareFor(const QString& path) = 0;
 
     // Moves the item back out of the Bin to destination, which must be free (a
     // name that appeared meanwhile is reported, never replaced), and forgets the

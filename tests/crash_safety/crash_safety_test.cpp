@@ -12,8 +12,10 @@
 //   file still in its place, and no record without its item);
 // - the sweep of stale hidden files that the next start runs leaves none, and
 //   touches nothing the user sees.
-// The tests run twice: as they are, and with hard links and the atomic swap
-// refused by a preloaded library, as on FAT cards and many network mounts.
+// The tests run twice: as they are, and with hard links and both rename flags
+// (the atomic swap, the refusal of a taken name) refused by a preloaded
+// library, as on an exFAT stick mounted through FUSE, so that every fallback
+// (a copied backup, a plain rename under the folder's lock) is killed too.
 // A new write path joins with a row in one of the tables of commands below.
 
 #include "crash_safety/kill_harness.h"
@@ -44,8 +46,11 @@
 
 #include <cstdio>
 #include <iostream>
+#include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace glimra {
@@ -268,6 +273,10 @@ struct CrashCommand {
         for (const QString& folder : {f.folder, f.chosen})
             sweepStaleTempFiles(folder, QDateTime::currentDateTime(), f.trash);
     };
+    // What the user may also see after a kill, from the state before: a command
+    // that takes back its own change (a replace whose original the Bin refused)
+    // stopped before that ends as the change itself.
+    std::function<QMap<QString, QByteArray>(const QMap<QString, QByteArray>& before)> alsoFinished;
 };
 
 void writePhotos(Fixture& f) {
@@ -345,20 +354,59 @@ QList<CrashCommand> fileCommands() {
     };
 }
 
+const QByteArray kNewVersion(600'000, 'n');
+
+// The photos and a new version of beach.jpg, finished under its hidden name as
+// the editor leaves it.
+void writePhotosAndNewVersion(Fixture& f) {
+    writePhotos(f);
+    f.identity = FileIdentity::of(f.photo());
+    f.replacement = f.folder + QLatin1Char('/') + temporaryName(kEditPrefix, QStringLiteral("jpg"));
+    f.write(f.replacement.mid(f.root.size() + 1), kNewVersion);
+}
+
+// A Bin that is there but takes nothing more (full, or gone since it was
+// looked at): the replace takes itself back.
+class RefusingBin final : public Trash {
+public:
+    explicit RefusingBin(Trash& bin) : m_bin(bin) {}
+    Expected<TrashedItem, FileError> moveToTrash(const QString& path, const QString&) override {
+        return unexpected(FileError::fromErrno(ENOSPC, quotedName(fileNameOf(path)) +
+                                                           QStringLiteral(" couldn’t be moved to the Bin.")));
+    }
+    std::optional<FileError> prepareFor(const QString& path) override { return m_bin.prepareFor(path); }
+    Expected<QString, FileError> restore(const TrashedItem& item, const QString& destination) override {
+        return m_bin.restore(item, destination);
+    }
+    int removeOrphanRecords(const QString& folder, const QDateTime& now) override {
+        return m_bin.removeOrphanRecords(folder, now);
+    }
+
+private:
+    Trash& m_bin;
+};
+
 QList<CrashCommand> replaceCommands() {
+    CrashCommand refused{QStringLiteral("replace whose original the Bin refuses"), writePhotosAndNewVersion,
+                         [](Fixture& f) {
+                             RefusingBin bin(f.trash);
+                             // Succeeds by failing, with the original back in its place.
+                             return failed(!replaceWithBackup(f.photo(), f.replacement, ReplaceSteps::standard(bin),
+                                                              f.identity)
+                                                .has_value());
+                         }};
+    refused.alsoFinished = [](const QMap<QString, QByteArray>& before) {
+        QMap<QString, QByteArray> replaced = before;
+        replaced.insert(QStringLiteral("Holiday/beach.jpg"), kNewVersion);
+        return replaced;
+    };
     return {
-        {QStringLiteral("replace through a backup"),
-         [](Fixture& f) {
-             writePhotos(f);
-             f.identity = FileIdentity::of(f.photo());
-             // The new version, finished under its hidden name as the editor leaves it.
-             f.replacement = f.folder + QLatin1Char('/') + temporaryName(kEditPrefix, QStringLiteral("jpg"));
-             f.write(f.replacement.mid(f.root.size() + 1), QByteArray(600'000, 'n'));
-         },
+        {QStringLiteral("replace through a backup"), writePhotosAndNewVersion,
          [](Fixture& f) {
              return failed(replaceWithBackup(f.photo(), f.replacement, ReplaceSteps::standard(f.trash), f.identity)
                                .has_value());
          }},
+        refused,
         {QStringLiteral("sweep of an interrupted replace"),
          [](Fixture& f) {
              f.write(QStringLiteral("Holiday/beach.jpg"), QByteArray(300'000, 'n'));
@@ -448,7 +496,8 @@ QList<CrashCommand> settingsCommands() {
 ::testing::AssertionResult leftSafely(Fixture& f, const CrashCommand& command, const FolderState& before,
                                       const QList<Original>& originals, const QMap<QString, QByteArray>& finished) {
     const FolderState killed = stateOf(f);
-    if (killed.visible != before.visible && killed.visible != finished)
+    const bool otherEnd = command.alsoFinished && killed.visible == command.alsoFinished(before.visible);
+    if (killed.visible != before.visible && killed.visible != finished && !otherEnd)
         return ::testing::AssertionFailure() << "what the user sees is neither the state before nor after:\n"
                                              << describe(killed.visible).toStdString() << "before:\n"
                                              << describe(before.visible).toStdString() << "after:\n"
@@ -570,12 +619,17 @@ void killEach(const QList<CrashCommand>& commands) {
 
 // The run under the preloaded stand-in for a volume without hard links or an
 // atomic swap says so: its kills must reach the fallback paths.
-TEST(CrashSafety, TheVolumeHasHardLinksOnlyWhereTheRunExpectsThem) {
+TEST(CrashSafety, TheVolumeHasHardLinksAndRenameFlagsOnlyWhereTheRunExpectsThem) {
     const bool expectNone = qEnvironmentVariableIsSet("GLIMRA_EXPECT_NO_LINKS");
     Fixture f;
     const QString a = f.write(QStringLiteral("Holiday/a.jpg"), kOtherPhoto);
     const QString b = f.folder + QStringLiteral("/b.jpg");
     EXPECT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) == 0, !expectNone);
+    // Nor the rename that refuses a taken name.
+    const QString c = f.folder + QStringLiteral("/c.jpg");
+    EXPECT_EQ(::syscall(SYS_renameat2, AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                        QFile::encodeName(c).constData(), RENAME_NOREPLACE) == 0,
+              !expectNone);
 }
 
 TEST(CrashSafety, FileCommandsKilledAnywhereLeaveEveryFileWholeOrInTheBin) { killEach(fileCommands()); }

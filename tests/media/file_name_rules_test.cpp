@@ -169,18 +169,30 @@ TEST(FileNameRules, ReadOnlyMessagesNameTheFileAndTheFolder) {
     EXPECT_EQ(moveToBinUnavailableMessage(), QString::fromUtf8("Move to Bin isn’t available: this folder is read-only."));
 }
 
-TEST(FileNameRules, TheReadOnlySentenceComesForAReadOnlyFolderOrAPermissionError) {
+// "Read-only" only where it is true: the folder cannot be written, or its
+// volume is mounted read-only. A permission error in a writable folder (a
+// sticky folder, a Bin elsewhere, a volume that refuses a call) keeps its own
+// reason.
+TEST(FileNameRules, TheReadOnlySentenceComesOnlyForAReadOnlyFolderOrVolume) {
     const QString photo = QStringLiteral("/photos/Holiday/beach.jpg");
     const auto writable = [](const QString&) { return true; };
     const auto readOnly = [](const QString& folder) { return folder != QLatin1String("/photos/Holiday"); };
-    const FileError full = FileError::fromErrno(ENOSPC, QStringLiteral("x"));
-    EXPECT_EQ(readOnlyMessageIfNeeded(full, FileAction::duplicate, photo, writable), std::nullopt);
-    EXPECT_TRUE(readOnlyMessageIfNeeded(full, FileAction::duplicate, photo, readOnly).has_value());
-    for (const int code : {EACCES, EPERM, EROFS}) {
-        SCOPED_TRACE(code);
-        EXPECT_EQ(readOnlyMessageIfNeeded(FileError::fromErrno(code, QStringLiteral("x")), FileAction::rename, photo,
-                                          writable),
-                  readOnlyFolderMessage(FileAction::rename, photo));
+    const struct Case {
+        int code;
+        bool folderWritable;
+        bool readOnlySentence;
+    } cases[] = {
+        {ENOSPC, true, false}, {ENOSPC, false, true}, {EACCES, true, false}, {EPERM, true, false},
+        {EPERM, false, true},  {EROFS, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.code << (c.folderWritable ? " writable" : " read-only"));
+        const auto message = readOnlyMessageIfNeeded(FileError::fromErrno(c.code, QStringLiteral("x")),
+                                                      FileAction::rename, photo,
+                                                      c.folderWritable ? std::function<bool(const QString&)>(writable)
+                                                                       : std::function<bool(const QString&)>(readOnly));
+        EXPECT_EQ(message, c.readOnlySentence ? std::optional(readOnlyFolderMessage(FileAction::rename, photo))
+                                              : std::nullopt);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/safe_file_calls.h"
 #include "support/child_process.h"
 #include "support/fake_trash.h"
+#include "support/no_link_volume.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -127,18 +128,52 @@ TEST(SafeReplace, AFailedStepLeavesThePhotoAsItWasAndNothingHidden) {
     }
 }
 
-TEST(SafeReplace, ABinThatRefusesTheBackupStillGivesASuccessfulReplace) {
+// The question promised the original a place in the Bin: a replace whose
+// original cannot go there fails, with the photo as it was and nothing hidden,
+// whether the volume has no Bin at all (asked before anything changes) or the
+// Bin refuses the original after the swap (put back over the new version).
+TEST(SafeReplace, AReplaceWhoseOriginalCannotGoToTheBinFailsAndChangesNothing) {
+    const FileError noBin{0, QStringLiteral("“beach.jpg” couldn’t be moved to the Bin."),
+                          QStringLiteral("Its volume has no Bin you can use, so nothing was moved.")};
+    const struct Case {
+        const char* name;
+        void (*bin)(test::FakeTrash&, const FileError&);
+        const char* reasonStart;
+    } cases[] = {
+        {"the volume has no Bin", [](test::FakeTrash& t, const FileError& e) { t.makeUnavailable(e); },
+         "The original can’t be kept in the Bin on its volume, so nothing was changed."},
+        {"the Bin refuses the original", [](test::FakeTrash& t, const FileError& e) { t.failMoves(e); },
+         "The original couldn’t be moved to the Bin, so it is back in its place."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplaceFixture f;
+        c.bin(f.trash, noBin);
+        const auto failure = replaceWithBackup(f.photo, f.newVersion(), ReplaceSteps::standard(f.trash));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->description, QStringLiteral("“beach.jpg” couldn’t be replaced."));
+        EXPECT_TRUE(failure->reason.startsWith(QString::fromUtf8(c.reasonStart))) << failure->reason.toStdString();
+        EXPECT_FALSE(failure->isPermissionError());
+        EXPECT_EQ(readFile(f.photo), "old version");
+        EXPECT_TRUE(hiddenEntries(f.folder).isEmpty()) << hiddenEntries(f.folder).join(' ').toStdString();
+        EXPECT_EQ(QDir(f.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"beach.jpg"});
+        EXPECT_TRUE(f.trash.items().isEmpty());
+    }
+}
+
+// On an exFAT stick through FUSE the backup is a copy, the swap a rename under
+// the folder's lock and the move to the Bin a rename too: the replace ends with
+// the original in the Bin, as anywhere.
+TEST(SafeReplace, OnANoLinkVolumeTheOriginalEndsInTheBin) {
     ReplaceFixture f;
-    f.trash.failMoves(FileError{0, QStringLiteral("no Bin"), {}});
-    EXPECT_FALSE(replaceWithBackup(f.photo, f.newVersion(), ReplaceSteps::standard(f.trash)));
+    test::expectNoLinkVolumeWhereAsked(f.folder);
+    FreedesktopTrash trash(f.dir.file(QStringLiteral("data")));
+    EXPECT_FALSE(replaceWithBackup(f.photo, f.newVersion(), ReplaceSteps::standard(trash)));
     EXPECT_EQ(readFile(f.photo), "new version");
-    // The old version waits in its hidden folder for a later sweep.
-    const QStringList hidden = hiddenEntries(f.folder);
-    ASSERT_EQ(hidden.size(), 1);
-    EXPECT_EQ(readFile(f.folder + QLatin1Char('/') + hidden[0] + QStringLiteral("/beach.jpg")), "old version");
-    f.trash.failMoves(std::nullopt);
-    EXPECT_EQ(sweepStaleTempFiles(f.folder, QDateTime::currentDateTime().addSecs(2 * 3600), f.trash), 1);
-    EXPECT_EQ(readFile(f.trash.items().value(0).trashed), "old version");
+    EXPECT_TRUE(hiddenEntries(f.folder).isEmpty()) << hiddenEntries(f.folder).join(' ').toStdString();
+    const QString files = f.dir.file(QStringLiteral("data/Trash/files/"));
+    EXPECT_EQ(QDir(files).entryList(QDir::Files), QStringList{"beach.jpg"});
+    EXPECT_EQ(readFile(files + QStringLiteral("beach.jpg")), "old version");
 }
 
 TEST(SafeReplace, APhotoMovedDeletedOrChangedDuringTheSaveIsNeverLost) {

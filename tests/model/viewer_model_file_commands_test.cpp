@@ -20,12 +20,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "media/file_name_rules.h"
 #include "model/photo_mime_data.h"
 #include "model_test_support.h"
 #include "platform/freedesktop_trash.h"
 #include "platform/text_helpers.h"
 #include "support/child_process.h"
 #include "support/fake_trash.h"
+#include "support/no_link_volume.h"
 
 namespace glimra {
 namespace {
@@ -328,6 +330,9 @@ TEST_F(FileCommandsTest, ARenameTheFolderRefusesGivesTheReadOnlySentence) {
     // this process, since the move runs on a worker thread).
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    // As the program's own test of the folder finds it for this user (access()
+    // asks for the real user, which the scope below leaves root).
+    readOnlyFolders.append(folder);
     {
         const test::UnprivilegedScope nobody;
         ASSERT_TRUE(nobody.active());
@@ -587,12 +592,57 @@ TEST_F(FileCommandsTest, ABinThatFailsLeavesTheListAndShowsTheReason) {
     EXPECT_EQ(model->dialog()->message, QStringLiteral("Its volume has no Bin you can use, so nothing was moved."));
     EXPECT_EQ(names(), QStringList({"a.jpg"}));
 
+    // A read-only volume reads as a read-only folder; no permission in a folder
+    // the user can write to (a sticky folder, a Bin elsewhere) keeps its reason.
     model->setDialog(std::nullopt);
-    fake.failMoves(FileError::fromErrno(EACCES, QStringLiteral("x")));
+    fake.failMoves(FileError::fromErrno(EROFS, QStringLiteral("x")));
     bin();
     EXPECT_EQ(toastText(), readOnlyFolderMessage(FileAction::moveToBin, path("a.jpg")));
+    EXPECT_FALSE(model->dialog().has_value());
+    model->dismissToast();
+    fake.failMoves(FileError::fromErrno(EACCES, QStringLiteral("“a.jpg” couldn’t be moved to the Bin.")));
+    bin();
+    ASSERT_TRUE(model->dialog().has_value());
+    EXPECT_EQ(model->dialog()->title, QStringLiteral("“a.jpg” couldn’t be moved to the Bin."));
+    EXPECT_EQ(model->dialog()->message, QStringLiteral("You don’t have permission to change it."));
+    EXPECT_EQ(toastText(), QString());
     EXPECT_EQ(onDisk(), QStringList({"a.jpg"}));
     EXPECT_FALSE(model->canUndoBin());
+}
+
+// An exFAT stick through FUSE refuses hard links and both rename flags: every
+// command that places a file still works there, and none says "read-only".
+TEST_F(FileCommandsTest, RenameDuplicateAndTheBinWithTheirUndoWorkOnANoLinkVolume) {
+    test::expectNoLinkVolumeWhereAsked(folder);
+    make("a.jpg", "a"), make("b.jpg", "b");
+    list({"a.jpg", "b.jpg"}, 0);
+
+    rename(QStringLiteral("sunset.jpg"));
+    EXPECT_EQ(toastText(), "Renamed");
+    EXPECT_EQ(onDisk(), QStringList({"b.jpg", "sunset.jpg"}));
+    undo();
+    EXPECT_EQ(toastText(), "Rename undone");
+    EXPECT_EQ(onDisk(), QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_EQ(currentName(), "a.jpg");
+
+    duplicate();
+    duplicate();
+    EXPECT_EQ(toastText(), "Duplicated");
+    EXPECT_EQ(onDisk(), QStringList({"a copy 2.jpg", "a copy.jpg", "a.jpg", "b.jpg"}));
+    EXPECT_EQ(test::readFile(path("a copy 2.jpg")), QByteArray("a"));
+
+    bin();
+    EXPECT_EQ(toastText(), "Moved to Bin");
+    EXPECT_EQ(onDisk(), QStringList({"a copy 2.jpg", "a copy.jpg", "b.jpg"}));
+    EXPECT_EQ(test::readFile(trash->homeTrashPath() + "/files/a.jpg"), QByteArray("a"));
+    // The old name taken meanwhile: the file comes back beside it, nothing replaced.
+    make("a.jpg", "newcomer");
+    undoBin();
+    EXPECT_EQ(toastText(), "Restored");
+    EXPECT_EQ(test::readFile(path("a.jpg")), QByteArray("newcomer"));
+    EXPECT_EQ(test::readFile(path("a restored.jpg")), QByteArray("a"));
+    EXPECT_FALSE(model->canUndoBin());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(".glimra").isEmpty());
 }
 
 TEST_F(FileCommandsTest, UndoInCropModeDoesNothing) {

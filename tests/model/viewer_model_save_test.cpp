@@ -16,6 +16,7 @@
 #include "model_test_support.h"
 #include "platform/text_helpers.h"
 #include "support/fake_trash.h"
+#include "support/no_link_volume.h"
 
 namespace glimra {
 namespace {
@@ -201,6 +202,23 @@ TEST_F(SaveEditsTest, ReplaceAsksFirstThenPutsTheEditInPlaceWithTheOriginalInThe
     EXPECT_EQ(toastText(), QStringLiteral("Original replaced"));
 }
 
+// On an exFAT stick through FUSE (no hard links, no rename flags) Replace
+// Original says it replaced the photo only with the original in the Bin.
+TEST_F(SaveEditsTest, ReplaceOnANoLinkVolumePutsTheOriginalInTheBin) {
+    test::expectNoLinkVolumeWhereAsked(folder);
+    photo(QStringLiteral("beach.jpg"));
+    list({"beach.jpg"}, 0);
+    const QByteArray original = test::readFile(path("beach.jpg"));
+    Access::setCropSession(*model, new CropSession(QSizeF(40, 20)));
+    model->saveEdits(true, true, QRectF(0, 0, 0.5, 1), {});
+    finishSave();
+    EXPECT_EQ(toastText(), QStringLiteral("Original replaced"));
+    EXPECT_EQ(sizeOf(path("beach.jpg")), QSize(20, 20));
+    ASSERT_EQ(trash->items().size(), 1);
+    EXPECT_EQ(test::readFile(trash->items()[0].trashed), original);
+    EXPECT_EQ(onDisk(folder), QStringList{"beach.jpg"});
+}
+
 TEST_F(SaveEditsTest, TheReplaceQuestionAskedWithoutACropSavesNothing) {
     photo(QStringLiteral("beach.jpg"));
     list({"beach.jpg"}, 0);
@@ -248,6 +266,8 @@ TEST_F(SaveEditsTest, AFailedSaveKeepsThePhotoAndTheEditAndSaysWhy) {
         bool readOnly;
         QString toast;
         QString dialog;
+        // How the Bin answers; the replace must never report success without the original in it.
+        void (*bin)(test::FakeTrash&) = nullptr;
     };
     const QString unreadable = QStringLiteral("The photo could not be read.");
     const Case cases[] = {
@@ -271,12 +291,24 @@ TEST_F(SaveEditsTest, AFailedSaveKeepsThePhotoAndTheEditAndSaysWhy) {
         {"read-only folder, replaced", [&] { return QFileInfo(photo("beach.jpg")).fileName(); }, true, true,
          "Couldn’t replace “beach.jpg”: the folder “Holiday” is read-only. Use Save a Copy and choose another place.",
          ""},
+        {"no Bin on the photo's volume, replaced", [&] { return QFileInfo(photo("beach.jpg")).fileName(); }, true,
+         false, "", "“beach.jpg” couldn’t be replaced.",
+         [](test::FakeTrash& bin) {
+             bin.makeUnavailable(FileError{0, QStringLiteral("“beach.jpg” couldn’t be moved to the Bin."),
+                                           QStringLiteral("Its volume has no Bin you can use, so nothing was moved.")});
+         }},
+        {"the Bin refuses the original, replaced", [&] { return QFileInfo(photo("beach.jpg")).fileName(); }, true,
+         false, "", "“beach.jpg” couldn’t be replaced.",
+         [](test::FakeTrash& bin) { bin.failMoves(FileError::fromErrno(ENOSPC, QStringLiteral("x"))); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         for (const QString& name : onDisk(folder)) QFile::remove(path(name));
         model->dismissToast();
         model->setDialog(std::nullopt);
+        trash->makeUnavailable(std::nullopt);
+        trash->failMoves(std::nullopt);
+        if (c.bin) c.bin(*trash);
         const QString name = c.make();
         readOnlyFolders = c.readOnly ? QStringList{folder} : QStringList{};
         list({name}, 0);
@@ -292,6 +324,7 @@ TEST_F(SaveEditsTest, AFailedSaveKeepsThePhotoAndTheEditAndSaysWhy) {
         EXPECT_EQ(model->rotation(), 1);
         EXPECT_EQ(toastText(), c.toast);
         EXPECT_EQ(model->dialog() ? model->dialog()->title : QString(), c.dialog);
+        if (c.bin) EXPECT_TRUE(model->dialog() && model->dialog()->message.contains(QStringLiteral("Bin")));
         EXPECT_TRUE(trash->items().isEmpty());
     }
 }

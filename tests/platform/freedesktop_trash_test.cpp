@@ -1,6 +1,7 @@
 #include "platform/freedesktop_trash.h"
 
 #include "support/child_process.h"
+#include "support/no_link_volume.h"
 #include "support/temp_dir.h"
 
 #include <QDateTime>
@@ -242,8 +243,12 @@ TEST(FreedesktopTrash, FilesOfAnotherVolumeGoToThatVolumesBin) {
         c.prepare(dir);
         FreedesktopTrash trash(dir.file(QStringLiteral("home/data")), secondVolumeAt(dir.file(QStringLiteral("usb"))));
 
+        // Asked first, as Replace Original asks before it changes anything.
+        const auto unavailable = trash.prepareFor(photo);
+        EXPECT_EQ(unavailable.has_value(), c.expectedBin.isEmpty());
         const auto moved = trash.moveToTrash(photo);
         if (c.expectedBin.isEmpty()) {
+            EXPECT_EQ(unavailable.value_or(FileError{}).reason, moved ? QString() : moved.error().reason);
             ASSERT_FALSE(moved);
             EXPECT_EQ(moved.error().description, QStringLiteral("“beach.jpg” couldn’t be moved to the Bin."));
             EXPECT_EQ(moved.error().reason, QStringLiteral("Its volume has no Bin you can use, so nothing was moved."));
@@ -264,12 +269,53 @@ TEST(FreedesktopTrash, FilesOfAnotherVolumeGoToThatVolumesBin) {
     }
 }
 
+// An exFAT stick through FUSE: no permission bits, so no sticky shared Bin; the
+// user's own ".Trash-UID" at its top; no hard links and no rename flags. Files
+// and folders go in and come back, and no name in the Bin or at the place
+// put back to is ever replaced.
+TEST(FreedesktopTrash, TheBinOfANoLinkVolumeTakesAndGivesBackWithoutReplacing) {
+    test::TempDir dir;
+    const QString top = dir.mkdir(QStringLiteral("stick"));
+    test::expectNoLinkVolumeWhereAsked(top);
+    FreedesktopTrash trash(dir.file(QStringLiteral("home/data")), secondVolumeAt(top));
+    const QString photo = dir.write(QStringLiteral("stick/DCIM/beach.jpg"), "pixels");
+    const QString other = dir.write(QStringLiteral("stick/Other/beach.jpg"), "other");
+    const QString folder = dir.mkdir(QStringLiteral("stick/DCIM/Old"));
+    dir.write(QStringLiteral("stick/DCIM/Old/a.jpg"), "a");
+
+    const auto first = trash.moveToTrash(other);
+    const auto moved = trash.moveToTrash(photo);
+    const auto movedFolder = trash.moveToTrash(folder);
+    ASSERT_TRUE(first && moved && movedFolder) << (moved ? QString() : moved.error().reason).toStdString();
+    const QString bin = QFileInfo(top).canonicalFilePath() + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    EXPECT_EQ(first->trashed, bin + QStringLiteral("/files/beach.jpg"));
+    EXPECT_EQ(moved->trashed, bin + QStringLiteral("/files/beach.2.jpg"));
+    EXPECT_EQ(readFile(first->trashed), "other");
+    EXPECT_EQ(readFile(moved->trashed), "pixels");
+    EXPECT_EQ(readFile(movedFolder->trashed + QStringLiteral("/a.jpg")), "a");
+    EXPECT_EQ(recordedPath(moved->trashed), QStringLiteral("DCIM/beach.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(photo));
+
+    dir.write(QStringLiteral("stick/DCIM/beach.jpg"), "newcomer");
+    const auto refused = trash.restore(*moved, photo);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, EEXIST);
+    EXPECT_EQ(readFile(photo), "newcomer");
+    const QString beside = dir.file(QStringLiteral("stick/DCIM/beach restored.jpg"));
+    ASSERT_TRUE(trash.restore(*moved, beside));
+    EXPECT_EQ(readFile(beside), "pixels");
+    EXPECT_FALSE(QFileInfo::exists(infoFor(moved->trashed)));
+    ASSERT_TRUE(trash.restore(*movedFolder, folder));
+    EXPECT_EQ(readFile(folder + QStringLiteral("/a.jpg")), "a");
+}
+
 TEST(FreedesktopTrash, AHomeBinThatCannotBeMadeIsReportedAndNothingMoves) {
     test::TempDir dir;
     const QString photo = dir.write(QStringLiteral("beach.jpg"), "pixels");
     // The data folder is a file: the Bin cannot be made inside it.
     const QString dataHome = dir.write(QStringLiteral("data"), "in the way");
     FreedesktopTrash trash(dataHome);
+    EXPECT_TRUE(trash.prepareFor(photo).has_value());
     const auto moved = trash.moveToTrash(photo);
     ASSERT_FALSE(moved);
     EXPECT_EQ(moved.error().reason, QStringLiteral("Its volume has no Bin you can use, so nothing was moved."));

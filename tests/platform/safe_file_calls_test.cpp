@@ -1,6 +1,7 @@
 #include "platform/safe_file_calls.h"
 
 #include "support/child_process.h"
+#include "support/no_link_volume.h"
 #include "support/temp_dir.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -26,7 +28,9 @@ TEST(SafeFileCalls, MovesNeverReplaceWhatIsThere) {
     const struct {
         const char* name;
         Move move;
-    } moves[] = {{"renameNoReplace", &renameNoReplace}, {"linkThenUnlink", &linkThenUnlink}};
+    } moves[] = {{"renameNoReplace", &renameNoReplace},
+                 {"linkThenUnlink", &linkThenUnlink},
+                 {"renameUnlessTaken", &renameUnlessTaken}};
     for (const auto& m : moves) {
         SCOPED_TRACE(m.name);
         test::TempDir dir;
@@ -48,12 +52,76 @@ TEST(SafeFileCalls, MovesNeverReplaceWhatIsThere) {
 }
 
 TEST(SafeFileCalls, AFolderMovesOnlyToAFreeName) {
+    for (const auto move : {&renameNoReplace, &renameUnlessTaken}) {
+        test::TempDir dir;
+        const QString folder = dir.mkdir(QStringLiteral("folder"));
+        // rename(2) alone would put a folder over an empty one.
+        const QString taken = dir.mkdir(QStringLiteral("taken"));
+        EXPECT_EQ(move(folder, taken), EEXIST);
+        EXPECT_EQ(move(folder, dir.file(QStringLiteral("moved"))), 0);
+        EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("moved"))).isDir());
+    }
+}
+
+// The volume of an exFAT stick mounted through FUSE: no hard links, no rename
+// flags. Every move still refuses a taken name, and a move that fails gives
+// the move's own reason, never the refused link's EPERM (read as "read-only").
+TEST(SafeFileCalls, MovesOnANoLinkVolumeRefuseTakenNamesAndGiveTheRealReason) {
     test::TempDir dir;
-    const QString folder = dir.mkdir(QStringLiteral("folder"));
-    const QString taken = dir.mkdir(QStringLiteral("taken"));
-    EXPECT_EQ(renameNoReplace(folder, taken), EEXIST);
-    EXPECT_EQ(renameNoReplace(folder, dir.file(QStringLiteral("moved"))), 0);
-    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("moved"))).isDir());
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    test::expectNoLinkVolumeWhereAsked(dir.path());
+    const QString from = dir.write(QStringLiteral("Holiday/beach.jpg"), "new");
+    const QString taken = dir.write(QStringLiteral("Holiday/taken.jpg"), "theirs");
+    const QString folder = dir.mkdir(QStringLiteral("Holiday/folder"));
+    const QString emptyFolder = dir.mkdir(QStringLiteral("Holiday/empty"));
+    const QString dangling = dir.file(QStringLiteral("Holiday/link.jpg"));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("nowhere")), dangling));
+
+    EXPECT_EQ(renameNoReplace(from, taken), EEXIST);
+    EXPECT_EQ(renameNoReplace(from, dangling), EEXIST);
+    EXPECT_EQ(renameNoReplace(folder, emptyFolder), EEXIST);
+    EXPECT_EQ(renameNoReplace(dir.file(QStringLiteral("Holiday/missing.jpg")), dir.file(QStringLiteral("Holiday/x.jpg"))),
+              ENOENT);
+    EXPECT_EQ(readFile(taken), "theirs");
+    EXPECT_EQ(readFile(from), "new");
+
+    EXPECT_EQ(renameNoReplace(from, dir.file(QStringLiteral("Holiday/sunset.jpg"))), 0);
+    EXPECT_EQ(readFile(dir.file(QStringLiteral("Holiday/sunset.jpg"))), "new");
+    EXPECT_FALSE(QFileInfo::exists(from));
+    EXPECT_EQ(renameNoReplace(folder, dir.file(QStringLiteral("Holiday/moved"))), 0);
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("Holiday/moved"))).isDir());
+
+    // A folder this user cannot write to: no permission (EACCES), as a rename says.
+    const QString holiday = dir.file(QStringLiteral("Holiday"));
+    ::chmod(QFile::encodeName(holiday).constData(), 0755);
+    const test::ChildOutcome outcome = test::runInChild([&] {
+        if (!test::dropToUnprivilegedUser()) return 100;
+        return renameNoReplace(dir.file(QStringLiteral("Holiday/sunset.jpg")), dir.file(QStringLiteral("Holiday/b.jpg")));
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, EACCES);
+}
+
+// The lock a move without the no-replace step takes: another holder is kept
+// out while it lives, and a move waits for a holder, then gives up (EBUSY)
+// without moving anything.
+TEST(SafeFileCalls, AFolderLockKeepsOtherHoldersOutAndAMoveWaitsForIt) {
+    test::TempDir dir;
+    const QString from = dir.write(QStringLiteral("a.jpg"), "a");
+    const int other = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    {
+        const FolderLock lock(dir.path());
+        EXPECT_EQ(lock.error(), 0);
+        EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(errno, EWOULDBLOCK);
+    }
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(renameUnlessTaken(from, dir.file(QStringLiteral("b.jpg"))), EBUSY);
+    EXPECT_EQ(readFile(from), "a");
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("b.jpg"))));
+    ::close(other);
+    EXPECT_EQ(renameUnlessTaken(from, dir.file(QStringLiteral("b.jpg"))), 0);
 }
 
 TEST(SafeFileCalls, ACopyIsExclusiveAndKeepsThePermissionBits) {

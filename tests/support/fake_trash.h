@@ -34,6 +34,8 @@ public:
         return item;
     }
 
+    std::optional<FileError> prepareFor(const QString&) override { return m_unavailable; }
+
     Expected<QString, FileError> restore(const TrashedItem& item, const QString& destination) override {
         if (const int error = renameNoReplace(item.trashed, destination))
             return unexpected(FileError::fromErrno(error, QStringLiteral("fake Bin could not restore")));
@@ -48,6 +50,8 @@ public:
     std::function<void()> beforeMove;
     // Every later move fails with this error, until cleared with none.
     void failMoves(std::optional<FileError> failure) { m_failure = std::move(failure); }
+    // prepareFor gives this error (the volume has no Bin), until cleared with none.
+    void makeUnavailable(std::optional<FileError> failure) { m_unavailable = std::move(failure); }
     // What the Bin holds now, in the order it arrived.
     const QList<TrashedItem>& items() const { return m_items; }
     const QString& folder() const { return m_folder; }
@@ -58,6 +62,7 @@ private:
     QString m_folder;
     QList<TrashedItem> m_items;
     std::optional<FileError> m_failure;
+    std::optional<FileError> m_unavailable;
 };
 
 }  // namespace glimra::test
