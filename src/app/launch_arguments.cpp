@@ -9,7 +9,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/viewer_window.h"
 #include "platform/file_paths.h"
 
 namespace glimra {
@@ -72,20 +71,11 @@ QMessageBox* showMessage(const UnreadableNamesMessage& message, QWidget* parent)
     // while it is up, so an alert behind it would leave every key dead.
     box->raise();
     box->activateWindow();
-    // Answered, the keyboard goes back to the window it told about: to the
-    // control that had it, while that is still on show, else to the photo (the
-    // window's screens changed under the alert, and the keyboard of a hidden
-    // control drifts to the next one, the search field).
+    // Answered, the window it told about comes back to the front; its keyboard
+    // is where it was, or on the photo when that control has gone meanwhile.
     if (parent) {
-        const QPointer<QWidget> before = parent->focusWidget();
-        QObject::connect(box, &QDialog::finished, parent, [window = QPointer<QWidget>(parent), before] {
-            if (!window || !window->isVisible()) return;
-            window->activateWindow();
-            if (before && before->isVisible() && before->isEnabled() && before->window() == window) {
-                before->setFocus(Qt::OtherFocusReason);
-            } else if (auto* viewer = qobject_cast<ViewerWindow*>(window.data())) {
-                viewer->focusViewer();
-            }
+        QObject::connect(box, &QDialog::finished, parent, [window = QPointer<QWidget>(parent)] {
+            if (window && window->isVisible()) window->activateWindow();
         });
     }
     return box;

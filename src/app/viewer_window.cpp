@@ -78,6 +78,11 @@ ViewerWindow::ViewerWindow(WindowCoordinator& windows, std::function<void()> ope
     markLaunchStep("window: viewer views");
     m_root->setMinimumContentSize(QSize(kMinimumWindowWidth, kMinimumContentHeight));
     setCentralWidget(m_root);
+    m_keyboardHome = new KeyboardHome(this, [this]() -> QWidget* {
+        // A question over the window keeps the keyboard while it shows.
+        if (QWidget* card = m_root->dialogCard(); card && card->isVisible()) return card;
+        return m_root->viewer();
+    });
     ViewerCommandServices commands =
         m_windows.services().commands ? m_windows.services().commands() : ViewerCommandServices();
     commands.hostsInfoPanel = [this] { return m_root->viewer()->hostsInfoPanel(); };
@@ -168,6 +173,8 @@ void ViewerWindow::addQuitAction(QAction* quit) {
 }
 
 ViewerWindow::~ViewerWindow() {
+    // Its home goes with the views.
+    delete m_keyboardHome;
     // The views go before the model they observe; the model forgets the window first.
     m_model->setWindow(nullptr);
     delete m_topBar;
@@ -225,6 +232,11 @@ void ViewerWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+bool ViewerWindow::focusNextPrevChild(bool next) {
+    if (m_keyboardHome && m_keyboardHome->keepFromDrifting()) return true;
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 void ViewerWindow::endTextEditing() {

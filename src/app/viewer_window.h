@@ -6,6 +6,7 @@
 // coordinator when it opens, becomes active and closes.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QUuid>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "app/window_entry.h"
 #include "model/model_window.h"
 #include "ui/shared/focus_return.h"
+#include "ui/shared/keyboard_home.h"
 
 class QAction;
 class QToolBar;
@@ -74,6 +76,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Return or Enter that reached the window with nothing taking it.
     void keyPressEvent(QKeyEvent* event) override;
+    // A control holding the keyboard that goes away hands it to the photo, not
+    // to the next control.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildTopBar();
@@ -106,6 +111,8 @@ private:
     FocusReturn m_keyboardFocus;
     // Where the keyboard was when the crop began.
     FocusReturn m_cropFocus;
+    // Where the keyboard goes when nothing holds it.
+    QPointer<KeyboardHome> m_keyboardHome;
 };
 
 }  // namespace glimra

@@ -14,7 +14,9 @@ bool FocusReturn::restore(const std::function<void()>& fallback) {
     QPointer<QWidget> window = m_openerWindow;
     m_opener.clear();
     m_openerWindow.clear();
-    const bool openerCounts = opener && opener->window() == window;
+    // A control no longer on show or turned off takes no keys: they would
+    // reach something the user cannot see.
+    const bool openerCounts = opener && opener->window() == window && opener->isVisible() && opener->isEnabled();
     if (window && openerCounts && QApplication::activeWindow() == window) {
         opener->setFocus(Qt::OtherFocusReason);
         return true;

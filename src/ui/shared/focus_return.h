@@ -14,9 +14,10 @@ public:
     // Remembers the active window and its focus widget (both weakly); without an
     // active window both are cleared.
     void capture();
-    // Gives focus back to the remembered widget when it is still in a window and
-    // its window is active again and answers true; otherwise runs the fallback,
-    // if any, and answers false. Forgets the capture in every case.
+    // Gives focus back to the remembered widget when it is still on show and
+    // enabled in its window and that window is active again, and answers true;
+    // otherwise runs the fallback, if any, and answers false. Forgets the
+    // capture in every case.
     bool restore(const std::function<void()>& fallback = {});
 
     QWidget* opener() const { return m_opener; }

@@ -60,9 +60,11 @@ FolderSearchField::FolderSearchField(ViewerModel* model, CropStopFocus focusCrop
     m_clear = addAction(QIcon(), QLineEdit::TrailingPosition);
     m_clear->setText(kClearName);
     m_clear->setVisible(false);
+    // Emptied from its button the search is over: the keyboard goes back to
+    // the photo (Escape empties it and stays, for typing another query).
     connect(m_clear, &QAction::triggered, this, [this] {
         clear();
-        setFocus(Qt::OtherFocusReason);
+        m_model->leaveSearchField();
     });
     applySymbolColour();
     setText(model->searchText());

@@ -392,7 +392,7 @@ TEST_F(ToolbarFocusTest, TheSearchFieldsKeys) {
 }
 
 // The field's own clear button: there only while it holds a query; a click
-// empties the query and leaves the keyboard in the field.
+// empties the query and the keyboard goes back to the photo.
 TEST_F(ToolbarFocusTest, TheClearButtonShowsWithAQueryAndEmptiesIt) {
     list(kFiles);
     makeWindow();
@@ -415,7 +415,8 @@ TEST_F(ToolbarFocusTest, TheClearButtonShowsWithAQueryAndEmptiesIt) {
     EXPECT_EQ(field()->text(), QString());
     EXPECT_EQ(model->searchText(), QString());
     EXPECT_EQ(model->files().size(), 3);
-    EXPECT_TRUE(field()->hasFocus());
+    EXPECT_FALSE(field()->hasFocus());
+    EXPECT_FALSE(model->searchFieldFocused());
     EXPECT_FALSE(clear->isVisible());
 }
 
